@@ -1,0 +1,31 @@
+#pragma once
+// The runtime's exception classes. Failures are reported by raising; every message is UTF-8 text
+// fit to show to a person (stderr, a message box).
+#include <stdexcept>
+#include <string>
+
+// The general exception: a message and nothing else.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A stream could not give the bytes asked of it (end of data, bad length), or a data file is not
+// what its reader expects.
+class EReadError : public Exception {
+ public:
+  EReadError() : Exception("Stream read error") {}
+  explicit EReadError(const std::string& message) : Exception(message) {}
+};
+
+// A stream could not be written.
+class EWriteError : public Exception {
+ public:
+  explicit EWriteError(const std::string& message) : Exception(message) {}
+};
+
+// A file could not be opened; the message names it.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(const std::string& message) : Exception(message) {}
+};
