@@ -1,5 +1,7 @@
 # Helpers shared by every folder of the tree.
 include(GoogleTest)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
 
 # Each library gets an include root of its own that holds one link, <root>/<name> -> its folder.
 # A target sees only the roots of the libraries it links, so "#include "data/..."" from media/
