@@ -65,10 +65,13 @@ function(kestrel_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The environment reaches the discovered tests through env(1) as their launcher: a list given
+  # as the ENVIRONMENT property would be split into separate arguments by the discovery script.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KESTREL_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${A_LABEL} ENVIRONMENT "${KESTREL_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT 300)
 endfunction()
 
 # kestrel_command_test(<name> LABEL <label> COMMAND cmd args...)
