@@ -68,6 +68,7 @@ function(kestrel_test name)
   # The environment reaches the discovered tests through env(1) as their launcher: a list given
   # as the ENVIRONMENT property would be split into separate arguments by the discovery script.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KESTREL_TEST_ENV}")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,0 +1,390 @@
+#pragma once
+// Chunked records and id-keyed lists: the serialisation under every data file and save file.
+//
+// A record is a run of chunks (compressed id, compressed length, payload) in ascending id order,
+// ended by a 0 byte. A record class says, chunk id by chunk id, which of its fields the id stands
+// for, with the field's kind, its save default (a value equal to it is not written) and its reset
+// value (what the field holds when its chunk is absent). That one table drives load, save, reset,
+// equality and the JSON form of the tools; the few records that behave otherwise hook in by
+// overriding GetVarData, Reset, AfterLoad or BeforeSave.
+//
+// A list (`TCatalog`) holds records that carry an integer ID, kept sorted by ID; its stream form is
+// a compressed count, then per record its ID and its chunks.
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "data/StreamUtils.h"
+
+class TCatalogBaseItem;
+class TCatalog;
+
+// Field kinds, numbered as the chunk format numbers them.
+enum class TFieldKind : uint8_t {
+  Integer = 0,  // int32_t; payload: one length byte, then the compressed integer
+  Raw = 1,      // fixed-size bytes inside the record; read only when the length matches
+  Buffer = 2,   // heap buffer (std::vector of 8-, 16- or 32-bit elements)
+  String = 3,   // std::string of bytes
+  List = 4,     // an owned TCatalog
+  Record = 5,   // an owned TCatalogBaseItem
+  Flag = 6,     // uint8_t, one byte; read only when the length is 1
+  Double = 7,   // double, 8 bytes; read only when the length is 8
+  None = 8,     // no such field
+};
+
+// Element layout of raw fields and buffers (for JSON and for sizing loads).
+struct TElemType {
+  uint8_t Size = 1;
+  bool Signed = false;
+};
+
+// What a buffer field needs beyond a pointer to it: its vector's element type.
+struct TBufferOps {
+  TElemType Elem;
+  size_t (*ByteSize)(const void* vec);
+  void (*Load)(void* vec, const uint8_t* bytes, size_t n);  // n bytes; a trailing part element is dropped
+  void (*Save)(const void* vec, TWriter& w, size_t n);       // exactly n bytes, zero padded
+  void (*Clear)(void* vec);
+  int64_t (*Get)(const void* vec, size_t index);
+  void (*Set)(void* vec, size_t index, int64_t value);
+  size_t (*Count)(const void* vec);
+  void (*Resize)(void* vec, size_t count);
+};
+
+// One row of a record's table.
+struct TFieldDef {
+  int32_t Id = 0;
+  const char* Name = "";
+  TFieldKind Kind = TFieldKind::None;
+  void* (*Access)(TCatalogBaseItem&) = nullptr;
+  // Integer, Flag, Double: the save default, or always written.
+  bool AlwaysWrite = false;
+  int64_t SaveDefault = 0;
+  int64_t Reset = 0;
+  double SaveDefaultD = 0;
+  double ResetD = 0;
+  // String
+  bool OmitIfEmpty = false;
+  const char* ResetText = "";
+  // Raw: the member's byte size and element layout.
+  uint32_t RawSize = 0;
+  TElemType Elem;
+  // Buffer: element operations, and the field that gives the byte count written on save
+  // (count x CountUnit); without one, the buffer's own size is written.
+  const TBufferOps* Buffer = nullptr;
+  int32_t* (*CountAccess)(TCatalogBaseItem&) = nullptr;
+  int32_t CountUnit = 1;
+  // List: the number of records (IDs 1..n) a reset leaves.
+  int32_t ResetCount = 0;
+};
+
+// The binding of one chunk for one load or save: which field, where it lives, and (for buffers)
+// how many bytes a save writes. A hook may clear Def to skip a chunk, or change Size.
+struct TCatalogVarData {
+  const TFieldDef* Def = nullptr;
+  void* Data = nullptr;
+  int64_t Size = 0;
+  TFieldKind Kind() const { return Def ? Def->Kind : TFieldKind::None; }
+};
+
+// A record's table, sorted by chunk id, with direct lookup by id.
+class TRecordSchema {
+ public:
+  TRecordSchema(std::initializer_list<TFieldDef> fields);
+  const std::vector<TFieldDef>& Fields() const { return fields_; }
+  const TFieldDef* Find(int32_t id) const {
+    if (id < 0 || static_cast<size_t>(id) >= index_.size()) return nullptr;
+    int16_t i = index_[static_cast<size_t>(id)];
+    return i < 0 ? nullptr : &fields_[static_cast<size_t>(i)];
+  }
+  const TFieldDef* FindByName(const std::string& name) const;
+
+ private:
+  std::vector<TFieldDef> fields_;
+  std::vector<int16_t> index_;
+};
+
+// The base of every record.
+class TCatalogBaseItem {
+ public:
+  TCatalogBaseItem() = default;
+  TCatalogBaseItem(const TCatalogBaseItem&) = delete;
+  TCatalogBaseItem& operator=(const TCatalogBaseItem&) = delete;
+  virtual ~TCatalogBaseItem() = default;
+
+  // The record's table of chunks.
+  virtual const TRecordSchema& GetSchema() const = 0;
+  // Binds chunk id for a load (Loading) or a save. The default binds from the table; records
+  // with irregular chunks override it and call it for the regular ones.
+  virtual void GetVarData(int32_t id, TCatalogVarData& v, bool loading);
+  // Sets every field to its reset value. Constructors of concrete records call it.
+  virtual void Reset();
+  // Deep copy of a record of the same class, through the chunk form.
+  virtual void Assign(TCatalogBaseItem& source);
+  // Reset, then the chunks up to the end marker; AfterLoad at the end.
+  virtual void LoadFromStream(TReader& r);
+  // BeforeSave, then every chunk that is not at its save default, then the end marker.
+  virtual void SaveToStream(TWriter& w);
+
+  // Derived data kept beside the chunks (a decoded command list): rebuilt after a load (and after
+  // the fields are set from JSON), written back into the fields before a save.
+  virtual void AfterLoad() {}
+  virtual void BeforeSave() {}
+
+  // Field-by-field comparison through the table (lists and sub-records deeply).
+  bool SameFields(TCatalogBaseItem& other);
+
+  std::vector<uint8_t> SaveToBytes();
+  void LoadFromBytes(const std::vector<uint8_t>& bytes);
+
+ protected:
+  void ResetFields();
+};
+
+// A record with an identity in its list.
+class TCatalogItem : public TCatalogBaseItem {
+ public:
+  explicit TCatalogItem(int32_t id) : ID(id) {}
+  virtual void SetID(int32_t id) { ID = id; }
+  int32_t ID;
+};
+
+// A list of records kept sorted by ascending ID.
+class TCatalog {
+ public:
+  TCatalog() = default;
+  TCatalog(const TCatalog&) = delete;
+  TCatalog& operator=(const TCatalog&) = delete;
+  virtual ~TCatalog() = default;
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // The record at a 0-based position, or null.
+  TCatalogItem* ItemAt(int64_t index) const {
+    return index >= 0 && index < static_cast<int64_t>(items_.size())
+               ? items_[static_cast<size_t>(index)].get()
+               : nullptr;
+  }
+  // The record with that ID, or null.
+  TCatalogItem* FindItem(int32_t id) const;
+  // The record with that ID, created (at its reset values) and inserted in order when missing.
+  TCatalogItem& GetOrCreateItem(int32_t id);
+  // Appends a record with the last ID + 1 (1 for an empty list).
+  TCatalogItem& AddNewItem();
+  // Removes the record with that ID and renumbers every later one down by 1.
+  void DeleteItem(int32_t id);
+  void Clear() { items_.clear(); }
+  // Clear, then records 1..n.
+  void SetCount(int32_t n);
+  virtual void Assign(const TCatalog& source);
+  // Clear, then the count and the records; on any error the list is left empty.
+  virtual void LoadFromStream(TReader& r);
+  virtual void SaveToStream(TWriter& w);
+
+  // A new record of the list's class.
+  virtual std::unique_ptr<TCatalogItem> NewItem(int32_t id) const = 0;
+
+  bool SameItems(const TCatalog& other) const;
+
+ private:
+  std::vector<std::unique_ptr<TCatalogItem>> items_;
+};
+
+// A list of records of class T.
+template <class T>
+class TCatalogOf : public TCatalog {
+ public:
+  T* ItemAt(int64_t index) const { return static_cast<T*>(TCatalog::ItemAt(index)); }
+  T* FindItem(int32_t id) const { return static_cast<T*>(TCatalog::FindItem(id)); }
+  T& GetOrCreateItem(int32_t id) { return static_cast<T&>(TCatalog::GetOrCreateItem(id)); }
+  T& AddNewItem() { return static_cast<T&>(TCatalog::AddNewItem()); }
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override {
+    return std::make_unique<T>(id);
+  }
+};
+
+// Raises Exception with the string table's text for `messageId`.
+[[noreturn]] void RaiseMissing(int messageId);
+
+// A list whose typed accessors raise with a string of the string table when the record is missing.
+template <class T, int MissingMessage>
+class TCatalogTable : public TCatalogOf<T> {
+ public:
+  T& GetItem(int32_t id) const {
+    T* item = this->FindItem(id);
+    if (!item) RaiseMissing(MissingMessage);
+    return *item;
+  }
+  T& GetItemAt(int64_t index) const {
+    T* item = this->ItemAt(index);
+    if (!item) RaiseMissing(MissingMessage);
+    return *item;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Building a record's table: one call per chunk, naming the member it binds.
+//
+//   const TRecordSchema& TLcfFoo::Schema() {
+//     using R = TLcfFoo;
+//     static const TRecordSchema s{
+//         chunk::String<&R::Name>(1, "Name", chunk::kOmitIfEmpty),
+//         chunk::Int<&R::Level>(2, "Level", /*save default*/ 1, /*reset*/ 1),
+//         chunk::Raw<&R::Direction>(3, "Direction", /*reset*/ 2),
+//         chunk::Buffer<&R::Data, &R::DataSize>(5, "Data"),
+//     };
+//     return s;
+//   }
+namespace chunk {
+
+inline constexpr bool kOmitIfEmpty = true;
+inline constexpr bool kKeepIfEmpty = false;
+
+template <class M>
+struct MemberTraits;
+template <class C, class F>
+struct MemberTraits<F C::*> {
+  using Class = C;
+  using Field = F;
+};
+
+template <auto M>
+void* AccessMember(TCatalogBaseItem& item) {
+  using C = typename MemberTraits<decltype(M)>::Class;
+  return &(static_cast<C&>(item).*M);
+}
+
+template <auto M>
+int32_t* AccessCount(TCatalogBaseItem& item) {
+  using C = typename MemberTraits<decltype(M)>::Class;
+  return &(static_cast<C&>(item).*M);
+}
+
+template <auto M>
+TFieldDef Base(int32_t id, const char* name, TFieldKind kind) {
+  TFieldDef d;
+  d.Id = id;
+  d.Name = name;
+  d.Kind = kind;
+  d.Access = &AccessMember<M>;
+  return d;
+}
+
+// 32-bit integer with a save default and a reset value.
+template <auto M>
+TFieldDef Int(int32_t id, const char* name, int32_t saveDefault, int32_t reset) {
+  static_assert(std::is_same_v<typename MemberTraits<decltype(M)>::Field, int32_t>);
+  TFieldDef d = Base<M>(id, name, TFieldKind::Integer);
+  d.SaveDefault = saveDefault;
+  d.Reset = reset;
+  return d;
+}
+// 32-bit integer written whatever its value.
+template <auto M>
+TFieldDef IntAlways(int32_t id, const char* name, int32_t reset) {
+  TFieldDef d = Int<M>(id, name, 0, reset);
+  d.AlwaysWrite = true;
+  return d;
+}
+// One-byte flag or small number with a save default and a reset value.
+template <auto M>
+TFieldDef Flag(int32_t id, const char* name, uint8_t saveDefault, uint8_t reset) {
+  static_assert(std::is_same_v<typename MemberTraits<decltype(M)>::Field, uint8_t>);
+  TFieldDef d = Base<M>(id, name, TFieldKind::Flag);
+  d.SaveDefault = saveDefault;
+  d.Reset = reset;
+  return d;
+}
+template <auto M>
+TFieldDef Double(int32_t id, const char* name, double saveDefault, double reset) {
+  static_assert(std::is_same_v<typename MemberTraits<decltype(M)>::Field, double>);
+  TFieldDef d = Base<M>(id, name, TFieldKind::Double);
+  d.SaveDefaultD = saveDefault;
+  d.ResetD = reset;
+  return d;
+}
+template <auto M>
+TFieldDef String(int32_t id, const char* name, bool omitIfEmpty, const char* reset = "") {
+  static_assert(std::is_same_v<typename MemberTraits<decltype(M)>::Field, std::string>);
+  TFieldDef d = Base<M>(id, name, TFieldKind::String);
+  d.OmitIfEmpty = omitIfEmpty;
+  d.ResetText = reset;
+  return d;
+}
+
+template <class T>
+struct RawElem {
+  using Type = T;
+  static constexpr size_t Count = 1;
+};
+template <class T, size_t N>
+struct RawElem<std::array<T, N>> {
+  using Type = T;
+  static constexpr size_t Count = N;
+};
+template <class T, size_t N>
+struct RawElem<T[N]> {
+  using Type = T;
+  static constexpr size_t Count = N;
+};
+
+// Fixed-size bytes: an integral member (1, 2 or 4 bytes) or a fixed array of them. Always written;
+// read only when the stored length equals the member's size. A reset sets every element to
+// `reset`.
+template <auto M>
+TFieldDef Raw(int32_t id, const char* name, int32_t reset = 0) {
+  using F = typename MemberTraits<decltype(M)>::Field;
+  using E = typename RawElem<F>::Type;
+  static_assert(std::is_integral_v<E> && std::is_trivially_copyable_v<F>);
+  TFieldDef d = Base<M>(id, name, TFieldKind::Raw);
+  d.RawSize = sizeof(F);
+  d.Elem = TElemType{static_cast<uint8_t>(sizeof(E)), std::is_signed_v<E>};
+  d.Reset = reset;
+  return d;
+}
+
+template <class E>
+const TBufferOps* BufferOpsFor();
+
+// Heap buffer, always written. Save writes the buffer's own size in bytes.
+template <auto M>
+TFieldDef Buffer(int32_t id, const char* name) {
+  using F = typename MemberTraits<decltype(M)>::Field;
+  TFieldDef d = Base<M>(id, name, TFieldKind::Buffer);
+  d.Buffer = BufferOpsFor<typename F::value_type>();
+  d.Elem = d.Buffer->Elem;
+  return d;
+}
+// Heap buffer whose saved size is `count` x `unit` bytes, `count` being an integer field of the
+// record with a lower chunk id.
+template <auto M, auto Count>
+TFieldDef Buffer(int32_t id, const char* name, int32_t unit = 1) {
+  TFieldDef d = Buffer<M>(id, name);
+  d.CountAccess = &AccessCount<Count>;
+  d.CountUnit = unit;
+  return d;
+}
+// An owned list; a reset leaves `resetCount` records with IDs 1..n.
+template <auto M>
+TFieldDef List(int32_t id, const char* name, int32_t resetCount = 0) {
+  static_assert(std::is_base_of_v<TCatalog, typename MemberTraits<decltype(M)>::Field>);
+  TFieldDef d = Base<M>(id, name, TFieldKind::List);
+  d.ResetCount = resetCount;
+  return d;
+}
+// An owned sub-record, always written.
+template <auto M>
+TFieldDef Record(int32_t id, const char* name) {
+  static_assert(std::is_base_of_v<TCatalogBaseItem, typename MemberTraits<decltype(M)>::Field>);
+  return Base<M>(id, name, TFieldKind::Record);
+}
+
+}  // namespace chunk
+
+// Declares the table of a record class: a static Schema() defined in the .cpp, and GetSchema().
+#define KESTREL_RECORD_SCHEMA                                             \
+  static const TRecordSchema& Schema();                                   \
+  const TRecordSchema& GetSchema() const override { return Schema(); }

@@ -1,0 +1,116 @@
+#include "data/StreamUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+void TReader::Fail(const char* why) { throw EReadError(std::string("Stream read error: ") + why); }
+
+int32_t ReadBerIntegerSlow(TReader& r) {
+  uint32_t result = 0;
+  for (;;) {
+    uint8_t b = r.ReadByte();
+    result = (result << 7) | (b & 0x7Fu);
+    if ((b & 0x80u) == 0) break;
+  }
+  return static_cast<int32_t>(result);
+}
+
+int EncodeBerInteger(int32_t value, uint8_t* buf) {
+  uint32_t v = static_cast<uint32_t>(value);
+  int n = 1;
+  for (int k = 1; k <= 4; ++k)
+    if ((v >> (7 * k)) != 0) n = k + 1;
+  for (int k = n - 1; k >= 1; --k) *buf++ = static_cast<uint8_t>(((v >> (7 * k)) & 0x7Fu) | 0x80u);
+  *buf = static_cast<uint8_t>(v & 0x7Fu);
+  return n;
+}
+
+int BerIntegerSize(int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  if (v < (1u << 7)) return 1;
+  if (v < (1u << 14)) return 2;
+  if (v < (1u << 21)) return 3;
+  if (v < (1u << 28)) return 4;
+  return 5;
+}
+
+void WriteBerInteger(TWriter& w, int32_t value, bool withLength) {
+  uint8_t buf[6];
+  int n = EncodeBerInteger(value, buf + 1);
+  if (withLength) {
+    buf[0] = static_cast<uint8_t>(n);
+    w.WriteBytes(buf, static_cast<size_t>(n) + 1);
+  } else {
+    w.WriteBytes(buf + 1, static_cast<size_t>(n));
+  }
+}
+
+size_t ReadBerCount(TReader& r, size_t unitSize) {
+  int32_t n = ReadBerInteger(r);
+  if (n < 0) TReader::Fail("negative length or count");
+  if (unitSize != 0 && static_cast<size_t>(n) > r.Remaining() / unitSize)
+    TReader::Fail("a length or count runs past the end of the data");
+  return static_cast<size_t>(n);
+}
+
+void ReadBerString(TReader& r, std::string& s) {
+  size_t n = ReadBerCount(r);
+  const uint8_t* p = r.Take(n);
+  s.assign(reinterpret_cast<const char*>(p), n);
+}
+
+std::string ReadBerString(TReader& r) {
+  std::string s;
+  ReadBerString(r, s);
+  return s;
+}
+
+void WriteBerString(TWriter& w, const std::string& s) {
+  WriteBerInteger(w, static_cast<int32_t>(s.size()));
+  w.WriteBytes(s.data(), s.size());
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+  FILE* f = std::fopen(fileName.c_str(), "rb");
+  if (!f) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) throw EFOpenError("Cannot read file \"" + fileName + "\".");
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  std::string temp = fileName + ".tmp-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw EWriteError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  int savedErrno = errno;
+  if (ok && ::fsync(fd) != 0) ok = false, savedErrno = errno;
+  // The temporary file is created 0600; give the new file the usual permissions.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  if (::close(fd) != 0 && ok) ok = false, savedErrno = errno;
+  if (ok && std::rename(temp.c_str(), fileName.c_str()) != 0) ok = false, savedErrno = errno;
+  if (!ok) {
+    std::remove(temp.c_str());
+    throw EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(savedErrno));
+  }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The two stream primitives of every data and save file: the compressed integer (a 32-bit value in
+// 7-bit groups, most significant first, bit 7 set on every byte but the last) and the
+// length-prefixed string. Reading goes through a bounded view of bytes; every read that would pass
+// the end raises EReadError, so no reader ever looks outside its data.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "media/SysUtils.h"
+
+// A read-only view of bytes with a position. Copying it is cheap; Sub() gives a view confined to
+// the next n bytes, which is how a chunk's payload is read without letting it see past its length.
+class TReader {
+ public:
+  TReader() = default;
+  TReader(const uint8_t* data, size_t size) : begin_(data), pos_(data), end_(data + size) {}
+  explicit TReader(const std::vector<uint8_t>& bytes) : TReader(bytes.data(), bytes.size()) {}
+
+  size_t Position() const { return static_cast<size_t>(pos_ - begin_); }
+  size_t Size() const { return static_cast<size_t>(end_ - begin_); }
+  size_t Remaining() const { return static_cast<size_t>(end_ - pos_); }
+  bool AtEnd() const { return pos_ >= end_; }
+
+  void Seek(size_t position) {
+    if (position > Size()) Fail("seek past the end of the data");
+    pos_ = begin_ + position;
+  }
+  void Skip(size_t n) {
+    if (n > Remaining()) Fail("data ends early");
+    pos_ += n;
+  }
+  uint8_t ReadByte() {
+    if (pos_ == end_) Fail("data ends early");
+    return *pos_++;
+  }
+  void ReadBytes(void* dest, size_t n) {
+    if (n > Remaining()) Fail("data ends early");
+    if (n) std::memcpy(dest, pos_, n);
+    pos_ += n;
+  }
+  // The next n bytes, in place; the position moves past them.
+  const uint8_t* Take(size_t n) {
+    if (n > Remaining()) Fail("data ends early");
+    const uint8_t* p = pos_;
+    pos_ += n;
+    return p;
+  }
+  // A view of the next n bytes on its own (position 0); this view's position does not move.
+  TReader Sub(size_t n) const {
+    if (n > Remaining()) Fail("a length runs past the end of the data");
+    return TReader(pos_, n);
+  }
+  const uint8_t* Current() const { return pos_; }
+
+  [[noreturn]] static void Fail(const char* why);
+
+ private:
+  const uint8_t* begin_ = nullptr;
+  const uint8_t* pos_ = nullptr;
+  const uint8_t* end_ = nullptr;
+};
+
+// A growing byte buffer with a write position at its end.
+class TWriter {
+ public:
+  std::vector<uint8_t>& Bytes() { return bytes_; }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  size_t Position() const { return bytes_.size(); }
+  void WriteByte(uint8_t b) { bytes_.push_back(b); }
+  void WriteBytes(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + n);
+  }
+  void WriteZeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
+  // Puts n bytes in front of what stands from position on (used to put a length before a payload
+  // whose size was only known after writing it).
+  void InsertAt(size_t position, const uint8_t* data, size_t n) {
+    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(position), data, data + n);
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Compressed integers. Reading has no byte limit: bits shifted out beyond 32 are lost, so a
+// negative number written in 5 bytes reads back unchanged.
+int32_t ReadBerIntegerSlow(TReader& r);
+inline int32_t ReadBerInteger(TReader& r) {
+  // Most integers in data files are below 128: one byte, no loop.
+  if (!r.AtEnd() && *r.Current() < 0x80) return r.ReadByte();
+  return ReadBerIntegerSlow(r);
+}
+// Writes the value in 1 to 5 bytes; WithLength puts one byte holding that count in front (the
+// chunk length and payload of an integer field).
+void WriteBerInteger(TWriter& w, int32_t value, bool withLength = false);
+// Number of bytes the value takes.
+int BerIntegerSize(int32_t value);
+// Encodes into buf (at least 5 bytes); returns the count.
+int EncodeBerInteger(int32_t value, uint8_t* buf);
+
+// A compressed integer that counts bytes (or elements of at least unitSize bytes each) still to
+// come: a negative count, or one that the remaining data cannot hold, is a read error.
+size_t ReadBerCount(TReader& r, size_t unitSize = 1);
+
+// Length-prefixed strings: a compressed byte count, then the bytes, no terminator.
+std::string ReadBerString(TReader& r);
+void ReadBerString(TReader& r, std::string& s);
+void WriteBerString(TWriter& w, const std::string& s);
+
+// Reads a whole file into memory; raises EFOpenError when it cannot be opened or read.
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+// Writes bytes to a file through a temporary file in the same folder, flushed and renamed over the
+// old one, so that a failed write leaves the old file whole. Raises EWriteError on failure.
+void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);

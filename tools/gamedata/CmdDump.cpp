@@ -1,0 +1,49 @@
+// dump and build: any chunk file as JSON, and back.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Command.h"
+
+namespace {
+
+int Dump(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw UsageError{"one file name is expected"};
+  std::vector<uint8_t> bytes = ReadWholeFile(args[0]);
+  TReader r(bytes);
+  std::string header = ReadBerString(r);
+  const GamedataFileKind* kind = FindFileKind(header);
+  if (!kind) throw Exception("\"" + args[0] + "\" is not a known data file (header \"" + header + "\")");
+  TJson out = TJson::object();
+  out["header"] = BytesToJsonString(header);
+  TJson rest = kind->Dump(r);
+  for (auto& [k, v] : rest.items()) out[k] = std::move(v);
+  std::printf("%s\n", out.dump(1).c_str());
+  return 0;
+}
+
+int Build(const std::vector<std::string>& args) {
+  if (args.size() != 2) throw UsageError{"a JSON file and an output file are expected"};
+  std::ifstream in(args[0]);
+  if (!in) throw EFOpenError("Cannot open file \"" + args[0] + "\".");
+  TJson json;
+  try {
+    json = TJson::parse(in);
+  } catch (const std::exception& e) {
+    throw Exception("\"" + args[0] + "\" is not valid JSON: " + e.what());
+  }
+  if (!json.is_object() || !json.contains("header"))
+    throw Exception("\"" + args[0] + "\" has no \"header\"");
+  std::string header = JsonStringToBytes(json["header"], "header");
+  const GamedataFileKind* kind = FindFileKind(header);
+  if (!kind) throw Exception("unknown header \"" + header + "\"");
+  TWriter w;
+  kind->Build(json, w);
+  WriteWholeFile(args[1], w.Bytes());
+  return 0;
+}
+
+GamedataCommand dump("dump", "dump FILE", "print a data or save file as JSON", Dump);
+GamedataCommand build("build", "build JSON OUT", "write the data file a JSON dump describes", Build);
+
+}  // namespace
