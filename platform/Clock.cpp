@@ -1,0 +1,25 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class RealClock : public Clock {
+ public:
+  int64_t Milliseconds() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now() - Start)
+        .count();
+  }
+  void Sleep(int64_t Ms) override {
+    if (Ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+std::shared_ptr<Clock> MakeRealClock() { return std::make_shared<RealClock>(); }

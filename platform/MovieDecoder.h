@@ -1,0 +1,36 @@
+#pragma once
+// Reads a movie file (AVI, MPEG and whatever else the system's decoders know): its pictures
+// scaled to a given size as RGB565, and its sound as interleaved 16-bit stereo at a given rate.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MovieDecoder {
+ public:
+  // Opens Path. Raises PlatformError with the decoder library's code and text when the file is
+  // missing or is not a movie at all. A movie whose streams have no decoder here opens, and has
+  // neither pictures nor sound.
+  static std::unique_ptr<MovieDecoder> Open(const std::string& Path);
+  ~MovieDecoder();
+
+  bool HasVideo() const;
+  bool HasAudio() const;
+  int VideoWidth() const;
+  int VideoHeight() const;
+
+  // The next picture, scaled to Width x Height (row-major, Width pixels a row), and the time in
+  // seconds at which it is due. False at the end of the pictures. A picture that cannot be
+  // decoded is skipped.
+  bool NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels, double& Time);
+
+  // Appends the next piece of sound to Samples (interleaved stereo, 16-bit, Rate frames a
+  // second). False at the end of the sound.
+  bool NextSound(int Rate, std::vector<int16_t>& Samples);
+
+  struct Impl;
+
+ private:
+  explicit MovieDecoder(std::unique_ptr<Impl> TheImpl);
+  std::unique_ptr<Impl> P;
+};
