@@ -1,0 +1,28 @@
+#pragma once
+// What the MIDI, wave and MP3 players share: the rounding multiply-divide of their fades, the
+// conversion of volume and balance percentages to decibels and pans, and reading a music or
+// sound file whole.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// a x b / c in 64 bits, rounded to the nearest integer (halves away from zero); -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
+// Volume 0..100 at fade level 0..100 as hundredths of a decibel: volume x level div 100 x 35 -
+// 3500, so full volume is 0 dB and 1 percent about -35 dB; -10000 (silence) when either is 0.
+int VolumeToHundredthsDb(int volume, int level);
+
+// Balance 0..100 as a pan in hundredths of a decibel: -3000 (right 30 dB down) to +3000.
+inline int BalanceToPan(int balance) { return std::clamp(balance, 0, 100) * 60 - 3000; }
+
+// A fade level after `elapsed` ms of a fade of `fadeTime` ms (> 0), from 0 up or from 100 down.
+// `done` is set when the fade has reached its end (100 rising, 0 falling).
+int FadeInLevel(int64_t elapsed, int fadeTime, int start, bool& done);
+int FadeOutLevel(int64_t elapsed, int fadeTime, int start, bool& done);
+
+// The whole file, at most `maxBytes` of it: EFOpenError when it cannot be opened or read.
+// `tooLarge` is set, and nothing read, when the file is larger.
+std::vector<uint8_t> ReadAudioFile(const std::string& fileName, size_t maxBytes, bool& tooLarge);

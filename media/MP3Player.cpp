@@ -1,0 +1,149 @@
+#include "media/MP3Player.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "media/AudioCommon.h"
+#include "platform/Mp3Decoder.h"
+
+// The decoded file as a stream that goes back to its start each time it completes.
+class TMP3Player::Source : public AudioStreamSource {
+ public:
+  explicit Source(const std::string& fileName) : decoder_(fileName) {}
+  int Rate() const override { return decoder_.Rate(); }
+  int Channels() const override { return decoder_.Channels(); }
+  bool Ended() const override { return ended_.load(); }
+  bool Looped() const { return looped_.load(); }
+  double Seconds() const { return static_cast<double>(sinceStart_.load()) / decoder_.Rate(); }
+
+  size_t Read(float* out, size_t frames) override {
+    if (ended_) return 0;
+    size_t n = decoder_.Read(out, frames);
+    sinceStart_ += n;
+    if (n < frames) {
+      // A file that gave nothing since its start would be rewound for ever: it has ended.
+      if (sinceStart_ == 0 || !decoder_.Rewind()) {
+        ended_ = true;
+        return n;
+      }
+      looped_ = true;
+      sinceStart_ = 0;
+      size_t more = decoder_.Read(out + n * static_cast<size_t>(Channels()), frames - n);
+      if (more == 0) ended_ = true;
+      sinceStart_ += more;
+      n += more;
+    }
+    return n;
+  }
+
+ private:
+  Mp3Decoder decoder_;
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> looped_{false};
+  std::atomic<uint64_t> sinceStart_{0};
+};
+
+TMP3Player::TMP3Player(AudioOut& audio) : audio_(audio) {
+  ticker_ = audio_.AddTicker(50, [this](uint64_t) { Update(); });
+}
+
+TMP3Player::~TMP3Player() {
+  audio_.RemoveTicker(ticker_);
+  Stop();
+}
+
+void TMP3Player::Play(const std::string& FileName) {
+  Stop();
+  std::shared_ptr<Source> source;
+  try {
+    source = std::make_shared<Source>(FileName);
+  } catch (const Mp3Error& e) {
+    throw EDirectShowError(e.Code(), e.what());
+  }
+  std::lock_guard lock(mu_);
+  voice_ = audio_.CreateStreamVoice(source);
+  if (voice_ == 0) throw EDirectShowError(-1, "unsupported stream format");
+  source_ = std::move(source);
+  // Balance and tempo stay as the new stream starts (the caller sets them after every start);
+  // the volume holds from the first sample rather than from the next timer.
+  Update();
+  audio_.Play(voice_, false);
+  playing_ = true;
+}
+
+void TMP3Player::Stop() {
+  std::lock_guard lock(mu_);
+  if (voice_ != 0) audio_.DestroyVoice(voice_);
+  voice_ = 0;
+  source_.reset();
+  playing_ = false;
+}
+
+void TMP3Player::FadeIn(int Milliseconds) {
+  std::lock_guard lock(mu_);
+  if (fadingIn_) return;
+  fadingIn_ = Milliseconds > 0;  // a negative time is no fade, like 0
+  fadingOut_ = false;
+  fadeTime_ = Milliseconds;
+  fadeLevel_ = Milliseconds > 0 ? 0 : 100;
+  fadeStart_ = audio_.NowMs();
+  Update();
+}
+
+void TMP3Player::FadeOut(int Milliseconds) {
+  std::lock_guard lock(mu_);
+  if (fadingOut_) return;
+  fadingOut_ = Milliseconds > 0;
+  fadingIn_ = false;
+  fadeTime_ = Milliseconds;
+  fadeLevel_ = Milliseconds > 0 ? 100 : 0;
+  fadeStart_ = audio_.NowMs();
+  Update();
+}
+
+void TMP3Player::Update() {
+  std::lock_guard lock(mu_);
+  uint64_t now = audio_.NowMs();
+  bool done = false;
+  if (fadingIn_) {
+    fadeLevel_ = FadeInLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, 0, done);
+    if (done) fadingIn_ = false;
+  } else if (fadingOut_) {
+    fadeLevel_ = FadeOutLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, 100, done);
+    if (done) fadingOut_ = false;
+  }
+  if (voice_ != 0) audio_.SetVolume(voice_, VolumeToHundredthsDb(volume_, fadeLevel_));
+}
+
+void TMP3Player::SetBalance(int Value) {
+  std::lock_guard lock(mu_);
+  balance_ = std::clamp(Value, 0, 100);
+  if (voice_ != 0) audio_.SetPan(voice_, BalanceToPan(balance_));
+}
+
+void TMP3Player::SetVolume(int Value) {
+  std::lock_guard lock(mu_);
+  volume_ = std::clamp(Value, 0, 100);
+  Update();
+}
+
+void TMP3Player::SetTempo(int Value) {
+  std::lock_guard lock(mu_);
+  tempo_ = std::clamp(Value, 1, 10000);
+  if (voice_ != 0) audio_.SetRate(voice_, tempo_ / 100.0);
+}
+
+double TMP3Player::GetPosition() const {
+  std::lock_guard lock(mu_);
+  return source_ ? source_->Seconds() : 0.0;
+}
+
+bool TMP3Player::Playing() const {
+  std::lock_guard lock(mu_);
+  return playing_ && audio_.IsPlaying(voice_);
+}
+
+bool TMP3Player::Looped() const {
+  std::lock_guard lock(mu_);
+  return source_ && source_->Looped();
+}

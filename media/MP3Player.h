@@ -1,0 +1,60 @@
+#pragma once
+// The MP3 music player: one file at a time, decoded as it plays and started again from the
+// beginning each time it completes, with volume and fades, balance and a tempo factor (playback
+// rate). Its fade timer runs every 50 ms on the audio clock.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "media/SysUtils.h"
+#include "platform/AudioOut.h"
+
+// The decoder could not play the file: its error code and text.
+class EDirectShowError : public Exception {
+ public:
+  EDirectShowError(int code, const std::string& text)
+      : Exception("Erreur de DirectShow\r(" + text + ")"), Code(code) {}
+  int Code;
+};
+
+class TMP3Player {
+ public:
+  explicit TMP3Player(AudioOut& audio);
+  ~TMP3Player();
+  TMP3Player(const TMP3Player&) = delete;
+  TMP3Player& operator=(const TMP3Player&) = delete;
+
+  void Play(const std::string& FileName);
+  void Stop();
+  void FadeIn(int Milliseconds);
+  void FadeOut(int Milliseconds);
+  void SetBalance(int Value);  // 0..100
+  void SetVolume(int Value);   // 0..100
+  void SetTempo(int Value);    // 1..10000 percent
+  double GetPosition() const;  // seconds into the file
+  void Update();
+
+  // Playing until stopped; false also once a file that gives no sound has been given up.
+  bool Playing() const;
+  // The file has completed at least once since it started.
+  bool Looped() const;
+
+ private:
+  class Source;
+
+  AudioOut& audio_;
+  mutable std::recursive_mutex mu_;
+  int ticker_ = 0;
+  std::shared_ptr<Source> source_;
+  AudioOut::VoiceId voice_ = 0;
+  bool playing_ = false;
+
+  int balance_ = 0;
+  int volume_ = 0;
+  int tempo_ = 0;
+  bool fadingIn_ = false;
+  bool fadingOut_ = false;
+  int fadeTime_ = 0;
+  int fadeLevel_ = 0;
+  uint64_t fadeStart_ = 0;
+};

@@ -1,0 +1,153 @@
+#pragma once
+// The MIDI sequencer: Standard MIDI files played as looping background music.
+//
+// Loading merges every track into one time-ordered event list. Playing is driven by the audio
+// output's clock: a tick every millisecond of mixed audio advances the song position and sends the
+// events that fall due, so a render of the audio is sample-true to the song, and a null output
+// stepped by a test is the sequencer's fake clock. One loop marker is honoured, controller 111:
+// at the end, playback jumps back to the first event at the tick of the last controller 111 (the
+// song's start when there is none). Master volume, fade level, balance and tempo factor apply on
+// top of the file's own channel volumes and pans.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/SysUtils.h"
+#include "platform/AudioOut.h"
+#include "platform/MidiOut.h"
+
+// The MIDI output could not be opened: the platform's text.
+class EMidiError : public Exception {
+ public:
+  explicit EMidiError(const std::string& message) : Exception(message.substr(0, 128)) {}
+};
+
+class EInvalidMidiFile : public Exception {
+ public:
+  EInvalidMidiFile() : Exception("Invalid MIDI File") {}
+};
+
+struct TMidiEvent {
+  uint64_t Tick = 0;      // absolute, in file ticks
+  uint32_t ShortMsg = 0;  // status | data1 << 8 | data2 << 16; 0 for meta and system events
+  uint32_t Tempo = 0;     // microseconds per quarter note, for tempo events
+  int SysExIndex = -1;    // into the song's system-exclusive list
+  // Meta: 0xFF, type, data. System exclusive and other system events: status byte and data.
+  std::vector<uint8_t> Data;
+
+  bool IsMeta() const { return !Data.empty() && Data[0] == 0xFF; }
+  bool IsTempo() const { return Data.size() >= 2 && Data[0] == 0xFF && Data[1] == 0x51; }
+};
+
+// At most kCapacity events; adding beyond that is ignored.
+class TMidiEventList {
+ public:
+  static constexpr size_t kCapacity = 100000;
+  void Add(TMidiEvent event);
+  size_t Count() const { return items_.size(); }
+  const TMidiEvent& operator[](size_t i) const { return items_[i]; }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<TMidiEvent> items_;
+};
+
+// One system-exclusive message ready for output, F0 ... F7.
+struct TMidiSysEx {
+  std::vector<uint8_t> Bytes;
+};
+
+// What a Standard MIDI file holds once its tracks are merged.
+struct TMidiSong {
+  int Division = 0;  // ticks per quarter note
+  int TrackCount = 0;
+  TMidiEventList Events;
+  std::vector<TMidiSysEx> SysEx;  // entry 0 is the General MIDI reset
+  uint64_t SongLength = 0;        // tick of the last event
+  uint64_t LoopTick = 0;          // tick of the last controller 111
+  size_t LoopIndex = 0;           // first event at or after LoopTick
+};
+
+// Parses a Standard MIDI file. Throws EInvalidMidiFile on a bad header or track header, a missing
+// running status, a tempo event of other than 3 bytes, or any read past the end of a track. A file
+// with no events, or with too many, gives an empty song (silence).
+void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song);
+
+class TMidiPlayer {
+ public:
+  // Opens the synthesizer on `audio` (EMidiError when it cannot) and starts the tick.
+  explicit TMidiPlayer(AudioOut& audio);
+  // The same on another MIDI output.
+  TMidiPlayer(AudioOut& audio, std::unique_ptr<MidiOut> output);
+  ~TMidiPlayer();
+  TMidiPlayer(const TMidiPlayer&) = delete;
+  TMidiPlayer& operator=(const TMidiPlayer&) = delete;
+
+  void LoadFromFile(const std::string& FileName);
+  void Play();
+  void Stop();
+  void FadeIn(int Milliseconds);
+  void FadeOut(int Milliseconds);
+  void SetBalance(int Value);  // 0..100
+  void SetVolume(int Value);   // 0..100
+  void SetTempo(int Value);    // 1..10000 percent
+
+  bool Playing() const;
+  bool Looped() const;
+  uint64_t CurrentTick() const;
+  std::string FileName() const;
+  int QuarterLength() const;
+
+ private:
+  void Tick(uint64_t now);
+  void StopLocked();
+  void ComputeQuarterLength();
+  void SendVolumes(uint64_t now);
+  void SendPans();
+  void SendEvents();
+  void SendController(int channel, int controller, int value);
+
+  AudioOut& audio_;
+  std::unique_ptr<MidiOut> out_;
+  int ticker_ = 0;
+  mutable std::mutex mu_;  // the tick runs on the mixing thread
+
+  std::string fileName_;
+  TMidiSong song_;
+
+  int tempo_ = 500000;  // microseconds per quarter note
+  int quarterLength_ = 500000;
+
+  size_t position_ = 0;
+  uint64_t currentTick_ = 0;
+  uint64_t remainder_ = 0;
+
+  int balance_ = 50;
+  int volume_ = 100;
+  int tempoPercent_ = 100;
+
+  bool fadingIn_ = false;
+  bool fadingOut_ = false;
+  int fadeTime_ = 0;
+  int fadeLevel_ = 100;
+  int fadeStartLevel_ = 100;
+  uint64_t fadeStart_ = 0;
+  uint64_t lastVolumeUpdate_ = 0;
+
+  std::array<int, 16> channelVolume_{};
+  std::array<int, 16> channelPan_{};
+
+  bool playing_ = false;
+  bool looped_ = false;
+
+  bool resetRequested_ = false;
+  bool resetDone_ = false;
+  bool pitchBendSent_ = false;
+  bool volumesSent_ = false;
+  bool pansSent_ = false;
+  uint64_t startTime_ = 0;
+};

@@ -1,0 +1,355 @@
+#include "media/WavePlayer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/AudioCommon.h"
+#include "platform/MsAdpcm.h"
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+constexpr size_t kMaxWaveFile = 256u << 20;
+constexpr int kInvalidParam = static_cast<int>(0x80070057);
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+struct Chunk {
+  size_t body = 0;  // offset of the chunk's data
+  size_t size = 0;
+};
+
+// Scans from `at` to the chunk named `id`, skipping each other chunk by exactly its stored size
+// (no pad byte). The chunk found must lie wholly inside the file.
+Chunk FindChunk(const uint8_t* data, size_t size, size_t& at, const char* id) {
+  for (;;) {
+    if (at > size || size - at < 8) throw EInvalidWaveFile();
+    uint64_t length = U32(data + at + 4);
+    if (std::memcmp(data + at, id, 4) == 0) {
+      if (length > size - at - 8) throw EInvalidWaveFile();
+      Chunk c{at + 8, static_cast<size_t>(length)};
+      at = c.body + c.size;
+      return c;
+    }
+    uint64_t next = uint64_t{at} + 8 + length;
+    if (next > size) throw EInvalidWaveFile();
+    at = static_cast<size_t>(next);
+  }
+}
+
+std::shared_ptr<PcmBuffer> DecodeAdpcm(const uint8_t* fmt, size_t fmtSize, const TWaveFormat& f,
+                                       const uint8_t* data, size_t size) {
+  // The extension: size, samples per block, predictor count, then the predictor pairs.
+  if (fmtSize < 22) throw EAcmError("ACMERR_NOTPOSSIBLE");
+  MsAdpcmFormat a;
+  a.Channels = f.Channels;
+  a.BlockAlign = f.BlockAlign;
+  a.SamplesPerBlock = U16(fmt + 18);
+  size_t count = U16(fmt + 20);
+  if (fmtSize < 22 + 4 * count) throw EAcmError("ACMERR_NOTPOSSIBLE");
+  for (size_t i = 0; i < count; ++i) {
+    a.Coefficients.emplace_back(static_cast<int16_t>(U16(fmt + 22 + 4 * i)),
+                                static_cast<int16_t>(U16(fmt + 24 + 4 * i)));
+  }
+  std::vector<int16_t> samples;
+  try {
+    samples = DecodeMsAdpcm(a, data, size);
+  } catch (const MsAdpcmError&) {
+    throw EAcmError("ACMERR_NOTPOSSIBLE");
+  }
+  auto pcm = std::make_shared<PcmBuffer>();
+  pcm->Rate = static_cast<int>(f.SamplesPerSec);
+  pcm->Channels = f.Channels;
+  pcm->Bits = 16;
+  pcm->Bytes.resize(samples.size() * 2);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    pcm->Bytes[2 * i] = static_cast<uint8_t>(samples[i] & 0xFF);
+    pcm->Bytes[2 * i + 1] = static_cast<uint8_t>((samples[i] >> 8) & 0xFF);
+  }
+  return pcm;
+}
+
+}  // namespace
+
+TWaveData ReadWaveData(const uint8_t* data, size_t size) {
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+    throw EInvalidWaveFile();
+  }
+  size_t at = 12;
+  Chunk fmt = FindChunk(data, size, at, "fmt ");
+  if (fmt.size < 16) throw EInvalidWaveFile();
+  const uint8_t* f = data + fmt.body;
+  TWaveFormat format;
+  format.FormatTag = U16(f);
+  format.Channels = U16(f + 2);
+  format.SamplesPerSec = U32(f + 4);
+  format.AvgBytesPerSec = U32(f + 8);
+  format.BlockAlign = U16(f + 12);
+  format.BitsPerSample = U16(f + 14);
+  if (format.FormatTag != 1 && format.FormatTag != 2) throw EInvalidWaveFile();
+  // Nothing can be played, or timed, without a rate, one or two channels and a block size.
+  if (format.SamplesPerSec == 0 || format.SamplesPerSec > 0x7FFFFFFF || format.Channels < 1 ||
+      format.Channels > 2 || format.BlockAlign == 0) {
+    throw EInvalidWaveFile();
+  }
+  Chunk body = FindChunk(data, size, at, "data");
+
+  TWaveData out;
+  if (format.FormatTag == 1) {
+    if (format.BitsPerSample != 8 && format.BitsPerSample != 16) throw EInvalidWaveFile();
+    auto pcm = std::make_shared<PcmBuffer>();
+    pcm->Rate = static_cast<int>(format.SamplesPerSec);
+    pcm->Channels = format.Channels;
+    pcm->Bits = format.BitsPerSample;
+    size_t frameBytes = static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
+    size_t bytes = body.size - body.size % frameBytes;
+    pcm->Bytes.assign(data + body.body, data + body.body + bytes);
+    out.Pcm = std::move(pcm);
+  } else {
+    out.Pcm = DecodeAdpcm(f, fmt.size, format, data + body.body, body.size);
+  }
+  // The voices play PCM: the format they are given is the decoded one, its sizes consistent.
+  TWaveFormat& pf = out.Format;
+  pf.FormatTag = 1;
+  pf.Channels = static_cast<uint16_t>(out.Pcm->Channels);
+  pf.SamplesPerSec = static_cast<uint32_t>(out.Pcm->Rate);
+  pf.BitsPerSample = static_cast<uint16_t>(out.Pcm->Bits);
+  pf.BlockAlign = static_cast<uint16_t>(pf.Channels * pf.BitsPerSample / 8);
+  pf.AvgBytesPerSec = pf.SamplesPerSec * pf.BlockAlign;
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TWaveBuffer
+
+TWaveBuffer::TWaveBuffer(TWavePlayer& player) : player_(player) {}
+
+TWaveBuffer::~TWaveBuffer() { Free(); }
+
+template <typename Fn>
+void TWaveBuffer::ForVoices(int voice, Fn fn) {
+  for (int i = 0; i < kVoices; ++i) {
+    if ((voice < 0 || voice == i) && voices_[i].Id != 0) fn(voices_[i]);
+  }
+}
+
+void TWaveBuffer::Free() {
+  std::lock_guard lock(player_.Lock());
+  FreeLocked();
+}
+
+void TWaveBuffer::FreeLocked() {
+  for (Voice& v : voices_) {
+    if (v.Id != 0) player_.Audio().DestroyVoice(v.Id);
+    v = Voice{};
+  }
+  fileName_.clear();
+  nextVoice_ = 0;
+  sampleRate_ = byteRate_ = 0;
+}
+
+void TWaveBuffer::LoadFromFile(const std::string& FileName) {
+  Free();
+  bool tooLarge = false;
+  std::vector<uint8_t> bytes = ReadAudioFile(FileName, kMaxWaveFile, tooLarge);
+  if (tooLarge) throw EInvalidWaveFile();
+  TWaveData wave = ReadWaveData(bytes.data(), bytes.size());
+
+  std::lock_guard lock(player_.Lock());
+  FreeLocked();
+  AudioOut& audio = player_.Audio();
+  std::shared_ptr<const PcmBuffer> pcm = wave.Pcm;
+  for (Voice& v : voices_) {
+    v = Voice{};
+    v.Id = audio.CreateVoice(pcm);  // all four share the samples
+    if (v.Id == 0) {
+      FreeLocked();
+      throw EDirectSoundError(kInvalidParam, "DSERR_INVALIDPARAM");
+    }
+    ApplyBalance(v);
+    ApplyTempo(v);
+  }
+  format_ = wave.Format;
+  sampleRate_ = format_.SamplesPerSec;
+  byteRate_ = format_.AvgBytesPerSec;
+  fileName_ = FileName;
+  Update();
+}
+
+void TWaveBuffer::Play(int Volume, int Tempo, int Balance, bool Loop) {
+  std::lock_guard lock(player_.Lock());
+  if (voices_[0].Id == 0) return;
+  int n = nextVoice_;
+  Voice& v = voices_[n];
+  v.FadingIn = v.FadingOut = false;
+  v.FadeLevel = 100;
+  SetVolume(n, Volume);
+  SetTempo(n, Tempo);
+  SetBalance(n, Balance);
+  AudioOut& audio = player_.Audio();
+  audio.Stop(v.Id);
+  audio.SetPosition(v.Id, 0);
+  audio.Play(v.Id, Loop);
+  nextVoice_ = (n + 1) % kVoices;
+}
+
+void TWaveBuffer::Stop() {
+  std::lock_guard lock(player_.Lock());
+  ForVoices(-1, [&](Voice& v) { player_.Audio().Stop(v.Id); });
+}
+
+void TWaveBuffer::ApplyBalance(Voice& v) { player_.Audio().SetPan(v.Id, BalanceToPan(v.Balance)); }
+
+void TWaveBuffer::ApplyTempo(Voice& v) {
+  int64_t hz = int64_t{v.Tempo} * sampleRate_ / 100;
+  player_.Audio().SetFrequency(v.Id, static_cast<int>(std::clamp<int64_t>(hz, 100, 100000)));
+}
+
+void TWaveBuffer::SetBalance(int Voice, int Value) {
+  std::lock_guard lock(player_.Lock());
+  ForVoices(Voice, [&](auto& v) {
+    v.Balance = std::clamp(Value, 0, 100);
+    ApplyBalance(v);
+  });
+}
+
+void TWaveBuffer::SetVolume(int Voice, int Value) {
+  std::lock_guard lock(player_.Lock());
+  ForVoices(Voice, [&](auto& v) { v.Volume = std::clamp(Value, 0, 100); });
+  Update();
+}
+
+void TWaveBuffer::SetTempo(int Voice, int Value) {
+  std::lock_guard lock(player_.Lock());
+  ForVoices(Voice, [&](auto& v) {
+    v.Tempo = std::clamp(Value, 1, 10000);
+    ApplyTempo(v);
+  });
+}
+
+void TWaveBuffer::FadeIn(int Milliseconds) {
+  std::lock_guard lock(player_.Lock());
+  if (voices_[0].FadingIn) return;
+  uint64_t now = player_.Audio().NowMs();
+  for (Voice& v : voices_) {
+    // A negative time is no fade, like 0: the level could otherwise run below silence.
+    v.FadingIn = Milliseconds > 0;
+    v.FadingOut = false;
+    v.FadeTime = Milliseconds;
+    v.FadeLevel = Milliseconds > 0 ? 0 : 100;
+    v.FadeStart = now;
+  }
+  Update();
+}
+
+void TWaveBuffer::FadeOut(int Milliseconds) {
+  std::lock_guard lock(player_.Lock());
+  if (voices_[0].FadingOut) return;
+  uint64_t now = player_.Audio().NowMs();
+  for (Voice& v : voices_) {
+    // A fade-out always starts from full level, also in the middle of a fade-in.
+    v.FadingOut = Milliseconds > 0;
+    v.FadingIn = false;
+    v.FadeTime = Milliseconds;
+    v.FadeLevel = Milliseconds > 0 ? 100 : 0;
+    v.FadeStart = now;
+  }
+  Update();
+}
+
+void TWaveBuffer::Update() {
+  std::lock_guard lock(player_.Lock());
+  uint64_t now = player_.Audio().NowMs();
+  ForVoices(-1, [&](Voice& v) {
+    bool done = false;
+    if (v.FadingIn) {
+      v.FadeLevel = FadeInLevel(static_cast<int64_t>(now - v.FadeStart), v.FadeTime, 0, done);
+      if (done) v.FadingIn = false;
+    } else if (v.FadingOut) {
+      v.FadeLevel = FadeOutLevel(static_cast<int64_t>(now - v.FadeStart), v.FadeTime, 100, done);
+      if (done) v.FadingOut = false;
+    }
+    player_.Audio().SetVolume(v.Id, VolumeToHundredthsDb(v.Volume, v.FadeLevel));
+  });
+}
+
+bool TWaveBuffer::IsPlaying() const {
+  std::lock_guard lock(player_.Lock());
+  for (const Voice& v : voices_) {
+    if (v.Id != 0 && player_.Audio().IsPlaying(v.Id)) return true;
+  }
+  return false;
+}
+
+double TWaveBuffer::GetPosition() const {
+  std::lock_guard lock(player_.Lock());
+  for (const Voice& v : voices_) {
+    if (v.Id != 0 && byteRate_ != 0 && player_.Audio().IsPlaying(v.Id)) {
+      double bytes = static_cast<double>(player_.Audio().Position(v.Id)) * format_.BlockAlign;
+      return bytes / byteRate_;
+    }
+  }
+  return 0.0;
+}
+
+std::string TWaveBuffer::FileName() const {
+  std::lock_guard lock(player_.Lock());
+  return fileName_;
+}
+
+bool TWaveBuffer::Loaded() const {
+  std::lock_guard lock(player_.Lock());
+  return voices_[0].Id != 0;
+}
+
+int TWaveBuffer::NextVoice() const {
+  std::lock_guard lock(player_.Lock());
+  return nextVoice_;
+}
+
+AudioOut::VoiceId TWaveBuffer::VoiceAt(int voice) const {
+  std::lock_guard lock(player_.Lock());
+  return voice >= 0 && voice < kVoices ? voices_[voice].Id : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TWavePlayer
+
+TWavePlayer::TWavePlayer(AudioOut& audio)
+    : audio_(audio), music_(std::make_unique<TWaveBuffer>(*this)) {
+  ticker_ = audio_.AddTicker(50, [this](uint64_t) {
+    std::lock_guard lock(mu_);
+    music_->Update();
+    for (auto& slot : slots_) slot->Update();
+  });
+}
+
+TWavePlayer::~TWavePlayer() {
+  audio_.RemoveTicker(ticker_);
+  std::lock_guard lock(mu_);
+  slots_.clear();
+  music_.reset();
+}
+
+TWaveBuffer& TWavePlayer::GetSlot(int Index) {
+  std::lock_guard lock(mu_);
+  return *slots_.at(static_cast<size_t>(Index));
+}
+
+int TWavePlayer::SlotCount() const {
+  std::lock_guard lock(mu_);
+  return static_cast<int>(slots_.size());
+}
+
+void TWavePlayer::SetSlotCount(int Count) {
+  std::lock_guard lock(mu_);
+  size_t n = static_cast<size_t>(std::max(0, Count));
+  while (slots_.size() < n) slots_.push_back(std::make_unique<TWaveBuffer>(*this));
+  slots_.resize(n);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// MIDI output: short and system-exclusive messages. The program's output is a synthesizer that
+// renders into the audio output with a General MIDI sound font; tests put a recorder in its place.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class AudioOut;
+
+class MidiOut {
+ public:
+  virtual ~MidiOut() = default;
+  // A channel message packed low byte first: status | data1 << 8 | data2 << 16. A word whose
+  // low byte is not a status byte (below 0x80), and system messages, are ignored.
+  virtual void ShortMsg(uint32_t message) = 0;
+  // A system-exclusive message, F0 ... F7.
+  virtual void LongMsg(const uint8_t* data, size_t size) = 0;
+  // Silences everything at once (notes, sustain) and resets the controllers.
+  virtual void Reset() = 0;
+
+  // The synthesizer, mixed into `audio` at full level until it is destroyed. Throws MidiOutError
+  // when the sound font cannot be loaded or the synthesizer cannot be made.
+  static std::unique_ptr<MidiOut> CreateSynth(AudioOut& audio);
+
+  // The sound font the synthesizer loads: the environment's KESTREL_SOUNDFONT, else the one set
+  // here, else the General MIDI font of the distribution.
+  static void SetSoundFont(const std::string& path);
+  static std::string SoundFont();
+};
+
+class MidiOutError : public std::runtime_error {
+ public:
+  explicit MidiOutError(const std::string& message) : std::runtime_error(message) {}
+};

@@ -1,0 +1,81 @@
+#include "platform/Mp3Decoder.h"
+
+#include <mpg123.h>
+
+#include <mutex>
+
+struct Mp3Decoder::Handle {
+  mpg123_handle* mh = nullptr;
+};
+
+namespace {
+
+void InitLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#if MPG123_API_VERSION < 46
+    mpg123_init();
+#endif
+  });
+}
+
+}  // namespace
+
+Mp3Decoder::Mp3Decoder(const std::string& path) : h_(new Handle) {
+  InitLibrary();
+  int err = MPG123_OK;
+  h_->mh = mpg123_new(nullptr, &err);
+  auto fail = [&](int code) {
+    std::string text = h_->mh != nullptr && code == MPG123_ERR ? mpg123_strerror(h_->mh)
+                                                               : mpg123_plain_strerror(code);
+    if (h_->mh != nullptr) mpg123_delete(h_->mh);
+    delete h_;
+    throw Mp3Error(code, text);
+  };
+  if (h_->mh == nullptr) fail(err);
+  mpg123_param(h_->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  // Float output at the file's own rate and channel count, whatever they are.
+  mpg123_format_none(h_->mh);
+  const long* rates = nullptr;
+  size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (size_t i = 0; i < count; ++i) {
+    mpg123_format(h_->mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  }
+  if ((err = mpg123_open(h_->mh, path.c_str())) != MPG123_OK) fail(err);
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if ((err = mpg123_getformat(h_->mh, &rate, &channels, &encoding)) != MPG123_OK) fail(err);
+  if (rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_FLOAT_32) {
+    fail(MPG123_BAD_OUTFORMAT);
+  }
+  // The format is fixed from here on: a later frame with another one is converted to it.
+  mpg123_format_none(h_->mh);
+  mpg123_format(h_->mh, rate, channels, MPG123_ENC_FLOAT_32);
+  rate_ = static_cast<int>(rate);
+  channels_ = channels;
+}
+
+Mp3Decoder::~Mp3Decoder() {
+  mpg123_close(h_->mh);
+  mpg123_delete(h_->mh);
+  delete h_;
+}
+
+size_t Mp3Decoder::Read(float* out, size_t frames) {
+  size_t frameBytes = sizeof(float) * static_cast<size_t>(channels_);
+  size_t done = 0;
+  // A few empty reads in a row are format changes or skipped junk; more than that is the end.
+  for (int idle = 0; done < frames && idle < 8;) {
+    size_t got = 0;
+    int err = mpg123_read(h_->mh, reinterpret_cast<unsigned char*>(out + done * channels_),
+                          (frames - done) * frameBytes, &got);
+    done += got / frameBytes;
+    if (err == MPG123_DONE) break;
+    if (err != MPG123_OK && err != MPG123_NEW_FORMAT) break;
+    idle = got == 0 ? idle + 1 : 0;
+  }
+  return done;
+}
+
+bool Mp3Decoder::Rewind() { return mpg123_seek(h_->mh, 0, SEEK_SET) >= 0; }

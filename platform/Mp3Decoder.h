@@ -1,0 +1,41 @@
+#pragma once
+// MPEG audio decoding (libmpg123): a file opened once, read as float PCM at its own rate, rewound
+// at will. Not thread-safe: one thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class Mp3Decoder {
+ public:
+  // Opens the file and reads its first frame header. Throws Mp3Error when the file cannot be
+  // opened or holds no MPEG audio.
+  explicit Mp3Decoder(const std::string& path);
+  ~Mp3Decoder();
+  Mp3Decoder(const Mp3Decoder&) = delete;
+  Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+  int Rate() const { return rate_; }
+  int Channels() const { return channels_; }
+  // Decodes up to `frames` interleaved frames; returns how many. 0 at the end of the file or on
+  // a decoding error that ends the stream.
+  size_t Read(float* out, size_t frames);
+  // Back to the first frame. False when the decoder cannot seek.
+  bool Rewind();
+
+ private:
+  struct Handle;
+  Handle* h_;
+  int rate_ = 0;
+  int channels_ = 0;
+};
+
+// The decoder's error code and its text.
+class Mp3Error : public std::runtime_error {
+ public:
+  Mp3Error(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};

@@ -1,0 +1,392 @@
+#include "media/MidiPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "AudioFixtures.h"
+#include "AudioSignal.h"
+
+using namespace audio_fixtures;
+
+namespace {
+
+TMidiSong Parse(const std::vector<uint8_t>& bytes) {
+  TMidiSong song;
+  ReadMidiSong(bytes.data(), bytes.size(), song);
+  return song;
+}
+
+// A player on a null output whose messages are recorded with the millisecond they were sent in.
+struct Rig {
+  AudioOut out{AudioOut::Sink::Null};
+  std::vector<RecordingMidiOut::Message> log;
+  TMidiPlayer player{out, std::make_unique<RecordingMidiOut>(out, log)};
+  TempDir dir{"midi"};
+
+  void Load(const MidiWriter& w) { player.LoadFromFile(dir.Write("song.mid", w.Bytes())); }
+  void RunMs(uint64_t ms) { out.AdvanceMs(ms); }
+
+  // Every short message matching, as (ms, data2).
+  std::vector<std::pair<uint64_t, int>> Find(std::function<bool(const std::vector<uint8_t>&)> f,
+                                             uint64_t from = 0) const {
+    std::vector<std::pair<uint64_t, int>> r;
+    for (const auto& m : log) {
+      if (m.ms >= from && m.bytes.size() == 3 && f(m.bytes)) r.emplace_back(m.ms, m.bytes[2]);
+    }
+    return r;
+  }
+  std::vector<std::pair<uint64_t, int>> NotesOn(int key, uint64_t from = 0) const {
+    return Find([key](auto& b) { return (b[0] & 0xF0) == 0x90 && b[1] == key && b[2] > 0; }, from);
+  }
+  std::vector<std::pair<uint64_t, int>> Controller(int cc, int channel, uint64_t from = 0) const {
+    return Find([=](auto& b) { return b[0] == 0xB0 + channel && b[1] == cc; }, from);
+  }
+  std::vector<uint64_t> Times(uint64_t from = 0) const {
+    std::vector<uint64_t> t;
+    for (const auto& m : log)
+      if (m.ms >= from) t.push_back(m.ms);
+    return t;
+  }
+};
+
+// One note on channel 0 at tick 0, off a quarter later.
+MidiWriter SimpleSong() {
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.Program(t, 0, 0, 0);
+  w.NoteOn(t, 0, 0, 60, 100);
+  w.NoteOff(t, 480, 0, 60);
+  w.End(t, 480);
+  return w;
+}
+
+}  // namespace
+
+TEST(MidiSong, TracksMergeInTimeOrderLowerTrackFirstOnTies) {
+  MidiWriter w(96);
+  int a = w.AddTrack(), b = w.AddTrack();
+  w.NoteOn(a, 10, 0, 60, 1);
+  w.Raw(a, 20, {61, 2});  // running status: another note-on
+  w.NoteOn(b, 10, 1, 70, 3);
+  w.NoteOn(b, 15, 1, 71, 4);
+  TMidiSong s = Parse(w.Bytes());
+  ASSERT_EQ(s.Events.Count(), 4u);
+  std::vector<std::pair<uint64_t, uint32_t>> got;
+  for (size_t i = 0; i < s.Events.Count(); ++i) got.emplace_back(s.Events[i].Tick, s.Events[i].ShortMsg);
+  EXPECT_EQ(got, (std::vector<std::pair<uint64_t, uint32_t>>{
+                     {10, 0x90 | 60 << 8 | 1 << 16},
+                     {10, 0x91 | 70 << 8 | 3 << 16},
+                     {15, 0x91 | 71 << 8 | 4 << 16},
+                     {20, 0x90 | 61 << 8 | 2 << 16}}));
+  EXPECT_EQ(s.SongLength, 20u);
+  EXPECT_EQ(s.Division, 96);
+  ASSERT_EQ(s.SysEx.size(), 1u);  // the General MIDI reset
+  EXPECT_EQ(s.SysEx[0].Bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+}
+
+TEST(MidiSong, LoopPointIsTheFirstEventAtTheLastController111) {
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.NoteOn(t, 0, 0, 60, 100);
+  w.NoteOn(t, 480, 0, 62, 100);
+  w.Cc(t, 480, 0, 111, 0);
+  w.NoteOn(t, 960, 0, 64, 100);
+  w.End(t, 960);
+  TMidiSong s = Parse(w.Bytes());
+  EXPECT_EQ(s.LoopTick, 480u);
+  EXPECT_EQ(s.LoopIndex, 1u);
+  EXPECT_EQ(s.SongLength, 960u);
+}
+
+TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
+  auto track = [](std::vector<uint8_t> body, uint32_t length) {
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                              'M', 'T', 'r', 'k'};
+    Put32(b, length);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+  };
+  std::vector<uint8_t> good = track({0, 0x90, 60, 100}, 4);
+  std::vector<uint8_t> wrongMagic = good;
+  wrongMagic[0] = 'X';
+  std::vector<uint8_t> headerLength7 = good;
+  headerLength7[7] = 7;
+  std::vector<uint8_t> wrongTrack = good;
+  wrongTrack[17] = 'X';
+  // The SysEx's length runs past its track into the next track's bytes: still an error.
+  std::vector<uint8_t> sysexPastTrack = track({0, 0xF0, 0x05, 0x7E}, 4);
+  sysexPastTrack[11] = 2;
+  PutTag(sysexPastTrack, "MTrk");
+  Put32(sysexPastTrack, 4);
+  sysexPastTrack.insert(sysexPastTrack.end(), {0, 0x90, 60, 100});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"too short for a header", {'M', 'T', 'h', 'd', 0, 0, 0, 6}},
+      {"wrong magic", wrongMagic},
+      {"header length 7", headerLength7},
+      {"wrong track magic", wrongTrack},
+      {"track length past the end of the file", track({0, 0x90, 60, 100}, 40)},
+      {"data byte without running status", track({0, 60, 100}, 3)},
+      {"tempo of two bytes", track({0, 0xFF, 0x51, 2, 7, 0xA1}, 6)},
+      {"meta length past the track", track({0, 0xFF, 0x01, 0x7F, 'a'}, 5)},
+      {"SysEx length past the track", sysexPastTrack},
+      {"delta time of five bytes", track({0, 0x90, 60, 100, 0x81, 0x81, 0x81, 0x81, 0x01, 0x80, 60, 0}, 12)},
+      {"note cut at the end of its track", track({0, 0x90, 60}, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(Parse(c.bytes), EInvalidMidiFile);
+  }
+  EXPECT_NO_THROW(Parse(good));
+}
+
+TEST(MidiSong, NoEventsOrTooManyEventsLoadAsSilence) {
+  MidiWriter empty(96);
+  empty.AddTrack();
+  TMidiSong s = Parse(empty.Bytes());
+  EXPECT_EQ(s.Events.Count(), 0u);
+  EXPECT_TRUE(s.SysEx.empty());
+
+  MidiWriter huge(96);
+  int t = huge.AddTrack();
+  for (uint32_t i = 0; i < TMidiEventList::kCapacity; ++i) huge.NoteOn(t, i, 0, 60, 1);
+  s = Parse(huge.Bytes());
+  EXPECT_EQ(s.Events.Count(), 0u);
+  EXPECT_TRUE(s.SysEx.empty());
+
+  MidiWriter justFits(96);
+  t = justFits.AddTrack();
+  for (uint32_t i = 0; i + 1 < TMidiEventList::kCapacity; ++i) justFits.NoteOn(t, i, 0, 60, 1);
+  EXPECT_EQ(Parse(justFits.Bytes()).Events.Count(), TMidiEventList::kCapacity - 1);
+}
+
+TEST(MidiPlayer, StartUpMessagesAndTheFirstNotesComeAtTheirTimes) {
+  Rig r;
+  r.Load(SimpleSong());
+  // Loading resets all controllers at once.
+  EXPECT_EQ(r.Controller(121, 15).size(), 1u);
+  r.log.clear();
+  r.player.Play();
+  r.RunMs(700);
+
+  ASSERT_FALSE(r.log.empty());
+  EXPECT_EQ(r.log[0].ms, 50u);
+  EXPECT_EQ(r.log[0].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+  for (int ch : {0, 9, 15}) {
+    EXPECT_EQ(r.Controller(101, ch), (std::vector<std::pair<uint64_t, int>>{{100, 0}}));
+    EXPECT_EQ(r.Controller(100, ch), (std::vector<std::pair<uint64_t, int>>{{100, 0}}));
+    EXPECT_EQ(r.Controller(6, ch), (std::vector<std::pair<uint64_t, int>>{{100, 2}}));
+    EXPECT_EQ(r.Controller(38, ch), (std::vector<std::pair<uint64_t, int>>{{100, 0}}));
+    EXPECT_EQ(r.Controller(7, ch), (std::vector<std::pair<uint64_t, int>>{{120, 100}}));
+    EXPECT_EQ(r.Controller(10, ch), (std::vector<std::pair<uint64_t, int>>{{130, 64}}));
+  }
+  // 480 ticks a quarter of 500000 us: 0.96 ticks a millisecond from 140 ms. At the end the song
+  // comes round to its first event at once.
+  EXPECT_EQ(r.NotesOn(60), (std::vector<std::pair<uint64_t, int>>{{140, 100}, {639, 100}}));
+  auto off = r.Find([](auto& b) { return b[0] == 0x80 && b[1] == 60; });
+  EXPECT_EQ(off, (std::vector<std::pair<uint64_t, int>>{{639, 0}}));
+  EXPECT_EQ(r.player.CurrentTick(), 57u);  // 60 ms after the loop
+}
+
+TEST(MidiPlayer, LeadInStartsHalfAQuarterBeforeTheFirstNote) {
+  Rig r;
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.Program(t, 0, 0, 5);
+  w.NoteOn(t, 960, 0, 60, 100);
+  w.End(t, 1000);
+  r.Load(w);
+  r.player.Play();
+  r.RunMs(500);
+  // Playback starts at tick 720: the note's 240 ticks come 250 ms after 140 ms; the program
+  // change before the note is not lost.
+  EXPECT_EQ(r.NotesOn(60), (std::vector<std::pair<uint64_t, int>>{{389, 100}}));
+  EXPECT_EQ(r.Find([](auto& b) { return b[0] == 0xC0; }).at(0).first, 140u);
+}
+
+TEST(MidiPlayer, LoopsToTheFirstEventAtController111) {
+  Rig r;
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.NoteOn(t, 0, 0, 60, 100);
+  w.Cc(t, 480, 0, 111, 0);
+  w.NoteOn(t, 480, 0, 62, 100);
+  w.NoteOn(t, 960, 0, 64, 100);
+  w.End(t, 1440);
+  r.Load(w);
+  r.player.Play();
+  r.RunMs(2200);
+  EXPECT_EQ(r.NotesOn(60).size(), 1u);  // before the loop point: once
+  EXPECT_EQ(r.NotesOn(62), (std::vector<std::pair<uint64_t, int>>{{639, 100}, {1639, 100}}));
+  EXPECT_EQ(r.NotesOn(64), (std::vector<std::pair<uint64_t, int>>{{1139, 100}, {2139, 100}}));
+  EXPECT_TRUE(r.player.Looped());
+  EXPECT_TRUE(r.player.Playing());
+}
+
+TEST(MidiPlayer, WithoutController111LoopsToTheFirstEventAtItsTickWithoutLeadIn) {
+  Rig r;
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.NoteOn(t, 480, 0, 60, 100);
+  w.NoteOn(t, 960, 0, 62, 100);
+  r.Load(w);
+  r.player.Play();
+  r.RunMs(1400);
+  // Start at tick 240: the first note at 140 + 250 ms, the second 500 ms later; then straight
+  // back to tick 480 in the same millisecond.
+  EXPECT_EQ(r.NotesOn(60),
+            (std::vector<std::pair<uint64_t, int>>{{389, 100}, {889, 100}, {1389, 100}}));
+  EXPECT_EQ(r.NotesOn(62), (std::vector<std::pair<uint64_t, int>>{{889, 100}, {1389, 100}}));
+}
+
+TEST(MidiPlayer, LoopPointAtTheEndStopsProducingEvents) {
+  Rig r;
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.NoteOn(t, 0, 0, 60, 100);
+  w.Cc(t, 480, 0, 111, 0);
+  r.Load(w);
+  r.player.Play();
+  r.RunMs(3000);
+  EXPECT_EQ(r.NotesOn(60).size(), 1u);
+  EXPECT_TRUE(r.player.Looped());
+  EXPECT_TRUE(r.player.Playing());
+}
+
+TEST(MidiPlayer, VolumeFadeAndBalanceScaleTheChannelControllers) {
+  Rig r;
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.NoteOn(t, 0, 0, 60, 100);
+  w.Cc(t, 4800, 3, 7, 80);  // at 140 + 4999 ms
+  w.Cc(t, 4800, 3, 10, 64);
+  w.End(t, 9600);
+  r.Load(w);
+  r.player.Play();
+  r.RunMs(200);
+
+  r.player.SetVolume(50);
+  EXPECT_EQ(r.Controller(7, 0, 200), (std::vector<std::pair<uint64_t, int>>{{200, 50}}));
+  r.player.SetBalance(0);
+  r.player.SetBalance(100);
+  EXPECT_EQ(r.Controller(10, 5, 200), (std::vector<std::pair<uint64_t, int>>{{200, 0}, {200, 127}}));
+
+  r.RunMs(4000);  // at 4200 ms
+  r.player.FadeOut(1000);
+  r.RunMs(1200);
+  // Volumes go out at the start and every 100 ms of the fade; half way, level 50 halves 50.
+  auto vols = r.Controller(7, 0, 4200);
+  ASSERT_GE(vols.size(), 6u);
+  EXPECT_EQ(vols[0], (std::pair<uint64_t, int>{4200, 50}));
+  EXPECT_EQ(vols[5], (std::pair<uint64_t, int>{4700, 25}));
+  EXPECT_EQ(vols.back().second, 0);
+  // The file's own volume on channel 3: 80 x 50% at the level of the update at 5100 ms (10%);
+  // its pan at balance 100.
+  auto ch3 = r.Controller(7, 3, 5139);
+  ASSERT_FALSE(ch3.empty());
+  EXPECT_EQ(ch3[0], (std::pair<uint64_t, int>{5139, 80 * 50 / 100 * 10 / 100}));
+  EXPECT_EQ(r.Controller(10, 3, 5139)[0], (std::pair<uint64_t, int>{5139, 127}));
+}
+
+TEST(MidiPlayer, FadeInRisesFromSilenceAndNegativeTimesDoNotFade) {
+  Rig r;
+  r.Load(SimpleSong());
+  r.player.Play();
+  r.RunMs(200);
+  r.player.FadeIn(400);
+  r.RunMs(500);
+  auto vols = r.Controller(7, 0, 200);
+  ASSERT_GE(vols.size(), 5u);
+  EXPECT_EQ(vols.front(), (std::pair<uint64_t, int>{200, 0}));
+  EXPECT_EQ(vols[2], (std::pair<uint64_t, int>{400, 50}));
+  EXPECT_EQ(vols.back(), (std::pair<uint64_t, int>{600, 100}));
+  r.player.FadeOut(-5);
+  EXPECT_EQ(r.Controller(7, 0, 700).back().second, 0);
+  r.player.FadeIn(-5);
+  EXPECT_EQ(r.Controller(7, 0, 700).back().second, 100);
+}
+
+TEST(MidiPlayer, TempoFactorScalesTheQuarterNote) {
+  Rig r;
+  r.Load(SimpleSong());
+  r.player.Play();
+  EXPECT_EQ(r.player.QuarterLength(), 500000);
+  r.player.SetTempo(50);
+  EXPECT_EQ(r.player.QuarterLength(), 1000000);
+  r.player.SetTempo(1);
+  int slowest = r.player.QuarterLength();
+  r.player.SetTempo(0);
+  EXPECT_EQ(r.player.QuarterLength(), slowest);
+  EXPECT_EQ(slowest, 50000000 / 1024 * 1024);
+  r.player.SetTempo(200);
+  r.RunMs(140 + 250);
+  EXPECT_EQ(r.Find([](auto& b) { return b[0] == 0x80; }).size(), 1u);  // the quarter in 250 ms
+}
+
+TEST(MidiPlayer, TempoZeroAndSystemEventsPlayWithoutHarm) {
+  Rig r;
+  MidiWriter w(480);
+  int t = w.AddTrack();
+  w.Tempo(t, 0, 0);
+  w.NoteOn(t, 0, 0, 60, 100);
+  w.Raw(t, 10, {0xF2, 0x02, 0x10, 0x00});  // a song position: not a channel message
+  w.Raw(t, 20, {0xF0, 0x04, 0x7E, 0x7F, 0x09, 0xF7});
+  w.NoteOn(t, 100000, 0, 62, 100);
+  r.Load(w);
+  r.player.Play();
+  r.RunMs(300);
+  EXPECT_GE(r.player.QuarterLength(), 1);
+  EXPECT_TRUE(r.player.Looped());
+  // The song comes round every other millisecond (a SysEx ends its tick), never twice in one.
+  EXPECT_EQ(r.NotesOn(62).size(), 80u);
+  for (const auto& m : r.log) {
+    EXPECT_GE(m.bytes[0], 0x80) << "a data byte sent as a status at " << m.ms;
+  }
+  int sysex = 0;
+  for (const auto& m : r.log) sysex += m.bytes.size() == 5 && m.bytes[0] == 0xF0;
+  EXPECT_EQ(sysex, 80);
+}
+
+TEST(MidiPlayer, StopSilencesEveryChannelAndNothingFollows) {
+  Rig r;
+  r.Load(SimpleSong());
+  r.player.Play();
+  r.RunMs(300);
+  r.player.Stop();
+  EXPECT_FALSE(r.player.Playing());
+  for (int ch : {0, 15}) {
+    EXPECT_EQ(r.Controller(64, ch), (std::vector<std::pair<uint64_t, int>>{{300, 0}}));
+    EXPECT_EQ(r.Controller(123, ch), (std::vector<std::pair<uint64_t, int>>{{300, 0}}));
+  }
+  size_t sent = r.log.size();
+  r.RunMs(1000);
+  EXPECT_EQ(r.log.size(), sent);
+}
+
+TEST(MidiPlayer, ABadFileRaisesAndLeavesNothingToPlay) {
+  Rig r;
+  r.Load(SimpleSong());
+  EXPECT_THROW(r.player.LoadFromFile(r.dir.Write("bad.mid", {'M', 'T', 'h', 'd', 0, 0})),
+               EInvalidMidiFile);
+  EXPECT_THROW(r.player.LoadFromFile(r.dir.File("missing.mid")), EFOpenError);
+  r.player.Play();
+  EXPECT_FALSE(r.player.Playing());
+  EXPECT_EQ(r.player.FileName(), "");
+}
+
+TEST(MidiPlayer, SynthRenderIsSilentForTheLeadInThenSounds) {
+  AudioOut out(AudioOut::Sink::Null);
+  TMidiPlayer player(out);
+  TempDir dir("synth");
+  player.LoadFromFile(dir.Write("song.mid", SimpleSong().Bytes()));
+  player.Play();
+  std::vector<float> s = out.Render(AudioOut::kFramesPerMs * 400);
+  constexpr size_t kMs = AudioOut::kFramesPerMs;
+  EXPECT_LT(audio_signal::PeakAbs(s, 0, 140 * kMs), 1e-5);  // -100 dB
+  EXPECT_GT(audio_signal::Rms(s, 0, 140 * kMs, 400 * kMs), 0.005);
+  EXPECT_GT(audio_signal::Rms(s, 1, 140 * kMs, 150 * kMs), 0.0);
+}

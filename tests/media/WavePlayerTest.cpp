@@ -1,0 +1,329 @@
+#include "media/WavePlayer.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstdlib>
+
+#include "AudioFixtures.h"
+#include "AudioSignal.h"
+
+using namespace audio_fixtures;
+using namespace audio_signal;
+
+namespace {
+
+constexpr size_t kMs = AudioOut::kFramesPerMs;
+
+TWaveData Read(const std::vector<uint8_t>& bytes) { return ReadWaveData(bytes.data(), bytes.size()); }
+
+std::vector<uint8_t> AdpcmFmtExtra(int samplesPerBlock, std::vector<std::pair<int, int>> coefs) {
+  std::vector<uint8_t> e;
+  PutLe16(e, uint16_t(4 + 4 * coefs.size()));
+  PutLe16(e, uint16_t(samplesPerBlock));
+  PutLe16(e, uint16_t(coefs.size()));
+  for (auto [a, b] : coefs) {
+    PutLe16(e, uint16_t(int16_t(a)));
+    PutLe16(e, uint16_t(int16_t(b)));
+  }
+  return e;
+}
+
+const std::vector<std::pair<int, int>> kStandardCoefs = {{256, 0},   {512, -256}, {0, 0},
+                                                         {192, 64},  {240, 0},    {460, -208},
+                                                         {392, -232}};
+
+// A player on a null output, and a folder for its files.
+struct Rig {
+  AudioOut out{AudioOut::Sink::Null};
+  TWavePlayer player{out};
+  TempDir dir{"wave"};
+
+  std::string Tone(const std::string& name, uint32_t rate, double hz, double seconds,
+                   int channels = 1, double amp = 0.5) {
+    WaveSpec s;
+    s.rate = rate;
+    s.channels = uint16_t(channels);
+    return dir.Write(name, WaveBytes(s, Sine16(rate, channels, hz, seconds, amp)));
+  }
+  std::vector<float> RenderMs(size_t ms) { return out.Render(ms * kMs); }
+};
+
+}  // namespace
+
+TEST(WaveFile, PcmFormatsAndChunkLayouts) {
+  WaveSpec mono8;
+  mono8.bits = 8;
+  TWaveData d = Read(WaveBytes(mono8, {0x80, 0xFF, 0x00}));
+  EXPECT_EQ(d.Pcm->Bits, 8);
+  EXPECT_EQ(d.Pcm->Frames(), 3u);
+  EXPECT_EQ(d.Format.AvgBytesPerSec, 22050u);
+
+  // A chunk of odd size before "fmt " is skipped by exactly its stored size, no pad byte.
+  WaveSpec odd;
+  odd.channels = 2;
+  odd.rate = 44100;
+  odd.before.push_back({'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3});
+  d = Read(WaveBytes(odd, {1, 0, 2, 0, 3, 0, 4, 0, 5}));  // two frames and a stray byte
+  EXPECT_EQ(d.Pcm->Channels, 2);
+  EXPECT_EQ(d.Pcm->Rate, 44100);
+  EXPECT_EQ(d.Pcm->Bytes, (std::vector<uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
+  EXPECT_EQ(d.Format.BlockAlign, 4);
+  EXPECT_EQ(d.Format.AvgBytesPerSec, 176400u);
+}
+
+TEST(WaveFile, BadFilesAreRejected) {
+  auto with = [](auto edit) {
+    WaveSpec s;
+    edit(s);
+    return WaveBytes(s, Sine16(s.rate, 1, 440, 0.01));
+  };
+  std::vector<uint8_t> good = with([](WaveSpec&) {});
+  std::vector<uint8_t> notWave = good;
+  notWave[8] = 'X';
+  std::vector<uint8_t> dataPastEnd = good;
+  dataPastEnd.resize(good.size() - 10);
+  std::vector<uint8_t> fmtPastEnd(good.begin(), good.begin() + 30);
+  std::vector<uint8_t> noData(good.begin(), good.begin() + 36);
+  std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                'd', 'a', 't', 'a', 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+      {"not WAVE", notWave},
+      {"no format chunk", noFmt},
+      {"format chunk of 14 bytes", with([](WaveSpec& s) { s.fmtSize = 14; })},
+      {"format chunk past the end", fmtPastEnd},
+      {"no data chunk", noData},
+      {"data chunk past the end", dataPastEnd},
+      {"skipped chunk past the end",
+       with([](WaveSpec& s) { s.before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF}); })},
+      {"rate 0", with([](WaveSpec& s) { s.rate = 0; })},
+      {"no channels", with([](WaveSpec& s) { s.channels = 0; })},
+      {"three channels", with([](WaveSpec& s) { s.channels = 3; })},
+      {"block size 0", with([](WaveSpec& s) { s.blockAlign = 0; })},
+      {"24 bits", with([](WaveSpec& s) { s.bits = 24; })},
+      {"12 bits", with([](WaveSpec& s) { s.bits = 12; })},
+      {"IEEE float", with([](WaveSpec& s) {
+         s.tag = 3;
+         s.bits = 32;
+       })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(Read(c.bytes), EInvalidWaveFile);
+  }
+  EXPECT_NO_THROW(Read(good));
+}
+
+TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
+  auto adpcm = [](int blockAlign, int samplesPerBlock, std::vector<std::pair<int, int>> coefs,
+                  std::vector<uint8_t> data, int fmtSize = -1) {
+    WaveSpec s;
+    s.tag = 2;
+    s.bits = 4;
+    s.blockAlign = blockAlign;
+    s.fmtExtra = AdpcmFmtExtra(samplesPerBlock, coefs);
+    s.fmtSize = fmtSize >= 0 ? fmtSize : int32_t(16 + s.fmtExtra.size());
+    return WaveBytes(s, data);
+  };
+  std::vector<uint8_t> block(64, 0);
+  block[1] = 16;  // delta
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"no extension", adpcm(64, 116, kStandardCoefs, block, 16)},
+      {"predictor table cut short", adpcm(64, 116, kStandardCoefs, block, 30)},
+      {"more samples than a block holds", adpcm(64, 117, kStandardCoefs, block)},
+      {"block smaller than its header", adpcm(7, 2, kStandardCoefs, block)},
+      {"no predictors", adpcm(64, 116, {}, block)},
+      {"predictor index past the table", [&] {
+         std::vector<uint8_t> b = block;
+         b[0] = 7;
+         return adpcm(64, 116, kStandardCoefs, b);
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(Read(c.bytes), EAcmError);
+  }
+  TWaveData d = Read(adpcm(64, 116, kStandardCoefs, block));
+  EXPECT_EQ(d.Pcm->Frames(), 116u);
+  EXPECT_EQ(d.Pcm->Bits, 16);
+}
+
+TEST(WaveFile, MsAdpcmDecodesAsAnIndependentDecoderDoes) {
+  TempDir dir("adpcm");
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    std::string path = dir.File("tone" + std::to_string(channels) + ".wav");
+    std::string cmd = "ffmpeg -v error -y -f lavfi -i "
+                      "\"sine=frequency=440:sample_rate=22050:duration=0.7\" -af volume=0.8 -ac " +
+                      std::to_string(channels) + " -c:a adpcm_ms \"" + path + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<short> expected(size_t(info.frames) * size_t(info.channels));
+    sf_readf_short(f, expected.data(), info.frames);
+    sf_close(f);
+
+    AudioOut out(AudioOut::Sink::Null);
+    TWavePlayer player(out);
+    TWaveBuffer& b = player.Music();
+    b.LoadFromFile(path);
+    std::shared_ptr<PcmBuffer> pcm;
+    {
+      std::ifstream in(path, std::ios::binary);
+      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+      pcm = ReadWaveData(bytes.data(), bytes.size()).Pcm;
+    }
+    ASSERT_EQ(pcm->Channels, channels);
+    ASSERT_EQ(pcm->Rate, 22050);
+    // The data holds whole blocks; the independent decoder stops at the length the file states.
+    ASSERT_GE(pcm->Frames(), size_t(info.frames));
+    ASSERT_LT(pcm->Frames(), size_t(info.frames) + 4096);
+    int worst = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      int16_t got = int16_t(pcm->Bytes[2 * i] | (pcm->Bytes[2 * i + 1] << 8));
+      worst = std::max(worst, std::abs(got - expected[i]));
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(b.Loaded());
+  }
+}
+
+TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
+  struct Case {
+    uint32_t rate;
+    int tempo;
+    double hz;  // of a 1 kHz tone
+  } cases[] = {
+      {22050, 100, 1000}, {22050, 200, 2000}, {22050, 50, 500},
+      {44100, 10000, 1000.0 * 100000 / 44100},  // capped at 100000 Hz
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tempo);
+    Rig r;
+    r.player.Music().LoadFromFile(r.Tone("t.wav", c.rate, 1000, 2.0));
+    r.player.Music().Play(100, c.tempo, 50, true);
+    EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, AudioOut::kRate), c.hz, c.hz * 0.005);
+  }
+}
+
+TEST(WavePlayer, BalanceAndVolumeFollowTheDecibelFormulas) {
+  struct Case {
+    int volume, balance;
+    double leftDb, rightDb;  // against full level
+  } cases[] = {
+      {100, 50, 0, 0},        {100, 0, 0, -30},     {100, 100, -30, 0},
+      {50, 50, -17.5, -17.5}, {1, 50, -34.65, -34.65}, {100, 25, 0, -15},
+  };
+  Rig r;
+  r.player.Music().LoadFromFile(r.Tone("t.wav", 22050, 1000, 1.0));
+  r.player.Music().Play(100, 100, 50, true);
+  double full = Rms(r.RenderMs(200), 0);
+  r.player.Music().Stop();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.volume << " " << c.balance);
+    r.player.Music().Play(c.volume, 100, c.balance, true);
+    std::vector<float> s = r.RenderMs(200);
+    EXPECT_NEAR(Db(Rms(s, 0) / full), c.leftDb, 0.1);
+    EXPECT_NEAR(Db(Rms(s, 1) / full), c.rightDb, 0.1);
+    r.player.Music().Stop();
+  }
+  r.player.Music().Play(0, 100, 50, true);
+  EXPECT_EQ(PeakAbs(r.RenderMs(200)), 0.0);
+}
+
+TEST(WavePlayer, FifthPlayOfASoundRestartsTheVoiceOfTheFirst) {
+  Rig r;
+  r.player.SetSlotCount(1);
+  TWaveBuffer& b = r.player.GetSlot(0);
+  b.LoadFromFile(r.Tone("s.wav", 48000, 500, 2.0, 1, 0.2));
+  std::vector<int> used;
+  for (int i = 0; i < 5; ++i) {
+    used.push_back(b.NextVoice());
+    b.Play(100, 100, 50, false);
+    r.RenderMs(100);
+  }
+  EXPECT_EQ(used, (std::vector<int>{0, 1, 2, 3, 0}));
+  // Voice 0 started again 100 ms ago; voices 1 to 3 go on from their own starts.
+  EXPECT_EQ(r.out.Position(b.VoiceAt(0)), 100 * kMs);
+  EXPECT_EQ(r.out.Position(b.VoiceAt(1)), 400 * kMs);
+  EXPECT_EQ(r.out.Position(b.VoiceAt(3)), 200 * kMs);
+  EXPECT_TRUE(r.out.IsPlaying(b.VoiceAt(2)));
+  // Four voices sound at once: four times the amplitude of one.
+  EXPECT_NEAR(Rms(r.RenderMs(100), 0), 4 * 0.2 / std::sqrt(2.0), 0.01);
+  EXPECT_NEAR(b.GetPosition(), 0.2, 1e-9);  // the first voice that plays
+}
+
+TEST(WavePlayer, FadesMoveEvery50MillisecondsAndNegativeTimesDoNotFade) {
+  Rig r;
+  TWaveBuffer& m = r.player.Music();
+  m.LoadFromFile(r.Tone("t.wav", 22050, 1000, 1.0));
+  m.Play(100, 100, 50, true);
+  double full = Rms(r.RenderMs(100), 0);
+  m.FadeIn(1000);
+  EXPECT_EQ(PeakAbs(r.RenderMs(40)), 0.0);
+  r.RenderMs(460);  // the timer last ran at 500 ms into the fade: level 50
+  EXPECT_NEAR(Db(Rms(r.RenderMs(40), 0) / full), -17.5, 0.1);
+  r.RenderMs(500);
+  EXPECT_NEAR(Db(Rms(r.RenderMs(40), 0) / full), 0, 0.1);
+
+  m.FadeOut(400);  // from full level at once, also after a fade-in
+  EXPECT_NEAR(Db(Rms(r.RenderMs(20), 0) / full), 0, 0.1);
+  r.RenderMs(400);
+  EXPECT_EQ(PeakAbs(r.RenderMs(100)), 0.0);
+
+  m.FadeIn(-300);
+  EXPECT_NEAR(Db(Rms(r.RenderMs(40), 0) / full), 0, 0.1);
+  m.FadeOut(-300);
+  EXPECT_EQ(PeakAbs(r.RenderMs(100)), 0.0);
+  m.Play(100, 100, 50, true);  // a play ends the fade of its voice
+  EXPECT_NEAR(Db(Rms(r.RenderMs(40), 0) / full), 0, 0.1);
+}
+
+TEST(WavePlayer, OneShotEndsAndPositionCountsSeconds) {
+  Rig r;
+  TWaveBuffer& m = r.player.Music();
+  m.LoadFromFile(r.Tone("t.wav", 11025, 300, 0.5, 2));
+  EXPECT_FALSE(m.IsPlaying());
+  m.Play(100, 100, 50, false);
+  r.RenderMs(250);
+  EXPECT_NEAR(m.GetPosition(), 0.25, 0.001);
+  EXPECT_TRUE(m.IsPlaying());
+  r.RenderMs(300);
+  EXPECT_FALSE(m.IsPlaying());
+  EXPECT_EQ(m.GetPosition(), 0.0);
+}
+
+TEST(WavePlayer, LoadingAFailedFileLeavesTheBufferEmpty) {
+  Rig r;
+  TWaveBuffer& m = r.player.Music();
+  std::string good = r.Tone("t.wav", 22050, 1000, 0.2);
+  m.LoadFromFile(good);
+  EXPECT_EQ(m.FileName(), good);
+  EXPECT_THROW(m.LoadFromFile(r.dir.Write("bad.wav", {'R', 'I', 'F', 'F'})), EInvalidWaveFile);
+  EXPECT_FALSE(m.Loaded());
+  EXPECT_EQ(m.FileName(), "");
+  m.Play(100, 100, 50, true);  // nothing to play: nothing happens
+  EXPECT_FALSE(m.IsPlaying());
+  EXPECT_THROW(m.LoadFromFile(r.dir.File("missing.wav")), EFOpenError);
+}
+
+TEST(WavePlayer, SlotCountGrowsAndShrinks) {
+  Rig r;
+  r.player.SetSlotCount(16);
+  EXPECT_EQ(r.player.SlotCount(), 16);
+  r.player.GetSlot(15).LoadFromFile(r.Tone("t.wav", 22050, 1000, 0.2));
+  r.player.SetSlotCount(3);
+  EXPECT_EQ(r.player.SlotCount(), 3);
+  r.player.SetSlotCount(-4);
+  EXPECT_EQ(r.player.SlotCount(), 0);
+}
