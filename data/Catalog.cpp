@@ -266,7 +266,21 @@ void TCatalogBaseItem::LoadFromStream(TReader& r) {
     if (v.Def) LoadField(v, payload);
     r.Skip(static_cast<size_t>(length));
   }
+  MatchCountsToBuffers();
   AfterLoad();
+}
+
+void TCatalogBaseItem::MatchCountsToBuffers() {
+  for (const TFieldDef& d : GetSchema().Fields()) {
+    if (d.Kind != TFieldKind::Buffer || !d.CountAccess || d.CountUnit <= 0) continue;
+    int32_t& count = *d.CountAccess(*this);
+    void* buffer = d.Access(*this);
+    int64_t held = static_cast<int64_t>(d.Buffer->ByteSize(buffer)) / d.CountUnit;
+    if (count < 0) count = 0;
+    if (count > held) count = static_cast<int32_t>(held);
+    size_t elements = static_cast<size_t>(int64_t{count} * d.CountUnit / d.Elem.Size);
+    if (elements < d.Buffer->Count(buffer)) d.Buffer->Resize(buffer, elements);
+  }
 }
 
 void TCatalogBaseItem::SaveToStream(TWriter& w) {

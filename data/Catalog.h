@@ -135,6 +135,12 @@ class TCatalogBaseItem {
   virtual void AfterLoad() {}
   virtual void BeforeSave() {}
 
+  // A counted buffer whose count claims more than the buffer holds, or a negative count, gets
+  // the count its buffer bears out; bytes past the count are dropped. Loads (from chunks or JSON)
+  // end with it, before AfterLoad, so that accessors, derived data and the next save agree with
+  // the bytes actually present, and no count makes a save allocate more than was read.
+  void MatchCountsToBuffers();
+
   // Field-by-field comparison through the table (lists and sub-records deeply).
   bool SameFields(TCatalogBaseItem& other);
 
@@ -243,6 +249,12 @@ namespace chunk {
 inline constexpr bool kOmitIfEmpty = true;
 inline constexpr bool kKeepIfEmpty = false;
 
+// A field is named by a pointer to a data member of the record, or, for a field that is not a
+// direct member (an element of a fixed array, a member of an owned plain object), by a function
+// that returns a reference to it:
+//
+//   template <size_t I> int32_t& Slot(TLcfFoo& r) { return r.Slots[I]; }
+//   chunk::Int<&Slot<0>>(11, "Slots[0]", 0, 0)
 template <class M>
 struct MemberTraits;
 template <class C, class F>
@@ -250,17 +262,30 @@ struct MemberTraits<F C::*> {
   using Class = C;
   using Field = F;
 };
+template <class C, class F>
+struct MemberTraits<F& (*)(C&)> {
+  using Class = C;
+  using Field = F;
+};
+
+template <auto M>
+auto& FieldOf(TCatalogBaseItem& item) {
+  using C = typename MemberTraits<decltype(M)>::Class;
+  if constexpr (std::is_member_object_pointer_v<decltype(M)>)
+    return static_cast<C&>(item).*M;
+  else
+    return M(static_cast<C&>(item));
+}
 
 template <auto M>
 void* AccessMember(TCatalogBaseItem& item) {
-  using C = typename MemberTraits<decltype(M)>::Class;
-  return &(static_cast<C&>(item).*M);
+  return &FieldOf<M>(item);
 }
 
 template <auto M>
 int32_t* AccessCount(TCatalogBaseItem& item) {
-  using C = typename MemberTraits<decltype(M)>::Class;
-  return &(static_cast<C&>(item).*M);
+  static_assert(std::is_same_v<typename MemberTraits<decltype(M)>::Field, int32_t>);
+  return &FieldOf<M>(item);
 }
 
 template <auto M>

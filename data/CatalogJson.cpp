@@ -165,6 +165,7 @@ void RecordFromJson(TCatalogBaseItem& record, const TJson& json) {
       case TFieldKind::None: break;
     }
   }
+  record.MatchCountsToBuffers();
   record.AfterLoad();
 }
 

@@ -280,6 +280,78 @@ TEST(ChunkedRecord, JsonWithAWrongFieldIsRefused) {
                Exception);
 }
 
+TEST(ChunkedRecord, LoadMatchesCountsToTheirBuffers) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+    int32_t count;
+    std::vector<int16_t> items;
+  } cases[] = {
+      {"count above the buffer", {0x08, 0x01, 0x05, 0x09, 0x04, 1, 0, 2, 0, 0x00}, 2, {1, 2}},
+      {"huge count", {0x08, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x09, 0x02, 1, 0, 0x00}, 1, {1}},
+      {"negative count", {0x08, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x09, 0x02, 1, 0, 0x00}, 0, {}},
+      {"count below the buffer", {0x08, 0x01, 0x01, 0x09, 0x04, 1, 0, 2, 0, 0x00}, 1, {1}},
+      {"buffer without its count", {0x09, 0x04, 1, 0, 2, 0, 0x00}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSample s;
+    s.LoadFromBytes(c.bytes);
+    EXPECT_EQ(s.Count, c.count);
+    EXPECT_EQ(s.Items16, c.items);
+    TSample t;
+    t.LoadFromBytes(s.SaveToBytes());
+    EXPECT_TRUE(t.SameFields(s));
+    TSample j;
+    RecordFromJson(j, RecordToJson(s));
+    EXPECT_TRUE(j.SameFields(s));
+  }
+  TSample s;
+  RecordFromJson(s, TJson::parse(R"({"Count": 1000000000, "Items16": [4]})"));
+  EXPECT_EQ(s.Count, 1);
+}
+
+// A record whose fields are reached through functions: elements of a fixed array.
+class TSlots : public TCatalogBaseItem {
+ public:
+  TSlots() { Reset(); }
+  KESTREL_RECORD_SCHEMA
+  std::array<int32_t, 2> Slots{};
+  std::array<std::string, 2> Names;
+};
+
+template <size_t I>
+int32_t& SlotOf(TSlots& r) {
+  return r.Slots[I];
+}
+template <size_t I>
+std::string& NameOf(TSlots& r) {
+  return r.Names[I];
+}
+
+const TRecordSchema& TSlots::Schema() {
+  static const TRecordSchema s{
+      chunk::Int<&SlotOf<0>>(1, "Slots[0]", 0, 3),
+      chunk::Int<&SlotOf<1>>(2, "Slots[1]", 0, 4),
+      chunk::String<&NameOf<0>>(3, "Names[0]", chunk::kKeepIfEmpty),
+      chunk::String<&NameOf<1>>(4, "Names[1]", chunk::kOmitIfEmpty),
+  };
+  return s;
+}
+
+TEST(ChunkedRecord, FieldsReachedThroughFunctions) {
+  TSlots s;
+  EXPECT_EQ(s.Slots, (std::array<int32_t, 2>{3, 4}));
+  s.Slots[1] = 0;
+  s.Names[1] = "b";
+  EXPECT_EQ(s.SaveToBytes(), (Bytes{0x01, 0x01, 0x03, 0x03, 0x00, 0x04, 0x01, 'b', 0x00}));
+  TSlots t;
+  t.LoadFromBytes(s.SaveToBytes());
+  EXPECT_EQ(t.Slots, (std::array<int32_t, 2>{3, 4}));
+  EXPECT_EQ(t.Names[1], "b");
+  EXPECT_EQ(RecordToJson(t)["Slots[1]"], 4);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 std::vector<int32_t> Ids(const TLeafList& list) {

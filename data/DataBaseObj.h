@@ -1,0 +1,61 @@
+#pragma once
+// The database: the game's read-only tables, one global per table, loaded from the database file
+// of the game folder. The runtime only reads the file; tools and tests also write it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/Catalog.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_System.h"
+
+// The table globals. The database object creates them and frees them; they are null while no
+// database object exists.
+extern TLcfChipSet* LcfChipSet;
+extern TLcfSystem* LcfSystem;
+
+// One table of the database file: its chunk id, its global's name, and the table itself (a list
+// or a record).
+struct TLcfDataBaseTable {
+  int32_t Id;
+  const char* Name;
+  TCatalog* List;
+  TCatalogBaseItem* Record;
+};
+
+class TLcfDataBase {
+ public:
+  // Creates every table into its global, then Reset. Only one database object may exist at a time.
+  TLcfDataBase();
+  ~TLcfDataBase();
+  TLcfDataBase(const TLcfDataBase&) = delete;
+  TLcfDataBase& operator=(const TLcfDataBase&) = delete;
+
+  // Every list table holds one record with ID 1 at its reset values; the record tables are reset.
+  void Reset();
+  // Loads the database file of a game folder (a path ending with a separator).
+  void Load(const std::string& gameFolder);
+  // Loads a database file. The tables are reset first unless the file has the size and
+  // modification time of the file loaded last.
+  void LoadFromFile(const std::string& fileName);
+  // Reads the header and the tables; a header other than the database's raises EReadError with
+  // string 65295, a truncated table raises EReadError.
+  void LoadFromStream(TReader& r);
+  // The tables that follow the header, up to the end of the data.
+  void LoadTables(TReader& r);
+
+  // The database file: the header, then every table in ascending chunk id.
+  void SaveToStream(TWriter& w) const;
+  // Writes the file as the editor saves it, which counts the save in the system record.
+  void SaveToFile(const std::string& fileName);
+
+  // The tables in file order.
+  static std::array<TLcfDataBaseTable, 2> Tables();
+
+  static constexpr const char* kHeader = "LcfDataBase";
+  static constexpr const char* kFileName = "Kestrel.ldb";
+
+ private:
+  int64_t fileSize_ = 0;
+  int64_t fileTime_ = 0;
+};

@@ -1,0 +1,55 @@
+// Whole database files. A load may fail with EReadError; it must never crash, hang or allocate
+// beyond reason. Whatever loads must save, and the saved form must settle: a value equal to its
+// save default comes back as its reset value once, after which saving and loading again gives the
+// same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+
+namespace {
+
+std::vector<uint8_t> Save(const TLcfDataBase& db) {
+  TWriter w;
+  db.SaveToStream(w);
+  return std::move(w.Bytes());
+}
+
+void Load(TLcfDataBase& db, const std::vector<uint8_t>& bytes) {
+  TReader r(bytes);
+  db.Reset();
+  db.LoadFromStream(r);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TLcfDataBase db;
+  try {
+    TReader r(data, size);
+    db.LoadFromStream(r);
+  } catch (const EReadError&) {
+    return 0;
+  }
+  std::vector<uint8_t> first = Save(db);
+  Load(db, first);
+  std::vector<uint8_t> second = Save(db);
+  Load(db, second);
+  if (Save(db) != second) std::abort();
+  return 0;
+}
+
+extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
+  TLcfDataBase db;
+  seeds->push_back(Save(db));
+  auto& set = LcfChipSet->GetOrCreateItem(2);
+  set.Name = "Town";
+  set.LowerFlags[3] = 0x1F;
+  set.Terrains[40] = 3;
+  LcfSystem->StartPartyCount = 3;
+  LcfSystem->StartParty = {1, 2, 3};
+  LcfSystem->TestParty.GetOrCreateItem(1).Level = 5;
+  LcfSystem->TitleMusic.Name = "Opening";
+  seeds->push_back(Save(db));
+}

@@ -1,0 +1,230 @@
+// The database file: header, tables, reset and reload rules, bad files, and the gamedata tool.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RunCommand.h"
+#include "data/CatalogJson.h"
+#include "data/DataBaseObj.h"
+#include "resources/ResourceStrings.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+const Bytes kHeader = {0x0B, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e'};
+
+Bytes WithHeader(const Bytes& tables) {
+  Bytes b = kHeader;
+  b.insert(b.end(), tables.begin(), tables.end());
+  return b;
+}
+
+// A folder of its own for each test, removed at the end.
+class DataBaseFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("db-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  static void Write(const std::string& path, const Bytes& bytes) { WriteWholeFile(path, bytes); }
+
+  fs::path dir_;
+};
+
+void ExpectEveryTableAtItsReset() {
+  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) {
+    SCOPED_TRACE(t.Name);
+    if (t.List) {
+      ASSERT_EQ(t.List->Count(), 1);
+      EXPECT_EQ(t.List->ItemAt(0)->ID, 1);
+      // A record at its reset values saves as a fresh record of its class does.
+      auto fresh = t.List->NewItem(1);
+      EXPECT_TRUE(t.List->ItemAt(0)->SameFields(*fresh));
+    }
+  }
+}
+
+TEST(DataBase, HeaderOnlyLeavesOneDefaultRecordInEveryList) {
+  TLcfDataBase db;
+  LcfChipSet->SetCount(5);
+  LcfSystem->TitleGraphic = "Title";
+  db.Reset();
+  ExpectEveryTableAtItsReset();
+  EXPECT_EQ(LcfSystem->TitleGraphic, "");
+  LcfChipSet->SetCount(3);
+  Bytes file = WithHeader({});
+  TReader r(file);
+  db.Reset();
+  db.LoadFromStream(r);
+  ExpectEveryTableAtItsReset();
+}
+
+TEST(DataBase, WrongHeaderRaisesTheReadErrorWithItsMessage) {
+  const std::pair<const char*, Bytes> cases[] = {
+      {"another file's header", {0x0A, 'L', 'c', 'f', 'M', 'a', 'p', 'U', 'n', 'i', 't'}},
+      {"empty file", {}},
+      {"header longer than the file", {0x40, 'L', 'c', 'f'}},
+      {"header in another case", {0x0B, 'l', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e'}},
+  };
+  TLcfDataBase db;
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    TReader r(bytes);
+    try {
+      db.LoadFromStream(r);
+      ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.what(), LoadResString(65295));
+    }
+  }
+}
+
+TEST(DataBase, UnknownTablesAreSkipped) {
+  TLcfDataBase db;
+  // Table 26 and 40 with payloads that no table could read, around a tile-set table of two
+  // records (the second named "x").
+  Bytes tables{26, 0x03, 0xFF, 0xFF, 0xFF, 20, 0x08, 0x02, 0x01, 0x00, 0x02, 0x01, 0x01, 'x', 0x00,
+               40, 0x02, 0x81, 0x80};
+  Bytes file = WithHeader(tables);
+  TReader r(file);
+  db.LoadFromStream(r);
+  ASSERT_EQ(LcfChipSet->Count(), 2);
+  EXPECT_EQ(LcfChipSet->GetItem(2).Name, "x");
+}
+
+TEST(DataBase, TruncatedOrMalformedTablesAreReadErrors) {
+  const std::pair<const char*, Bytes> cases[] = {
+      {"table longer than the file", {20, 0x10, 0x01, 0x01, 0x00}},
+      {"table id without a length", {20}},
+      {"negative table length", {20, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"record running past its table", {20, 0x03, 0x01, 0x01, 0x01, 0x01, 'x', 0x00}},
+      {"list count beyond the table", {20, 0x02, 0x7F, 0x01}},
+      {"system record without its end", {22, 0x02, 0x0A, 0x00}},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    TLcfDataBase db;
+    Bytes file = WithHeader(bytes);
+    TReader r(file);
+    EXPECT_THROW(db.LoadFromStream(r), EReadError);
+  }
+}
+
+TEST(DataBase, GetItemRaisesWithTheTablesMessage) {
+  TLcfDataBase db;
+  EXPECT_EQ(&LcfChipSet->GetItem(1), LcfChipSet->ItemAt(0));
+  EXPECT_EQ(LcfChipSet->ItemAt(1), nullptr);
+  try {
+    LcfChipSet->GetItem(2);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.what(), LoadResString(65311));
+  }
+}
+
+TEST(DataBase, OneDatabaseObjectAtATime) {
+  {
+    TLcfDataBase db;
+    EXPECT_THROW(TLcfDataBase(), Exception);
+    EXPECT_NE(LcfSystem, nullptr);
+  }
+  EXPECT_EQ(LcfSystem, nullptr);
+  EXPECT_EQ(LcfChipSet, nullptr);
+}
+
+TEST_F(DataBaseFile, SavingTheFileCountsTheSave) {
+  TLcfDataBase db;
+  LcfChipSet->GetOrCreateItem(2).GraphicName = "World";
+  TWriter w;
+  db.SaveToStream(w);
+  EXPECT_EQ(LcfSystem->SaveCount, 0);
+  db.SaveToFile(Path("Kestrel.ldb"));
+  db.SaveToFile(Path("Kestrel.ldb"));
+  EXPECT_EQ(LcfSystem->SaveCount, 2);
+  db.Reset();
+  db.Load(dir_.string() + "/");
+  EXPECT_EQ(LcfSystem->SaveCount, 2);
+  EXPECT_EQ(LcfChipSet->GetItem(2).GraphicName, "World");
+  EXPECT_THROW(db.Load(Path("missing") + "/"), EFOpenError);
+}
+
+TEST_F(DataBaseFile, UnchangedFileIsNotResetBetweenLoads) {
+  // A file of one table: the system record is not in it.
+  std::string file = Path("Kestrel.ldb");
+  Write(file, WithHeader({20, 0x03, 0x01, 0x01, 0x00}));
+  TLcfDataBase db;
+  db.LoadFromFile(file);
+  LcfSystem->TitleGraphic = "kept";
+  db.LoadFromFile(file);
+  EXPECT_EQ(LcfSystem->TitleGraphic, "kept");
+  // Once the file changes, the next load starts from the reset.
+  Write(file, WithHeader({20, 0x03, 0x01, 0x01, 0x00, 20, 0x01, 0x00}));
+  db.LoadFromFile(file);
+  EXPECT_EQ(LcfSystem->TitleGraphic, "");
+  EXPECT_EQ(LcfChipSet->Count(), 0);
+  // A failed load is forgotten: loading the same file again resets.
+  LcfSystem->TitleGraphic = "stale";
+  Write(file, WithHeader({20, 0x09}));
+  EXPECT_THROW(db.LoadFromFile(file), EReadError);
+  LcfSystem->TitleGraphic = "stale";
+  EXPECT_THROW(db.LoadFromFile(file), EReadError);
+  EXPECT_EQ(LcfSystem->TitleGraphic, "");
+}
+
+// dump prints every table; build writes the same bytes back.
+TEST_F(DataBaseFile, GamedataDumpAndBuildReproduceTheFile) {
+  std::string file = Path("Kestrel.ldb");
+  {
+    TLcfDataBase db;
+    auto& set = LcfChipSet->GetOrCreateItem(3);
+    set.Name = "Dungeon";
+    set.GraphicName = std::string("\x83\x5F", 2);
+    set.LowerFlags[100] = 0x2F;
+    set.UpperFlags[0] = 0x0F;
+    set.Terrains[7] = 4;
+    LcfSystem->StartPartyCount = 2;
+    LcfSystem->StartParty = {3, 4};
+    LcfSystem->BattleMusic.Name = "Battle1";
+    LcfSystem->TestParty.GetOrCreateItem(1).Equipment[2] = 17;
+    db.SaveToFile(file);
+  }
+  std::string exe = GAMEDATA_EXE;
+  CommandResult dump = RunCommand(exe + " dump " + file + " > " + Path("db.json"));
+  ASSERT_EQ(dump.Status, 0);
+  CommandResult build = RunCommand(exe + " build " + Path("db.json") + " " + Path("again.ldb"));
+  ASSERT_EQ(build.Status, 0);
+  EXPECT_EQ(ReadWholeFile(Path("again.ldb")), ReadWholeFile(file));
+
+  std::ifstream in(Path("db.json"));
+  TJson j = TJson::parse(in);
+  EXPECT_EQ(j["header"], "LcfDataBase");
+  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) EXPECT_TRUE(j.contains(t.Name)) << t.Name;
+  EXPECT_EQ(j["LcfChipSet"][1]["ID"], 3);
+  EXPECT_EQ(j["LcfChipSet"][1]["LowerFlags"][100], 0x2F);
+  EXPECT_EQ(j["LcfSystem"]["StartParty"], TJson::parse("[3, 4]"));
+  EXPECT_EQ(j["LcfSystem"]["SaveCount"], 1);
+  EXPECT_EQ(j["LcfSystem"]["BattleMusic"]["Volume"], 100);
+
+  // A JSON with a table the database does not have is refused.
+  {
+    std::ofstream bad(Path("bad.json"));
+    bad << R"({"header": "LcfDataBase", "LcfNothing": []})";
+  }
+  EXPECT_NE(RunCommand(exe + " build " + Path("bad.json") + " " + Path("bad.ldb") + " 2>/dev/null")
+                .Status,
+            0);
+  // A file with a wrong header is no database.
+  Write(Path("bad.ldb"), WithHeader({20, 0x09}));
+  EXPECT_NE(RunCommand(exe + " dump " + Path("bad.ldb") + " 2>/dev/null >/dev/null").Status, 0);
+}
+
+}  // namespace
