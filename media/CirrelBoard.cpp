@@ -1,0 +1,359 @@
+#include "media/CirrelBoard.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "media/CirrelPng.h"
+#include "media/HelperUtils.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The pixel rule, in four variants chosen once a blit.
+
+enum class TBlitMode { Opaque, Keyed, Blend, KeyedBlend };
+
+// The three channels of an RGB565 colour in 16-bit lanes of one word (blue at 0, green at 16,
+// red at 32), so one multiplication weighs all three without carries between them.
+inline uint64_t Spread(uint16_t c) {
+  return (c & 0x1Fu) | (static_cast<uint64_t>(c & 0x7E0u) << 11) |
+         (static_cast<uint64_t>(c & 0xF800u) << 21);
+}
+
+inline uint16_t Pack(uint64_t v) {
+  return static_cast<uint16_t>((v & 0x1Fu) | ((v >> 11) & 0x7E0u) | ((v >> 21) & 0xF800u));
+}
+
+constexpr uint64_t kLaneMask = 0x0000001F003F001Full;
+
+struct TPixelRule {
+  const uint16_t* Colors;
+  uint64_t SourceWeight;  // Opacity + 1
+  uint64_t BoardWeight;   // 256 - Opacity
+
+  template <TBlitMode M>
+  inline void Put(uint16_t& d, uint8_t s) const {
+    if constexpr (M == TBlitMode::Keyed || M == TBlitMode::KeyedBlend) {
+      if (s == 0) return;
+    }
+    if constexpr (M == TBlitMode::Opaque || M == TBlitMode::Keyed) {
+      d = Colors[s];
+    } else {
+      uint64_t mixed = Spread(Colors[s]) * SourceWeight + Spread(d) * BoardWeight;
+      d = Pack((mixed >> 8) & kLaneMask);
+    }
+  }
+};
+
+// Calls Body with the pixel rule and the blit mode of the sheet as a template argument; calls
+// nothing when the sheet is wholly see-through.
+template <class F>
+void WithPixelRule(const TCirrelSheet& Sheet, F&& Body) {
+  if (Sheet.Opacity <= 0) return;
+  TPixelRule rule{Sheet.Colors.data(), static_cast<uint64_t>(Sheet.Opacity) + 1,
+                  256 - static_cast<uint64_t>(std::min(Sheet.Opacity, 256))};
+  if (Sheet.Opacity >= 255) {
+    if (Sheet.Transparent)
+      Body(rule, std::integral_constant<TBlitMode, TBlitMode::Keyed>{});
+    else
+      Body(rule, std::integral_constant<TBlitMode, TBlitMode::Opaque>{});
+  } else {
+    if (Sheet.Transparent)
+      Body(rule, std::integral_constant<TBlitMode, TBlitMode::KeyedBlend>{});
+    else
+      Body(rule, std::integral_constant<TBlitMode, TBlitMode::Blend>{});
+  }
+}
+
+// Sizes and positions are taken in 64 bits and held to the int range, so that no rectangle,
+// however far out, overflows.
+int ToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int SpanOf(int From, int To) { return ToInt(static_cast<int64_t>(To) - From); }
+
+// A real coordinate to a whole one, held well inside 64 bits; false for NaN.
+constexpr double kFar = 1e12;
+bool Truncate(double v, int64_t& Out) {
+  if (std::isnan(v)) return false;
+  Out = static_cast<int64_t>(std::clamp(v, -kFar, kFar));
+  return true;
+}
+bool RoundEven(double v, int& Out) {
+  if (std::isnan(v)) return false;
+  Out = ToInt(static_cast<int64_t>(std::nearbyint(std::clamp(v, -kFar, kFar))));
+  return true;
+}
+
+// The columns c of [0, Count) whose mapped value Map(c) lies in [0, Limit); Map is
+// non-decreasing, so they form one run.
+template <class T>
+void ValidRun(const std::vector<T>& Map, int64_t Limit, size_t& First, size_t& Last) {
+  First = 0;
+  Last = Map.size();
+  while (First < Last && Map[First] < 0) ++First;
+  while (Last > First && Map[Last - 1] >= Limit) --Last;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Size and plain pixels
+
+void TCirrelBoard::SetWidth(int Width) { SetSize(Width, Height_); }
+void TCirrelBoard::SetHeight(int Height) { SetSize(Width_, Height); }
+
+void TCirrelBoard::SetSize(int Width, int Height) {
+  Width = std::max(Width, 0);
+  Height = std::max(Height, 0);
+  if (Width != Width_ || Height != Height_) {
+    Bits_.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0);
+    Width_ = Width;
+    Height_ = Height;
+  }
+  Clear();
+}
+
+void TCirrelBoard::Clear() { std::fill(Bits_.begin(), Bits_.end(), 0); }
+
+void TCirrelBoard::FillRect(const TRect& Area, uint32_t Color) {
+  int channel[3] = {static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
+                    static_cast<int>((Color >> 16) & 0xFF)};
+  for (int& c : channel) {
+    if (Brightness < 100)
+      c = c * Brightness / 100;
+    else if (Brightness > 100)
+      c = c + (Brightness - 100) * (255 - c) / 100;
+    c = std::clamp(c, 0, 255);
+  }
+  const uint16_t pixel =
+      static_cast<uint16_t>(((channel[0] >> 3) << 11) | ((channel[1] >> 2) << 5) | (channel[2] >> 3));
+  int x = Area.Left, w = SpanOf(Area.Left, Area.Right);
+  int y = Area.Top, h = SpanOf(Area.Top, Area.Bottom);
+  ClipSpan(x, w, Width_);
+  ClipSpan(y, h, Height_);
+  if (w <= 0 || h <= 0) return;
+  for (int row = y; row < y + h; ++row) std::fill_n(ScanLine(row) + x, w, pixel);
+}
+
+void TCirrelBoard::DrawBoard(int X, int Y, const TCirrelBoard& Source, const TRect& SrcRect) {
+  int sx = SrcRect.Left, sy = SrcRect.Top;
+  int w = SpanOf(SrcRect.Left, SrcRect.Right), h = SpanOf(SrcRect.Top, SrcRect.Bottom);
+  if (!ClipBlitRect(X, Y, sx, sy, w, h, Source.Width_, Source.Height_, Width_, Height_)) return;
+  for (int row = 0; row < h; ++row)
+    std::memmove(ScanLine(Y + row) + X, Source.ScanLine(sy + row) + sx,
+                 static_cast<size_t>(w) * sizeof(uint16_t));
+}
+
+void TCirrelBoard::Prepare(TCirrelSheet& Sheet) const {
+  if (Sheet.Brightness != Brightness) {
+    Sheet.Brightness = Brightness;
+    Sheet.UpdateColors();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blitters
+
+void TCirrelBoard::Draw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect) {
+  Prepare(Sheet);
+  int sx = SrcRect.Left, sy = SrcRect.Top;
+  int w = SpanOf(SrcRect.Left, SrcRect.Right), h = SpanOf(SrcRect.Top, SrcRect.Bottom);
+  if (!ClipBlitRect(X, Y, sx, sy, w, h, Sheet.Width(), Sheet.Height(), Width_, Height_)) return;
+  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode M = decltype(mode)::value;
+    for (int row = 0; row < h; ++row) {
+      const uint8_t* src = Sheet.ScanLine(sy + row) + sx;
+      uint16_t* dest = ScanLine(Y + row) + X;
+      for (int i = 0; i < w; ++i) rule.Put<M>(dest[i], src[i]);
+    }
+  });
+}
+
+void TCirrelBoard::StretchDraw(const TRect& DestRect, TCirrelSheet& Sheet, const TRect& SrcRect) {
+  const int dw = SpanOf(DestRect.Left, DestRect.Right), dh = SpanOf(DestRect.Top, DestRect.Bottom);
+  const int sw = SpanOf(SrcRect.Left, SrcRect.Right), sh = SpanOf(SrcRect.Top, SrcRect.Bottom);
+  if (dw == sw && dh == sh) {
+    Draw(DestRect.Left, DestRect.Top, Sheet, SrcRect);
+    return;
+  }
+  Prepare(Sheet);
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  int csx = SrcRect.Left, csy = SrcRect.Top, csw = sw, csh = sh;
+  int cdx = DestRect.Left, cdy = DestRect.Top, cdw = dw, cdh = dh;
+  if (!ClipScaledBlitRect(csx, csy, csw, csh, Sheet.Width(), Sheet.Height(), cdx, cdy, cdw, cdh,
+                          Width_, Height_))
+    return;
+  // Source column and row of every destination column and row of the clipped area, from the
+  // whole rectangles so that clipping never shifts the picture. Columns that still fall outside
+  // the sheet (a source rectangle partly off the sheet) are not drawn.
+  std::vector<int64_t> columns(static_cast<size_t>(cdw)), rows(static_cast<size_t>(cdh));
+  for (int i = 0; i < cdw; ++i)
+    columns[static_cast<size_t>(i)] =
+        (static_cast<int64_t>(i) + cdx - DestRect.Left) * sw / dw + SrcRect.Left;
+  for (int j = 0; j < cdh; ++j)
+    rows[static_cast<size_t>(j)] =
+        (static_cast<int64_t>(j) + cdy - DestRect.Top) * sh / dh + SrcRect.Top;
+  size_t i0, i1, j0, j1;
+  ValidRun(columns, Sheet.Width(), i0, i1);
+  ValidRun(rows, Sheet.Height(), j0, j1);
+  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode M = decltype(mode)::value;
+    for (size_t j = j0; j < j1; ++j) {
+      const uint8_t* src = Sheet.ScanLine(static_cast<int>(rows[j]));
+      uint16_t* dest = ScanLine(cdy + static_cast<int>(j)) + cdx;
+      for (size_t i = i0; i < i1; ++i) rule.Put<M>(dest[i], src[columns[i]]);
+    }
+  });
+}
+
+void TCirrelBoard::ZoomDraw(double X, double Y, TCirrelSheet& Sheet, const TRect& SrcRect,
+                            double OriginX, double OriginY, double Zoom) {
+  if (Zoom == 1) {
+    int x, y;
+    if (!RoundEven(X - OriginX, x) || !RoundEven(Y - OriginY, y)) return;
+    Draw(x, y, Sheet, SrcRect);
+    return;
+  }
+  TRect dest;
+  if (!RoundEven(X - Zoom * OriginX, dest.Left) || !RoundEven(Y - Zoom * OriginY, dest.Top) ||
+      !RoundEven(X + Zoom * OriginX, dest.Right) || !RoundEven(Y + Zoom * OriginY, dest.Bottom))
+    return;
+  StretchDraw(dest, Sheet, SrcRect);
+}
+
+void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRect& SrcRect,
+                              double OriginX, double OriginY, uint8_t Angle, double Zoom) {
+  Prepare(Sheet);
+  if (!(Zoom > 0) || !std::isfinite(Zoom)) return;
+  const double sn = TableSin(Angle), cs = TableCos(Angle);
+  const double w = SpanOf(SrcRect.Left, SrcRect.Right), h = SpanOf(SrcRect.Top, SrcRect.Bottom);
+  const double ox = OriginX, oy = OriginY;
+
+  // The four corners of the turned rectangle, truncated toward zero.
+  int64_t x0, y0, x1, y1, xb, yb, x2, y2;
+  if (!Truncate(X - Zoom * (ox * cs - oy * sn), x0) || !Truncate(Y - Zoom * (ox * sn + oy * cs), y0))
+    return;
+  if (!Truncate(Zoom * w * cs + x0, x1) || !Truncate(Zoom * w * sn + y0, y1) ||
+      !Truncate(x0 - Zoom * h * sn, xb) || !Truncate(Zoom * h * cs + y0, yb) ||
+      !Truncate(Zoom * w * cs + xb, x2) || !Truncate(Zoom * w * sn + yb, y2))
+    return;
+  const int64_t minX = std::max<int64_t>(0, std::min({x0, x1, xb, x2}));
+  const int64_t minY = std::max<int64_t>(0, std::min({y0, y1, yb, y2}));
+  const int64_t maxX = std::min<int64_t>(Width_, std::max({x0, x1, xb, x2}));
+  const int64_t maxY = std::min<int64_t>(Height_, std::max({y0, y1, yb, y2}));
+  if (maxY - 1 < minY || maxX <= minX) return;
+
+  // Only pixels inside both the source rectangle and the sheet are read.
+  const int64_t left = std::max(SrcRect.Left, 0), right = std::min(SrcRect.Right, Sheet.Width());
+  const int64_t top = std::max(SrcRect.Top, 0), bottom = std::min(SrcRect.Bottom, Sheet.Height());
+  if (left >= right || top >= bottom) return;
+
+  // Steps along a board row in 16.16 fixed point, in 64 bits so that a tiny zoom cannot overflow.
+  int64_t du, dv;
+  constexpr double kStepLimit = 1099511627776.0;  // 2^40
+  Truncate(std::clamp(cs * 65536 / Zoom, -kStepLimit, kStepLimit), du);
+  Truncate(std::clamp(-sn * 65536 / Zoom, -kStepLimit, kStepLimit), dv);
+  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode M = decltype(mode)::value;
+    for (int64_t y = minY; y < maxY; ++y) {
+      int64_t u, v;
+      const double rx = static_cast<double>(minX) - X, ry = static_cast<double>(y) - Y;
+      if (!Truncate(((rx * cs + ry * sn) / Zoom + ox + SrcRect.Left) * 65536, u) ||
+          !Truncate(((-rx * sn + ry * cs) / Zoom + oy + SrcRect.Top) * 65536, v))
+        continue;
+      uint16_t* dest = ScanLine(static_cast<int>(y));
+      for (int64_t x = minX; x < maxX; ++x, u += du, v += dv) {
+        const int64_t sx = u >> 16, sy = v >> 16;
+        if (sx >= left && sx < right && sy >= top && sy < bottom)
+          rule.Put<M>(dest[x], Sheet.ScanLine(static_cast<int>(sy))[sx]);
+      }
+    }
+  });
+}
+
+void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect,
+                            double OriginX, double OriginY, int Amplitude, int Period,
+                            uint8_t Phase, double Zoom) {
+  Prepare(Sheet);
+  int64_t hx, hy, destW64, destH64;
+  const int sw = SpanOf(SrcRect.Left, SrcRect.Right), sh = SpanOf(SrcRect.Top, SrcRect.Bottom);
+  if (!Truncate(OriginX * Zoom, hx) || !Truncate(OriginY * Zoom, hy) ||
+      !Truncate(Zoom * sw, destW64) || !Truncate(Zoom * sh, destH64))
+    return;
+  const int64_t left = X - hx, top = Y - hy, right = X + hx, bottom = Y + hy;
+  if (left >= right || top >= bottom || sw <= 0 || sh <= 0) return;
+
+  int csy = SrcRect.Top, csh = sh;
+  int cdy = ToInt(top), cdh = ToInt(destH64);
+  if (!ClipScaledBlitRectY(csy, csh, Sheet.Height(), cdy, cdh, Height_)) return;
+  if (csh <= 0 || cdh <= 0 || Period <= 0) return;
+
+  // Source row of every destination row of the clipped area.
+  std::vector<int64_t> rows(static_cast<size_t>(cdh));
+  for (int j = 0; j < cdh; ++j)
+    rows[static_cast<size_t>(j)] =
+        std::min<int64_t>(csh - 1, static_cast<int64_t>(sh) * (j + cdy - top) / (bottom - top) +
+                                       SrcRect.Top - csy);
+  // Source columns: min(sw - 1, sw * i div span), stepped without a division per pixel.
+  const int64_t span = right - left;
+  const int64_t step = sw / span, stepRest = sw % span;
+  const int64_t sheetW = Sheet.Width(), sheetH = Sheet.Height();
+
+  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode M = decltype(mode)::value;
+    for (int j = 0; j < cdh; ++j) {
+      const int64_t sy = csy + rows[static_cast<size_t>(j)];
+      if (sy < 0 || sy >= sheetH) continue;
+      const int angle =
+          static_cast<int>((Phase + (static_cast<int64_t>(csh) * j * 256 / cdh) / Period) & 255);
+      int64_t shift;
+      if (!Truncate(Zoom * (Amplitude * TableSin(static_cast<uint8_t>(angle))), shift)) continue;
+      const int64_t x0 = left + shift;
+      const int64_t first = std::max<int64_t>(0, -x0);
+      const int64_t last = std::min<int64_t>(destW64, Width_ - x0);
+      if (first >= last) continue;
+      const uint8_t* src = Sheet.ScanLine(static_cast<int>(sy));
+      uint16_t* dest = ScanLine(cdy + j);
+      // sw * first could overflow only for absurd spans; both are held well inside 64 bits.
+      int64_t column = static_cast<int64_t>(static_cast<__int128>(sw) * first / span);
+      int64_t rest = static_cast<int64_t>(static_cast<__int128>(sw) * first % span);
+      for (int64_t i = first; i < last; ++i) {
+        const int64_t sx = SrcRect.Left + std::min<int64_t>(sw - 1, column);
+        if (sx >= 0 && sx < sheetW) rule.Put<M>(dest[x0 + i], src[sx]);
+        column += step;
+        rest += stepRest;
+        if (rest >= span) {
+          ++column;
+          rest -= span;
+        }
+      }
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots
+
+TBitmap TCirrelBoard::ToBitmap() const {
+  TBitmap bitmap;
+  bitmap.SetFormat(TPixelFormat::pf24bit, Width_, Height_);
+  for (int y = 0; y < Height_; ++y) {
+    const uint16_t* src = ScanLine(y);
+    uint8_t* dest = bitmap.ScanLine(y);
+    for (int x = 0; x < Width_; ++x) {
+      const unsigned r = (src[x] >> 11) & 31, g = (src[x] >> 5) & 63, b = src[x] & 31;
+      dest[x * 3] = static_cast<uint8_t>((b << 3) | (b >> 2));
+      dest[x * 3 + 1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+      dest[x * 3 + 2] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    }
+  }
+  return bitmap;
+}
+
+void TCirrelBoard::SaveToPngFile(const std::string& FileName) const {
+  std::ostringstream data;
+  WritePngImage(ToBitmap(), data);
+  WriteFileAtomically(FileName, data.str());
+}

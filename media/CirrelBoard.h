@@ -1,0 +1,85 @@
+#pragma once
+// The drawing board: a 16-bit RGB565 surface (red bits 15-11, green 10-5, blue 4-0) on which every
+// frame is composed, and the blitters that draw sprite sheets onto it. Every blitter clips against
+// both the sheet and the board, whatever rectangle, zoom or angle it is given.
+//
+// Pixel rule of every sheet blit, for a source index s and the board pixel d: with Transparent
+// set, index 0 leaves d alone; at Opacity 255 or more d becomes Colors[s]; below, each channel
+// becomes (c * (Opacity + 1) + d * (256 - Opacity)) div 256, so Opacity 0 leaves d alone. Before
+// drawing, the board gives the sheet its Brightness and the sheet rebuilds its colours when that
+// changed it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/CirrelSheet.h"
+#include "media/Graphics.h"
+#include "media/Types.h"
+
+// A colour as the Windows colour value: red in the low byte, then green, then blue.
+constexpr uint32_t RGB(uint8_t Red, uint8_t Green, uint8_t Blue) {
+  return static_cast<uint32_t>(Red) | (static_cast<uint32_t>(Green) << 8) |
+         (static_cast<uint32_t>(Blue) << 16);
+}
+
+class TCirrelBoard {
+ public:
+  TCirrelBoard() = default;
+  TCirrelBoard(int Width, int Height) { SetSize(Width, Height); }
+
+  int Width() const { return Width_; }
+  int Height() const { return Height_; }
+  void SetWidth(int Width);
+  void SetHeight(int Height);
+  // Clears the board; a new size also gives it new pixels.
+  void SetSize(int Width, int Height);
+  // Every pixel to 0 (black).
+  void Clear();
+
+  // Row access: rows follow each other top-down, Pitch bytes apart (0 while the height is below 2).
+  uint16_t* GetBits() { return Bits_.data(); }
+  const uint16_t* GetBits() const { return Bits_.data(); }
+  uint16_t* ScanLine(int Row) { return Bits_.data() + static_cast<size_t>(Row) * Width_; }
+  const uint16_t* ScanLine(int Row) const {
+    return Bits_.data() + static_cast<size_t>(Row) * Width_;
+  }
+  ptrdiff_t Pitch() const { return Height_ < 2 ? 0 : static_cast<ptrdiff_t>(Width_) * 2; }
+
+  // Fills the part of Area on the board with Color (see RGB), each 8-bit channel first moved by
+  // Brightness (below 100 towards black, above towards white).
+  void FillRect(const TRect& Area, uint32_t Color);
+  // Copies the pixels of another board's SrcRect to (X, Y); no transparency, no opacity.
+  void DrawBoard(int X, int Y, const TCirrelBoard& Source, const TRect& SrcRect);
+
+  // The basic blit of Sheet's SrcRect with its top-left at (X, Y).
+  void Draw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect);
+  // SrcRect scaled into DestRect, nearest neighbour; equal sizes are a plain Draw.
+  void StretchDraw(const TRect& DestRect, TCirrelSheet& Sheet, const TRect& SrcRect);
+  // SrcRect scaled by Zoom about the point (OriginX, OriginY) of the source, which lands on
+  // (X, Y). Callers pass half the source size as the origin.
+  void ZoomDraw(double X, double Y, TCirrelSheet& Sheet, const TRect& SrcRect, double OriginX,
+                double OriginY, double Zoom);
+  // SrcRect turned by Angle (256ths of a turn) and scaled by Zoom about (OriginX, OriginY) of the
+  // source, which lands on (X, Y).
+  void RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRect& SrcRect, double OriginX,
+                  double OriginY, uint8_t Angle, double Zoom);
+  // SrcRect scaled by Zoom about (OriginX, OriginY), each row shifted sideways by
+  // Amplitude x sin(angle), where the angle starts at Phase and turns once every Period rows.
+  void WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect, double OriginX,
+                double OriginY, int Amplitude, int Period, uint8_t Phase, double Zoom);
+
+  // The board as a 24-bit bitmap (each channel widened to 8 bits), and saved as a PNG file.
+  TBitmap ToBitmap() const;
+  void SaveToPngFile(const std::string& FileName) const;
+
+  int Brightness = 100;
+
+ private:
+  // Hands the board's brightness to the sheet before it is drawn.
+  void Prepare(TCirrelSheet& Sheet) const;
+
+  std::vector<uint16_t> Bits_;
+  int Width_ = 0;
+  int Height_ = 0;
+};

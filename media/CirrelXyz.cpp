@@ -1,0 +1,109 @@
+#include "media/CirrelXyz.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "media/HelperUtils.h"
+#include "media/ImageStream.h"
+
+const char* const SInvalidXyz = "Image XYZ non valide";
+
+namespace {
+
+constexpr size_t kPaletteBytes = 768;
+
+struct TInflater {
+  z_stream z{};
+  TInflater() {
+    if (inflateInit(&z) != Z_OK) throw Exception(SZlibError);
+  }
+  ~TInflater() { inflateEnd(&z); }
+};
+
+}  // namespace
+
+void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream) {
+  TImageStreamReader in(Stream, SInvalidXyz);
+  char magic[4];
+  in.Read(magic, 4);
+  if (std::memcmp(magic, "XYZ1", 4) != 0) in.Fail();
+  int width = in.LE16();
+  int height = in.LE16();
+  if (static_cast<int64_t>(width) * height > kMaxImagePixels) in.Fail();
+
+  TInflater inflater;
+  z_stream& z = inflater.z;
+  std::vector<uint8_t> out(kPaletteBytes + static_cast<size_t>(width) * height, 0);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  // The rest of the stream is the compressed data. It is inflated a piece at a time; inflating
+  // stops when the output is full or the stream ends, and data cut short leaves zeros behind.
+  std::vector<uint8_t> piece(65536);
+  for (;;) {
+    size_t got = in.ReadSome(piece.data(), piece.size());
+    if (got == 0) break;
+    z.next_in = piece.data();
+    z.avail_in = static_cast<uInt>(got);
+    int result = inflate(&z, Z_NO_FLUSH);
+    if (result < 0 && result != Z_BUF_ERROR) throw Exception(SZlibError);
+    if (result != Z_OK || z.avail_out == 0) break;
+  }
+
+  Bitmap.SetFormat(TPixelFormat::pf8bit, width, height);
+  for (int i = 0; i < 256; ++i) {
+    Bitmap.Palette[i] = TPaletteEntry{out[i * 3], out[i * 3 + 1], out[i * 3 + 2], 0};
+  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(Bitmap.ScanLine(y), out.data() + kPaletteBytes + static_cast<size_t>(y) * width,
+                static_cast<size_t>(width));
+}
+
+void LoadXyzFile(TBitmap& Bitmap, const std::string& FileName) {
+  std::ifstream file = OpenInputFile(FileName);
+  ReadXyzImage(Bitmap, file);
+}
+
+void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream) {
+  if (Bitmap.PixelFormat() != TPixelFormat::pf8bit || Bitmap.Width() > 0xFFFF ||
+      Bitmap.Height() > 0xFFFF)
+    throw EInvalidGraphic(SInvalidImageFormat);
+  const int width = Bitmap.Width(), height = Bitmap.Height();
+  std::vector<uint8_t> data(kPaletteBytes + static_cast<size_t>(width) * height);
+  for (int i = 0; i < 256; ++i) {
+    data[i * 3] = Bitmap.Palette[i].Red;
+    data[i * 3 + 1] = Bitmap.Palette[i].Green;
+    data[i * 3 + 2] = Bitmap.Palette[i].Blue;
+  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(data.data() + kPaletteBytes + static_cast<size_t>(y) * width, Bitmap.ScanLine(y),
+                static_cast<size_t>(width));
+
+  z_stream z{};
+  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw Exception(SZlibError);
+  std::vector<uint8_t> out(data.size() * 2);
+  z.next_in = data.data();
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  int result = deflate(&z, Z_FINISH);
+  deflateEnd(&z);
+  if (result < 0) throw Exception(SZlibError);
+  out.resize(out.size() - z.avail_out);
+
+  uint8_t header[8] = {'X', 'Y', 'Z', '1', static_cast<uint8_t>(width),
+                       static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(height),
+                       static_cast<uint8_t>(height >> 8)};
+  Stream.write(reinterpret_cast<const char*>(header), sizeof(header));
+  Stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+}
+
+void TCirrelXyz::SaveToFile(const std::string& FileName) const {
+  std::ostringstream data;
+  SaveToStream(data);
+  WriteFileAtomically(FileName, data.str());
+}

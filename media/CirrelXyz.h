@@ -1,0 +1,29 @@
+#pragma once
+// XYZ1 files: "XYZ1", width and height as 16-bit little-endian numbers, then one zlib stream of
+// the 768-byte palette (red, green, blue) and the pixel indices, top row first, no padding.
+#include <iosfwd>
+#include <string>
+
+#include "media/Graphics.h"
+
+extern const char* const SInvalidXyz;  // "Image XYZ non valide"
+
+// Decodes an XYZ1 image into an 8-bit indexed bitmap. The image takes the rest of the stream, so
+// it must begin where its stream begins. A stream that inflates to fewer bytes than the image
+// needs leaves the rest zero. Raises EInvalidGraphic with SInvalidXyz, or Exception with
+// SZlibError when the compressed data is corrupt.
+void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream);
+void LoadXyzFile(TBitmap& Bitmap, const std::string& FileName);
+
+// Encodes Bitmap as XYZ1 (deflate at the default level); it must be 8-bit indexed and at most
+// 65535 pixels each way, else EInvalidGraphic with SInvalidImageFormat.
+void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream);
+
+// A bitmap that loads and saves itself as XYZ1.
+class TCirrelXyz : public TBitmap {
+ public:
+  void LoadFromStream(std::istream& Stream) { ReadXyzImage(*this, Stream); }
+  void SaveToStream(std::ostream& Stream) const { WriteXyzImage(*this, Stream); }
+  void LoadFromFile(const std::string& FileName) { LoadXyzFile(*this, FileName); }
+  void SaveToFile(const std::string& FileName) const;
+};

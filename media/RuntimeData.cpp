@@ -1,0 +1,127 @@
+#include "media/RuntimeData.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "media/HelperUtils.h"
+#include "media/SysUtils.h"
+#include "platform/UserSettings.h"
+
+std::string GameFolder;
+
+const std::vector<std::string> ImageExtensions = {"bmp", "png", "xyz"};
+const std::vector<std::string> MusicExtensions = {"mid", "wav", "mp3"};
+const std::vector<std::string> SoundExtensions = {"wav"};
+const std::vector<std::string> MovieExtensions = {"avi", "mpg"};
+
+namespace {
+
+// The per-user key that holds "RuntimePackagePath" (in the key itself: the empty section).
+const char* const kPackageKey = "Software\\Veltrano\\Plover2003";
+const char* const kPackageValue = "RuntimePackagePath";
+
+std::string& PackageOverride() {
+  static std::string path;
+  return path;
+}
+
+std::string& CodePage() {
+  static std::string page = "CP932";
+  return page;
+}
+
+bool IsFile(const std::string& Path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Path, ec);
+}
+
+// The first Base + "." + extension that exists, or "".
+std::string FirstExisting(const std::string& Base, const std::vector<std::string>& Extensions) {
+  for (const std::string& ext : Extensions) {
+    std::string path = Base + "." + ext;
+    if (IsFile(path)) return path;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string GetRuntimePackagePath() {
+  std::string path = PackageOverride();
+  if (path.empty()) {
+    UserSettings settings(kPackageKey);
+    path = settings.ReadString("", kPackageValue, "");
+    if (path.empty()) {
+      std::string zar = GetExeFolder() + "ZAR";
+      std::error_code ec;
+      if (std::filesystem::is_directory(zar, ec)) {
+        path = zar;
+        // Later runs find it in the setting. A store that cannot be written does not stop the
+        // game: the folder beside the program is found again next time.
+        try {
+          SetRuntimePackagePath(path);
+        } catch (const EWriteError&) {
+        }
+      }
+    }
+  }
+  return path.empty() ? path : AppendPathDelimiter(path);
+}
+
+void SetRuntimePackagePath(const std::string& Path) {
+  UserSettings settings(kPackageKey);
+  if (!settings.WriteString("", kPackageValue, Path))
+    throw EWriteError("Impossible de créer le fichier " + settings.FileName());
+}
+
+void OverrideRuntimePackagePath(const std::string& Path) { PackageOverride() = Path; }
+
+bool IsFullPackage() {
+  std::string value = ReadIniString(GameFolder + "Kestrel.ini", "Kestrel", "FullPackageFlag", "");
+  // Read as an integer, non-zero meaning true; anything that is not a number reads as false.
+  if (value.empty()) return false;
+  const char* s = value.c_str();
+  if (*s == '-' || *s == '+') ++s;  // the sign cannot make a number zero
+  int base = 10;
+  if (*s == '$') {
+    base = 16;
+    ++s;
+  } else if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s += 2;
+  }
+  if (!std::isxdigit(static_cast<unsigned char>(*s))) return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long n = std::strtoull(s, &end, base);
+  if (*end != '\0' || errno == ERANGE) return false;
+  return n != 0;
+}
+
+std::string FindAssetFile(const std::string& Name, const std::string& Folder,
+                          const std::vector<std::string>& Extensions) {
+  if (Name.empty()) return {};
+  const std::string relative = Folder + "/" + GameNameToFileName(Name);
+  std::string found = FirstExisting(GameFolder + relative, Extensions);
+  if (!found.empty()) return found;
+  // GetRuntimePackagePath is "" when there is no package folder: the relative path is tried then.
+  found = FirstExisting(GetRuntimePackagePath() + relative, Extensions);
+  if (!found.empty()) return found;
+  return GameNameToFileName(Name);
+}
+
+const std::string& GameCodePage() { return CodePage(); }
+
+bool SetGameCodePage(const std::string& Page) {
+  std::string name = Page;
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name = "CP" + name;
+  if (!IsKnownCodePage(name)) return false;
+  CodePage() = name;
+  return true;
+}
+
+std::string GameNameToFileName(const std::string& Name) {
+  return ConvertCodePage(Name, CodePage(), "UTF-8");
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Where the game's files are: the game folder, the shared runtime package folder of stock assets,
+// and the lookup of an asset by folder and name over an ordered list of extensions.
+#include <string>
+#include <vector>
+
+// The folder of the game data, with a trailing path delimiter. The program entry sets it before
+// anything is loaded.
+extern std::string GameFolder;
+
+// Extension lists, in search order.
+extern const std::vector<std::string> ImageExtensions;  // "bmp", "png", "xyz"
+extern const std::vector<std::string> MusicExtensions;  // "mid", "wav", "mp3"
+extern const std::vector<std::string> SoundExtensions;  // "wav"
+extern const std::vector<std::string> MovieExtensions;  // "avi", "mpg"
+
+// The runtime package folder with a trailing delimiter, or "" when there is none. Read from the
+// per-user setting "RuntimePackagePath" on every call; when that is empty and a folder "ZAR" stands
+// beside the program, that folder is taken and written back to the setting.
+std::string GetRuntimePackagePath();
+// Writes the per-user setting "RuntimePackagePath"; raises EWriteError when it cannot.
+void SetRuntimePackagePath(const std::string& Path);
+// A folder given on the command line that stands in for the per-user setting ("" to drop it).
+void OverrideRuntimePackagePath(const std::string& Path);
+
+// "FullPackageFlag" of section "Kestrel" in GameFolder + "Kestrel.ini", false when missing.
+bool IsFullPackage();
+
+// The first existing file Folder/Name.ext over Extensions, first in the game folder, then in the
+// runtime package folder (or relative to the current folder when there is none); Name itself when
+// none exists, and "" for an empty Name. Name is taken as bytes in the game's code page.
+std::string FindAssetFile(const std::string& Name, const std::string& Folder,
+                          const std::vector<std::string>& Extensions);
+
+// The code page of the game's texts ("CP932" unless set otherwise). SetGameCodePage accepts an
+// iconv name or a Windows code page number ("1252"); it gives false and changes nothing for a
+// code page the system cannot convert.
+const std::string& GameCodePage();
+bool SetGameCodePage(const std::string& CodePage);
+// A name from game data (bytes in the game's code page) as a file-system name (UTF-8); ASCII names
+// are unchanged.
+std::string GameNameToFileName(const std::string& Name);

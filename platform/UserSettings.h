@@ -1,0 +1,36 @@
+#pragma once
+// Settings files: ini files read the way the platform's private-profile calls read them, and the
+// per-user store that stands in for the registry (an ini file under $XDG_CONFIG_HOME).
+#include <string>
+
+// Writes Data to FileName through a temporary file in the same folder, flushed and renamed over
+// the old file, so that a failed write leaves the old file whole. Gives false on failure.
+bool ReplaceFileContents(const std::string& FileName, const std::string& Data);
+
+// The value of Key in Section of an ini file, or Default when the file, the section or the key is
+// missing. Section and key names ignore ASCII case; blanks around the value and one pair of
+// surrounding quotes are removed. The empty section is the part before the first section header.
+std::string ReadIniString(const std::string& FileName, const std::string& Section,
+                          const std::string& Key, const std::string& Default);
+
+// Sets Key in Section of an ini file, keeping every other line as it was; creates the file, the
+// section and the folders above it when missing. Gives false when the file cannot be written.
+bool WriteIniString(const std::string& FileName, const std::string& Section,
+                    const std::string& Key, const std::string& Value);
+
+// One per-user key of settings, such as "Software\Company\Product". Its values live in
+// $XDG_CONFIG_HOME/Company/Product.ini (~/.config when XDG_CONFIG_HOME is unset); values of the key
+// itself are those of the empty section. Nothing is cached: every read goes to the file.
+class UserSettings {
+ public:
+  explicit UserSettings(const std::string& Key);
+
+  std::string ReadString(const std::string& Section, const std::string& Name,
+                         const std::string& Default = "") const;
+  bool WriteString(const std::string& Section, const std::string& Name, const std::string& Value);
+
+  const std::string& FileName() const { return FileName_; }
+
+ private:
+  std::string FileName_;
+};

@@ -1,0 +1,524 @@
+// The picture readers and writers: one picture in every format decodes to the same indices and
+// palette, pictures of an independent writer decode to what it was given, and malformed files are
+// refused with the reader's message.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "MediaTestUtils.h"
+#include "media/CirrelImage.h"
+#include "media/CirrelPng.h"
+#include "media/CirrelSheet.h"
+#include "media/CirrelXyz.h"
+#include "media/Graphics.h"
+
+using namespace media_test;
+
+namespace {
+
+TBitmap Decode(const Bytes& File) {
+  TBitmap b;
+  std::istringstream in = StreamOf(File);
+  ReadImage(b, in);
+  return b;
+}
+
+Bytes Encoded(const std::function<void(std::ostream&)>& Write) {
+  std::ostringstream out;
+  Write(out);
+  std::string s = out.str();
+  return Bytes(s.begin(), s.end());
+}
+
+// The message the decoder raises for File, or "" when it decodes.
+std::string DecodeError(const Bytes& File) {
+  try {
+    Decode(File);
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+int CountChunks(const Bytes& Png, const std::string& Type, std::vector<uint32_t>* Sizes = nullptr) {
+  int count = 0;
+  for (size_t at = 8; at + 8 <= Png.size();) {
+    uint32_t len = (uint32_t{Png[at]} << 24) | (uint32_t{Png[at + 1]} << 16) |
+                   (uint32_t{Png[at + 2]} << 8) | Png[at + 3];
+    if (std::string(Png.begin() + at + 4, Png.begin() + at + 8) == Type) {
+      ++count;
+      if (Sizes) Sizes->push_back(len);
+    }
+    at += 12 + len;
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
+  const TBitmap picture = MakeTestPicture();
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  BmpLayout topDown;
+  topDown.TopDown = true;
+  BmpLayout rle;
+  rle.Compression = 1;
+  const std::vector<Case> cases = {
+      {"our PNG writer", Encoded([&](std::ostream& o) { WritePngImage(picture, o); })},
+      {"PNG, one IDAT, every filter", BuildPng(picture, [](int row) { return row % 5; }, 1 << 20)},
+      {"PNG, 5-byte IDATs, every filter", BuildPng(picture, [](int row) { return (row * 3) % 5; }, 5)},
+      {"PNG, 1-byte IDATs, Paeth", BuildPng(picture, [](int) { return 4; }, 1)},
+      {"our XYZ1 writer", Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); })},
+      {"BMP bottom-up", BuildBmp(picture.Width(), picture.Height(), {}, picture.Palette,
+                                 PackedRows(picture, 8, false))},
+      {"BMP top-down", BuildBmp(picture.Width(), picture.Height(), topDown, picture.Palette,
+                                PackedRows(picture, 8, true))},
+      {"BMP run-length coded", BuildBmp(picture.Width(), picture.Height(), rle, picture.Palette,
+                                        Rle8Rows(picture))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap decoded = Decode(c.file);
+    EXPECT_TRUE(SamePicture(decoded, picture));
+  }
+}
+
+TEST(ImageFiles, FourBitAndOneBitBmpBecomeIndexed) {
+  TBitmap picture = MakeTestPicture(19, 5);
+  for (int bits : {1, 4}) {
+    SCOPED_TRACE(bits);
+    TBitmap small = picture;
+    for (int y = 0; y < small.Height(); ++y)
+      for (int x = 0; x < small.Width(); ++x) small.ScanLine(y)[x] &= (1 << bits) - 1;
+    BmpLayout layout;
+    layout.BitCount = bits;
+    layout.PaletteEntries = 1 << bits;
+    TBitmap decoded = Decode(BuildBmp(small.Width(), small.Height(), layout, small.Palette,
+                                      PackedRows(small, bits, false)));
+    TBitmap expected = small;
+    for (int i = 1 << bits; i < 256; ++i) expected.Palette[i] = TPaletteEntry{};
+    EXPECT_TRUE(SamePicture(decoded, expected));
+  }
+}
+
+TEST(ImageFiles, TruecolourPngKeepsBlueGreenRedRows) {
+  TBitmap rgb;
+  rgb.SetFormat(TPixelFormat::pf24bit, 9, 4);
+  for (int y = 0; y < 4; ++y)
+    for (size_t x = 0; x < rgb.RowBytes(); ++x) rgb.ScanLine(y)[x] = static_cast<uint8_t>(x * 11 + y * 50);
+  Bytes ours = Encoded([&](std::ostream& o) { WritePngImage(rgb, o); });
+  Bytes filtered = BuildPng(rgb, [](int row) { return row % 5; }, 3);
+  EXPECT_TRUE(SamePicture(Decode(ours), rgb));
+  EXPECT_TRUE(SamePicture(Decode(filtered), rgb));
+  // The sheet takes indexed pictures only.
+  TCirrelSheet sheet;
+  try {
+    sheet.LoadFromBitmap(rgb, Point(0, 0));
+    FAIL() << "a truecolour bitmap was taken";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Format d'image non valide.");
+  }
+}
+
+TEST(ImageFiles, PngWriterChunking) {
+  const TBitmap picture = MakeTestPicture();
+  Bytes png = Encoded([&](std::ostream& o) { WritePngImage(picture, o); });
+  std::vector<uint32_t> plte;
+  EXPECT_EQ(CountChunks(png, "PLTE", &plte), 1);
+  EXPECT_EQ(plte[0], 768u);
+  EXPECT_EQ(CountChunks(png, "IEND"), 1);
+
+  // A picture of noise compresses to more than one chunk: all but the last are full.
+  TBitmap noise;
+  noise.SetFormat(TPixelFormat::pf8bit, 400, 400);
+  uint32_t seed = 1;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x) noise.ScanLine(y)[x] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+  Bytes big = Encoded([&](std::ostream& o) { WritePngImage(noise, o); });
+  std::vector<uint32_t> sizes;
+  ASSERT_GE(CountChunks(big, "IDAT", &sizes), 3);
+  for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], kPngIdatSize);
+  EXPECT_GT(sizes.back(), 0u);
+  EXPECT_LE(sizes.back(), kPngIdatSize);
+  EXPECT_TRUE(SamePicture(Decode(big), noise));
+
+  // Compressed data of exactly one chunk's size ends with that chunk, not an empty one. Noise
+  // stays about its own size, so one row of noise of the right width compresses to the size.
+  bool found = false;
+  for (int width = 65400; width < 65540 && !found; ++width) {
+    TBitmap row;
+    row.SetFormat(TPixelFormat::pf8bit, width, 1);
+    for (int x = 0; x < width; ++x) row.ScanLine(0)[x] = noise.ScanLine(x / 400 % 400)[x % 400];
+    Bytes png2 = Encoded([&](std::ostream& o) { WritePngImage(row, o); });
+    std::vector<uint32_t> s2;
+    CountChunks(png2, "IDAT", &s2);
+    uint64_t total = 0;
+    for (uint32_t s : s2) total += s;
+    if (total == kPngIdatSize) {
+      found = true;
+      EXPECT_EQ(s2.size(), 1u);
+      EXPECT_TRUE(SamePicture(Decode(png2), row));
+    }
+  }
+  if (!found) GTEST_SKIP() << "no picture size compressed to exactly one chunk";
+}
+
+TEST(ImageFiles, PngEdgeCasesThatDecode) {
+  const TBitmap picture = MakeTestPicture(11, 6);
+  Bytes z = Deflate(FilteredRows(picture, [](int row) { return row % 5; }));
+
+  // Unknown chunks before, between and after the image data are skipped.
+  Bytes withExtras = PngSignature();
+  AppendChunk(withExtras, "IHDR", IhdrData(11, 6, 8, 3));
+  AppendChunk(withExtras, "tEXt", {'a', 0, 'b'});
+  AppendChunk(withExtras, "PLTE", PlteData(picture));
+  AppendChunk(withExtras, "tRNS", {0});
+  // A chunk boundary at a row boundary may hold another chunk between image data chunks.
+  AppendChunk(withExtras, "IDAT", Bytes(z.begin(), z.end() - 4));
+  AppendChunk(withExtras, "zzZz", {1, 2, 3});
+  AppendChunk(withExtras, "IDAT", Bytes(z.end() - 4, z.end()));  // only the checksum
+  AppendChunk(withExtras, "IEND", {});
+  EXPECT_TRUE(SamePicture(Decode(withExtras), picture));
+
+  // A palette of 16 entries leaves the rest black.
+  Bytes short16 = PngSignature();
+  AppendChunk(short16, "IHDR", IhdrData(11, 6, 8, 3));
+  AppendChunk(short16, "PLTE", PlteData(picture, 16));
+  AppendChunk(short16, "IDAT", z);
+  AppendChunk(short16, "IEND", {});
+  TBitmap decoded = Decode(short16);
+  EXPECT_EQ(decoded.Palette[15], picture.Palette[15]);
+  for (int i = 16; i < 256; ++i) EXPECT_EQ(decoded.Palette[i], TPaletteEntry{}) << i;
+
+  // An end chunk after half the rows leaves the other rows at index 0.
+  Bytes firstRows = FilteredRows(picture, [](int row) { return row % 5; });
+  firstRows.resize(3 * 12);
+  Bytes early = PngSignature();
+  AppendChunk(early, "IHDR", IhdrData(11, 6, 8, 3));
+  AppendChunk(early, "PLTE", PlteData(picture));
+  {
+    // Compress the three rows and flush without finishing: the stream stops at a row boundary.
+    z_stream s{};
+    deflateInit(&s, Z_DEFAULT_COMPRESSION);
+    Bytes out(1024);
+    s.next_in = firstRows.data();
+    s.avail_in = static_cast<uInt>(firstRows.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_SYNC_FLUSH);
+    out.resize(out.size() - s.avail_out);
+    deflateEnd(&s);
+    AppendChunk(early, "IDAT", out);
+  }
+  AppendChunk(early, "IEND", {});
+  decoded = Decode(early);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 11; ++x)
+      EXPECT_EQ(decoded.ScanLine(y)[x], y < 3 ? picture.ScanLine(y)[x] : 0) << x << "," << y;
+}
+
+TEST(ImageFiles, MalformedPngIsRefused) {
+  const TBitmap picture = MakeTestPicture(8, 4);
+  const Bytes z = Deflate(FilteredRows(picture, [](int) { return 0; }));
+  // Stored (uncompressed) data, so that a cut after 20 bytes lies 4 bytes into the second row.
+  const Bytes stored = Deflate(FilteredRows(picture, [](int) { return 0; }), 0);
+  const std::string invalid = "Image PNG non valide";
+  const std::string unsupported = "Image PNG non supportée";
+  auto png = [&](const std::function<void(Bytes&)>& Body) {
+    Bytes b = PngSignature();
+    Body(b);
+    return b;
+  };
+  auto good = [&](Bytes& b) {
+    AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3));
+    AppendChunk(b, "PLTE", PlteData(picture));
+  };
+  Bytes corrupt = z;
+  corrupt[0] = 0x00;  // not a zlib header
+  Bytes badDeflate = z;
+  badDeflate[2] = 0xFF;  // an invalid block type
+  Bytes ihdr12 = IhdrData(8, 4, 8, 3);
+  ihdr12.pop_back();
+  Bytes ihdr14 = IhdrData(8, 4, 8, 3);
+  ihdr14.push_back(0);
+  Bytes bigPalette(769, 0);
+  Bytes whole = png([&](Bytes& b) {
+    good(b);
+    AppendChunk(b, "IDAT", z);
+    AppendChunk(b, "IEND", {});
+  });
+  Bytes lengthPastEnd = png([&](Bytes& b) {
+    good(b);
+    PutBE32(b, 5000);
+    b.insert(b.end(), {'I', 'D', 'A', 'T', 1, 2, 3});
+  });
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"signature", Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0}, invalid},
+      {"IHDR of 12 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", ihdr12); }), invalid},
+      {"IHDR of 14 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", ihdr14); }), invalid},
+      {"width 0", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(0, 4, 8, 3)); }), invalid},
+      {"height 0", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(4, 0, 8, 3)); }), invalid},
+      {"absurd size", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(100000, 100000, 8, 2)); }), invalid},
+      {"size past 31 bits", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(0x80000000u, 1, 8, 3)); }), invalid},
+      {"IDAT before IHDR", png([&](Bytes& b) { AppendChunk(b, "IDAT", z); good(b); }), invalid},
+      {"PLTE before IHDR", png([&](Bytes& b) { AppendChunk(b, "PLTE", PlteData(picture)); good(b); }), invalid},
+      {"second IHDR", png([&](Bytes& b) { good(b); AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3)); }), invalid},
+      {"PLTE of 769 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3)); AppendChunk(b, "PLTE", bigPalette); }), invalid},
+      {"IEND with data", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", z); AppendChunk(b, "IEND", {0}); }), invalid},
+      {"chunk inside a row", png([&](Bytes& b) {
+         good(b);
+         AppendChunk(b, "IDAT", Bytes(stored.begin(), stored.begin() + 20));
+         AppendChunk(b, "tEXt", {'x'});
+         AppendChunk(b, "IDAT", Bytes(stored.begin() + 20, stored.end()));
+         AppendChunk(b, "IEND", {});
+       }), invalid},
+      {"end inside a row", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", Bytes(stored.begin(), stored.begin() + 20)); AppendChunk(b, "IEND", {}); }), invalid},
+      {"not a zlib stream", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", corrupt); AppendChunk(b, "IEND", {}); }), invalid},
+      {"corrupt deflate data", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", badDeflate); AppendChunk(b, "IEND", {}); }), invalid},
+      {"zlib stream shorter than the image", png([&](Bytes& b) {
+         good(b);
+         AppendChunk(b, "IDAT", Deflate(Bytes(10, 0)));
+         AppendChunk(b, "IEND", {});
+       }), invalid},
+      {"no IEND", Bytes(whole.begin(), whole.end() - 12), invalid},
+      {"cut inside a chunk", Bytes(whole.begin(), whole.begin() + 60), invalid},
+      {"chunk length past the end", lengthPastEnd, invalid},
+      {"greyscale", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 0)); }), unsupported},
+      {"grey and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 4)); }), unsupported},
+      {"truecolour and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 6)); }), unsupported},
+      {"16-bit truecolour", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 16, 2)); }), unsupported},
+      {"1-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 1, 3)); }), unsupported},
+      {"4-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 4, 3)); }), unsupported},
+      {"interlaced", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3, 1)); }), unsupported},
+  };
+  EXPECT_EQ(DecodeError(whole), "");
+  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.file), c.message) << c.name;
+}
+
+TEST(ImageFiles, Xyz) {
+  const TBitmap picture = MakeTestPicture(13, 9);
+  Bytes xyz = Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); });
+  ASSERT_EQ(std::string(xyz.begin(), xyz.begin() + 4), "XYZ1");
+  EXPECT_EQ(xyz[4] | (xyz[5] << 8), 13);
+  EXPECT_EQ(xyz[6] | (xyz[7] << 8), 9);
+  // The payload is one zlib stream at the default level: the same bytes zlib gives for it.
+  Bytes payload = PlteData(picture);
+  for (int y = 0; y < 9; ++y) payload.insert(payload.end(), picture.ScanLine(y), picture.ScanLine(y) + 13);
+  EXPECT_EQ(Bytes(xyz.begin() + 8, xyz.end()), Deflate(payload));
+
+  // Data cut short loads with the missing pixels as index 0.
+  {
+    // Store the payload uncompressed (level 0) so that a cut keeps a known prefix of it.
+    Bytes stored = Deflate(payload, 0);
+    Bytes file(xyz.begin(), xyz.begin() + 8);
+    file.insert(file.end(), stored.begin(), stored.begin() + 2 + 5 + 768 + 40);
+    TBitmap partial = Decode(file);
+    EXPECT_EQ(partial.Palette[255], picture.Palette[255]);
+    for (int i = 0; i < 13 * 9; ++i) {
+      uint8_t expected = i < 40 ? picture.ScanLine(i / 13)[i % 13] : 0;
+      EXPECT_EQ(partial.ScanLine(i / 13)[i % 13], expected) << i;
+    }
+  }
+
+  Bytes badMagic = xyz;
+  badMagic[3] = '2';
+  Bytes corrupt = xyz;
+  corrupt[10] = 0x07;  // a final block of the reserved type
+  Bytes huge = {'X', 'Y', 'Z', '1', 0xFF, 0xFF, 0xFF, 0xFF};
+  Bytes empty = {'X', 'Y', 'Z', '1', 0, 0, 5, 0};
+  Bytes notZlib = {'X', 'Y', 'Z', '1', 1, 0, 1, 0, 0x00, 0x00, 0x00};
+  EXPECT_EQ(DecodeError(badMagic), "Image Bitmap non valide.");  // no longer XYZ1: read as BMP
+  TBitmap b;
+  std::istringstream in = StreamOf(badMagic);
+  try {
+    ReadXyzImage(b, in);
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Image XYZ non valide");
+  }
+  EXPECT_EQ(DecodeError(Bytes{'X', 'Y', 'Z', '1', 1, 0}), "Image XYZ non valide");
+  EXPECT_EQ(DecodeError(huge), "Image XYZ non valide");
+  EXPECT_EQ(DecodeError(corrupt), "Erreur de Zlib");
+  EXPECT_EQ(DecodeError(notZlib), "Erreur de Zlib");
+  EXPECT_EQ(DecodeError(empty), "Image Bitmap non valide.");
+}
+
+TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
+  const TBitmap picture = MakeTestPicture(10, 6);
+  const Bytes rows = PackedRows(picture, 8, false);
+  auto bmp = [&](BmpLayout L, const Bytes& Pixels) {
+    return BuildBmp(10, 6, L, picture.Palette, Pixels);
+  };
+  // More colours claimed than 8 bits can address: the palette stops at 256 entries.
+  BmpLayout many;
+  many.ColorsUsed = 100000;
+  EXPECT_TRUE(SamePicture(Decode(bmp(many, rows)), picture));
+
+  // Run-length codes that run past the row, move past the image or stop early write nothing
+  // outside it; what they do not reach stays 0.
+  BmpLayout rle;
+  rle.Compression = 1;
+  Bytes codes = {200, 7,  0, 0,            // a run longer than the row, end of line
+                 0,   2,  3, 1,            // move 3 right, 1 up
+                 2,   9,  0, 2, 100, 100,  // two pixels, then a move far outside
+                 5,   4,  0, 1};
+  TBitmap decoded = Decode(bmp(rle, codes));
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(decoded.ScanLine(5)[x], 7);
+  EXPECT_EQ(decoded.ScanLine(3)[3], 9);
+  EXPECT_EQ(decoded.ScanLine(3)[4], 9);
+  EXPECT_EQ(decoded.ScanLine(3)[5], 0);
+  EXPECT_EQ(decoded.ScanLine(0)[0], 0);
+  // An absolute run whose bytes are missing.
+  EXPECT_EQ(DecodeError(bmp(rle, Bytes{0, 200, 1, 2, 3})), "");
+
+  const std::string invalid = "Image Bitmap non valide.";
+  Bytes offsetPastEnd = bmp({}, rows);
+  offsetPastEnd[10] = 0xFF;
+  offsetPastEnd[11] = 0xFF;
+  Bytes offsetInsideHeader = bmp({}, rows);
+  offsetInsideHeader[10] = 20;
+  offsetInsideHeader[11] = 0;
+  Bytes hugeSize = bmp({}, rows);
+  hugeSize[18] = hugeSize[19] = hugeSize[20] = 0xFF;
+  hugeSize[21] = 0x7F;
+  hugeSize[22] = hugeSize[23] = hugeSize[24] = 0xFF;
+  hugeSize[25] = 0x7F;
+  Bytes negativeWidth = bmp({}, rows);
+  negativeWidth[21] = 0xFF;
+  Bytes oddHeader = bmp({}, rows);
+  oddHeader[14] = 20;
+  BmpLayout sixteen;
+  sixteen.BitCount = 16;
+  sixteen.PaletteEntries = 0;
+  Bytes cutShort = bmp({}, rows);
+  cutShort.resize(cutShort.size() - 20);
+  BmpLayout noPalette;
+  noPalette.PaletteEntries = 0;
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const std::vector<Case> cases = {
+      {"pixel data cut short", cutShort},
+      {"offset past the end", offsetPastEnd},
+      {"offset inside the header", offsetInsideHeader},
+      {"absurd size", hugeSize},
+      {"negative width", negativeWidth},
+      {"header of 20 bytes", oddHeader},
+      {"16 bits a pixel", bmp(sixteen, Bytes(200, 0))},
+      {"palette past the end", bmp(noPalette, {})},
+      {"no header", Bytes{'B', 'M', 0, 0}},
+      {"empty file", Bytes{}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.file), invalid) << c.name;
+}
+
+TEST(ImageFiles, LoadImageFileAndSheetLoads) {
+  TempDir dir;
+  const TBitmap picture = MakeTestPicture(20, 10);
+  WriteBytes(dir / "pic.png", Encoded([&](std::ostream& o) { WritePngImage(picture, o); }));
+  WriteBytes(dir / "bad.png", Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
+
+  TBitmap b;
+  LoadImageFile(b, dir / "pic.png");
+  EXPECT_TRUE(SamePicture(b, picture));
+  try {
+    LoadImageFile(b, dir / "missing");
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir / "missing"), std::string::npos);
+  }
+
+  // A sheet load swallows the failure and leaves the sheet cleared, unless asked to raise.
+  TCirrelSheet sheet;
+  sheet.SetSize(4, 4);
+  sheet.FillRect(sheet.GetBoundsRect(), 9);
+  sheet.SetPaletteColor(9, 1, 2, 3);
+  sheet.LoadFromFile(dir / "bad.png");
+  EXPECT_EQ(sheet.Pixels()[0], 0);
+  EXPECT_EQ(sheet.Palette[9], TPaletteEntry{});
+  EXPECT_THROW(sheet.LoadFromFile(dir / "bad.png", true), EInvalidGraphic);
+  EXPECT_THROW(sheet.LoadFromFile(dir / "missing", true), EFOpenError);
+
+  // A load at an origin inside a larger picture copies only what fits the sheet; a negative
+  // origin reads from the picture's first pixel.
+  sheet.LoadFromFileAt(dir / "pic.png", Point(15, 8), true);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      uint8_t expected = (x < 5 && y < 2) ? picture.ScanLine(8 + y)[15 + x] : 0;
+      EXPECT_EQ(sheet.ScanLine(y)[x], expected) << x << "," << y;
+    }
+  sheet.LoadFromFileAt(dir / "pic.png", Point(-30, -5), true);
+  EXPECT_EQ(sheet.ScanLine(1)[2], picture.ScanLine(1)[2]);
+
+  sheet.AutoSize = true;
+  sheet.LoadFromFile(dir / "pic.png", true);
+  EXPECT_EQ(sheet.Width(), 20);
+  EXPECT_EQ(sheet.Height(), 10);
+  EXPECT_EQ(sheet.ScanLine(9)[19], picture.ScanLine(9)[19]);
+
+  // Embedded pictures load the same way.
+  Bytes xyz = Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); });
+  TCirrelSheet fromResource;
+  fromResource.AutoSize = true;
+  fromResource.LoadFromXyzResource(xyz, true);
+  EXPECT_EQ(fromResource.ScanLine(3)[7], picture.ScanLine(3)[7]);
+  fromResource.LoadFromResourceName(Bytes{1, 2, 3});
+  EXPECT_EQ(fromResource.ScanLine(3)[7], 0);
+}
+
+// Pictures written by ffmpeg, from indices and a palette that the test chose.
+TEST(ImageFiles, IndependentWriter) {
+  if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is missing";
+  TempDir dir;
+  const TBitmap picture = MakeTestPicture(29, 17);
+  // Raw input: the indices, then 256 palette entries as 32-bit 0xAARRGGBB little-endian words.
+  Bytes raw;
+  for (int y = 0; y < picture.Height(); ++y)
+    raw.insert(raw.end(), picture.ScanLine(y), picture.ScanLine(y) + picture.Width());
+  for (int i = 0; i < 256; ++i)
+    raw.insert(raw.end(), {picture.Palette[i].Blue, picture.Palette[i].Green, picture.Palette[i].Red, 0xFF});
+  WriteBytes(dir / "in.raw", raw);
+  const std::string input = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt pal8 -s 29x17 -i " + (dir / "in.raw");
+  struct Case {
+    const char* file;
+    const char* options;
+    bool indexed;
+  };
+  const Case cases[] = {
+      {"pal.png", "-pix_fmt pal8", true},
+      {"pal.bmp", "-pix_fmt pal8", true},
+      {"rgb.png", "-pix_fmt rgb24 -pred none", false},
+      {"rgb-mixed.png", "-pix_fmt rgb24 -pred mixed", false},
+      {"rgb-paeth.png", "-pix_fmt rgb24 -pred paeth", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(std::system((input + " " + c.options + " " + (dir / c.file)).c_str()), 0);
+    TBitmap decoded;
+    LoadImageFile(decoded, dir / c.file);
+    ASSERT_EQ(decoded.Width(), 29);
+    ASSERT_EQ(decoded.Height(), 17);
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 29; ++x) {
+        const TPaletteEntry& want = picture.Palette[picture.ScanLine(y)[x]];
+        if (c.indexed) {
+          ASSERT_EQ(decoded.Palette[decoded.ScanLine(y)[x]], want) << x << "," << y;
+        } else {
+          const uint8_t* p = decoded.ScanLine(y) + x * 3;
+          ASSERT_EQ((TPaletteEntry{p[2], p[1], p[0], 0}), want) << x << "," << y;
+        }
+      }
+  }
+}
