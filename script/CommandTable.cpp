@@ -1,0 +1,52 @@
+// The command words. The four packed keyword strings are searched by the first character of the
+// word; an entry without a handler is a command not available in this build, and its word is
+// answered like an unknown one (error 1, then the extension commands).
+#include "script/Commands.h"
+#include "script/Keywords.h"
+#include "script/ScriptEngine.h"
+
+namespace {
+
+constexpr unsigned X = kExternalEffect;
+
+const TCommandEntry kGroupD[] = {
+    {"DIALOG", 1, nullptr, X},   {"ELSE", 7, CmdElse, 0},         {"END", 10, CmdEnd, 0},
+    {"DDE", 12, nullptr, X},     {"EXIT", 14, CmdExit, 0},        {"CLIPBOARD", 18, nullptr, X},
+    {"DIRECTORY", 26, nullptr, X}, {"EXITWIN", 35, nullptr, X},   {"EXTERNAL", 42, nullptr, X},
+    {"BEEP", 50, nullptr, X},    {"ELSIF", 54, CmdElsif, 0},      {"BINFILE", 59, nullptr, X},
+};
+
+const TCommandEntry kGroupG[] = {
+    {"GOSUB", 1, CmdGosub, 0},  {"GOTO", 6, CmdGoto, 0},       {"IF", 10, CmdIf, 0},
+    {"INFO", 12, CmdInfo, 0},   {"INIFILE", 16, nullptr, X},   {"FILE", 19, nullptr, X},
+    {"LIST", 23, nullptr, X},   {"LINK", 27, nullptr, X},      {"FONT", 31, nullptr, X},
+};
+
+const TCommandEntry kGroupR[] = {
+    {"REGISTRY", 1, nullptr, X}, {"REM", 9, CmdRem, 0},        {"REPEAT", 12, CmdRepeat, 0},
+    {"RUN", 18, nullptr, X},     {"RUNH", 21, nullptr, X},     {"RUNM", 25, nullptr, X},
+    {"RUNZ", 29, nullptr, X},    {"PLAY", 33, nullptr, X},     {"OPTION", 37, CmdOption, 0},
+    {"PARSE", 43, CmdParse, 0},  {"RANDOM", 48, CmdRandom, 0},
+};
+
+const TCommandEntry kGroupS[] = {
+    {"SHIFT", 1, CmdShift, 0},   {"TITLE", 5, CmdTitle, 0},    {"UNTIL", 10, CmdUntil, 0},
+    {"WAIT", 15, nullptr, X},    {"WINDOW", 19, nullptr, X},   {"WARN", 24, CmdWarn, 0},
+    {"SHELL", 28, nullptr, X},   {"STOP", 33, CmdStop, 0},     {"WINHELP", 37, nullptr, X},
+    {"WHILE", 44, CmdWhile, 0},  {"WEND", 49, CmdWend, 0},     {"TIMER", 53, nullptr, X},
+    {"TASKBAR", 58, nullptr, X},
+};
+
+template <size_t N>
+constexpr TKeywordGroup<TCommandEntry> Group(const char* Keywords, const TCommandEntry (&E)[N]) {
+  return {Keywords, E, N};
+}
+
+}  // namespace
+
+const TKeywordGroup<TCommandEntry> CommandGroups[4] = {
+    Group("DIALOGELSENDDEXITCLIPBOARDIRECTORYEXITWINEXTERNALBEEPELSIFBINFILE", kGroupD),
+    Group("GOSUBGOTOIFINFOINIFILELISTLINKFONT", kGroupG),
+    Group("REGISTRYREMREPEATRUNRUNHRUNMRUNZPLAYOPTIONPARSERANDOM", kGroupR),
+    Group("SHIFTITLEUNTILWAITWINDOWARNSHELLSTOPWINHELPWHILEWENDTIMERTASKBAR", kGroupS),
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The command handlers. Each is listed in the command table (CommandTable.cpp) at its keyword's
+// position; a handler reads its parameters from the current line and reports through Engine.
+
+// Flow commands (Interpreter.cpp).
+void CmdGoto();
+void CmdGosub();
+void CmdExit();
+void CmdStop();
+void CmdIf();
+void CmdElsif();
+void CmdElse();
+void CmdEnd();
+void CmdRepeat();
+void CmdUntil();
+void CmdWhile();
+void CmdWend();
+void CmdRem();
+
+// Messages, titles, parameters and the generator (CommandsMessages.cpp).
+void CmdInfo();
+void CmdWarn();
+void CmdTitle();
+void CmdParse();
+void CmdShift();
+void CmdRandom();
+
+// Run-wide options (CommandsOption.cpp).
+void CmdOption();

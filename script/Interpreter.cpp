@@ -1,0 +1,265 @@
+#include "script/Interpreter.h"
+
+#include <new>
+
+#include "script/Commands.h"
+#include "script/Extensions.h"
+#include "script/Keywords.h"
+#include "script/Parameters.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptUtils.h"
+#include "script/Variables.h"
+
+namespace {
+
+int LineCount() { return static_cast<int>(Engine.Lines.size()); }
+
+void LoadCurrentLine() {
+  if (Engine.CurrentLine >= 0 && Engine.CurrentLine < LineCount())
+    Engine.Line = Engine.Lines[Engine.CurrentLine];
+  else
+    Engine.Line.clear();
+  Engine.Pos = Engine.Line.size();
+}
+
+// The line begins with Prefix (upper case), ignoring case.
+bool LineStarts(const std::string& Line, std::string_view Prefix) {
+  if (Line.size() < Prefix.size()) return false;
+  return SameText(std::string_view(Line).substr(0, Prefix.size()), Prefix);
+}
+
+// A condition is true when the parameter, trimmed of blanks and control characters, is not empty.
+bool NextCondition() { return !TrimText(NextParameter()).empty(); }
+
+void Assignment(const std::string& Name) {
+  const std::string& s = Engine.Line;
+  size_t& p = Engine.Pos;
+  bool equals = false;
+  while (p < s.size() && (s[p] == ' ' || s[p] == '=')) equals |= s[p++] == '=';
+  if (!equals) {
+    ScriptError(6);
+    return;
+  }
+  const std::string value = NextParameter();
+  if (Engine.ErrorCode == 0) AssignVariable(Name, value);
+}
+
+}  // namespace
+
+void BuildLabelIndex() {
+  Engine.Labels.clear();
+  for (int i = 0; i < LineCount(); ++i) {
+    const std::string& line = Engine.Lines[i];
+    if (line.size() > 1 && line[0] == ':') Engine.Labels.emplace(UpperCase(line), i);
+  }
+}
+
+void ExecuteLine() {
+  const std::string& s = Engine.Line;
+  if (s.empty()) return;
+  const char first = s[0];
+  if (first == ':' || first == ' ' || first == '\t' || first == '\r') return;
+  size_t end = s.find_first_of(" \t");
+  if (end == std::string::npos) end = s.size();
+  const std::string word = UpperCase(std::string_view(s).substr(0, end));
+  Engine.Pos = end;
+  if (word[0] == '%') {
+    Assignment(word);
+    return;
+  }
+  if (const TCommandEntry* command = FindCommand(word); command && command->Proc) {
+    if (Engine.Sandboxed && (command->Flags & kExternalEffect)) {
+      Engine.OkFlag = false;
+      return;
+    }
+    command->Proc();
+    return;
+  }
+  Engine.ErrorCode = 1;
+  if (TExtension* extension = FindExtension(word)) {
+    Engine.ErrorCode = 0;
+    CallExtensionCommand(*extension);
+  }
+}
+
+void InterpretScript() {
+  long executed = 0;
+  while (true) {
+    ProcessMessages();
+    LoadCurrentLine();
+    try {
+      ExecuteLine();
+    } catch (const std::bad_alloc&) {
+      ScriptError(14);
+    }
+    if (Engine.ErrorCode > 0 && !Engine.ErrorTrapLabel.empty()) {
+      Engine.SavedErrorCode = Engine.ErrorCode;
+      Engine.SavedErrorLine = Engine.CurrentLine;
+      Engine.ErrorCode = 0;
+      if (!JumpToLabel(Engine.ErrorTrapLabel)) Engine.ErrorCode = Engine.SavedErrorCode;
+    }
+    ++Engine.CurrentLine;
+    if (Engine.StopFlag || Engine.CurrentLine >= LineCount() || Engine.ErrorCode >= 1) break;
+    if (Engine.LineBudget > 0 && ++executed >= Engine.LineBudget) break;
+  }
+  if (DialogExists()) Engine.Dialogs->ResetCursor();
+}
+
+bool JumpToLabel(const std::string& Name) {
+  if (Engine.ErrorCode != 0) return false;
+  const auto found = Engine.Labels.find(UpperCase(":" + Name));
+  if (found == Engine.Labels.end()) {
+    ScriptError(12);
+    return false;
+  }
+  Engine.CurrentLine = found->second;
+  LoadCurrentLine();
+  return true;
+}
+
+void SkipToElse() {
+  int depth = 1;
+  for (int i = Engine.CurrentLine + 1; i < LineCount(); ++i) {
+    const std::string& line = Engine.Lines[i];
+    if (LineStarts(line, "IF")) {
+      ++depth;
+    } else if (LineStarts(line, "EN")) {
+      if (--depth == 0) {
+        Engine.CurrentLine = i;  // continue after the END
+        LoadCurrentLine();
+        return;
+      }
+    } else if (depth == 1 && LineStarts(line, "EL")) {
+      if (LineStarts(line, "ELSIF")) {
+        // The ELSIF line itself runs next and tests its condition.
+        Engine.ElsifFlag = true;
+        Engine.CurrentLine = i - 1;
+      } else {
+        Engine.CurrentLine = i;  // continue after the ELSE
+      }
+      LoadCurrentLine();
+      return;
+    }
+  }
+  ScriptError(9);
+}
+
+void SkipToEnd() {
+  int depth = 1;
+  for (int i = Engine.CurrentLine + 1; i < LineCount(); ++i) {
+    const std::string& line = Engine.Lines[i];
+    if (LineStarts(line, "IF")) {
+      ++depth;
+    } else if (LineStarts(line, "EN") && --depth == 0) {
+      Engine.CurrentLine = i;
+      LoadCurrentLine();
+      return;
+    }
+  }
+  ScriptError(9);
+}
+
+void SkipToWend() {
+  int depth = 1;
+  for (int i = Engine.CurrentLine + 1; i < LineCount(); ++i) {
+    const std::string& line = Engine.Lines[i];
+    if (LineStarts(line, "WHIL")) {
+      ++depth;
+    } else if (LineStarts(line, "WEND") && --depth == 0) {
+      Engine.CurrentLine = i;
+      LoadCurrentLine();
+      return;
+    }
+  }
+  ScriptError(34);
+}
+
+// The flow commands.
+
+void CmdGoto() {
+  const std::string label = RequiredParameter();
+  JumpToLabel(label);
+}
+
+void CmdGosub() {
+  const std::string label = RequiredParameter();
+  if (Engine.GosubDepth >= kGosubStackSize) {
+    ScriptError(10);
+    return;
+  }
+  Engine.GosubStack[Engine.GosubDepth++] = {Engine.CurrentLine, Engine.LoopDepth};
+  JumpToLabel(label);
+}
+
+void CmdExit() {
+  if (Engine.GosubDepth == 0) {
+    Engine.StopFlag = true;
+    return;
+  }
+  const auto& entry = Engine.GosubStack[--Engine.GosubDepth];
+  Engine.CurrentLine = entry.ReturnLine;  // the line after the GOSUB runs next
+  Engine.LoopDepth = entry.LoopDepth;
+}
+
+void CmdStop() { Engine.StopFlag = true; }
+
+void CmdIf() {
+  if (!NextCondition() && Engine.ErrorCode == 0) SkipToElse();
+}
+
+void CmdElsif() {
+  if (!Engine.ElsifFlag) {
+    SkipToEnd();
+    return;
+  }
+  Engine.ElsifFlag = false;
+  CmdIf();
+}
+
+void CmdElse() { SkipToEnd(); }
+
+void CmdEnd() {}
+
+void CmdRem() {}
+
+void CmdRepeat() {
+  if (Engine.LoopDepth >= kLoopStackSize) {
+    ScriptError(10);
+    return;
+  }
+  Engine.LoopStack[Engine.LoopDepth++] = Engine.CurrentLine;
+}
+
+void CmdUntil() {
+  const bool done = NextCondition();
+  if (Engine.LoopDepth == 0) {
+    ScriptError(15);
+    return;
+  }
+  if (Engine.ErrorCode != 0) return;
+  if (done)
+    --Engine.LoopDepth;
+  else
+    Engine.CurrentLine = Engine.LoopStack[Engine.LoopDepth - 1];  // continue after the REPEAT
+}
+
+void CmdWhile() {
+  const bool go = NextCondition();
+  if (Engine.ErrorCode != 0) return;
+  if (!go) {
+    SkipToWend();
+  } else if (Engine.LoopDepth >= kLoopStackSize) {
+    ScriptError(10);
+  } else {
+    Engine.LoopStack[Engine.LoopDepth++] = Engine.CurrentLine;
+  }
+}
+
+void CmdWend() {
+  if (Engine.LoopDepth == 0) {
+    ScriptError(35);
+    return;
+  }
+  // The WHILE line runs again and tests its condition.
+  Engine.CurrentLine = Engine.LoopStack[--Engine.LoopDepth] - 1;
+}

@@ -1,0 +1,65 @@
+#include "script/Keywords.h"
+
+#include "script/ScriptEngine.h"
+#include "script/ScriptUtils.h"
+
+int FindKeyword(std::string_view Word, std::string_view Keywords) {
+  if (Word.empty()) {
+    ScriptError(2);
+    return -1;
+  }
+  const size_t at = Keywords.find(UpperCase(Word));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+const TKeywordGroup<TCommandEntry>& CommandGroupOf(std::string_view UpperWord) {
+  const unsigned char c = UpperWord.empty() ? 0 : static_cast<unsigned char>(UpperWord[0]);
+  if (c > 'R') return CommandGroups[3];
+  if (c >= 'N') return CommandGroups[2];
+  if (c >= 'F') return CommandGroups[1];
+  return CommandGroups[0];
+}
+
+const TKeywordGroup<TFunctionEntry>& FunctionGroupOf(std::string_view UpperName) {
+  const unsigned char c = UpperName.empty() ? 0 : static_cast<unsigned char>(UpperName[0]);
+  if (c > 'T') return FunctionGroups[7];
+  if (c >= 'S') return FunctionGroups[6];
+  if (c >= 'P') return FunctionGroups[5];
+  if (c >= 'N') return FunctionGroups[4];
+  if (c >= 'H') return FunctionGroups[3];
+  if (c >= 'E') return FunctionGroups[2];
+  if (c == 'D') return FunctionGroups[1];
+  return FunctionGroups[0];
+}
+
+namespace {
+
+template <typename Entry>
+const Entry* EntryAt(const TKeywordGroup<Entry>& Group, int Position) {
+  if (Position <= 0) return nullptr;
+  for (size_t i = 0; i < Group.Count; ++i)
+    if (Group.Entries[i].Position == Position) return &Group.Entries[i];
+  return nullptr;
+}
+
+}  // namespace
+
+const TCommandEntry* FindCommand(std::string_view Word) {
+  const std::string upper = UpperCase(Word);
+  const auto& group = CommandGroupOf(upper);
+  return EntryAt(group, FindKeyword(upper, group.Keywords));
+}
+
+const TFunctionEntry* FindFunction(std::string_view Name) {
+  const std::string upper = UpperCase(Name);
+  const auto& group = FunctionGroupOf(upper);
+  return EntryAt(group, FindKeyword(upper, group.Keywords));
+}
+
+bool FunctionBuilt(std::string_view Name) {
+  const std::string upper = UpperCase(Name);
+  for (const auto& group : FunctionGroups)
+    for (size_t i = 0; i < group.Count; ++i)
+      if (upper == group.Entries[i].Name) return group.Entries[i].Proc != nullptr;
+  return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The parameter reader. A line is evaluated as text, left to right, while its parameters are
+// read: %-references and @-function calls are replaced by their values in the line itself (and
+// never expanded again), double quotes protect their contents and are removed, and commas
+// separate parameters. The reader works on Engine.Line from Engine.Pos.
+#include <string>
+
+// The next comma-separated parameter of the current command, expanded; "" past the line's end.
+std::string NextParameter();
+// NextParameter, or Default when that is empty.
+std::string ParameterOrDefault(const std::string& Default);
+// NextParameter; an empty result is error 2.
+std::string RequiredParameter();
+
+// Arguments of the @-function being evaluated: like NextParameter, but a ")" ends an argument as
+// well and is not stepped over, so an argument asked for after the last one is "".
+std::string NextArgument();
+std::string ArgumentOrDefault(const std::string& Default);
+
+// Replaces the %-reference at the scan position by its value and moves the scan past the value.
+// A "%" that starts no reference stays and is stepped over.
+void SubstituteVariable();
+
+// Evaluates the @-function call at the scan position and replaces it by its result.
+void EvaluateFunction();

@@ -1,0 +1,44 @@
+#pragma once
+// Where the runtime meets the window system: the application object, the owner of boxes and
+// forms, message boxes, and the conversion of the script's 8-bit texts for display.
+#include <QString>
+
+#include <string>
+
+class QApplication;
+class QWidget;
+
+// The application object of the calling thread: the host's when it has one, else one created
+// now (kept for the rest of the process). Null when windows cannot be shown: the host has a
+// non-GUI application object, or no display is configured.
+QApplication* EnsureApplication();
+
+// The current dialog's window when a dialog exists, else null (the application).
+QWidget* ScriptOwnerWindow();
+
+// Button codes a message box returns.
+enum : int {
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdAbort = 3,
+  kIdRetry = 4,
+  kIdIgnore = 5,
+  kIdYes = 6,
+  kIdNo = 7,
+  kIdTryAgain = 10,
+  kIdContinue = 11,
+};
+
+// A modal message box owned by ScriptOwnerWindow. Type is the box type: buttons in bits 0-3
+// (0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel,
+// 6 Cancel/Try Again/Continue), icon in bits 4-7 (16 stop, 32 question, 48 exclamation,
+// 64 information), default button in bits 8-11. Returns the code of the button pressed.
+//
+// For hosts that drive the box (ravelin-run --robot), the box carries the property
+// "ravelinType" (the type) and each button "ravelinCode" (its code) and "ravelinOrder" (0 for
+// the first button).
+int ScriptMessageBox(const std::string& Caption, const std::string& Text, int Type);
+
+// The script's 8-bit texts (Windows-1252) to and from Unicode.
+QString AnsiToQString(const std::string& Text);
+std::string QStringToAnsi(const QString& Text);

@@ -1,0 +1,207 @@
+#pragma once
+// The whole state of a script run. The runtime is not re-entrant: one run at a time, on the
+// host's calling thread, and every unit works on the one global `Engine`.
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QWidget;
+
+constexpr int kVariableCount = 291;    // %1-%9, %A-%Z and the coded names
+constexpr int kLoopStackSize = 7;      // REPEAT and WHILE share it
+constexpr int kGosubStackSize = 7;
+constexpr int kScriptListCount = 16;   // LIST 1-16
+constexpr int kScriptFileCount = 4;    // BINFILE 1-4
+constexpr int kScriptTimerCount = 9;   // TIMER 1-9
+constexpr int kMaxExtensions = 8;      // EXTERNAL libraries
+constexpr int kExtensionNameLength = 11;
+// The value that StrToIntCode gives for a text that is not a whole number.
+constexpr int kBadInteger = -32767;
+// A line whose text grows past this while it is expanded stops with error 14: a script that
+// doubles a variable in a loop would otherwise take all memory.
+constexpr size_t kMaxLineText = size_t(16) << 20;
+
+// The runtime's pseudo-random generator. Script decoding, the RANDOM command and the random
+// @-function all draw from the one seed, so the order of draws is part of the file format.
+struct TScriptRandom {
+  uint32_t Seed = 0;
+  // A number in 0..Range-1 (0 for a range of 0).
+  uint32_t Next(uint32_t Range) {
+    Seed = Seed * 134775813u + 1u;
+    return static_cast<uint32_t>((static_cast<uint64_t>(Seed) * Range) >> 32);
+  }
+};
+
+// A script string list (LIST CREATE ... LIST CLOSE) with its current-item index.
+struct TScriptList {
+  std::vector<std::string> Items;
+  int Index = 0;
+  bool Sorted = false;
+};
+
+// A script timer (TIMER START ...). Times are date-time values in days.
+struct TScriptTimer {
+  std::unique_ptr<QTimer> Timer;  // the 99 ms platform timer; empty = stopped
+  int Kind = 0;                   // 0 alarm, 1 countdown, 2 chronometer
+  bool Paused = false;
+  double Start = 0;
+  double Target = 0;
+  double PauseStart = 0;
+  std::string Value;
+};
+
+// An extension library loaded by EXTERNAL. The entry points use the C calling convention.
+using TExtensionEventProc = void (*)(const char* Event);
+using TExtensionInitProc = const char* (*)(void* OwnerWindow, TExtensionEventProc Callback,
+                                            const char* Params, int* MaxArgs, int* BufferSize);
+using TExtensionCommandProc = int (*)(char* Buffer);
+using TExtensionFuncProc = const char* (*)(char* Buffer);
+using TExtensionStatProc = int (*)();
+
+struct TExtension {
+  std::string Name;  // at most kExtensionNameLength characters
+  void* Handle = nullptr;
+  TExtensionCommandProc CommandProc = nullptr;
+  TExtensionFuncProc FuncProc = nullptr;
+  TExtensionStatProc StatProc = nullptr;
+  TExtension() = default;
+  TExtension(const TExtension&) = delete;
+  TExtension& operator=(const TExtension&) = delete;
+  ~TExtension();  // unloads the library
+};
+
+// The dialogs of a run. The DIALOG command creates the implementation on its first CREATE and
+// stores it in Engine.Dialogs; the core only needs these few operations.
+class TScriptDialogs {
+ public:
+  virtual ~TScriptDialogs() = default;
+  // The dialog-exists flag: at least one dialog is in the list.
+  virtual bool Exists() const = 0;
+  // The current dialog's window (owner of message boxes and modal forms), or null.
+  virtual QWidget* CurrentWindow() const = 0;
+  // Gives the value to the element of that name in the current dialog; false when the current
+  // dialog has no such element.
+  virtual bool AssignElement(const std::string& Name, const std::string& Value) = 0;
+  // Back to the default screen cursor (the interpreter loop does this when it stops).
+  virtual void ResetCursor() = 0;
+  // Closes every dialog, last created first, pumping messages for 100 ms after each.
+  virtual void CloseAll() = 0;
+};
+
+// Run-wide settings that StartScript sets to their defaults and OPTION changes.
+struct TScriptSettings {
+  bool ShortFileNames = false;          // OPTION FILENAME
+  int SleepTime = 50;                   // OPTION SLEEPTIME, ms per WAIT pass
+  char FieldSeparator = '|';            // OPTION FIELDSEP
+  int Priority = 32;                    // OPTION PRIORITY, as a priority class
+  int SendKeysDelay = 10;               // OPTION SKDELAY, ms per keystroke
+  int Scale = 0;                        // OPTION SCALE, 0 = none
+  int RegistryBuffer = 256;             // OPTION REGBUF
+  char DecimalSeparator = '.';          // OPTION DECIMALSEP
+  int CenturyWindow = 0;                // OPTION CENTURYWINDOW
+  std::string ColorDialogDisplay = "NORMAL";  // OPTION COLORDLG display mode
+  std::string ColorDialogCustom = "AUTO";     // OPTION COLORDLG custom-colour mode
+  uint16_t FontDialogFlags = 0;         // OPTION FONTDLG, bit k = flag k
+  int FontDialogMinSize = 0;            // OPTION FONTDLG FORCE LIMIT
+  int FontDialogMaxSize = 0;
+  std::string DefaultIniFile;           // "RV16.INI" in the host program's folder
+  std::string IniSectionPrefix;         // "Program\" + host name up to its first "."
+  std::string RegistryKey;              // per-script key below the user's root
+};
+
+// Flags of the command and function tables.
+enum : unsigned {
+  // Reaches outside the runtime (programs, files, registry, windows of others, waits, modal
+  // forms). A sandboxed run (fuzzing) skips it and clears the OK flag instead.
+  kExternalEffect = 1,
+};
+
+struct TScriptEngine {
+  // The decoded script body (header removed) and the label index built from it.
+  std::vector<std::string> Lines;
+  std::unordered_map<std::string, int> Labels;  // upper-cased ":NAME" -> first line
+  // The line being executed: index, its text as expanded so far, and the 0-based scan position.
+  int CurrentLine = 0;
+  std::string Line;
+  size_t Pos = 0;
+
+  TScriptRandom Random;
+  std::array<uint8_t, 193> Permutation{};
+
+  int ErrorCode = 0;
+  int SavedErrorCode = 0;
+  int SavedErrorLine = 0;
+  bool OkFlag = true;
+  bool StopFlag = false;
+  bool ElsifFlag = false;
+  std::string ErrorTrapLabel;
+
+  std::array<int, kLoopStackSize> LoopStack{};
+  int LoopDepth = 0;
+  struct TGosubEntry {
+    int ReturnLine = 0;
+    int LoopDepth = 0;
+  };
+  std::array<TGosubEntry, kGosubStackSize> GosubStack{};
+  int GosubDepth = 0;
+
+  // Variables 1-291; entry 0 is unused (%0 is the host file name).
+  std::array<std::string, kVariableCount + 1> Variables;
+
+  std::string ApplicationTitle = "Ravelin";
+  std::string ScriptTitle = "Ravelin";
+  std::string HostFileName;  // %0
+  std::string HostFolder;    // with a trailing "/"
+
+  TScriptSettings Settings;
+
+  // The pending event and the index of the dialog that posted it (empty = none).
+  std::string PendingEvent;
+  int PendingEventDialog = 0;
+
+  std::array<std::unique_ptr<TScriptList>, kScriptListCount> Lists;
+  std::array<std::unique_ptr<std::fstream>, kScriptFileCount> Files;
+  std::array<TScriptTimer, kScriptTimerCount> Timers;
+  std::vector<std::unique_ptr<TExtension>> Extensions;
+  int ExtensionMaxArgs = 0;
+  int ExtensionBufferSize = 0;
+  std::unique_ptr<TScriptDialogs> Dialogs;
+
+  // State of the argument reader of the @-function being evaluated.
+  int ArgsRead = 0;
+  size_t ArgStop = 0;
+  int FunctionDepth = 0;
+
+  // Test and fuzz harness: a run stops quietly after this many lines (0 = no limit); a
+  // sandboxed run skips everything flagged kExternalEffect; a message box handler answers
+  // boxes in place of the platform.
+  long LineBudget = 0;
+  bool Sandboxed = false;
+  int (*MessageBoxHandler)(const std::string& Caption, const std::string& Text, int Type) = nullptr;
+
+  // Events that extension libraries posted from other threads, handed over at the next
+  // message processing.
+  std::mutex ForeignEventLock;
+  std::vector<std::string> ForeignEvents;
+};
+
+extern TScriptEngine Engine;
+
+// Sets the error code unless an error is already pending (the first error of a line stands).
+inline void ScriptError(int Code) {
+  if (Engine.ErrorCode == 0) Engine.ErrorCode = Code;
+}
+
+// Stores an event text as the pending event, replacing any unread one. Dialog events arrive
+// upper-cased; an extension's text is kept as it was given.
+void PostScriptEvent(const std::string& Name, int DialogIndex);
+
+// True while a dialog exists.
+bool DialogExists();

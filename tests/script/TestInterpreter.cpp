@@ -1,0 +1,205 @@
+// Whole runs in-process: the loop, flow commands, error codes and their lines, the error trap,
+// start-up parameters, and the runtime's use of the application object.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <string>
+#include <vector>
+
+#include "ScriptTestSupport.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptRun.h"
+#include "script/Variables.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> Texts(const std::vector<TShownBox>& Boxes) {
+  std::vector<std::string> out;
+  for (const auto& b : Boxes) out.push_back(b.Text);
+  return out;
+}
+
+std::string ErrorBox(int Code, int Line) { return RunTimeErrorText(Code, Line); }
+
+TEST(Interpreter, ScriptWithoutWindowsNeedsNoApplication) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  Engine.MessageBoxHandler = nullptr;
+  RunPlainScript("host a", {"%A = %1", "IF %A", "REPEAT", "UNTIL x", "END", "STOP"});
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_EQ(Engine.ErrorCode, 0);
+}
+
+TEST(Interpreter, ErrorBoxShowsCodeAndLine) {
+  const auto boxes = RunLines({"REM one", "%A = x", "GOTO nowhere", "INFO not shown"});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], (TShownBox{"Ravelin", "Run time error  12\rat line   3", 48}));
+}
+
+TEST(Interpreter, TitleIsTheCaptionOfEveryBox) {
+  const auto boxes = RunLines({"INFO first", "TITLE My Script", "WARN second", "FOO"});
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0], (TShownBox{"Ravelin", "first", 64}));
+  EXPECT_EQ(boxes[1], (TShownBox{"My Script", "second", 48}));
+  EXPECT_EQ(boxes[2], (TShownBox{"My Script", ErrorBox(1, 4), 48}));
+  // The next run starts from "Ravelin" again.
+  EXPECT_EQ(RunLines({"INFO x"})[0].Caption, "Ravelin");
+}
+
+TEST(Interpreter, ParametersOfTheRun) {
+  EXPECT_EQ(Texts(RunLines({"INFO [%1][%2][%3]"}, "a b c")), Lines{"[b][c][]"});
+  EXPECT_EQ(Texts(RunLines({"INFO [%1]"}, nullptr)), Lines{"[]"});
+  EXPECT_EQ(Texts(RunLines({"INFO [%1][%9]"}, "x 1 2 3 4 5 6 7 8 \"9 9\" 10")),
+            Lines{"[1][9 9]"});
+  EXPECT_EQ(Texts(RunLines({"SHIFT", "INFO [%1][%8][%9]"}, "x 1 2 3 4 5 6 7 8 9")),
+            Lines{"[2][9][]"});
+}
+
+TEST(Interpreter, ErrorCodesAndLines) {
+  struct Case {
+    Lines Script;
+    int Code;
+    int Line;
+  };
+  const Case cases[] = {
+      {{"REM", "FROBNICATE"}, 1, 2},
+      {{"F"}, 1, 1},  // found in the keyword string, but where no command begins
+      {{"GOTO"}, 2, 1},
+      {{"INFO"}, 2, 1},
+      {{"GOSUB"}, 2, 1},
+      {{"PARSE"}, 2, 1},
+      {{"OPTION"}, 2, 1},
+      {{"%0 = x"}, 5, 1},
+      {{"PARSE \"%A;%0\", a|b"}, 5, 1},
+      {{"%\xC3\x80 = x"}, 5, 1},
+      {{"%A 5"}, 6, 1},
+      {{"%A=5"}, 6, 1},  // the word runs to the blank: no "=" follows it
+      {{"INFO @NOSUCH(1)"}, 7, 1},
+      {{"INFO a@b"}, 8, 1},
+      {{"IF", "INFO x"}, 9, 1},
+      {{"IF x", "ELSE", "INFO x"}, 9, 2},
+      {{"IF", "ELSIF x", "ELSE"}, 9, 3},
+      {{"GOTO nowhere"}, 12, 1},
+      {{"GOSUB nowhere"}, 12, 1},
+      {{"RANDOM -32767"}, 14, 1},
+      {{"RANDOM abc"}, 14, 1},
+      {{"OPTION BOGUS"}, 14, 1},
+      {{"OPTION CENTURYWINDOW,100"}, 14, 1},
+      {{"OPTION COLORDLG,PURPLE"}, 14, 1},
+      {{"OPTION FONTDLG,FORCE"}, 14, 1},
+      {{"OPTION FONTDLG,FORCE,LIMIT,1,x,9"}, 14, 1},
+      {{"UNTIL x"}, 15, 1},
+      {{"WHILE", "INFO x"}, 34, 1},
+      {{"WHILE", "WHILE x", "WEND"}, 34, 1},
+      {{"WEND"}, 35, 1},
+  };
+  for (const Case& c : cases) {
+    const auto boxes = RunLines(c.Script);
+    ASSERT_EQ(boxes.size(), 1u) << c.Script.front();
+    EXPECT_EQ(boxes.back().Text, ErrorBox(c.Code, c.Line)) << c.Script.front();
+  }
+}
+
+TEST(Interpreter, StacksHoldSevenEntries) {
+  // GOSUB seven deep returns; the eighth is error 10 on its line.
+  Lines gosub = {"GOSUB s1", "INFO back", "STOP"};
+  for (int i = 1; i <= 8; ++i) {
+    gosub.push_back(":s" + std::to_string(i));
+    gosub.push_back(i < 7 ? "GOSUB s" + std::to_string(i + 1) : "INFO depth 7");
+    gosub.push_back("EXIT");
+  }
+  EXPECT_EQ(Texts(RunLines(gosub)), (Lines{"depth 7", "back"}));
+  gosub[gosub.size() - 5] = "GOSUB s8";
+  EXPECT_EQ(Texts(RunLines(gosub)), (Lines{ErrorBox(10, static_cast<int>(gosub.size()) - 4)}));
+
+  for (const char* head : {"REPEAT", "WHILE x"}) {
+    Lines loops(7, head);
+    loops.push_back("INFO seven");
+    loops.push_back("STOP");
+    EXPECT_EQ(Texts(RunLines(loops)), Lines{"seven"});
+    loops.insert(loops.begin(), head);
+    EXPECT_EQ(Texts(RunLines(loops)), Lines{ErrorBox(10, 8)});
+  }
+  // A GOTO out of a loop leaves its entry on the stack.
+  EXPECT_EQ(Texts(RunLines({":top", "REPEAT", "GOTO top"})), Lines{ErrorBox(10, 2)});
+}
+
+TEST(Interpreter, ExitRestoresTheLoopDepth) {
+  EXPECT_EQ(Texts(RunLines({"GOSUB sub", "WEND", "STOP", ":sub", "REPEAT", "EXIT"})),
+            Lines{ErrorBox(35, 2)});
+  // EXIT outside a subroutine ends the run quietly.
+  EXPECT_EQ(Texts(RunLines({"INFO a", "EXIT", "INFO b"})), Lines{"a"});
+}
+
+TEST(Interpreter, ErrorTrap) {
+  EXPECT_EQ(Texts(RunLines({"OPTION ERRORTRAP,Trap", "INFO before", "GOTO nowhere", "INFO no",
+                            ":trap", "INFO trapped"})),
+            (Lines{"before", "trapped"}));
+  EXPECT_EQ(Engine.SavedErrorCode, 12);
+  EXPECT_EQ(Engine.SavedErrorLine, 2);  // 0-based index of the failing line
+  // A trap whose label is missing reports the first error, on its own line.
+  EXPECT_EQ(Texts(RunLines({"OPTION ERRORTRAP,missing", "%A 1", "INFO no"})),
+            Lines{ErrorBox(6, 2)});
+  // An empty label switches trapping off again.
+  EXPECT_EQ(Texts(RunLines({"OPTION ERRORTRAP,t", "OPTION ERRORTRAP", "FOO", ":t", "INFO no"})),
+            Lines{ErrorBox(1, 3)});
+}
+
+TEST(Interpreter, Options) {
+  EXPECT_EQ(Texts(RunLines({"OPTION FIELDSEP,;", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B",
+                            "OPTION fieldsep", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B"})),
+            (Lines{"x/y|z", "x;y/z"}));
+  RunLines({"OPTION SCALE", "OPTION REGBUF,-5", "OPTION FONTDLG,EXTENDED",
+            "OPTION FONTDLG,FORCE,LIMIT,1,6,24", "OPTION COLORDLG,HEXONLY", "OPTION SLEEPTIME,20",
+            "OPTION REGKEY,Acme\\Tools", "OPTION CENTURYWINDOW,30"});
+  const TScriptSettings& s = Engine.Settings;
+  EXPECT_EQ(Engine.ErrorCode, 0);
+  EXPECT_EQ(s.Scale, 96);
+  EXPECT_EQ(s.RegistryBuffer, 1);
+  EXPECT_EQ(s.FontDialogFlags, (1u << 2) | (1u << 13));
+  EXPECT_EQ(s.FontDialogMinSize, 6);
+  EXPECT_EQ(s.FontDialogMaxSize, 24);
+  EXPECT_EQ(s.ColorDialogDisplay, "HEXONLY");
+  EXPECT_EQ(s.SleepTime, 20);
+  EXPECT_EQ(s.RegistryKey, "Software\\Acme\\Tools\\");
+  EXPECT_EQ(s.CenturyWindow, 30);
+  RunLines({"OPTION FONTDLG,FORCE,TRUET,1", "OPTION FONTDLG,FORCE,DEFAU"});
+  EXPECT_EQ(Engine.Settings.FontDialogFlags, 0u);
+}
+
+TEST(Interpreter, StartUpDefaults) {
+  RunLines({"REM"});
+  const TScriptSettings& s = Engine.Settings;
+  const std::string host = Engine.HostFileName;
+  const std::string base = host.substr(host.rfind('/') + 1);
+  EXPECT_EQ(s.FieldSeparator, '|');
+  EXPECT_EQ(s.DefaultIniFile, Engine.HostFolder + "RV16.INI");
+  EXPECT_EQ(s.IniSectionPrefix, "Program\\" + base.substr(0, base.find('.')));
+  EXPECT_EQ(s.RegistryKey, "Software\\Gorvath\\Pell\\4.0\\UserScripts\\" + base + "\\");
+  EXPECT_EQ(Texts(RunLines({"INFO %0"})), Lines{host});
+}
+
+TEST(Interpreter, RandomSetsTheSharedSeed) {
+  RunLines({"RANDOM 5"});
+  EXPECT_EQ(Engine.Random.Seed, 5u);
+  RunLines({"RANDOM -32766"});
+  EXPECT_EQ(Engine.Random.Seed, static_cast<uint32_t>(-32766));
+}
+
+TEST(Interpreter, LineBudgetEndsALoopingScript) {
+  Engine.LineBudget = 1000;
+  EXPECT_TRUE(RunLines({":a", "GOTO a"}).empty());
+  Engine.LineBudget = 0;
+}
+
+TEST(Interpreter, LabelsAreWholeLinesIgnoringCase) {
+  EXPECT_EQ(Texts(RunLines({"GOTO Two", ":two ", "INFO wrong", ":TWO", "INFO right"})),
+            Lines{"right"});
+  // The first of two equal labels wins.
+  EXPECT_EQ(Texts(RunLines({"GOTO x", ":x", "INFO first", "STOP", ":X", "INFO second"})),
+            Lines{"first"});
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "ravelin-compile/RavelinEncoder.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "script/ScriptLoader.h"
+
+namespace {
+
+constexpr const char* kLegacyHeaderText = "Ravelin legacy text ";  // 20 characters
+
+// A header is stored with every character c as (47 - c) mod 256, which is its own inverse.
+std::string FoldHeader(std::string Text) {
+  for (char& c : Text) c = static_cast<char>(47 - static_cast<unsigned char>(c));
+  return Text;
+}
+
+bool AllDigits(const std::string& Text, size_t Count) {
+  if (Text.size() != Count) return false;
+  for (char c : Text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void CheckLines(const std::vector<std::string>& Lines) {
+  for (size_t i = 0; i < Lines.size(); ++i)
+    if (Lines[i].find_first_of(std::string("\0\r\n", 3)) != std::string::npos)
+      throw EEncodeError("line " + std::to_string(i + 1) + " holds a NUL or a line break");
+}
+
+struct TInverse {
+  std::array<uint8_t, 193> Of{};
+  explicit TInverse(const TSymbolPermutation& P) {
+    for (int i = 0; i < 193; ++i) Of[P[i]] = static_cast<uint8_t>(i);
+  }
+};
+
+// The inverse of DescrambleLine for a line whose draw gave A.
+char ScrambleChar(const TInverse& Inverse, uint32_t A, unsigned char C) {
+  if (C < 32 || C > 224) return static_cast<char>(C);
+  const uint32_t index = Inverse.Of[C - 32];
+  return static_cast<char>((index + 193 - A % 193) % 193 + 32);
+}
+
+// The inverse of the legacy unfolding at position K of a line of length L.
+unsigned char FoldLegacy(uint32_t L, uint32_t K, unsigned char T) {
+  return static_cast<unsigned char>((L - K - 2 - (T ^ 0x32u)) & 0xFFu);
+}
+
+// The generator seed that a header text gives (the runtime's own reading of it).
+uint32_t SeedOf(const std::string& HeaderText) {
+  return DecodeScriptHeader(FoldHeader(HeaderText)).Seed;
+}
+
+uint64_t Fnv1a(const std::vector<std::string>& Lines) {
+  uint64_t h = 1469598103934665603ull;
+  for (const std::string& line : Lines) {
+    for (unsigned char c : line) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ '\n') * 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Digits(uint64_t Value, int Count) {
+  std::string out(static_cast<size_t>(Count), '0');
+  for (int i = Count - 1; i >= 0; --i, Value /= 10) out[static_cast<size_t>(i)] = char('0' + Value % 10);
+  return out;
+}
+
+}  // namespace
+
+std::string EncodeDigitScript(const std::vector<std::string>& Lines, const std::string& Key,
+                              const std::string& SeedPart) {
+  if (!AllDigits(Key, 16) || !AllDigits(SeedPart, 8))
+    throw EEncodeError("the key needs 16 digits and the seed part 8");
+  CheckLines(Lines);
+  const std::string header = "0404" + Key + SeedPart + "0000";
+  TScriptRandom random{SeedOf(header)};
+  TSymbolPermutation permutation;
+  BuildSymbolPermutation(random, permutation);
+  const TInverse inverse(permutation);
+  std::string out = FoldHeader(header) + "\r\n";
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    const std::string& line = Lines[i];
+    const uint32_t a = random.Next(static_cast<uint32_t>(i + line.size() + 1));
+    for (unsigned char c : line) out.push_back(ScrambleChar(inverse, a, c));
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::optional<std::string> EncodeLegacyScript(const std::vector<std::string>& Lines,
+                                              const std::string& SeedPart) {
+  if (!AllDigits(SeedPart, 8)) throw EEncodeError("the seed part needs 8 digits");
+  CheckLines(Lines);
+  const std::string header = kLegacyHeaderText + SeedPart;
+  TScriptRandom random{SeedOf(header)};
+  TSymbolPermutation permutation;
+  BuildSymbolPermutation(random, permutation);
+  const TInverse inverse(permutation);
+  std::string out = FoldHeader(header) + "\r\n";
+  for (const std::string& line : Lines) {
+    const uint32_t length = static_cast<uint32_t>(line.size());
+    const uint32_t n = random.Next(6789012);
+    const uint32_t a = random.Next(n + length + 1);
+    for (uint32_t k = 0; k < length; ++k) {
+      const unsigned char t = static_cast<unsigned char>(
+          ScrambleChar(inverse, a, static_cast<unsigned char>(line[k])));
+      const unsigned char c = FoldLegacy(length, k, t);
+      if (c == 0 || c == '\r' || c == '\n') return std::nullopt;
+      out.push_back(static_cast<char>(c));
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string EncodeScript(const std::vector<std::string>& Lines, bool Legacy) {
+  CheckLines(Lines);
+  const uint64_t hash = Fnv1a(Lines);
+  if (!Legacy) return EncodeDigitScript(Lines, Digits(hash, 16), Digits(hash >> 20, 8));
+
+  // A byte the descrambling leaves as it is (below 32, above 224) folds to a value fixed by its
+  // position: when that is a forbidden byte no seed helps.
+  double scrambled = 0;
+  for (const std::string& line : Lines) {
+    const uint32_t length = static_cast<uint32_t>(line.size());
+    for (uint32_t k = 0; k < length; ++k) {
+      const unsigned char p = static_cast<unsigned char>(line[k]);
+      if (p >= 32 && p <= 224) {
+        ++scrambled;
+        continue;
+      }
+      const unsigned char c = FoldLegacy(length, k, p);
+      if (c == 0 || c == '\r' || c == '\n')
+        throw EEncodeError("a control or high character of this script cannot be stored in the "
+                           "legacy format; use the digit format");
+    }
+  }
+  // Each scrambled byte folds to one of the three forbidden values with a chance of about 3 in
+  // 256: past this many of them the eight seed digits almost surely hold no seed that avoids
+  // them all.
+  constexpr uint64_t kSeeds = 100000000;
+  if (scrambled * std::log(256.0 / 253.0) > std::log(double(kSeeds)) + 3)
+    throw EEncodeError("the script is too long for the legacy format (no seed keeps every line "
+                       "free of NUL, CR and LF bytes); use the digit format");
+  const uint64_t first = (hash >> 7) % kSeeds;
+  for (uint64_t i = 0; i < kSeeds; ++i) {
+    if (auto out = EncodeLegacyScript(Lines, Digits((first + i) % kSeeds, 8))) return *out;
+  }
+  throw EEncodeError("no seed keeps every line of this script free of NUL, CR and LF bytes; "
+                     "use the digit format");
+}

@@ -1,0 +1,216 @@
+#include "Robot.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// A dialog step that cannot be carried out for this long ends the run.
+constexpr qint64 kStuckMs = 30000;
+
+const struct {
+  const char* Name;
+  int Code;
+} kButtonNames[] = {{"OK", 1},     {"CANCEL", 2}, {"ABORT", 3}, {"RETRY", 4},     {"IGNORE", 5},
+                    {"YES", 6},    {"NO", 7},     {"TRY", 10},  {"CONTINUE", 11}};
+
+int ButtonCode(const QString& Name) {
+  for (const auto& b : kButtonNames)
+    if (Name.compare(QLatin1String(b.Name), Qt::CaseInsensitive) == 0) return b.Code;
+  return 0;
+}
+
+// One line: CR LF, CR and LF all shown as \n.
+QString OneLine(QString Text) {
+  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+  Text.replace(QChar(u'\r'), QStringLiteral("\\n"));
+  Text.replace(QChar(u'\n'), QStringLiteral("\\n"));
+  return Text;
+}
+
+std::vector<QWidget*> ScriptWindows() {
+  std::vector<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !qobject_cast<QMessageBox*>(w)) out.push_back(w);
+  return out;
+}
+
+QWidget* FindElement(const QString& Name) {
+  for (QWidget* window : ScriptWindows()) {
+    if (window->objectName().compare(Name, Qt::CaseInsensitive) == 0) return window;
+    for (QWidget* child : window->findChildren<QWidget*>())
+      if (child->objectName().compare(Name, Qt::CaseInsensitive) == 0) return child;
+  }
+  return nullptr;
+}
+
+void ClickWidget(QWidget* W) {
+  if (auto* button = qobject_cast<QAbstractButton*>(W)) {
+    button->click();
+    return;
+  }
+  const QPointF at(W->width() / 2.0, W->height() / 2.0);
+  const QPointF global = W->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(W, &press);
+  QCoreApplication::sendEvent(W, &release);
+}
+
+void SetWidget(QWidget* W, const QString& Text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(W)) {
+    edit->setText(Text);
+  } else if (auto* text = qobject_cast<QTextEdit*>(W)) {
+    text->setPlainText(Text);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(W)) {
+    plain->setPlainText(Text);
+  } else if (auto* combo = qobject_cast<QComboBox*>(W)) {
+    if (combo->isEditable())
+      combo->setEditText(Text);
+    else
+      combo->setCurrentText(Text);
+  } else if (auto* spin = qobject_cast<QSpinBox*>(W)) {
+    spin->setValue(Text.toInt());
+  } else if (auto* slider = qobject_cast<QAbstractSlider*>(W)) {
+    slider->setValue(Text.toInt());
+  } else if (auto* button = qobject_cast<QAbstractButton*>(W); button && button->isCheckable()) {
+    button->setChecked(!Text.isEmpty() && Text != QLatin1String("0"));
+  } else {
+    W->setProperty("text", Text);
+  }
+}
+
+}  // namespace
+
+bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std::string& Error) {
+  std::ifstream in(Path);
+  if (!in) {
+    Error = "cannot read " + Path;
+    return false;
+  }
+  std::string raw;
+  for (int number = 1; std::getline(in, raw); ++number) {
+    QString line = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())).trimmed();
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    const QString word = line.section(u' ', 0, 0).toLower();
+    const QString rest = line.section(u' ', 1).trimmed();
+    TRobotStep step;
+    step.LineNumber = number;
+    if (word == QLatin1String("box")) {
+      step.Action = TRobotStep::Box;
+      step.Name = rest;
+      if (!rest.isEmpty() && ButtonCode(rest) == 0) {
+        Error = Path + ":" + std::to_string(number) + ": unknown button " + rest.toStdString();
+        return false;
+      }
+    } else if (word == QLatin1String("click") && !rest.isEmpty()) {
+      step.Action = TRobotStep::Click;
+      step.Name = rest;
+    } else if (word == QLatin1String("set") && !rest.isEmpty()) {
+      step.Action = TRobotStep::Set;
+      step.Name = rest.section(u' ', 0, 0);
+      step.Text = rest.section(u' ', 1);
+    } else if (word == QLatin1String("close") && rest.isEmpty()) {
+      step.Action = TRobotStep::Close;
+    } else {
+      Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+      return false;
+    }
+    Steps.push_back(step);
+  }
+  return true;
+}
+
+TRobot::TRobot(std::vector<TRobotStep> S) : Steps(std::move(S)) {
+  qApp->installEventFilter(this);
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, [this] { TryDialogStep(); });
+  timer->start(10);
+}
+
+bool TRobot::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Show) {
+    auto* box = qobject_cast<QMessageBox*>(Watched);
+    if (box && !box->property("robotSeen").toBool()) {
+      box->setProperty("robotSeen", true);
+      AnswerBox(box);
+    }
+  }
+  return false;
+}
+
+void TRobot::AnswerBox(QMessageBox* Box) {
+  const QString line = QStringLiteral("box %1 %2 | %3")
+                           .arg(Box->property("ravelinType").toInt())
+                           .arg(OneLine(Box->windowTitle()), OneLine(Box->text()));
+  std::printf("%s\n", line.toUtf8().constData());
+  std::fflush(stdout);
+
+  QString wanted;
+  if (Next < Steps.size() && Steps[Next].Action == TRobotStep::Box) wanted = Steps[Next++].Name;
+  QAbstractButton* chosen = nullptr;
+  for (QAbstractButton* button : Box->buttons()) {
+    const bool first = button->property("ravelinOrder").toInt() == 0;
+    if (wanted.isEmpty() ? first : button->property("ravelinCode").toInt() == ButtonCode(wanted))
+      chosen = button;
+  }
+  if (!chosen) {
+    std::fprintf(stderr, "ravelin-run: the box has no button %s\n", wanted.toUtf8().constData());
+    HasFailed = true;
+    if (!Box->buttons().isEmpty()) chosen = Box->buttons().front();
+  }
+  if (chosen) QTimer::singleShot(0, chosen, [chosen] { chosen->click(); });
+}
+
+void TRobot::TryDialogStep() {
+  if (Next >= Steps.size() || Steps[Next].Action == TRobotStep::Box) {
+    WaitingSince = -1;
+    return;
+  }
+  if (QApplication::activeModalWidget() && qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+    return;
+  const TRobotStep& step = Steps[Next];
+  bool done = false;
+  if (step.Action == TRobotStep::Close) {
+    const std::vector<QWidget*> windows = ScriptWindows();
+    if (!windows.empty()) {
+      QWidget* active = QApplication::activeWindow();
+      (active && !qobject_cast<QMessageBox*>(active) ? active : windows.back())->close();
+      done = true;
+    }
+  } else if (QWidget* element = FindElement(step.Name)) {
+    if (step.Action == TRobotStep::Click)
+      ClickWidget(element);
+    else
+      SetWidget(element, step.Text);
+    done = true;
+  }
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (done) {
+    ++Next;
+    WaitingSince = -1;
+  } else if (WaitingSince < 0) {
+    WaitingSince = now;
+  } else if (now - WaitingSince > kStuckMs) {
+    std::fprintf(stderr, "ravelin-run: robot step on line %d found nothing to act on\n",
+                 step.LineNumber);
+    std::fflush(stdout);
+    std::_Exit(3);
+  }
+}

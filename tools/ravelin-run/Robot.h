@@ -1,0 +1,37 @@
+#pragma once
+// The robot of ravelin-run: it prints every message box the script shows, answers it, and works
+// the script's dialogs, following the steps of a robot file.
+#include <QObject>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+struct TRobotStep {
+  enum Kind { Box, Click, Set, Close } Action = Box;
+  QString Name;  // BUTTON of box, NAME of click and set
+  QString Text;  // TEXT of set
+  int LineNumber = 0;
+};
+
+// Reads a robot file; false and a message on a bad line.
+bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std::string& Error);
+
+class TRobot : public QObject {
+ public:
+  explicit TRobot(std::vector<TRobotStep> Steps);
+  // Steps not used when the script ended, and whether a step could not be carried out.
+  size_t StepsLeft() const { return Steps.size() - Next; }
+  bool Failed() const { return HasFailed; }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void AnswerBox(class QMessageBox* Box);
+  void TryDialogStep();
+  std::vector<TRobotStep> Steps;
+  size_t Next = 0;
+  bool HasFailed = false;
+  qint64 WaitingSince = -1;
+};

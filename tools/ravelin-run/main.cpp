@@ -1,0 +1,121 @@
+// ravelin-run: a small host for libTavish.so. It loads the library, passes its words as the
+// parameter string and calls RunScript with the compiled script.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Robot.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: ravelin-run [--robot FILE] SCRIPT [WORDS...]\n"
+               "  SCRIPT  a compiled script (ravelin-compile)\n"
+               "  WORDS   the parameter string, joined by blanks (a word with a blank is quoted);\n"
+               "          the script drops the first word and sees the next nine as %%1-%%9\n"
+               "\n"
+               "With --robot the run is driven from FILE and every message box is printed on\n"
+               "standard output as one line\n"
+               "    box <TYPE> <caption> | <text>\n"
+               "(line breaks in the text shown as \\n). The robot file holds one step a line,\n"
+               "done in order; blank lines and lines beginning with # are skipped:\n"
+               "    box [BUTTON]     answer the next message box with BUTTON (OK, CANCEL,\n"
+               "                     ABORT, RETRY, IGNORE, YES, NO, TRY, CONTINUE); without\n"
+               "                     BUTTON, with its first button\n"
+               "    click NAME       click the element NAME of a script dialog\n"
+               "    set NAME TEXT    give the element NAME the text TEXT\n"
+               "    close            close the active script dialog\n"
+               "A box that comes while the next step is not a box step gets its first button.\n"
+               "Steps left over at the end, a missing button, or a dialog step that finds\n"
+               "nothing to act on for 30 seconds end ravelin-run with status 3.\n"
+               "\n"
+               "The library is libTavish.so beside ravelin-run, else the one it was built with.\n");
+  return 2;
+}
+
+std::string ProgramFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+  path.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void* LoadTavish() {
+  const std::string beside = ProgramFolder() + "/libTavish.so";
+  for (const std::string& path : {beside, std::string(TAVISH_LIBRARY_PATH)}) {
+    if (access(path.c_str(), R_OK) != 0) continue;
+    if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    std::fprintf(stderr, "ravelin-run: %s\n", dlerror());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int arg = 1;
+  std::string robotFile;
+  if (arg + 1 < argc && std::strcmp(argv[arg], "--robot") == 0) {
+    robotFile = argv[arg + 1];
+    arg += 2;
+  }
+  if (arg >= argc || argv[arg][0] == '-') return Usage();
+  const std::string scriptFile = argv[arg++];
+  std::string params;
+  for (; arg < argc; ++arg) {
+    const std::string word = argv[arg];
+    if (!params.empty()) params += ' ';
+    params += word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
+  }
+
+  std::ifstream in(scriptFile, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "ravelin-run: cannot read %s\n", scriptFile.c_str());
+    return 1;
+  }
+  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  std::vector<TRobotStep> steps;
+  if (!robotFile.empty()) {
+    std::string error;
+    if (!ReadRobotFile(robotFile, steps, error)) {
+      std::fprintf(stderr, "ravelin-run: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  void* library = LoadTavish();
+  if (!library) {
+    std::fprintf(stderr, "ravelin-run: cannot load libTavish.so\n");
+    return 1;
+  }
+  using TRunScript = void (*)(const char*, const char*);
+  auto run = reinterpret_cast<TRunScript>(dlsym(library, "RunScript"));
+  if (!run) {
+    std::fprintf(stderr, "ravelin-run: libTavish.so has no RunScript\n");
+    return 1;
+  }
+
+  if (robotFile.empty()) {
+    run(params.c_str(), script.c_str());
+    return 0;
+  }
+  QApplication app(argc, argv);
+  TRobot robot(std::move(steps));
+  run(params.c_str(), script.c_str());
+  std::fflush(stdout);
+  if (robot.StepsLeft() > 0)
+    std::fprintf(stderr, "ravelin-run: %zu robot steps were not used\n", robot.StepsLeft());
+  return robot.Failed() || robot.StepsLeft() > 0 ? 3 : 0;
+}
