@@ -140,6 +140,8 @@ int TAudioTonewell::GetMusicPosition() const {
 int TAudioTonewell::FindSoundSlot(const std::string& FileName) const {
   if (!wavePlayer_) return -1;
   std::string path = ExpandFileName(FileName);
+  // An empty name is no file: it must not find an empty slot and report a sound as played.
+  if (path.empty()) return -1;
   for (int i = 0; i < kSlotCount && i < wavePlayer_->SlotCount(); ++i) {
     if (wavePlayer_->GetSlot(i).FileName() == path) return i;
   }
@@ -149,6 +151,7 @@ int TAudioTonewell::FindSoundSlot(const std::string& FileName) const {
 int TAudioTonewell::FindPinnedSlot(const std::string& FileName) const {
   if (!wavePlayer_) return -1;
   std::string path = ExpandFileName(FileName);
+  if (path.empty()) return -1;
   for (int i = 0; i < kSlotCount && i < wavePlayer_->SlotCount(); ++i) {
     if (pinned_[static_cast<size_t>(i)] && wavePlayer_->GetSlot(i).FileName() == path) return i;
   }

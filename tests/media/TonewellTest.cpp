@@ -1,0 +1,224 @@
+#include "media/Tonewell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "AudioFixtures.h"
+#include "AudioSignal.h"
+
+using namespace audio_fixtures;
+using namespace audio_signal;
+
+namespace {
+
+constexpr size_t kMs = AudioOut::kFramesPerMs;
+
+class Tonewell : public testing::Test {
+ protected:
+  void SetUp() override {
+    AudioOut::UseNullSink();
+    ASSERT_TRUE(TonewellCreate());
+    ASSERT_TRUE(TonewellInitWave());
+  }
+  void TearDown() override { TonewellFree(); }
+
+  static AudioOut& Out() { return AudioOut::Shared(); }
+  static TAudioTonewell& Facade() { return *::Tonewell(); }
+
+  std::string Wave(const std::string& name, double seconds = 2.0, double hz = 1000) {
+    WaveSpec s;
+    return dir.Write(name, WaveBytes(s, Sine16(s.rate, 1, hz, seconds, 0.05)));
+  }
+  std::string Midi(const std::string& name) {
+    MidiWriter w(480);
+    int t = w.AddTrack();
+    w.NoteOn(t, 0, 0, 60, 100);
+    w.NoteOff(t, 480, 0, 60);
+    return dir.Write(name, w.Bytes());
+  }
+  std::string Mp3(const std::string& name) {
+    std::string path = dir.File(name);
+    std::string cmd = "ffmpeg -v error -y -f lavfi -i \"sine=frequency=500:duration=1\" "
+                      "-c:a libmp3lame \"" + path + "\"";
+    return std::system(cmd.c_str()) == 0 ? path : "";
+  }
+
+  TempDir dir{"tonewell"};
+};
+
+}  // namespace
+
+TEST(TonewellGlobal, EveryFunctionIsFalseWithoutTheFacade) {
+  ASSERT_EQ(::Tonewell(), nullptr);
+  std::vector<std::pair<const char*, std::function<bool()>>> calls = {
+      {"Free", TonewellFree},
+      {"InitMidi", TonewellInitMidi},
+      {"InitWave", TonewellInitWave},
+      {"FreeWave", TonewellFreeWave},
+      {"PlayMusic", [] { return TonewellPlayMusic("x.mid"); }},
+      {"FadeIn", [] { return TonewellFadeInMusic(10); }},
+      {"FadeOut", [] { return TonewellFadeOutMusic(10); }},
+      {"Volume", [] { return TonewellSetMusicVolume(10); }},
+      {"Tempo", [] { return TonewellSetMusicTempo(10); }},
+      {"Balance", [] { return TonewellSetMusicBalance(10); }},
+      {"StopMusic", TonewellStopMusic},
+      {"IsPlaying", TonewellIsMusicPlaying},
+      {"IsLooped", TonewellIsMusicLooped},
+      {"PlaySound", [] { return TonewellPlaySound("x.wav", 100, 100, 50); }},
+      {"StopSounds", TonewellStopSounds},
+      {"LoadSound", [] { return TonewellLoadSound("x.wav"); }},
+      {"ReleaseSound", [] { return TonewellReleaseSound("x.wav"); }},
+  };
+  for (auto& [name, call] : calls) EXPECT_FALSE(call()) << name;
+  EXPECT_EQ(TonewellGetMusicPosition(), 0);
+
+  AudioOut::UseNullSink();
+  EXPECT_TRUE(TonewellCreate());
+  EXPECT_FALSE(TonewellCreate());
+  EXPECT_TRUE(TonewellFree());
+  EXPECT_FALSE(TonewellFree());
+}
+
+TEST_F(Tonewell, MusicGoesToThePlayerTheContentNames) {
+  ASSERT_TRUE(TonewellInitMidi());
+  std::string mp3 = Mp3("song.MP3");
+  ASSERT_FALSE(mp3.empty());
+
+  // A RIFF file named .mp3 is wave music.
+  EXPECT_TRUE(TonewellPlayMusic(Wave("riff.mp3").c_str()));
+  EXPECT_TRUE(Facade().WavePlayer()->Music().IsPlaying());
+  EXPECT_FALSE(Facade().Mp3Player()->Playing());
+
+  EXPECT_TRUE(TonewellPlayMusic(Midi("song.mid").c_str()));
+  EXPECT_TRUE(Facade().MidiPlayer()->Playing());
+  EXPECT_FALSE(Facade().WavePlayer()->Music().IsPlaying());  // the last music stopped
+
+  EXPECT_TRUE(TonewellPlayMusic(mp3.c_str()));  // by extension, in any case
+  EXPECT_TRUE(Facade().Mp3Player()->Playing());
+  EXPECT_FALSE(Facade().MidiPlayer()->Playing());
+  EXPECT_TRUE(TonewellIsMusicPlaying());
+
+  EXPECT_FALSE(TonewellPlayMusic(dir.Write("x.ogg", {'O', 'g', 'g', 'S', 0, 0}).c_str()));
+  EXPECT_FALSE(TonewellIsMusicPlaying());
+}
+
+TEST_F(Tonewell, MidiWithoutAMidiPlayerPlaysNothing) {
+  EXPECT_FALSE(TonewellPlayMusic(Midi("song.mid").c_str()));
+  EXPECT_FALSE(TonewellIsMusicPlaying());
+}
+
+TEST_F(Tonewell, MissingOrBrokenFilesGiveFalseAndNeverRaise) {
+  ASSERT_TRUE(TonewellInitMidi());
+  std::vector<std::string> bad = {
+      dir.File("missing.wav"),
+      dir.File(""),
+      dir.File("."),  // a folder
+      dir.Write("short.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}),
+      dir.Write("broken.wav", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't'}),
+      dir.Write("broken.mp3", std::vector<uint8_t>(3000, 0x55)),
+      dir.Write("empty.mp3", {}),
+  };
+  for (const std::string& f : bad) {
+    SCOPED_TRACE(f);
+    EXPECT_NO_THROW(EXPECT_FALSE(TonewellPlayMusic(f.c_str())));
+    EXPECT_NO_THROW(EXPECT_FALSE(TonewellPlaySound(f.c_str(), 100, 100, 50)));
+    EXPECT_NO_THROW(EXPECT_FALSE(TonewellLoadSound(f.c_str())));
+  }
+  EXPECT_FALSE(TonewellPlayMusic(nullptr));
+  // An empty name is no file, although empty slots have empty names.
+  EXPECT_FALSE(TonewellPlaySound(nullptr, 100, 100, 50));
+  EXPECT_FALSE(TonewellPlaySound("", 100, 100, 50));
+  EXPECT_FALSE(TonewellLoadSound(""));
+  EXPECT_FALSE(TonewellIsMusicPlaying());
+  EXPECT_EQ(TonewellGetMusicPosition(), 0);
+}
+
+TEST_F(Tonewell, ASoundPlayedAgainUsesItsSlotsNextVoice) {
+  std::string a = Wave("a.wav"), b = Wave("b.wav");
+  ASSERT_TRUE(TonewellPlaySound(a.c_str(), 100, 100, 50));
+  int slot = Facade().FindSoundSlot(a);
+  ASSERT_EQ(slot, 0);
+  ASSERT_TRUE(TonewellPlaySound(a.c_str(), 100, 100, 50));
+  EXPECT_EQ(Facade().FindSoundSlot(a), 0);
+  TWaveBuffer& s = Facade().WavePlayer()->GetSlot(0);
+  EXPECT_EQ(s.NextVoice(), 2);
+  EXPECT_TRUE(Out().IsPlaying(s.VoiceAt(0)));  // the first play goes on
+  EXPECT_TRUE(Out().IsPlaying(s.VoiceAt(1)));
+  ASSERT_TRUE(TonewellPlaySound(b.c_str(), 100, 100, 50));
+  EXPECT_EQ(Facade().FindSoundSlot(b), 1);
+  // A relative name finds the slot that holds its full path.
+  std::string rel = std::filesystem::relative(a).string();
+  EXPECT_EQ(Facade().FindSoundSlot(rel), 0);
+  EXPECT_TRUE(TonewellStopSounds());
+  EXPECT_FALSE(s.IsPlaying());
+}
+
+TEST_F(Tonewell, WithEverySlotPlayingTheNextSlotIsReplacedEvenWhenPinned) {
+  std::string pinned = Wave("pinned.wav", 5.0);
+  ASSERT_TRUE(TonewellLoadSound(pinned.c_str()));
+  EXPECT_TRUE(Facade().Pinned(0));
+  for (int i = 1; i < 16; ++i) {
+    ASSERT_TRUE(TonewellPlaySound(Wave("s" + std::to_string(i) + ".wav", 5.0).c_str(), 100, 100, 50));
+    EXPECT_EQ(Facade().NextSlot(), i);
+  }
+  ASSERT_TRUE(TonewellPlaySound(pinned.c_str(), 100, 100, 50));  // found in its pinned slot
+  EXPECT_EQ(Facade().FindSoundSlot(pinned), 0);
+  std::string fresh = Wave("fresh.wav", 5.0);
+  ASSERT_TRUE(TonewellPlaySound(fresh.c_str(), 100, 100, 50));
+  EXPECT_EQ(Facade().FindSoundSlot(fresh), 0);  // after slot 15 comes slot 0
+  EXPECT_EQ(Facade().FindSoundSlot(pinned), -1);
+}
+
+TEST_F(Tonewell, ReleasingUnpinsButKeepsTheSoundLoaded) {
+  std::string a = Wave("a.wav", 0.1);
+  ASSERT_TRUE(TonewellLoadSound(a.c_str()));
+  EXPECT_TRUE(TonewellReleaseSound(Wave("other.wav").c_str()));  // not pinned: nothing changes
+  EXPECT_TRUE(Facade().Pinned(0));
+  EXPECT_EQ(Facade().FindPinnedSlot(a), 0);
+  // A pinned slot is passed over while a free one exists.
+  ASSERT_TRUE(TonewellPlaySound(Wave("b.wav", 0.1).c_str(), 100, 100, 50));
+  EXPECT_EQ(Facade().FindSoundSlot(Wave("b.wav", 0.1)), 1);
+  EXPECT_TRUE(TonewellReleaseSound(a.c_str()));
+  EXPECT_FALSE(Facade().Pinned(0));
+  EXPECT_EQ(Facade().FindSoundSlot(a), 0);
+  ASSERT_TRUE(TonewellPlaySound(a.c_str(), 100, 100, 50));
+  EXPECT_TRUE(Facade().WavePlayer()->GetSlot(0).IsPlaying());
+}
+
+TEST_F(Tonewell, PositionSettingsAndStopsReachThePlayingMusic) {
+  ASSERT_TRUE(TonewellInitMidi());
+  EXPECT_EQ(TonewellGetMusicPosition(), 0);
+  ASSERT_TRUE(TonewellPlayMusic(Wave("w.wav", 3.0).c_str()));
+  Out().AdvanceMs(1500);
+  EXPECT_EQ(TonewellGetMusicPosition(), 1);
+  EXPECT_FALSE(TonewellIsMusicLooped());  // wave music never counts as looped
+
+  EXPECT_TRUE(TonewellSetMusicVolume(0));
+  EXPECT_LT(PeakAbs(Out().Render(100 * kMs)), 1e-6);  // the synthesizer's reverb idles at -160 dB
+  EXPECT_TRUE(TonewellSetMusicVolume(100));
+  EXPECT_TRUE(TonewellSetMusicBalance(0));
+  std::vector<float> s = Out().Render(100 * kMs);
+  EXPECT_NEAR(Db(Rms(s, 1) / Rms(s, 0)), -30, 0.2);
+  EXPECT_TRUE(TonewellFadeOutMusic(0));
+  EXPECT_LT(PeakAbs(Out().Render(100 * kMs)), 1e-6);  // the synthesizer's reverb idles at -160 dB
+  EXPECT_TRUE(TonewellStopMusic());
+  EXPECT_FALSE(TonewellIsMusicPlaying());
+
+  ASSERT_TRUE(TonewellPlayMusic(Midi("m.mid").c_str()));
+  EXPECT_TRUE(TonewellSetMusicTempo(200));
+  // 260 ms of play at 1.92 ticks a millisecond: the end (tick 480) after 250, then back to 0.
+  Out().AdvanceMs(400);
+  EXPECT_EQ(TonewellGetMusicPosition(), 19);
+  EXPECT_TRUE(TonewellIsMusicLooped());
+  EXPECT_TRUE(TonewellStopMusic());
+  EXPECT_FALSE(TonewellIsMusicLooped());
+
+  // Without a wave player, sounds are refused and stopping them still succeeds.
+  EXPECT_TRUE(TonewellFreeWave());
+  EXPECT_FALSE(TonewellPlaySound(Wave("a.wav").c_str(), 100, 100, 50));
+  EXPECT_TRUE(TonewellStopSounds());
+  EXPECT_TRUE(TonewellInitWave());
+  EXPECT_TRUE(TonewellPlaySound(Wave("a.wav").c_str(), 100, 100, 50));
+}
