@@ -83,4 +83,5 @@ extern "C" void ExtensionEventCallback(const char* Event) {
   }
   std::lock_guard<std::mutex> lock(Engine.ForeignEventLock);
   Engine.ForeignEvents.push_back(text);
+  Engine.HasForeignEvents = true;
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -26,7 +27,9 @@ constexpr int kExtensionNameLength = 11;
 constexpr int kBadInteger = -32767;
 // A line whose text grows past this while it is expanded stops with error 14: a script that
 // doubles a variable in a loop would otherwise take all memory.
-constexpr size_t kMaxLineText = size_t(16) << 20;
+constexpr size_t kMaxLineText = size_t(8) << 20;
+// Likewise for all variables together.
+constexpr size_t kMaxVariableBytes = size_t(64) << 20;
 
 // The runtime's pseudo-random generator. Script decoding, the RANDOM command and the random
 // @-function all draw from the one seed, so the order of draws is part of the file format.
@@ -190,6 +193,7 @@ struct TScriptEngine {
   // message processing.
   std::mutex ForeignEventLock;
   std::vector<std::string> ForeignEvents;
+  std::atomic<bool> HasForeignEvents{false};
 };
 
 extern TScriptEngine Engine;

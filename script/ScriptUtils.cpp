@@ -109,10 +109,12 @@ int PriorityClass(std::string_view Word) {
 
 void ProcessMessages() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  if (!Engine.HasForeignEvents.load()) return;
   std::vector<std::string> events;
   {
     std::lock_guard<std::mutex> lock(Engine.ForeignEventLock);
     events.swap(Engine.ForeignEvents);
+    Engine.HasForeignEvents = false;
   }
   for (const std::string& e : events) PostScriptEvent(e, 0);
 }

@@ -21,6 +21,16 @@ void AssignVariable(std::string_view Name, const std::string& Value) {
       ScriptError(5);
       return;
     }
+    if (Value.size() > 65536) {
+      // Only a large value can take the store past its limit.
+      size_t total = Value.size();
+      for (int i = 1; i <= kVariableCount; ++i)
+        if (i != index) total += Engine.Variables[i].size();
+      if (total > kMaxVariableBytes) {
+        ScriptError(14);
+        return;
+      }
+    }
     Engine.Variables[index] = Value;
     return;
   }

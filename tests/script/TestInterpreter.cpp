@@ -194,6 +194,20 @@ TEST(Interpreter, LineBudgetEndsALoopingScript) {
   Engine.LineBudget = 0;
 }
 
+TEST(Interpreter, TextThatGrowsWithoutBoundIsError14) {
+  // A variable that grows fourfold each pass stops at the line limit.
+  const auto boxes = RunLines({"%A = x", ":l", "%A = %A%A%A%A", "GOTO l"});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, ErrorBox(14, 3));
+  // Large values in many variables stop at the limit of the whole store.
+  Lines fill = {"%A = x"};
+  for (int i = 0; i < 22; ++i) fill.push_back("%A = %A%A");  // 4 MiB
+  for (char v = 'B'; v <= 'Z'; ++v) fill.push_back(std::string("%") + v + " = %A");
+  const auto full = RunLines(fill);
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].Text, ErrorBox(14, 23 + 16));  // the 16th copy would pass 64 MiB
+}
+
 TEST(Interpreter, LabelsAreWholeLinesIgnoringCase) {
   EXPECT_EQ(Texts(RunLines({"GOTO Two", ":two ", "INFO wrong", ":TWO", "INFO right"})),
             Lines{"right"});
