@@ -6,8 +6,24 @@
 
 #include "resources/ResourceStrings.h"
 
+TLcfPlayer* LcfPlayer = nullptr;
+TLcfSkill* LcfSkill = nullptr;
+TLcfItem* LcfItem = nullptr;
+TLcfMonster* LcfMonster = nullptr;
+TLcfMonGroup* LcfMonGroup = nullptr;
+TLcfGround* LcfGround = nullptr;
+TLcfAttrib* LcfAttrib = nullptr;
+TLcfStatus* LcfStatus = nullptr;
+TLcfAnimation* LcfAnimation = nullptr;
 TLcfChipSet* LcfChipSet = nullptr;
+TLcfVocabulary* LcfVocabulary = nullptr;
 TLcfSystem* LcfSystem = nullptr;
+TLcfSwitch* LcfSwitch = nullptr;
+TLcfVariable* LcfVariable = nullptr;
+TLcfCommonEvent* LcfCommonEvent = nullptr;
+TLcfBattle* LcfBattle = nullptr;
+TLcfJob* LcfJob = nullptr;
+TLcfAnimation2* LcfAnimation2 = nullptr;
 
 namespace {
 
@@ -24,26 +40,86 @@ void Free(T*& global) {
   global = nullptr;
 }
 
+void FreeTables() {
+  Free(LcfPlayer);
+  Free(LcfSkill);
+  Free(LcfItem);
+  Free(LcfMonster);
+  Free(LcfMonGroup);
+  Free(LcfGround);
+  Free(LcfAttrib);
+  Free(LcfStatus);
+  Free(LcfAnimation);
+  Free(LcfChipSet);
+  Free(LcfVocabulary);
+  Free(LcfSystem);
+  Free(LcfSwitch);
+  Free(LcfVariable);
+  Free(LcfCommonEvent);
+  Free(LcfBattle);
+  Free(LcfJob);
+  Free(LcfAnimation2);
+}
+
 }  // namespace
+
+int32_t DataBaseStatusCount() { return LcfStatus ? LcfStatus->Count() : -1; }
+int32_t DataBaseAttribCount() { return LcfAttrib ? LcfAttrib->Count() : -1; }
 
 TLcfDataBase::TLcfDataBase() {
   if (databaseExists) throw Exception("A database object exists already.");
+  try {
+    Create(LcfPlayer);
+    Create(LcfSkill);
+    Create(LcfItem);
+    Create(LcfMonster);
+    Create(LcfMonGroup);
+    Create(LcfGround);
+    Create(LcfAttrib);
+    Create(LcfStatus);
+    Create(LcfAnimation);
+    Create(LcfChipSet);
+    Create(LcfVocabulary);
+    Create(LcfSystem);
+    Create(LcfSwitch);
+    Create(LcfVariable);
+    Create(LcfCommonEvent);
+    Create(LcfBattle);
+    Create(LcfJob);
+    Create(LcfAnimation2);
+    Reset();
+  } catch (...) {
+    FreeTables();
+    throw;
+  }
   databaseExists = true;
-  Create(LcfChipSet);
-  Create(LcfSystem);
-  Reset();
 }
 
 TLcfDataBase::~TLcfDataBase() {
-  Free(LcfChipSet);
-  Free(LcfSystem);
+  FreeTables();
   databaseExists = false;
 }
 
-std::array<TLcfDataBaseTable, 2> TLcfDataBase::Tables() {
+std::array<TLcfDataBaseTable, 18> TLcfDataBase::Tables() {
   return {{
+      {11, "LcfPlayer", LcfPlayer, nullptr},
+      {12, "LcfSkill", LcfSkill, nullptr},
+      {13, "LcfItem", LcfItem, nullptr},
+      {14, "LcfMonster", LcfMonster, nullptr},
+      {15, "LcfMonGroup", LcfMonGroup, nullptr},
+      {16, "LcfGround", LcfGround, nullptr},
+      {17, "LcfAttrib", LcfAttrib, nullptr},
+      {18, "LcfStatus", LcfStatus, nullptr},
+      {19, "LcfAnimation", LcfAnimation, nullptr},
       {20, "LcfChipSet", LcfChipSet, nullptr},
+      {21, "LcfVocabulary", nullptr, LcfVocabulary},
       {22, "LcfSystem", nullptr, LcfSystem},
+      {23, "LcfSwitch", LcfSwitch, nullptr},
+      {24, "LcfVariable", LcfVariable, nullptr},
+      {25, "LcfCommonEvent", LcfCommonEvent, nullptr},
+      {29, "LcfBattle", nullptr, LcfBattle},
+      {30, "LcfJob", LcfJob, nullptr},
+      {32, "LcfAnimation2", LcfAnimation2, nullptr},
   }};
 }
 

@@ -6,13 +6,50 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Attrib.h"
+#include "data/LD_Battle.h"
+#include "data/LD_BattleMyCharacter.h"
 #include "data/LD_ChipSet.h"
+#include "data/LD_CmnEvent.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_Job.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_Switch.h"
 #include "data/LD_System.h"
+#include "data/LD_Variable.h"
+#include "data/LD_Vocabulary.h"
 
 // The table globals. The database object creates them and frees them; they are null while no
 // database object exists.
+extern TLcfPlayer* LcfPlayer;
+extern TLcfSkill* LcfSkill;
+extern TLcfItem* LcfItem;
+extern TLcfMonster* LcfMonster;
+extern TLcfMonGroup* LcfMonGroup;
+extern TLcfGround* LcfGround;
+extern TLcfAttrib* LcfAttrib;
+extern TLcfStatus* LcfStatus;
+extern TLcfAnimation* LcfAnimation;
 extern TLcfChipSet* LcfChipSet;
+extern TLcfVocabulary* LcfVocabulary;
 extern TLcfSystem* LcfSystem;
+extern TLcfSwitch* LcfSwitch;
+extern TLcfVariable* LcfVariable;
+extern TLcfCommonEvent* LcfCommonEvent;
+extern TLcfBattle* LcfBattle;
+extern TLcfJob* LcfJob;
+extern TLcfAnimation2* LcfAnimation2;
+
+// The number of conditions and of attributes of the database, which bound the sets that records
+// keep per condition and attribute when they are saved; -1 while no database object exists.
+int32_t DataBaseStatusCount();
+int32_t DataBaseAttribCount();
 
 // One table of the database file: its chunk id, its global's name, and the table itself (a list
 // or a record).
@@ -50,7 +87,7 @@ class TLcfDataBase {
   void SaveToFile(const std::string& fileName);
 
   // The tables in file order.
-  static std::array<TLcfDataBaseTable, 2> Tables();
+  static std::array<TLcfDataBaseTable, 18> Tables();
 
   static constexpr const char* kHeader = "LcfDataBase";
   static constexpr const char* kFileName = "Kestrel.ldb";

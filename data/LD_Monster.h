@@ -1,0 +1,72 @@
+#pragma once
+// Enemies: the foes that troops place in battle, with their parameters, resistance grades and
+// the actions they choose from.
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+
+class TLcfMonsterActItem : public TCatalogItem {
+ public:
+  explicit TLcfMonsterActItem(int32_t id) : TCatalogItem(id) { Reset(); }
+  KESTREL_RECORD_SCHEMA
+
+  uint8_t ActionKind = 0;  // 0 basic action, 1 skill, 2 transformation
+  uint8_t BasicAction = 0;
+  int32_t SkillID = 1;
+  int32_t TransformID = 1;
+  uint8_t ConditionKind = 0;
+  int32_t ConditionLow = 0;
+  int32_t ConditionHigh = 0;
+  int32_t ConditionSwitchID = 1;
+  uint8_t SwitchOn = 0;
+  int32_t SwitchOnID = 1;
+  uint8_t SwitchOff = 0;
+  int32_t SwitchOffID = 1;
+  int32_t Rating = 50;
+};
+
+class TLcfMonsterAct : public TCatalogOf<TLcfMonsterActItem> {};
+
+class TLcfMonsterItem : public TCatalogItem {
+ public:
+  explicit TLcfMonsterItem(int32_t id) : TCatalogItem(id) { Reset(); }
+  KESTREL_RECORD_SCHEMA
+
+  std::string Name;
+  std::string GraphicName;
+  int32_t Hue = 0;
+  int32_t MaxHP = 10;
+  int32_t MaxSP = 10;
+  int32_t Attack = 10;
+  int32_t Defense = 10;
+  int32_t Spirit = 10;
+  int32_t Agility = 10;
+  uint8_t Transparent = 0;
+  int32_t Exp = 0;
+  int32_t Gold = 0;
+  int32_t DropItemID = 0;
+  int32_t DropChance = 100;
+  uint8_t CriticalHits = 0;
+  int32_t CriticalChance = 30;
+  uint8_t Misses = 0;
+  uint8_t Flying = 0;
+  int32_t StatusRankCount = 0;
+  std::vector<uint8_t> StatusRanks;
+  int32_t AttribRankCount = 0;
+  std::vector<uint8_t> AttribRanks;
+  TLcfMonsterAct Actions;
+
+  // The resistance grade for a condition (1, grade B, outside the stored set) or an attribute
+  // (2, grade C, outside).
+  int32_t GetStatusRank(int32_t statusId) const;
+  int32_t GetAttribRank(int32_t attribId) const;
+  // Resize the grade sets; new condition grades are 1, new attribute grades 2.
+  void SetStatusRankCount(int32_t count);
+  void SetAttribRankCount(int32_t count);
+  // The condition grades are cut after their last grade other than 1, the attribute grades after
+  // their last grade other than 2, each to the number of records of its database table.
+  void BeforeSave() override;
+};
+
+class TLcfMonster : public TCatalogTable<TLcfMonsterItem, 65288> {};
