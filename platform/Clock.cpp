@@ -8,8 +8,8 @@ namespace {
 class RealClock : public Clock {
  public:
   int64_t Milliseconds() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now() - Start)
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 Start)
         .count();
   }
   void Sleep(int64_t Ms) override {
@@ -22,4 +22,6 @@ class RealClock : public Clock {
 
 }  // namespace
 
-std::shared_ptr<Clock> MakeRealClock() { return std::make_shared<RealClock>(); }
+std::shared_ptr<Clock> MakeRealClock() {
+  return std::make_shared<RealClock>();
+}

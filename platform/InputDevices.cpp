@@ -2,7 +2,9 @@
 
 namespace {
 
-bool InRange(int Key) { return Key > 0 && Key < kKeyCodeCount; }
+bool InRange(int Key) {
+  return Key > 0 && Key < kKeyCodeCount;
+}
 
 // The side-independent code of a left or right modifier key, or 0.
 int Generic(int Key) {
@@ -91,7 +93,9 @@ void InputDevices::JoystickButton(int Index, bool IsDown) {
   }
 }
 
-void InputDevices::SetActive(bool IsActive) { Active = IsActive; }
+void InputDevices::SetActive(bool IsActive) {
+  Active = IsActive;
+}
 
 void InputDevices::ReleaseAll() {
   Down.reset();

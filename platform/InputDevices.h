@@ -14,9 +14,9 @@ enum : int {
   Back = 8,
   Tab = 9,
   Return = 13,
-  Shift = 16,  // either Shift key
+  Shift = 16,    // either Shift key
   Control = 17,  // either Ctrl key
-  Alt = 18,  // either Alt key
+  Alt = 18,      // either Alt key
   Pause = 19,
   CapsLock = 20,
   Escape = 27,
@@ -31,8 +31,8 @@ enum : int {
   Down = 40,
   Insert = 45,
   Delete = 46,
-  Digit0 = 48,  // Digit0 + n for the digit n
-  A = 65,  // A + n for the n-th letter
+  Digit0 = 48,   // Digit0 + n for the digit n
+  A = 65,        // A + n for the n-th letter
   Numpad0 = 96,  // Numpad0 + n for the numeric pad's digit n
   Multiply = 106,
   Add = 107,
@@ -67,7 +67,7 @@ constexpr int kJoystickAxisMax = 32767;
 // What one read of the devices sees.
 struct InputSnapshot {
   bool Active = true;  // the program has the user's attention (its window has the focus)
-  std::bitset<kKeyCodeCount> KeysDown;  // held now (Shift, Control, Alt: either side)
+  std::bitset<kKeyCodeCount> KeysDown;     // held now (Shift, Control, Alt: either side)
   std::bitset<kKeyCodeCount> KeysPressed;  // went down since the previous read; a press made
                                            // while Alt was held is not counted (Alt+key belongs
                                            // to the window), except for the modifiers themselves
@@ -87,7 +87,7 @@ class InputDevices {
   void KeyUp(int Key);
   void MouseButton(uint8_t Button, bool Down);
   void SetJoystickPresent(bool Present);
-  void JoystickAxis(int Axis, int Value);  // axis 0 = X, 1 = Y; others are ignored
+  void JoystickAxis(int Axis, int Value);     // axis 0 = X, 1 = Y; others are ignored
   void JoystickButton(int Index, bool Down);  // index 0 = button 1
   void SetActive(bool Active);
   // Forgets every held key and button (the window lost its keyboard, or a test starts afresh).

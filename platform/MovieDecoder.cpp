@@ -36,7 +36,7 @@ struct Stream {
   AVCodecContext* Codec = nullptr;
   std::deque<PacketPtr> Queue;
   bool Flushed = false;  // the end was sent to the decoder
-  bool Ended = false;  // the decoder gave everything it had
+  bool Ended = false;    // the decoder gave everything it had
 
   ~Stream() { avcodec_free_context(&Codec); }
 };
@@ -146,22 +146,29 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& Path) {
   return std::unique_ptr<MovieDecoder>(new MovieDecoder(std::move(I)));
 }
 
-bool MovieDecoder::HasVideo() const { return P->Video.Codec != nullptr; }
-bool MovieDecoder::HasAudio() const { return P->Audio.Codec != nullptr; }
-int MovieDecoder::VideoWidth() const { return P->Video.Codec ? P->Video.Codec->width : 0; }
-int MovieDecoder::VideoHeight() const { return P->Video.Codec ? P->Video.Codec->height : 0; }
+bool MovieDecoder::HasVideo() const {
+  return P->Video.Codec != nullptr;
+}
+bool MovieDecoder::HasAudio() const {
+  return P->Audio.Codec != nullptr;
+}
+int MovieDecoder::VideoWidth() const {
+  return P->Video.Codec ? P->Video.Codec->width : 0;
+}
+int MovieDecoder::VideoHeight() const {
+  return P->Video.Codec ? P->Video.Codec->height : 0;
+}
 
-bool MovieDecoder::NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels,
-                               double& Time) {
+bool MovieDecoder::NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels, double& Time) {
   Width = std::clamp(Width, 1, kMaxPictureSide);
   Height = std::clamp(Height, 1, kMaxPictureSide);
   for (;;) {
     if (!P->Decode(P->Video)) return false;
     AVFrame* F = P->Frame;
     if (F->width <= 0 || F->height <= 0) continue;
-    P->Scaler = sws_getCachedContext(P->Scaler, F->width, F->height, AVPixelFormat(F->format),
-                                     Width, Height, AV_PIX_FMT_RGB565, SWS_POINT, nullptr,
-                                     nullptr, nullptr);
+    P->Scaler =
+        sws_getCachedContext(P->Scaler, F->width, F->height, AVPixelFormat(F->format), Width,
+                             Height, AV_PIX_FMT_RGB565, SWS_POINT, nullptr, nullptr, nullptr);
     if (!P->Scaler) continue;
     Pixels.assign(size_t(Width) * size_t(Height), 0);
     uint8_t* Dst[4] = {reinterpret_cast<uint8_t*>(Pixels.data()), nullptr, nullptr, nullptr};

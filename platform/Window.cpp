@@ -17,38 +17,70 @@ int KeyOf(const SDL_Keysym& Sym) {
   if (K >= SDLK_F1 && K <= SDLK_F12) return KeyCode::F1 + (K - SDLK_F1);
   if (K >= SDLK_KP_1 && K <= SDLK_KP_9) return KeyCode::Numpad0 + 1 + (K - SDLK_KP_1);
   switch (K) {
-    case SDLK_BACKSPACE: return KeyCode::Back;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_PAUSE: return KeyCode::Pause;
-    case SDLK_CAPSLOCK: return KeyCode::CapsLock;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_END: return KeyCode::End;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_DOWN: return KeyCode::Down;
-    case SDLK_INSERT: return KeyCode::Insert;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_KP_0: return KeyCode::Numpad0;
-    case SDLK_KP_MULTIPLY: return KeyCode::Multiply;
-    case SDLK_KP_PLUS: return KeyCode::Add;
-    case SDLK_KP_MINUS: return KeyCode::Subtract;
-    case SDLK_KP_PERIOD: return KeyCode::Decimal;
-    case SDLK_KP_DIVIDE: return KeyCode::Divide;
-    case SDLK_NUMLOCKCLEAR: return KeyCode::NumLock;
-    case SDLK_LSHIFT: return KeyCode::LShift;
-    case SDLK_RSHIFT: return KeyCode::RShift;
-    case SDLK_LCTRL: return KeyCode::LControl;
-    case SDLK_RCTRL: return KeyCode::RControl;
-    case SDLK_LALT: return KeyCode::LAlt;
-    case SDLK_RALT: return KeyCode::RAlt;
-    default: return KeyCode::None;
+    case SDLK_BACKSPACE:
+      return KeyCode::Back;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_PAUSE:
+      return KeyCode::Pause;
+    case SDLK_CAPSLOCK:
+      return KeyCode::CapsLock;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
+    case SDLK_END:
+      return KeyCode::End;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_LEFT:
+      return KeyCode::Left;
+    case SDLK_UP:
+      return KeyCode::Up;
+    case SDLK_RIGHT:
+      return KeyCode::Right;
+    case SDLK_DOWN:
+      return KeyCode::Down;
+    case SDLK_INSERT:
+      return KeyCode::Insert;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_KP_0:
+      return KeyCode::Numpad0;
+    case SDLK_KP_MULTIPLY:
+      return KeyCode::Multiply;
+    case SDLK_KP_PLUS:
+      return KeyCode::Add;
+    case SDLK_KP_MINUS:
+      return KeyCode::Subtract;
+    case SDLK_KP_PERIOD:
+      return KeyCode::Decimal;
+    case SDLK_KP_DIVIDE:
+      return KeyCode::Divide;
+    case SDLK_NUMLOCKCLEAR:
+      return KeyCode::NumLock;
+    case SDLK_LSHIFT:
+      return KeyCode::LShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RShift;
+    case SDLK_LCTRL:
+      return KeyCode::LControl;
+    case SDLK_RCTRL:
+      return KeyCode::RControl;
+    case SDLK_LALT:
+      return KeyCode::LAlt;
+    case SDLK_RALT:
+      return KeyCode::RAlt;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -125,10 +157,16 @@ std::unique_ptr<Window> Window::Create(const std::string& Title, InputDevices& D
   return std::unique_ptr<Window>(new Window(std::move(I)));
 }
 
-void Window::SetTitle(const std::string& Title) { SDL_SetWindowTitle(P->Win, Title.c_str()); }
+void Window::SetTitle(const std::string& Title) {
+  SDL_SetWindowTitle(P->Win, Title.c_str());
+}
 
-bool Window::IsFullScreen() const { return P->FullScreen; }
-bool Window::IsActive() const { return P->Active; }
+bool Window::IsFullScreen() const {
+  return P->FullScreen;
+}
+bool Window::IsActive() const {
+  return P->Active;
+}
 
 void Window::SetMode(bool FullScreen, int Width, int Height) {
   if (Width <= 0 || Height <= 0) return;
@@ -153,8 +191,8 @@ bool Window::Present(const void* Row0, std::ptrdiff_t Pitch, int Width, int Heig
   if (Width <= 0 || Height <= 0) return false;
   if (!P->Texture || P->TextureW != Width || P->TextureH != Height) {
     if (P->Texture) SDL_DestroyTexture(P->Texture);
-    P->Texture = SDL_CreateTexture(P->Renderer, SDL_PIXELFORMAT_RGB565,
-                                   SDL_TEXTUREACCESS_STREAMING, Width, Height);
+    P->Texture = SDL_CreateTexture(P->Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                   Width, Height);
     if (!P->Texture) return false;
     P->TextureW = Width;
     P->TextureH = Height;
@@ -238,7 +276,8 @@ void Window::Pump(WindowListener& Listener) {
         }
         break;
       case SDL_JOYAXISMOTION:
-        if (E.jaxis.which == P->JoystickInstance) P->Devices.JoystickAxis(E.jaxis.axis, E.jaxis.value);
+        if (E.jaxis.which == P->JoystickInstance)
+          P->Devices.JoystickAxis(E.jaxis.axis, E.jaxis.value);
         break;
       case SDL_JOYBUTTONDOWN:
       case SDL_JOYBUTTONUP:
@@ -249,7 +288,9 @@ void Window::Pump(WindowListener& Listener) {
   }
 }
 
-void Window::WaitEvent(int TimeoutMs) { SDL_WaitEventTimeout(nullptr, TimeoutMs); }
+void Window::WaitEvent(int TimeoutMs) {
+  SDL_WaitEventTimeout(nullptr, TimeoutMs);
+}
 
 bool Window::GetMouse(int& X, int& Y) const {
   if (SDL_GetMouseFocus() != P->Win) return false;

@@ -65,8 +65,7 @@ class Window {
 
   // A message box with an error icon over Parent (which may be null); does nothing when no
   // display can show it.
-  static void ShowErrorMessage(const std::string& Caption, const std::string& Text,
-                               Window* Parent);
+  static void ShowErrorMessage(const std::string& Caption, const std::string& Text, Window* Parent);
 
   struct Impl;
 
@@ -74,4 +73,3 @@ class Window {
   explicit Window(std::unique_ptr<Impl> TheImpl);
   std::unique_ptr<Impl> P;
 };
-

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr TMultiInputButtons B(TMultiInputButton Button) { return ButtonBit(Button); }
+constexpr TMultiInputButtons B(TMultiInputButton Button) {
+  return ButtonBit(Button);
+}
 
 // One thing that happens to the devices between two frames.
 struct Event {
@@ -30,20 +32,42 @@ struct Case {
   std::vector<Frame> Frames;
 };
 
-void PrintTo(const Case& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const Case& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 void Apply(InputDevices& D, const Event& E) {
   switch (E.Op) {
-    case '+': D.KeyDown(E.Value); break;
-    case '-': D.KeyUp(E.Value); break;
-    case 'm': D.MouseButton(kMouseLeft, true); break;
-    case 'M': D.MouseButton(kMouseLeft, false); break;
-    case 'j': D.JoystickButton(E.Value, true); break;
-    case 'J': D.JoystickButton(E.Value, false); break;
-    case 'x': D.JoystickAxis(0, E.Value); break;
-    case 'y': D.JoystickAxis(1, E.Value); break;
-    case 'a': D.SetActive(true); break;
-    case 'i': D.SetActive(false); break;
+    case '+':
+      D.KeyDown(E.Value);
+      break;
+    case '-':
+      D.KeyUp(E.Value);
+      break;
+    case 'm':
+      D.MouseButton(kMouseLeft, true);
+      break;
+    case 'M':
+      D.MouseButton(kMouseLeft, false);
+      break;
+    case 'j':
+      D.JoystickButton(E.Value, true);
+      break;
+    case 'J':
+      D.JoystickButton(E.Value, false);
+      break;
+    case 'x':
+      D.JoystickAxis(0, E.Value);
+      break;
+    case 'y':
+      D.JoystickAxis(1, E.Value);
+      break;
+    case 'a':
+      D.SetActive(true);
+      break;
+    case 'i':
+      D.SetActive(false);
+      break;
   }
 }
 
@@ -53,8 +77,7 @@ const int Z = KeyCode::A + ('Z' - 'A'), Esc = KeyCode::Escape, Alt = KeyCode::LA
 
 const std::vector<Case> kCases = {
     {"PressShorterThanAFrameIsTriggeredButNotHeld",
-     {{{{'+', Z}, {'-', Z}}, 0, B(ibDecision), 0, 0},
-      {{}, 0, 0, 0, 0}}},
+     {{{{'+', Z}, {'-', Z}}, 0, B(ibDecision), 0, 0}, {{}, 0, 0, 0, 0}}},
     {"HeldKeyTriggersOnceAndStaysInState",
      {{{{'+', Down}}, B(ibDown), B(ibDown), B(ibDown), 2},
       {{}, B(ibDown), 0, 0, 2},
@@ -72,14 +95,22 @@ const std::vector<Case> kCases = {
     {"DiagonalFromRestMovesHorizontally",
      {{{{'+', Up}, {'+', Left}}, B(ibUp) | B(ibLeft), B(ibUp) | B(ibLeft), B(ibUp), 4}}},
     {"OppositeButtonsCancel",
-     {{{{'+', Left}, {'+', Right}}, B(ibLeft) | B(ibRight), B(ibLeft) | B(ibRight), B(ibRight),
+     {{{{'+', Left}, {'+', Right}},
+       B(ibLeft) | B(ibRight),
+       B(ibLeft) | B(ibRight),
+       B(ibRight),
        0}}},
     {"AltHidesTheKeyboardButNotShiftCtrlOrMouse",
      {{{{'+', Alt}, {'+', Down}, {'+', Shift}, {'+', Ctrl}, {'m', 0}},
-       B(ibShift) | B(ibCtrl) | B(ibMouseLeft), B(ibShift) | B(ibCtrl) | B(ibMouseLeft),
-       B(ibCtrl), 0},
+       B(ibShift) | B(ibCtrl) | B(ibMouseLeft),
+       B(ibShift) | B(ibCtrl) | B(ibMouseLeft),
+       B(ibCtrl),
+       0},
       // Alt let go with Down still held: Down now counts, as a new press.
-      {{{'-', Alt}}, B(ibDown) | B(ibShift) | B(ibCtrl) | B(ibMouseLeft), B(ibDown), B(ibDown),
+      {{{'-', Alt}},
+       B(ibDown) | B(ibShift) | B(ibCtrl) | B(ibMouseLeft),
+       B(ibDown),
+       B(ibDown),
        2}}},
     {"KeyPressedUnderAltAndReleasedIsNotAPress",
      {{{{'+', Alt}, {'+', Z}, {'-', Z}, {'-', Alt}}, 0, 0, 0, 0}}},
@@ -91,11 +122,13 @@ const std::vector<Case> kCases = {
       {{}, 0, 0, 0, 0},
       {{{'a', 0}}, B(ibDown), B(ibDown), B(ibDown), 2}}},
     {"PressMadeInTheBackgroundIsDropped",
-     {{{{'i', 0}, {'+', Z}, {'-', Z}}, 0, 0, 0, 0},
-      {{{'a', 0}}, 0, 0, 0, 0}}},
+     {{{{'i', 0}, {'+', Z}, {'-', Z}}, 0, 0, 0, 0}, {{{'a', 0}}, 0, 0, 0, 0}}},
     {"JoystickAxesAndButtons",
-     {{{{'x', -30000}, {'j', 0}}, B(ibLeft) | B(ibDecision), B(ibLeft) | B(ibDecision),
-       B(ibDecision), 4},
+     {{{{'x', -30000}, {'j', 0}},
+       B(ibLeft) | B(ibDecision),
+       B(ibLeft) | B(ibDecision),
+       B(ibDecision),
+       4},
       // Inside the dead zone nothing is held; a button tapped within the frame still counts.
       {{{'x', -8000}, {'J', 0}, {'j', 1}, {'J', 1}}, 0, B(ibCancel), 0, 0},
       {{{'y', 30000}, {'j', 4}}, B(ibDown) | B(ibShift), B(ibDown) | B(ibShift), B(ibShift), 2}}},
