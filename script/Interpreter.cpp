@@ -28,6 +28,24 @@ bool LineStarts(const std::string& Line, std::string_view Prefix) {
   return SameText(std::string_view(Line).substr(0, Prefix.size()), Prefix);
 }
 
+// Scans forward from the line after the current one for the line that closes the current block:
+// a line beginning with Open adds a level, one beginning with Close removes one, and at level 0
+// execution continues after that line. When the script ends first: error Missing.
+void SkipToClosingLine(std::string_view Open, std::string_view Close, int Missing) {
+  int depth = 1;
+  for (int i = Engine.CurrentLine + 1; i < LineCount(); ++i) {
+    const std::string& line = Engine.Lines[i];
+    if (LineStarts(line, Open)) {
+      ++depth;
+    } else if (LineStarts(line, Close) && --depth == 0) {
+      Engine.CurrentLine = i;
+      LoadCurrentLine();
+      return;
+    }
+  }
+  ScriptError(Missing);
+}
+
 // A condition is true when the parameter, trimmed of blanks and control characters, is not empty.
 bool NextCondition() { return !TrimText(NextParameter()).empty(); }
 
@@ -144,35 +162,9 @@ void SkipToElse() {
   ScriptError(9);
 }
 
-void SkipToEnd() {
-  int depth = 1;
-  for (int i = Engine.CurrentLine + 1; i < LineCount(); ++i) {
-    const std::string& line = Engine.Lines[i];
-    if (LineStarts(line, "IF")) {
-      ++depth;
-    } else if (LineStarts(line, "EN") && --depth == 0) {
-      Engine.CurrentLine = i;
-      LoadCurrentLine();
-      return;
-    }
-  }
-  ScriptError(9);
-}
+void SkipToEnd() { SkipToClosingLine("IF", "EN", 9); }
 
-void SkipToWend() {
-  int depth = 1;
-  for (int i = Engine.CurrentLine + 1; i < LineCount(); ++i) {
-    const std::string& line = Engine.Lines[i];
-    if (LineStarts(line, "WHIL")) {
-      ++depth;
-    } else if (LineStarts(line, "WEND") && --depth == 0) {
-      Engine.CurrentLine = i;
-      LoadCurrentLine();
-      return;
-    }
-  }
-  ScriptError(34);
-}
+void SkipToWend() { SkipToClosingLine("WHIL", "WEND", 34); }
 
 // The flow commands.
 

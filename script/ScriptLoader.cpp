@@ -1,5 +1,7 @@
 #include "script/ScriptLoader.h"
 
+#include <cstring>
+
 #include "script/ScriptUtils.h"
 
 std::vector<std::string> SplitScriptText(const char* Text) {
@@ -48,7 +50,7 @@ void BuildSymbolPermutation(TScriptRandom& Random, TSymbolPermutation& Permutati
   for (int i = 0; i < 193; ++i) {
     const uint32_t j = Random.Next(193 - i);
     const uint8_t taken = Permutation[j];
-    for (int k = static_cast<int>(j); k < 192; ++k) Permutation[k] = Permutation[k + 1];
+    std::memmove(&Permutation[j], &Permutation[j + 1], 192 - j);
     Permutation[192] = taken;
   }
 }

@@ -89,16 +89,21 @@ std::string EncodeDigitScript(const std::vector<std::string>& Lines, const std::
   return out;
 }
 
-std::optional<std::string> EncodeLegacyScript(const std::vector<std::string>& Lines,
-                                              const std::string& SeedPart) {
-  if (!AllDigits(SeedPart, 8)) throw EEncodeError("the seed part needs 8 digits");
-  CheckLines(Lines);
+namespace {
+
+// Scrambles the lines in the legacy format with the seed part into Out (when given); false as
+// soon as a byte would be a NUL, CR or LF.
+bool ScrambleLegacy(const std::vector<std::string>& Lines, const std::string& SeedPart,
+                    std::string* Out) {
+  // The seed is the default key's two halves plus the seed part; the header is folded only for
+  // the output.
+  static const uint32_t kKeySeed = SeedOf(std::string(kLegacyHeaderText) + "00000000");
   const std::string header = kLegacyHeaderText + SeedPart;
-  TScriptRandom random{SeedOf(header)};
+  TScriptRandom random{kKeySeed + static_cast<uint32_t>(std::stoul(SeedPart))};
   TSymbolPermutation permutation;
   BuildSymbolPermutation(random, permutation);
   const TInverse inverse(permutation);
-  std::string out = FoldHeader(header) + "\r\n";
+  if (Out) *Out = FoldHeader(header) + "\r\n";
   for (const std::string& line : Lines) {
     const uint32_t length = static_cast<uint32_t>(line.size());
     const uint32_t n = random.Next(6789012);
@@ -107,11 +112,22 @@ std::optional<std::string> EncodeLegacyScript(const std::vector<std::string>& Li
       const unsigned char t = static_cast<unsigned char>(
           ScrambleChar(inverse, a, static_cast<unsigned char>(line[k])));
       const unsigned char c = FoldLegacy(length, k, t);
-      if (c == 0 || c == '\r' || c == '\n') return std::nullopt;
-      out.push_back(static_cast<char>(c));
+      if (c == 0 || c == '\r' || c == '\n') return false;
+      if (Out) Out->push_back(static_cast<char>(c));
     }
-    out += "\r\n";
+    if (Out) *Out += "\r\n";
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> EncodeLegacyScript(const std::vector<std::string>& Lines,
+                                              const std::string& SeedPart) {
+  if (!AllDigits(SeedPart, 8)) throw EEncodeError("the seed part needs 8 digits");
+  CheckLines(Lines);
+  std::string out;
+  if (!ScrambleLegacy(Lines, SeedPart, &out)) return std::nullopt;
   return out;
 }
 
@@ -146,7 +162,8 @@ std::string EncodeScript(const std::vector<std::string>& Lines, bool Legacy) {
                        "free of NUL, CR and LF bytes); use the digit format");
   const uint64_t first = (hash >> 7) % kSeeds;
   for (uint64_t i = 0; i < kSeeds; ++i) {
-    if (auto out = EncodeLegacyScript(Lines, Digits((first + i) % kSeeds, 8))) return *out;
+    const std::string seed = Digits((first + i) % kSeeds, 8);
+    if (ScrambleLegacy(Lines, seed, nullptr)) return *EncodeLegacyScript(Lines, seed);
   }
   throw EEncodeError("no seed keeps every line of this script free of NUL, CR and LF bytes; "
                      "use the digit format");
