@@ -39,6 +39,35 @@ int FadeOutLevel(int64_t elapsed, int fadeTime, int start, bool& done) {
   return static_cast<int>(std::clamp<int64_t>(level, 0, 100));
 }
 
+void TFade::BeginIn(int milliseconds, uint64_t now) {
+  // A negative time counts as 0: the level could otherwise run below silence.
+  FadingIn = milliseconds > 0;
+  FadingOut = false;
+  FadeTime = milliseconds;
+  FadeLevel = milliseconds > 0 ? 0 : 100;
+  FadeStart = now;
+}
+
+void TFade::BeginOut(int milliseconds, uint64_t now) {
+  // A fade-out always starts from full level, also in the middle of a fade-in.
+  FadingOut = milliseconds > 0;
+  FadingIn = false;
+  FadeTime = milliseconds;
+  FadeLevel = milliseconds > 0 ? 100 : 0;
+  FadeStart = now;
+}
+
+void TFade::Step(uint64_t now) {
+  bool done = false;
+  if (FadingIn) {
+    FadeLevel = FadeInLevel(static_cast<int64_t>(now - FadeStart), FadeTime, 0, done);
+    if (done) FadingIn = false;
+  } else if (FadingOut) {
+    FadeLevel = FadeOutLevel(static_cast<int64_t>(now - FadeStart), FadeTime, 100, done);
+    if (done) FadingOut = false;
+  }
+}
+
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName, size_t maxBytes, bool& tooLarge) {
   tooLarge = false;
   std::ifstream in(fileName, std::ios::binary);

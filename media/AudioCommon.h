@@ -23,6 +23,20 @@ inline int BalanceToPan(int balance) { return std::clamp(balance, 0, 100) * 60 -
 int FadeInLevel(int64_t elapsed, int fadeTime, int start, bool& done);
 int FadeOutLevel(int64_t elapsed, int fadeTime, int start, bool& done);
 
+// The fade of a wave voice or of MP3 music: in from silence or out from full level, moved on by
+// Step (every 50 ms and after each change). A time of 0 or less is no fade: the level jumps.
+struct TFade {
+  bool FadingIn = false;
+  bool FadingOut = false;
+  int FadeTime = 0;
+  int FadeLevel = 100;
+  uint64_t FadeStart = 0;
+
+  void BeginIn(int milliseconds, uint64_t now);
+  void BeginOut(int milliseconds, uint64_t now);
+  void Step(uint64_t now);
+};
+
 // The whole file, at most `maxBytes` of it: EFOpenError when it cannot be opened or read.
 // `tooLarge` is set, and nothing read, when the file is larger.
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName, size_t maxBytes, bool& tooLarge);

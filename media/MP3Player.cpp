@@ -81,38 +81,22 @@ void TMP3Player::Stop() {
 
 void TMP3Player::FadeIn(int Milliseconds) {
   std::lock_guard lock(mu_);
-  if (fadingIn_) return;
-  fadingIn_ = Milliseconds > 0;  // a negative time is no fade, like 0
-  fadingOut_ = false;
-  fadeTime_ = Milliseconds;
-  fadeLevel_ = Milliseconds > 0 ? 0 : 100;
-  fadeStart_ = audio_.NowMs();
+  if (fade_.FadingIn) return;
+  fade_.BeginIn(Milliseconds, audio_.NowMs());
   Update();
 }
 
 void TMP3Player::FadeOut(int Milliseconds) {
   std::lock_guard lock(mu_);
-  if (fadingOut_) return;
-  fadingOut_ = Milliseconds > 0;
-  fadingIn_ = false;
-  fadeTime_ = Milliseconds;
-  fadeLevel_ = Milliseconds > 0 ? 100 : 0;
-  fadeStart_ = audio_.NowMs();
+  if (fade_.FadingOut) return;
+  fade_.BeginOut(Milliseconds, audio_.NowMs());
   Update();
 }
 
 void TMP3Player::Update() {
   std::lock_guard lock(mu_);
-  uint64_t now = audio_.NowMs();
-  bool done = false;
-  if (fadingIn_) {
-    fadeLevel_ = FadeInLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, 0, done);
-    if (done) fadingIn_ = false;
-  } else if (fadingOut_) {
-    fadeLevel_ = FadeOutLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, 100, done);
-    if (done) fadingOut_ = false;
-  }
-  if (voice_ != 0) audio_.SetVolume(voice_, VolumeToHundredthsDb(volume_, fadeLevel_));
+  fade_.Step(audio_.NowMs());
+  if (voice_ != 0) audio_.SetVolume(voice_, VolumeToHundredthsDb(volume_, fade_.FadeLevel));
 }
 
 void TMP3Player::SetBalance(int Value) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "media/AudioCommon.h"
 #include "media/SysUtils.h"
 #include "platform/AudioOut.h"
 
@@ -52,9 +53,5 @@ class TMP3Player {
   int balance_ = 0;
   int volume_ = 0;
   int tempo_ = 0;
-  bool fadingIn_ = false;
-  bool fadingOut_ = false;
-  int fadeTime_ = 0;
-  int fadeLevel_ = 0;
-  uint64_t fadeStart_ = 0;
+  TFade fade_{.FadeLevel = 0};
 };

@@ -187,8 +187,7 @@ void TWaveBuffer::Play(int Volume, int Tempo, int Balance, bool Loop) {
   if (voices_[0].Id == 0) return;
   int n = nextVoice_;
   Voice& v = voices_[n];
-  v.FadingIn = v.FadingOut = false;
-  v.FadeLevel = 100;
+  v.Fade = TFade{};  // no fade, full level
   SetVolume(n, Volume);
   SetTempo(n, Tempo);
   SetBalance(n, Balance);
@@ -235,31 +234,15 @@ void TWaveBuffer::SetTempo(int Voice, int Value) {
 
 void TWaveBuffer::FadeIn(int Milliseconds) {
   std::lock_guard lock(player_.Lock());
-  if (voices_[0].FadingIn) return;
-  uint64_t now = player_.Audio().NowMs();
-  for (Voice& v : voices_) {
-    // A negative time is no fade, like 0: the level could otherwise run below silence.
-    v.FadingIn = Milliseconds > 0;
-    v.FadingOut = false;
-    v.FadeTime = Milliseconds;
-    v.FadeLevel = Milliseconds > 0 ? 0 : 100;
-    v.FadeStart = now;
-  }
+  if (voices_[0].Fade.FadingIn) return;
+  for (Voice& v : voices_) v.Fade.BeginIn(Milliseconds, player_.Audio().NowMs());
   Update();
 }
 
 void TWaveBuffer::FadeOut(int Milliseconds) {
   std::lock_guard lock(player_.Lock());
-  if (voices_[0].FadingOut) return;
-  uint64_t now = player_.Audio().NowMs();
-  for (Voice& v : voices_) {
-    // A fade-out always starts from full level, also in the middle of a fade-in.
-    v.FadingOut = Milliseconds > 0;
-    v.FadingIn = false;
-    v.FadeTime = Milliseconds;
-    v.FadeLevel = Milliseconds > 0 ? 100 : 0;
-    v.FadeStart = now;
-  }
+  if (voices_[0].Fade.FadingOut) return;
+  for (Voice& v : voices_) v.Fade.BeginOut(Milliseconds, player_.Audio().NowMs());
   Update();
 }
 
@@ -267,15 +250,8 @@ void TWaveBuffer::Update() {
   std::lock_guard lock(player_.Lock());
   uint64_t now = player_.Audio().NowMs();
   ForVoices(-1, [&](Voice& v) {
-    bool done = false;
-    if (v.FadingIn) {
-      v.FadeLevel = FadeInLevel(static_cast<int64_t>(now - v.FadeStart), v.FadeTime, 0, done);
-      if (done) v.FadingIn = false;
-    } else if (v.FadingOut) {
-      v.FadeLevel = FadeOutLevel(static_cast<int64_t>(now - v.FadeStart), v.FadeTime, 100, done);
-      if (done) v.FadingOut = false;
-    }
-    player_.Audio().SetVolume(v.Id, VolumeToHundredthsDb(v.Volume, v.FadeLevel));
+    v.Fade.Step(now);
+    player_.Audio().SetVolume(v.Id, VolumeToHundredthsDb(v.Volume, v.Fade.FadeLevel));
   });
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "media/AudioCommon.h"
 #include "media/SysUtils.h"
 #include "platform/AudioOut.h"
 
@@ -90,11 +91,7 @@ class TWaveBuffer {
     int Balance = 50;
     int Volume = 100;
     int Tempo = 100;
-    bool FadingIn = false;
-    bool FadingOut = false;
-    int FadeTime = 0;
-    int FadeLevel = 100;
-    uint64_t FadeStart = 0;
+    TFade Fade;
   };
 
   void FreeLocked();

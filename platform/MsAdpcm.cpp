@@ -1,6 +1,7 @@
 #include "platform/MsAdpcm.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -20,7 +21,8 @@ struct Channel {
     predicted = std::clamp<int64_t>(predicted, -32768, 32767);
     sample2 = sample1;
     sample1 = static_cast<int>(predicted);
-    delta = std::max(16, kAdaptation[nibble] * delta / 256);
+    // A broken stream can make the step grow without end: keep it where the next step still fits.
+    delta = std::clamp(kAdaptation[nibble] * delta / 256, 16, std::numeric_limits<int>::max() / 768);
     return static_cast<int16_t>(predicted);
   }
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "AudioFixtures.h"
 #include "AudioSignal.h"
@@ -365,6 +367,39 @@ TEST(MidiPlayer, StopSilencesEveryChannelAndNothingFollows) {
   size_t sent = r.log.size();
   r.RunMs(1000);
   EXPECT_EQ(r.log.size(), sent);
+}
+
+TEST(MidiPlayer, LoadPlayAndStopWhileTheAudioThreadTicks) {
+  Rig r;
+  MidiWriter dense(24);  // a note every tick: every millisecond of play sends something
+  int t = dense.AddTrack();
+  for (uint32_t i = 0; i < 2000; ++i) dense.NoteOn(t, i, i % 16, 40 + int(i % 40), 90);
+  std::string a = r.dir.Write("a.mid", dense.Bytes());
+  std::string b = r.dir.Write("b.mid", SimpleSong().Bytes());
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<float> buf(AudioOut::kFramesPerMs * 2 * 7);
+    while (!done) r.out.Render(buf.data(), AudioOut::kFramesPerMs * 7);
+  });
+  for (int i = 0; i < 300; ++i) {
+    r.player.LoadFromFile(i % 3 ? a : b);
+    r.player.Play();
+    r.player.SetVolume(i % 101);
+    r.player.FadeIn(i % 7);
+    uint64_t until = r.out.NowMs() + uint64_t(i % 200);
+    while (r.out.NowMs() < until) std::this_thread::yield();
+    if (i % 2) r.player.Stop();
+  }
+  r.player.Stop();
+  size_t stopped = r.log.size();  // nothing is sent once Stop has returned
+  uint64_t until = r.out.NowMs() + 300;
+  while (r.out.NowMs() < until) std::this_thread::yield();
+  done = true;
+  audio.join();
+  EXPECT_EQ(r.log.size(), stopped);
+  ASSERT_GE(stopped, 32u);
+  EXPECT_EQ(r.log[stopped - 1].bytes, (std::vector<uint8_t>{0xBF, 123, 0}));
+  EXPECT_GT(r.NotesOn(40).size() + r.NotesOn(60).size(), 0u);
 }
 
 TEST(MidiPlayer, ABadFileRaisesAndLeavesNothingToPlay) {

@@ -154,6 +154,15 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
   TWaveData d = Read(adpcm(64, 116, kStandardCoefs, block));
   EXPECT_EQ(d.Pcm->Frames(), 116u);
   EXPECT_EQ(d.Pcm->Bits, 16);
+
+  // Nibbles that raise the step every time, from the largest step, in a long block: the samples
+  // saturate and the arithmetic never overflows.
+  std::vector<uint8_t> loud(2048, 0x88);
+  loud[0] = 0;
+  loud[1] = 0xFF;
+  loud[2] = 0x7F;
+  d = Read(adpcm(2048, (2048 - 7) * 2 + 2, kStandardCoefs, loud));
+  EXPECT_EQ(d.Pcm->Frames(), 4084u);
 }
 
 TEST(WaveFile, MsAdpcmDecodesAsAnIndependentDecoderDoes) {
