@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptTestSupport.h"
@@ -12,6 +13,7 @@
 #include "script/Keywords.h"
 #include "script/Parameters.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptUtils.h"
 #include "script/Variables.h"
 
 namespace {
@@ -187,6 +189,26 @@ TEST(Parameters, ExtensionCommandGetsPackedParameters) {
   StartLine("ECHO x");
   ExecuteLine();
   EXPECT_EQ(Engine.ErrorCode, 1);
+}
+
+TEST(Extensions, EventsFromOtherThreadsWaitForTheScriptThread) {
+  SetScriptThread();
+  Engine.PendingEvent.clear();
+  ExtensionEventCallback("Here");
+  EXPECT_EQ(Engine.PendingEvent, "Here");
+  EXPECT_EQ(Engine.PendingEventDialog, 0);
+  Engine.PendingEvent.clear();
+  std::thread other([] {
+    ExtensionEventCallback("Later");
+    ExtensionEventCallback("Last");
+  });
+  other.join();
+  EXPECT_EQ(Engine.PendingEvent, "");  // nothing changes under the script's feet
+  ProcessMessages();
+  EXPECT_EQ(Engine.PendingEvent, "Last");  // the newest event replaces the older one
+  EXPECT_TRUE(Engine.ForeignEvents.empty());
+  ExtensionEventCallback(nullptr);
+  EXPECT_EQ(Engine.PendingEvent, "");
 }
 
 TEST(Variables, AssignByName) {
