@@ -114,6 +114,7 @@ void LoadField(const TCatalogVarData& v, TReader& payload) {
       if (length == 8) payload.ReadBytes(v.Data, 8);
       break;
     case TFieldKind::Buffer:
+      if (v.ExactSize && static_cast<int64_t>(length) != v.Size) break;
       d.Buffer->Load(v.Data, payload.Take(length), length);
       break;
     case TFieldKind::String: {

@@ -118,14 +118,25 @@ void RecordFromJson(TCatalogBaseItem& record, const TJson& json) {
   const TRecordSchema& schema = record.GetSchema();
   for (auto it = json.begin(); it != json.end(); ++it) {
     const std::string& key = it.key();
-    const TJson& value = it.value();
     if (key == "ID") {
       if (!dynamic_cast<TCatalogItem*>(&record)) Bad(key, "this record has no ID");
       continue;  // set by the owning list
     }
-    const TFieldDef* d = schema.FindByName(key);
-    if (!d) Bad(key, "no such field");
-    void* p = d->Access(record);
+    if (!schema.FindByName(key)) Bad(key, "no such field");
+  }
+  // Fields are set in chunk order and bound as a load binds them, so that a record's hooks see
+  // the fields that come before (a tile layer takes the map's size before its tiles are set).
+  for (const TFieldDef& field : schema.Fields()) {
+    if (schema.FindByName(field.Name) != &field) continue;  // two chunk ids bound to one field
+    auto found = json.find(field.Name);
+    if (found == json.end()) continue;
+    const std::string& key = field.Name;
+    const TJson& value = *found;
+    TCatalogVarData v;
+    record.GetVarData(field.Id, v, true);
+    if (!v.Def) continue;
+    const TFieldDef* d = v.Def;
+    void* p = v.Data;
     switch (d->Kind) {
       case TFieldKind::Integer:
         *static_cast<int32_t*>(p) = static_cast<int32_t>(IntegerIn(value, {4, true}, key));
@@ -156,6 +167,8 @@ void RecordFromJson(TCatalogBaseItem& record, const TJson& json) {
       }
       case TFieldKind::Buffer:
         if (!value.is_array()) Bad(key, "an array of integers is expected");
+        if (v.ExactSize && static_cast<int64_t>(value.size()) * d->Elem.Size != v.Size)
+          Bad(key, "an array of " + std::to_string(v.Size / d->Elem.Size) + " integers is expected");
         d->Buffer->Resize(p, value.size());
         for (size_t i = 0; i < value.size(); ++i)
           d->Buffer->Set(p, i, IntegerIn(value[i], d->Elem, key));

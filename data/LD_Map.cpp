@@ -1,0 +1,301 @@
+#include "data/LD_Map.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "resources/ResourceStrings.h"
+
+bool IsValidMapSize(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxMapSide && height <= kMaxMapSide &&
+         width * height <= kMaxMapCells;
+}
+
+const TAutoTilePartners& DefaultAutoTilePartners() {
+  static const TAutoTilePartners table{0,  0,  0,  0,  0,  0,  -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  return table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layer
+
+TLcfMapLayer::TLcfMapLayer(TLcfMap* map, int16_t defaultTile)
+    : DefaultTile(defaultTile), Map(map) {}
+
+void TLcfMapLayer::SetTile(int32_t x, int32_t y, int32_t tileId) {
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return;
+  Tiles[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)] =
+      static_cast<int16_t>(tileId);
+}
+
+void TLcfMapLayer::Resize(int32_t newWidth, int32_t newHeight) {
+  newWidth = std::max(newWidth, 0);
+  newHeight = std::max(newHeight, 0);
+  if (newWidth == Width && newHeight == Height) return;
+  if ((newWidth != 0 || newHeight != 0) && (newWidth > kMaxMapSide || newHeight > kMaxMapSide ||
+                                            int64_t{newWidth} * newHeight > kMaxMapCells))
+    throw Exception("Map size out of range: " + std::to_string(newWidth) + "x" +
+                    std::to_string(newHeight));
+  std::vector<int16_t> tiles(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight),
+                             DefaultTile);
+  int32_t w = std::min(Width, newWidth);
+  int32_t h = std::min(Height, newHeight);
+  for (int32_t y = 0; y < h; ++y)
+    std::copy_n(Tiles.begin() + static_cast<std::ptrdiff_t>(y) * Width, w,
+                tiles.begin() + static_cast<std::ptrdiff_t>(y) * newWidth);
+  Tiles = std::move(tiles);
+  Width = newWidth;
+  Height = newHeight;
+}
+
+void TLcfMapLayer::ClearLayer() {
+  Resize(20, 15);
+  std::fill(Tiles.begin(), Tiles.end(), DefaultTile);
+}
+
+const TAutoTilePartners& TLcfMapLayer::Partners() const {
+  return Map ? Map->AutoTilePartners : DefaultAutoTilePartners();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Map units
+
+namespace {
+
+void ReadHeader(TReader& r, const char* expected) {
+  std::string header;
+  try {
+    header = ReadBerString(r);
+  } catch (const EReadError&) {
+    // Bytes that do not even hold a string are no more the right header than another string.
+    throw EReadError(LoadResString(65295));
+  }
+  if (header != expected) throw EReadError(LoadResString(65295));
+}
+
+}  // namespace
+
+void TLcfBaseMapUnit::LoadUnitFromStream(TReader& r) {
+  Reset();
+  ReadHeader(r, kMapUnitHeader);
+  LoadFromStream(r);
+}
+
+void TLcfBaseMapUnit::SaveUnitToStream(TWriter& w) {
+  WriteBerString(w, kMapUnitHeader);
+  SaveToStream(w);
+}
+
+void TLcfBaseMapUnit::LoadFromFile(const std::string& fileName) {
+  Reset();
+  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  TReader r(bytes);
+  LoadUnitFromStream(r);
+}
+
+void TLcfBaseMapUnit::SaveToFile(const std::string& fileName) {
+  TWriter w;
+  SaveUnitToStream(w);
+  WriteWholeFile(fileName, w.Bytes());
+  Modified = 0;
+}
+
+void TLcfBaseMapUnit::LoadByID(const std::string& gameFolder, int32_t mapId) {
+  LoadFromFile(gameFolder + MapFileName(mapId));
+  SetID(mapId);
+}
+
+void TLcfBaseMapUnit::DeleteTempCopy(int32_t mapId) {
+  std::error_code ignored;
+  std::filesystem::remove(MapTempCopyPath(mapId), ignored);
+  SetID(mapId);
+}
+
+std::string MapFileName(int32_t mapId) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Map%.4d.Imu", mapId);
+  return name;
+}
+
+std::string MapTempFolder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) folder = "/tmp";
+  return (folder / "Plover_TEMP").string() + "/";
+}
+
+std::string MapTempCopyPath(int32_t mapId) {
+  return MapTempFolder() + MapFileName(mapId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Map
+
+TLcfMap::TLcfMap(int32_t id) : TLcfBaseMapUnit(id), LowerLayer(this, 0), UpperLayer(this, 10000) {
+  Reset();
+}
+
+const TRecordSchema& TLcfMap::Schema() {
+  using R = TLcfMap;
+  static const TRecordSchema s{
+      chunk::Int<&R::ChipSetID>(1, "ChipSetID", 1, 1),
+      chunk::Int<&R::Width>(2, "Width", 20, 20),
+      chunk::Int<&R::Height>(3, "Height", 15, 15),
+      chunk::Raw<&R::ScrollType>(11, "ScrollType", 0),
+      chunk::Flag<&R::PanoramaOn>(31, "PanoramaOn", 0, 0),
+      chunk::String<&R::PanoramaName>(32, "PanoramaName", chunk::kOmitIfEmpty),
+      chunk::Flag<&R::PanoramaScrollH>(33, "PanoramaScrollH", 0, 0),
+      chunk::Flag<&R::PanoramaScrollV>(34, "PanoramaScrollV", 0, 0),
+      chunk::Flag<&R::PanoramaAutoH>(35, "PanoramaAutoH", 0, 0),
+      chunk::Int<&R::PanoramaSpeedH>(36, "PanoramaSpeedH", 0, 0),
+      chunk::Flag<&R::PanoramaAutoV>(37, "PanoramaAutoV", 0, 0),
+      chunk::Int<&R::PanoramaSpeedV>(38, "PanoramaSpeedV", 0, 0),
+      chunk::Flag<&R::GeneratorOn>(40, "GeneratorOn", 0, 0),
+      chunk::Int<&R::GeneratorMode>(41, "GeneratorMode", 0, 0),
+      chunk::Flag<&R::Chunk42>(42, "Chunk42", 0, 0),
+      chunk::Int<&R::Chunk43>(43, "Chunk43", 0, 0),
+      chunk::Int<&R::Chunk44>(44, "Chunk44", 0, 0),
+      chunk::Int<&R::Chunk45>(45, "Chunk45", 0, 0),
+      chunk::Int<&R::Chunk46>(46, "Chunk46", 0, 0),
+      chunk::Int<&R::Chunk47>(47, "Chunk47", 0, 0),
+      chunk::Int<&R::GeneratorWiden>(48, "GeneratorWiden", 0, 0),
+      chunk::Int<&R::RoomWidth>(49, "RoomWidth", 4, 4),
+      chunk::Int<&R::RoomHeight>(50, "RoomHeight", 1, 2),
+      chunk::Flag<&R::GeneratorClearBorder>(51, "GeneratorClearBorder", 1, 1),
+      chunk::Flag<&R::GeneratorTallWalls>(52, "GeneratorTallWalls", 1, 1),
+      chunk::Flag<&R::GeneratorFloorB>(53, "GeneratorFloorB", 1, 1),
+      chunk::Flag<&R::GeneratorFloorC>(54, "GeneratorFloorC", 1, 1),
+      chunk::Flag<&R::GeneratorObjectsB>(55, "GeneratorObjectsB", 1, 1),
+      chunk::Flag<&R::GeneratorObjectsC>(56, "GeneratorObjectsC", 1, 1),
+      chunk::Raw<&R::Chunk60>(60, "Chunk60"),
+      chunk::Raw<&R::Chunk61>(61, "Chunk61"),
+      chunk::Raw<&R::GeneratorTiles>(62, "GeneratorTiles"),
+      chunk::NestedBuffer<&R::LowerLayer, &TLcfMapLayer::Tiles>(71, "LowerLayer"),
+      chunk::NestedBuffer<&R::UpperLayer, &TLcfMapLayer::Tiles>(72, "UpperLayer"),
+      chunk::List<&R::Events>(81, "Events"),
+      chunk::Int<&R::SaveCount>(91, "SaveCount", 0, 0),
+  };
+  return s;
+}
+
+void TLcfMap::Reset() {
+  // The editor's generator blocks survive a reset: a map loaded over another keeps them when
+  // its file has none.
+  auto keep60 = Chunk60;
+  auto keep61 = Chunk61;
+  auto keepTiles = GeneratorTiles;
+  ResetFields();
+  Chunk60 = keep60;
+  Chunk61 = keep61;
+  GeneratorTiles = keepTiles;
+  // ResetFields emptied the tile vectors; the layers start again at 20 x 15 of their defaults.
+  for (TLcfMapLayer* layer : {&LowerLayer, &UpperLayer}) {
+    layer->Width = layer->Height = 0;
+    layer->ClearLayer();
+  }
+  SetScrollType(ScrollType);
+}
+
+void TLcfMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
+  TLcfBaseMapUnit::GetVarData(id, v, loading);
+  if (loading && (id == 71 || id == 72)) {
+    // The layer takes the map's size first; a chunk of any other length than Width x Height
+    // tiles is skipped and leaves the default tiles.
+    if (!IsValidMapSize(Width, Height)) TReader::Fail("map size out of range");
+    TLcfMapLayer& layer = id == 71 ? LowerLayer : UpperLayer;
+    layer.Resize(Width, Height);
+    v.Size = int64_t{Width} * Height * 2;
+    v.ExactSize = true;
+  }
+}
+
+void TLcfMap::FitLayers() {
+  if (!IsValidMapSize(Width, Height)) TReader::Fail("map size out of range");
+  LowerLayer.Resize(Width, Height);
+  UpperLayer.Resize(Width, Height);
+}
+
+void TLcfMap::AfterLoad() {
+  // A file without layer chunks, or with the size after them, still gives layers of the map's
+  // size.
+  FitLayers();
+  SetScrollType(ScrollType);
+}
+
+void TLcfMap::LoadFromFile(const std::string& fileName) {
+  TLcfBaseMapUnit::LoadFromFile(fileName);
+}
+
+void TLcfMap::SaveToFile(const std::string& fileName) {
+  ++SaveCount;
+  TLcfBaseMapUnit::SaveToFile(fileName);
+}
+
+void TLcfMap::SetScrollType(uint8_t value) {
+  ScrollType = value;
+  for (TLcfMapLayer* layer : {&LowerLayer, &UpperLayer}) {
+    layer->WrapX = LoopsHorizontally();
+    layer->WrapY = LoopsVertically();
+  }
+}
+
+int32_t TLcfMap::GetGeneratorTile(int32_t index) const {
+  return index >= 0 && index < 18 ? GeneratorTiles[static_cast<size_t>(index)] : 0;
+}
+
+void TLcfMap::SetChipSet(TLcfChipSetItem* chipSet) {
+  ChipSet = chipSet;
+}
+
+std::vector<std::string> TLcfMap::UsedCharSetNames() const {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < Events.Count(); ++i) {
+    const TLcfEventItem& event = *Events.ItemAt(i);
+    for (int32_t j = 0; j < event.Pages.Count(); ++j) {
+      const std::string& name = event.Pages.ItemAt(j)->CharSetName;
+      if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+    }
+  }
+  return names;
+}
+
+TDungeonRequest TLcfMap::DungeonRequest(int32_t layerKind, const TVehicleStarts& vehicles,
+                                        int32_t partyX, int32_t partyY) const {
+  TDungeonRequest r;
+  r.LayerKind = layerKind;
+  r.Mode = GeneratorMode;
+  if (layerKind == 1) {
+    for (int32_t i : {0, 2})
+      r.Tiles[static_cast<size_t>(i)] = GeneratorTiles[static_cast<size_t>(i)];
+    for (size_t i = 6; i < 18; ++i) r.Tiles[i] = GeneratorTiles[i];
+    r.PartyX = r.PartyY = -1;
+  } else {
+    for (size_t i = 0; i < 6; ++i) r.Tiles[i] = GeneratorTiles[i];
+    r.PartyX = partyX;
+    r.PartyY = partyY;
+  }
+  r.Events.reserve(static_cast<size_t>(Events.Count()));
+  for (int32_t i = 0; i < Events.Count(); ++i) {
+    const TLcfEventItem& event = *Events.ItemAt(i);
+    r.Events.push_back({event.X, event.Y});
+  }
+  r.Vehicles = vehicles;
+  r.Widen = GeneratorWiden;
+  r.RoomWidth = RoomWidth;
+  r.RoomHeight = RoomHeight;
+  r.ClearBorder = GeneratorClearBorder != 0;
+  r.TallWalls = GeneratorTallWalls != 0;
+  r.FloorB = GeneratorFloorB != 0;
+  r.FloorC = GeneratorFloorC != 0;
+  r.ObjectsB = GeneratorObjectsB != 0;
+  r.ObjectsC = GeneratorObjectsC != 0;
+  return r;
+}
+
+void TLcfMap::GenerateDungeon(const TVehicleStarts& vehicles, int32_t partyX, int32_t partyY) {
+  UpperLayer.GenerateDungeon(DungeonRequest(1, vehicles, partyX, partyY));
+  LowerLayer.GenerateDungeon(DungeonRequest(0, vehicles, partyX, partyY));
+}

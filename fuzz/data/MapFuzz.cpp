@@ -1,0 +1,83 @@
+// Arbitrary bytes into the map file and map tree readers (header included). A load may fail with
+// the system's errors; it must never crash, hang or allocate beyond reason. Whatever loads must
+// save, and the saved form must settle: after one more load and save the bytes stay the same.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "data/LD_Map.h"
+#include "data/MapEditUtils.h"
+
+namespace {
+
+template <class Load, class Save>
+void Check(const uint8_t* data, size_t size, Load load, Save save) {
+  try {
+    TReader r(data, size);
+    load(r);
+  } catch (const Exception&) {
+    return;
+  }
+  std::vector<uint8_t> first = save();
+  TReader again(first);
+  load(again);
+  std::vector<uint8_t> second = save();
+  TReader third(second);
+  load(third);
+  if (save() != second) std::abort();
+}
+
+void FuzzMap(const uint8_t* data, size_t size) {
+  TLcfMap map;
+  Check(
+      data, size, [&](TReader& r) { map.LoadUnitFromStream(r); },
+      [&] {
+        TWriter w;
+        map.SaveUnitToStream(w);
+        return w.Bytes();
+      });
+  // Whatever the layers hold, the tile setter stays inside them.
+  TLcfMapLayer& layer = map.LowerLayer;
+  for (int32_t y = -1; y <= layer.Height && y < 40; ++y)
+    for (int32_t x = -1; x <= layer.Width && x < 40; ++x) {
+      layer.CurrentTile = static_cast<int16_t>(layer.GetTile(x + 1, y));
+      layer.PlaceTile(x, y);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  // The first byte picks the reader, the rest is its file.
+  const uint8_t which = data[0] % 2;
+  ++data;
+  --size;
+  switch (which) {
+    default:
+      FuzzMap(data, size);
+      break;
+  }
+  return 0;
+}
+
+extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
+  TLcfMap map(1);
+  map.Width = 9;
+  map.Height = 7;
+  map.ScrollType = kScrollBoth;
+  map.PanoramaName = "Sky";
+  map.GeneratorTiles = SampleDungeonTiles();
+  map.LowerLayer.Resize(9, 7);
+  map.UpperLayer.Resize(9, 7);
+  map.GenerateDungeon({}, 2, 3);
+  auto& event = map.Events.AddNewItem();
+  event.Name = "Chest";
+  event.Pages.GetOrCreateItem(1).Script.Lines.insert(
+      event.Pages.GetOrCreateItem(1).Script.Lines.begin(), {10110, 0, "Gold!", {1, -1}});
+  TWriter w;
+  map.SaveUnitToStream(w);
+  std::vector<uint8_t> seed{0};
+  seed.insert(seed.end(), w.Bytes().begin(), w.Bytes().end());
+  seeds->push_back(seed);
+}

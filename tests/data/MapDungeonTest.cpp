@@ -1,0 +1,254 @@
+// The random dungeon generator: every mode over many seeds and settings passes the dungeon check,
+// scripted draws give the layouts the steps describe, and bad requests stay inside the map.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+#include "data/LD_Map.h"
+#include "data/MapEditUtils.h"
+#include "media/Random.h"
+
+namespace {
+
+// A map of that size whose generator has the sample tiles. (Records are not copied: the layers
+// point at their map.)
+std::unique_ptr<TLcfMap> MakeMap(int32_t w, int32_t h, int32_t mode) {
+  auto owned = std::make_unique<TLcfMap>(1);
+  TLcfMap& map = *owned;
+  map.Width = w;
+  map.Height = h;
+  map.LowerLayer.Resize(w, h);
+  map.UpperLayer.Resize(w, h);
+  map.GeneratorOn = 1;
+  map.GeneratorMode = mode;
+  map.GeneratorTiles = SampleDungeonTiles();
+  return owned;
+}
+
+// Draws come from the script, then 0 for ever.
+class ScriptedDraws {
+ public:
+  explicit ScriptedDraws(std::deque<int32_t> draws) : draws_(std::move(draws)) {
+    SetRandomSource([this](int32_t) {
+      if (draws_.empty()) return 0;
+      int32_t v = draws_.front();
+      draws_.pop_front();
+      return v;
+    });
+  }
+  ~ScriptedDraws() { SetRandomSource({}); }
+
+ private:
+  std::deque<int32_t> draws_;
+};
+
+bool IsFloorAt(const TLcfMap& map, int32_t x, int32_t y) {
+  int32_t kind = TileIdToChipIndex(map.LowerLayer.GetTile(x, y));
+  for (size_t i = 3; i <= 5; ++i)
+    if (kind == TileIdToChipIndex(map.GeneratorTiles[i])) return true;
+  return false;
+}
+
+TEST(Dungeon, EveryModePassesTheCheckOverSeedsSizesAndSettings) {
+  struct Settings {
+    const char* what;
+    int32_t widen;
+    uint8_t clearBorder, tallWalls, floorB, floorC;
+  } settings[] = {
+      {"defaults", 0, 1, 1, 1, 1},
+      {"widened", 1, 1, 1, 1, 1},
+      {"low walls, widened", 2, 1, 0, 1, 1},
+      {"open border", 0, 0, 1, 0, 0},
+      {"open border, low walls, widened", 1, 0, 0, 1, 0},
+  };
+  const std::pair<int32_t, int32_t> sizes[] = {{3, 4},   {4, 4},   {5, 9},    {11, 5},
+                                               {20, 15}, {47, 31}, {100, 100}};
+  for (int32_t mode = 0; mode < 4; ++mode)
+    for (const Settings& s : settings)
+      for (auto [w, h] : sizes)
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+          auto owned_map = MakeMap(w, h, mode);
+          TLcfMap& map = *owned_map;
+          map.GeneratorWiden = s.widen;
+          map.GeneratorClearBorder = s.clearBorder;
+          map.GeneratorTallWalls = s.tallWalls;
+          map.GeneratorFloorB = s.floorB;
+          map.GeneratorFloorC = s.floorC;
+          RandomSeed(seed);
+          map.GenerateDungeon({}, -1, -1);
+          std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles);
+          ASSERT_TRUE(faults.empty()) << "mode " << mode << ", " << s.what << ", " << w << "x" << h
+                                      << ", seed " << seed << ": " << faults.front() << "\n"
+                                      << DungeonToText(map, map.GeneratorTiles);
+          // Only the open field has objects on the upper layer.
+          if (mode != kDungeonOpenField) {
+            for (int16_t t : map.UpperLayer.Tiles) ASSERT_EQ(t, 10000);
+          }
+        }
+}
+
+TEST(Dungeon, EventsVehiclesAndThePartyStandOnFloor) {
+  for (int32_t mode = 0; mode < 4; ++mode) {
+    auto owned_map = MakeMap(20, 15, mode);
+    TLcfMap& map = *owned_map;
+    const std::pair<int32_t, int32_t> events[] = {{0, 0}, {19, 14}, {5, 7}, {-40, 3}, {300, -9}};
+    for (auto [x, y] : events) {
+      auto& e = map.Events.AddNewItem();
+      e.X = x;
+      e.Y = y;
+    }
+    TVehicleStarts vehicles;
+    vehicles[1] = TDungeonPoint{12, 3};
+    vehicles[2] = TDungeonPoint{99, 99};  // elsewhere in the tree's numbers: brought onto the map
+    RandomSeed(static_cast<uint32_t>(mode) + 11);
+    map.GenerateDungeon(vehicles, 8, 10);
+    SCOPED_TRACE(DungeonToText(map, map.GeneratorTiles));
+    EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles).empty()) << mode;
+    for (auto [x, y] : {std::pair{1, 1}, {18, 13}, {5, 7}, {1, 3}, {18, 1}, {12, 3}, {18, 13}})
+      EXPECT_TRUE(IsFloorAt(map, x, y)) << mode << ": " << x << "," << y;
+    // The party's point is on the lower layer only.
+    EXPECT_TRUE(IsFloorAt(map, 8, 10)) << mode;
+  }
+}
+
+TEST(Dungeon, TooSmallMapsAreRefusedWithAMessage) {
+  for (auto [w, h] : {std::pair{2, 10}, {10, 3}, {1, 1}}) {
+    auto owned_map = MakeMap(w, h, 0);
+    TLcfMap& map = *owned_map;
+    try {
+      map.GenerateDungeon({}, 0, 0);
+      ADD_FAILURE() << w << "x" << h << " was accepted";
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("at least 3x4"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Dungeon, OddSettingsStayInsideTheMap) {
+  // Negative and huge room sizes, an unknown mode, and no floor tile at all.
+  for (int32_t roomSize : {-10, 0, 1000000, INT32_MIN}) {
+    auto owned_map = MakeMap(30, 20, kDungeonRooms);
+    TLcfMap& map = *owned_map;
+    map.RoomWidth = roomSize;
+    map.RoomHeight = roomSize;
+    RandomSeed(3);
+    map.GenerateDungeon({}, -1, -1);
+    EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles).empty()) << roomSize;
+  }
+  auto owned_unknown = MakeMap(30, 20, 99);
+  TLcfMap& unknown = *owned_unknown;
+  RandomSeed(4);
+  unknown.GenerateDungeon({}, -1, -1);
+  EXPECT_TRUE(CheckDungeon(unknown, unknown.GeneratorTiles).empty());
+  for (int32_t mode = 0; mode < 4; ++mode) {
+    auto owned_blank = MakeMap(30, 20, mode);
+    TLcfMap& blank = *owned_blank;
+    blank.GeneratorTiles = {};
+    RandomSeed(5);
+    blank.GenerateDungeon({}, -1, -1);
+    for (int16_t t : blank.LowerLayer.Tiles) EXPECT_EQ(TileIdToChipIndex(t), 0);
+  }
+}
+
+TEST(Dungeon, ManyEventsDoNotRunOutOfPathValues) {
+  // More points than a 16-bit trace value leaves room for.
+  auto owned_map = MakeMap(120, 120, kDungeonRooms);
+  TLcfMap& map = *owned_map;
+  for (int i = 0; i < 3000; ++i) {
+    auto& e = map.Events.AddNewItem();
+    e.X = 1 + i % 118;
+    e.Y = 1 + (i * 7) % 118;
+  }
+  RandomSeed(9);
+  map.GenerateDungeon({}, -1, -1);
+  EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles).empty());
+}
+
+TEST(Dungeon, ScriptedPassagesTakeTheSecondForm) {
+  auto owned_map = MakeMap(10, 8, kDungeonPassages);
+  TLcfMap& map = *owned_map;
+  TDungeonRequest r = map.DungeonRequest(0, {}, -1, -1);
+  r.TallWalls = false;
+  r.FloorB = r.FloorC = false;
+  {
+    // Points (1, 2) and four times (6, 5); no shuffle; the first passage in its second form.
+    ScriptedDraws draws({0, 0, 5, 3, 5, 3, 5, 3, 5, 3, 0, 1, 2, 3, 4, 1});
+    map.LowerLayer.GenerateDungeon(r);
+  }
+  EXPECT_EQ(DungeonToText(map, map.GeneratorTiles),
+            "#ww#######\n"
+            "#..#######\n"
+            "#..#######\n"
+            "#..##www##\n"
+            "#..ww...##\n"
+            "#.......##\n"
+            "#####...##\n"
+            "##########\n");
+}
+
+TEST(Dungeon, ScriptedRoomsAroundThePoints) {
+  auto owned_map = MakeMap(10, 8, kDungeonRooms);
+  TLcfMap& map = *owned_map;
+  map.RoomWidth = 2;
+  map.RoomHeight = 2;
+  TDungeonRequest r = map.DungeonRequest(0, {}, -1, -1);
+  r.TallWalls = false;
+  {
+    // Points (2, 2) and four times (6, 5); the room around the second point one larger on every
+    // side, and cut at the border.
+    ScriptedDraws draws({1, 0, 5, 3, 5, 3, 5, 3, 5, 3, 0, 1, 2, 3, 4, 0, 0, 0, 0, 1, 1, 1, 1});
+    map.LowerLayer.GenerateDungeon(r);
+  }
+  EXPECT_EQ(DungeonToText(map, map.GeneratorTiles),
+            "#www######\n"
+            "#...www###\n"
+            "#......ww#\n"
+            "#........#\n"
+            "####.....#\n"
+            "####.....#\n"
+            "####.....#\n"
+            "##########\n");
+}
+
+TEST(Dungeon, ScriptedObjectsAvoidPointsAndEachOther) {
+  auto owned_map = MakeMap(6, 6, kDungeonOpenField);
+  TLcfMap& map = *owned_map;
+  TDungeonRequest r = map.DungeonRequest(1, {}, -1, -1);
+  {
+    ScriptedDraws draws({});  // every draw 0: every object wants to go
+    map.UpperLayer.GenerateDungeon(r);
+  }
+  std::vector<int16_t> expected(36, 10000);
+  const auto& t = map.GeneratorTiles;
+  expected[2 * 6 + 2] = static_cast<int16_t>(t[6]);
+  expected[2 * 6 + 3] = static_cast<int16_t>(t[7]);
+  expected[3 * 6 + 2] = static_cast<int16_t>(t[8]);
+  expected[3 * 6 + 3] = static_cast<int16_t>(t[9]);
+  EXPECT_EQ(map.UpperLayer.Tiles, expected);
+}
+
+TEST(Dungeon, RequestsSplitTheGeneratorTiles) {
+  auto owned_map = MakeMap(20, 15, 1);
+  TLcfMap& map = *owned_map;
+  for (size_t i = 0; i < 18; ++i) map.GeneratorTiles[i] = static_cast<uint16_t>(100 + i);
+  map.GeneratorFloorB = 0;
+  map.Events.AddNewItem().X = 4;
+  TVehicleStarts vehicles;
+  vehicles[0] = TDungeonPoint{3, 4};
+  TDungeonRequest upper = map.DungeonRequest(1, vehicles, 5, 6);
+  TDungeonRequest lower = map.DungeonRequest(0, vehicles, 5, 6);
+  EXPECT_EQ(upper.Tiles, (std::array<uint16_t, 18>{100, 0, 102, 0, 0, 0, 106, 107, 108, 109, 110,
+                                                   111, 112, 113, 114, 115, 116, 117}));
+  EXPECT_EQ(lower.Tiles, (std::array<uint16_t, 18>{100, 101, 102, 103, 104, 105}));
+  EXPECT_EQ(upper.PartyX, -1);
+  EXPECT_EQ(lower.PartyX, 5);
+  EXPECT_EQ(lower.PartyY, 6);
+  EXPECT_FALSE(lower.FloorB);
+  EXPECT_EQ(lower.Mode, 1);
+  ASSERT_EQ(lower.Events.size(), 1u);
+  EXPECT_EQ(lower.Events[0].X, 4);
+  EXPECT_EQ(lower.Vehicles[0]->Y, 4);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Map files: the bytes the map writes, what a load makes of them, bad files, and the working
+// copies in the temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/LD_Map.h"
+#include "resources/ResourceStrings.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Append(Bytes& b, std::initializer_list<int> bytes) {
+  for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
+}
+void AppendRepeat(Bytes& b, size_t n, std::initializer_list<int> unit) {
+  for (size_t i = 0; i < n; ++i) Append(b, unit);
+}
+
+Bytes Header() {
+  const std::string header =
+      "\x0A"
+      "LcfMapUnit";
+  return Bytes(header.begin(), header.end());
+}
+
+Bytes Save(TLcfMap& map) {
+  TWriter w;
+  map.SaveUnitToStream(w);
+  return w.Bytes();
+}
+
+void Load(TLcfMap& map, const Bytes& bytes) {
+  TReader r(bytes);
+  map.LoadUnitFromStream(r);
+}
+
+std::string TempDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string() + "/";
+}
+
+TEST(MapFile, NewMapBytesFollowTheChunkTable) {
+  TLcfMap map;
+  Bytes expected = Header();
+  Append(expected, {0x0B, 0x01, 0x00});  // 11 scroll type, always written
+  Append(expected, {0x32, 0x01, 0x02});  // 50 room height: reset 2, save default 1
+  for (int id : {0x3C, 0x3D, 0x3E}) {    // 60, 61, 62: 36 bytes each
+    Append(expected, {id, 0x24});
+    AppendRepeat(expected, 36, {0});
+  }
+  Append(expected, {0x47, 0x84, 0x58});  // 71: 600 bytes of tile 0
+  AppendRepeat(expected, 300, {0x00, 0x00});
+  Append(expected, {0x48, 0x84, 0x58});  // 72: 600 bytes of tile 10000
+  AppendRepeat(expected, 300, {0x10, 0x27});
+  Append(expected, {0x51, 0x01, 0x00});  // 81: no events
+  Append(expected, {0x00});
+  EXPECT_EQ(Save(map), expected);
+}
+
+TEST(MapFile, SmallMapBytesByHand) {
+  TLcfMap map;
+  map.ChipSetID = 3;
+  map.Width = 2;
+  map.Height = 1;
+  map.ScrollType = kScrollBoth;
+  map.PanoramaOn = 1;
+  map.PanoramaName = "Sky";
+  map.PanoramaSpeedH = -2;
+  map.GeneratorOn = 1;
+  map.GeneratorMode = kDungeonMaze;
+  map.RoomHeight = 1;
+  map.GeneratorTallWalls = 0;
+  map.GeneratorTiles[0] = 4000;
+  map.GeneratorTiles[17] = 0xFFFF;
+  map.LowerLayer.Resize(2, 1);
+  map.UpperLayer.Resize(2, 1);
+  map.LowerLayer.SetTile(0, 0, 5001);
+  map.LowerLayer.SetTile(1, 0, -1);
+  map.UpperLayer.SetTile(1, 0, 10143);
+  auto& event = map.Events.GetOrCreateItem(1);
+  event.Name = "Door";
+  event.X = 1;
+  map.SaveCount = 300;
+
+  Bytes expected = Header();
+  Append(expected, {0x01, 0x01, 0x03});                          // 1 tile set 3
+  Append(expected, {0x02, 0x01, 0x02});                          // 2 width 2
+  Append(expected, {0x03, 0x01, 0x01});                          // 3 height 1
+  Append(expected, {0x0B, 0x01, 0x03});                          // 11 scroll type 3
+  Append(expected, {0x1F, 0x01, 0x01});                          // 31 panorama on
+  Append(expected, {0x20, 0x03, 'S', 'k', 'y'});                 // 32 panorama name
+  Append(expected, {0x24, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7E});  // 36 speed -2
+  Append(expected, {0x28, 0x01, 0x01});                          // 40 generator on
+  Append(expected, {0x29, 0x01, 0x02});                          // 41 mode 2
+  // 50 room height 1 equals its save default: omitted; 52 tall walls 0 differs from 1.
+  Append(expected, {0x34, 0x01, 0x00});
+  for (int id : {0x3C, 0x3D}) {
+    Append(expected, {id, 0x24});
+    AppendRepeat(expected, 36, {0});
+  }
+  Append(expected, {0x3E, 0x24, 0xA0, 0x0F});  // 62: tile 0 = 4000, ..., tile 17 = 65535
+  AppendRepeat(expected, 16, {0, 0});
+  Append(expected, {0xFF, 0xFF});
+  Append(expected, {0x47, 0x04, 0x89, 0x13, 0xFF, 0xFF});  // 71: 5001, -1
+  Append(expected, {0x48, 0x04, 0x10, 0x27, 0x9F, 0x27});  // 72: 10000, 10143
+  // 81: one event, ID 1: name, X, and its one page at reset values.
+  Bytes page;
+  Append(page,
+         {0x02, 0x07, 0x01, 0x01, 0x00, 0x07, 0x01, 0x01, 0x00});  // condition: flags, actor 1
+  Append(page, {0x17, 0x01, 0x02, 0x19, 0x01, 0x00, 0x1F, 0x01, 0x00, 0x21, 0x01,
+                0x00, 0x22, 0x01, 0x00, 0x23, 0x01, 0x00, 0x24, 0x01, 0x00});
+  Bytes route = TLcfMoveRoute().SaveToBytes();
+  Append(page, {0x29, static_cast<int>(route.size())});
+  page.insert(page.end(), route.begin(), route.end());
+  Append(page, {0x33, 0x01, 0x04, 0x34, 0x04, 0, 0, 0, 0});
+  Bytes events;
+  Append(events, {0x01, 0x01, 0x01, 0x04, 'D', 'o', 'o', 'r', 0x02, 0x01, 0x01});
+  Append(events, {0x05, static_cast<int>(page.size() + 3), 0x01, 0x01});
+  events.insert(events.end(), page.begin(), page.end());
+  Append(events, {0x00, 0x00});
+  Append(expected, {0x51, static_cast<int>(events.size())});
+  expected.insert(expected.end(), events.begin(), events.end());
+  Append(expected, {0x5B, 0x02, 0x82, 0x2C});  // 91 save count 300
+  Append(expected, {0x00});
+  EXPECT_EQ(Save(map), expected);
+
+  TLcfMap again;
+  Load(again, expected);
+  EXPECT_EQ(again.RoomHeight, 2);  // omitted as its save default, back as its reset value
+  map.RoomHeight = 2;
+  EXPECT_TRUE(again.SameFields(map));
+  EXPECT_TRUE(again.LowerLayer.WrapX && again.UpperLayer.WrapY);
+  EXPECT_EQ(again.LowerLayer.GetTile(-1, 0), -1);
+  EXPECT_EQ(again.GetGeneratorTile(17), 65535);
+  EXPECT_EQ(again.GetGeneratorTile(18), 0);
+}
+
+TEST(MapFile, LayersTakeTheMapSize) {
+  // Width 3, height 2; no lower layer chunk; an upper layer chunk one tile short.
+  Bytes file = Header();
+  Append(file, {0x02, 0x01, 0x03, 0x03, 0x01, 0x02});
+  Append(file, {0x48, 0x0A});
+  AppendRepeat(file, 5, {0x11, 0x27});
+  Append(file, {0x00});
+  TLcfMap map;
+  Load(map, file);
+  ASSERT_EQ(map.LowerLayer.Width, 3);
+  ASSERT_EQ(map.LowerLayer.Height, 2);
+  EXPECT_EQ(map.LowerLayer.Tiles, std::vector<int16_t>(6, 0));
+  EXPECT_EQ(map.UpperLayer.Tiles, std::vector<int16_t>(6, 10000));
+  // The same chunk at its full length is read.
+  file = Header();
+  Append(file, {0x02, 0x01, 0x03, 0x03, 0x01, 0x02, 0x48, 0x0C});
+  AppendRepeat(file, 6, {0x11, 0x27});
+  Append(file, {0x00});
+  Load(map, file);
+  EXPECT_EQ(map.UpperLayer.Tiles, std::vector<int16_t>(6, 10001));
+  // A size given after the layers (out of order) resizes what was read, keeping the overlap.
+  file = Header();
+  Append(file, {0x47, 0x84, 0x58});
+  AppendRepeat(file, 300, {0x89, 0x13});
+  Append(file, {0x02, 0x01, 0x03, 0x00});
+  Load(map, file);
+  EXPECT_EQ(map.LowerLayer.Width, 3);
+  EXPECT_EQ(map.LowerLayer.Tiles.size(), 45u);
+  EXPECT_EQ(map.LowerLayer.GetTile(2, 14), 5001);
+}
+
+TEST(MapFile, BadSizesAreRefusedBeforeAllocating) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> sizeChunks;
+  } cases[] = {
+      {"width 0", {0x02, 0x01, 0x00}},
+      {"negative width", {0x02, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {"65536 x 65536 (wraps to 0 in 32 bits)",
+       {0x02, 0x03, 0x84, 0x80, 0x00, 0x03, 0x03, 0x84, 0x80, 0x00}},
+      {"46341 x 46341 (x2 bytes overflows 32 bits)",
+       {0x02, 0x03, 0x82, 0xEA, 0x05, 0x03, 0x03, 0x82, 0xEA, 0x05}},
+      {"4096 x 4096", {0x02, 0x02, 0xA0, 0x00, 0x03, 0x02, 0xA0, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool withLayer : {false, true}) {
+      Bytes file = Header();
+      Append(file, c.sizeChunks);
+      if (withLayer) Append(file, {0x47, 0x00});
+      Append(file, {0x00});
+      TLcfMap map;
+      EXPECT_THROW(Load(map, file), EReadError);
+    }
+  }
+  // The largest map that is accepted.
+  Bytes file = Header();
+  Append(file, {0x02, 0x02, 0xA0, 0x00, 0x03, 0x02, 0x88, 0x00, 0x00});  // 4096 x 1024
+  TLcfMap map;
+  Load(map, file);
+  EXPECT_EQ(map.LowerLayer.Tiles.size(), 4096u * 1024u);
+}
+
+TEST(MapFile, WrongHeaderIsAReadErrorWithItsMessage) {
+  for (const std::string& header : {std::string("\x0A"
+                                                "LcfMapTree"),
+                                    std::string("\x0A"
+                                                "LcfMapUnix"),
+                                    std::string("\x0B"
+                                                "LcfMapUnit"),
+                                    std::string(""), std::string("\xFF\xFF\xFF\xFF\x0F")}) {
+    Bytes file(header.begin(), header.end());
+    Append(file, {0x00});
+    TLcfMap map;
+    try {
+      Load(map, file);
+      ADD_FAILURE() << "loaded";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(std::string(e.what()), LoadResString(65295));
+    }
+  }
+  // A good header over a truncated record is a read error of its own.
+  Bytes file = Header();
+  Append(file, {0x47, 0x84, 0x58, 0x00});
+  TLcfMap map;
+  EXPECT_THROW(Load(map, file), EReadError);
+}
+
+TEST(MapFile, GeneratorBlocksSurviveReset) {
+  TLcfMap map;
+  map.Chunk60[5] = 7;
+  map.Chunk61[35] = 8;
+  map.GeneratorTiles[3] = 4050;
+  map.GeneratorMode = 3;
+  map.Reset();
+  EXPECT_EQ(map.Chunk60[5], 7);
+  EXPECT_EQ(map.Chunk61[35], 8);
+  EXPECT_EQ(map.GeneratorTiles[3], 4050);
+  EXPECT_EQ(map.GeneratorMode, 0);
+  // ... and a load of a file without them.
+  Bytes file = Header();
+  Append(file, {0x00});
+  Load(map, file);
+  EXPECT_EQ(map.GeneratorTiles[3], 4050);
+}
+
+TEST(MapFile, SaveToFileCountsSavesAndLoadByIdNamesTheFile) {
+  EXPECT_EQ(MapFileName(3), "Map0003.Imu");
+  EXPECT_EQ(MapFileName(12345), "Map12345.Imu");
+  std::string dir = TempDir("map-file-test");
+  TLcfMap map(7);
+  map.Modified = 1;
+  map.SaveToFile(dir + MapFileName(7));
+  EXPECT_EQ(map.SaveCount, 1);
+  EXPECT_EQ(map.Modified, 0);
+  map.SaveToBytes();
+  EXPECT_EQ(map.SaveCount, 1);  // only a file save counts
+  TLcfMap loaded;
+  loaded.LoadByID(dir, 7);
+  EXPECT_EQ(loaded.ID, 7);
+  EXPECT_EQ(loaded.SaveCount, 1);
+  EXPECT_THROW(loaded.LoadByID(dir, 8), EFOpenError);
+}
+
+TEST(MapFile, DeleteTempCopyRemovesOnlyThatMapsWorkingCopy) {
+  const std::string folder = MapTempFolder();
+  EXPECT_NE(folder.find("Plover_TEMP"), std::string::npos);
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp) {
+    EXPECT_EQ(folder.rfind(std::filesystem::path(tmp).string(), 0), 0u) << folder;
+  }
+  std::filesystem::create_directories(folder);
+  for (int id : {4, 5}) std::ofstream(MapTempCopyPath(id)) << "x";
+  TLcfMap map;
+  map.DeleteTempCopy(4);
+  EXPECT_EQ(map.ID, 4);
+  EXPECT_FALSE(std::filesystem::exists(MapTempCopyPath(4)));
+  EXPECT_TRUE(std::filesystem::exists(MapTempCopyPath(5)));
+  map.DeleteTempCopy(4);  // missing: no error
+  map.DeleteTempCopy(5);
+}
+
+TEST(MapFile, CharSetNamesOfEveryPageOnce) {
+  TLcfMap map;
+  auto& a = map.Events.GetOrCreateItem(1);
+  a.Pages.GetOrCreateItem(1).CharSetName = "Hero";
+  a.Pages.GetOrCreateItem(2).CharSetName = "Chest";
+  auto& b = map.Events.GetOrCreateItem(2);
+  b.Pages.GetOrCreateItem(1).CharSetName = "Hero";
+  map.Events.GetOrCreateItem(3);
+  EXPECT_EQ(map.UsedCharSetNames(), (std::vector<std::string>{"Hero", "Chest"}));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// gamedata on maps: dump then build gives back the bytes of files the project writes, and
+// gen-dungeon builds dungeons that pass its own check, as a user would run them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "RunCommand.h"
+#include "data/CatalogJson.h"
+#include "data/LD_Map.h"
+#include "data/MapEditUtils.h"
+#include "media/Random.h"
+
+namespace {
+
+std::string Gamedata() {
+  return GAMEDATA_EXE;
+}
+
+std::string TempDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string() + "/";
+}
+
+// Writes the file, dumps it, builds the dump and compares the bytes; returns the dump.
+TJson RoundTrip(const std::string& dir, const std::string& name) {
+  const std::string file = dir + name;
+  CommandResult dump = RunCommand(Gamedata() + " dump " + file + " > " + file + ".json");
+  EXPECT_EQ(dump.Status, 0);
+  CommandResult build = RunCommand(Gamedata() + " build " + file + ".json " + file + ".built");
+  EXPECT_EQ(build.Status, 0);
+  EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(file + ".built")) << name;
+  return TJson::parse(ReadWholeFile(file + ".json"));
+}
+
+TEST(MapTool, DumpThenBuildGivesTheSameBytes) {
+  const std::string dir = TempDir("map-tool-test");
+  {
+    TLcfMap map(1);
+    map.SaveToFile(dir + "Map0001.Imu");
+  }
+  {
+    TLcfMap map(2);
+    map.Width = 33;
+    map.Height = 17;
+    map.ScrollType = kScrollBoth;
+    map.PanoramaOn = 1;
+    map.PanoramaName = "Nuages \xE9t\xE9";  // bytes of the game's code page
+    map.PanoramaSpeedV = -3;
+    map.Chunk42 = 1;
+    map.Chunk47 = 123456;
+    map.Chunk60[0] = 9;
+    map.RoomHeight = 5;
+    map.GeneratorMode = kDungeonMaze;
+    map.GeneratorTiles = SampleDungeonTiles();
+    map.GeneratorTiles[5] = 0xFFFF;
+    map.LowerLayer.Resize(33, 17);
+    map.UpperLayer.Resize(33, 17);
+    RandomSeed(4);
+    map.GenerateDungeon({}, 3, 3);
+    map.LowerLayer.SetTile(0, 0, -32768);
+    for (int i = 0; i < 3; ++i) {
+      auto& event = map.Events.AddNewItem();
+      event.Name = "Event " + std::to_string(i);
+      event.X = i;
+      auto& page = event.Pages.GetOrCreateItem(2);
+      page.CharSetName = "People";
+      page.Condition.ActorID = 4;
+      page.Script.Lines.insert(page.Script.Lines.begin(), {10110, 0, "Hello", {1, -1, 300}});
+    }
+    map.SaveToFile(dir + "Map0002.Imu");
+  }
+  TJson first = RoundTrip(dir, "Map0001.Imu");
+  EXPECT_EQ(first["header"], "LcfMapUnit");
+  EXPECT_FALSE(first.contains("ID"));
+  EXPECT_EQ(first["Width"], 20);
+  EXPECT_EQ(first["SaveCount"], 1);
+  EXPECT_EQ(first["LowerLayer"].size(), 300u);
+  EXPECT_EQ(first["UpperLayer"][0], 10000);
+  EXPECT_EQ(first["Chunk61"].size(), 36u);
+  TJson second = RoundTrip(dir, "Map0002.Imu");
+  EXPECT_EQ(second["LowerLayer"].size(), 33u * 17u);
+  EXPECT_EQ(second["LowerLayer"][0], -32768);
+  EXPECT_EQ(second["GeneratorTiles"][5], 65535);
+  EXPECT_EQ(second["Chunk47"], 123456);
+  EXPECT_EQ(second["Events"][1]["Pages"][1]["Condition"]["ActorID"], 4);
+}
+
+TEST(MapTool, ValuesAtTheirSaveDefaultDumpAsTheirResetValue) {
+  // Room height 1 is not written and reads back as 2: the dump shows what a load gives, and the
+  // file built from it settles there.
+  const std::string dir = TempDir("map-tool-defaults");
+  TLcfMap map(1);
+  map.RoomHeight = 1;
+  map.Events.AddNewItem().Pages.GetOrCreateItem(1).Condition.ActorID = 0;
+  map.SaveToFile(dir + "Map0001.Imu");
+  ASSERT_EQ(RunCommand(Gamedata() + " dump " + dir + "Map0001.Imu > " + dir + "a.json").Status, 0);
+  TJson dumped = TJson::parse(ReadWholeFile(dir + "a.json"));
+  EXPECT_EQ(dumped["RoomHeight"], 2);
+  EXPECT_EQ(dumped["Events"][0]["Pages"][0]["Condition"]["ActorID"], 1);
+  ASSERT_EQ(RunCommand(Gamedata() + " build " + dir + "a.json " + dir + "Map0002.Imu").Status, 0);
+  RoundTrip(dir, "Map0002.Imu");
+}
+
+TEST(MapTool, BuildRefusesLayersOfTheWrongSize) {
+  const std::string dir = TempDir("map-tool-bad");
+  const std::pair<const char*, const char*> cases[] = {
+      {"short layer", R"({"header": "LcfMapUnit", "Width": 2, "Height": 1, "LowerLayer": [1]})"},
+      {"huge map", R"({"header": "LcfMapUnit", "Width": 100000, "Height": 100000})"},
+      {"unknown field", R"({"header": "LcfMapUnit", "Depth": 3})"},
+  };
+  for (auto [what, json] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<uint8_t> bytes(json, json + std::strlen(json));
+    WriteWholeFile(dir + "in.json", bytes);
+    CommandResult r =
+        RunCommand(Gamedata() + " build " + dir + "in.json " + dir + "out.Imu 2>/dev/null");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "out.Imu"));
+  }
+  // Fields in any order: the layer waits for the size.
+  const char* json =
+      R"({"LowerLayer": [5000, 5001], "header": "LcfMapUnit", "Height": 1, "Width": 2})";
+  WriteWholeFile(dir + "in.json", std::vector<uint8_t>(json, json + std::strlen(json)));
+  ASSERT_EQ(RunCommand(Gamedata() + " build " + dir + "in.json " + dir + "out.Imu").Status, 0);
+  TLcfMap map;
+  map.LoadFromFile(dir + "out.Imu");
+  EXPECT_EQ(map.LowerLayer.Tiles, (std::vector<int16_t>{5000, 5001}));
+}
+
+TEST(MapTool, GenDungeonPassesItsCheckForEveryModeSeedAndSize) {
+  // 30 seeds per mode, the size growing from the smallest allowed to 100 x 100.
+  for (int mode = 0; mode < 4; ++mode) {
+    for (int seed = 1; seed <= 30; ++seed) {
+      const int w = kMinDungeonWidth + (100 - kMinDungeonWidth) * (seed - 1) / 29;
+      const int h = kMinDungeonHeight + (100 - kMinDungeonHeight) * ((seed * 7) % 30) / 29;
+      const std::string size = std::to_string(w) + "x" + std::to_string(h);
+      CommandResult r =
+          RunCommand(Gamedata() + " gen-dungeon --mode " + std::to_string(mode) + " --seed " +
+                     std::to_string(seed) + " --size " + size + " --check");
+      ASSERT_EQ(r.Status, 0) << "mode " << mode << " seed " << seed << " " << size << "\n"
+                             << r.Output;
+      // h rows of w cells, then the verdict.
+      EXPECT_EQ(r.Output.size(), static_cast<size_t>((w + 1) * h) + std::strlen("check: ok\n"));
+      EXPECT_EQ(r.Output.substr(r.Output.size() - 10), "check: ok\n");
+    }
+  }
+  // The same seed gives the same dungeon.
+  const std::string again = Gamedata() + " gen-dungeon --mode 2 --seed 7 --size 40x30";
+  EXPECT_EQ(RunCommand(again).Output, RunCommand(again).Output);
+}
+
+TEST(MapTool, GenDungeonRefusesBadRequests) {
+  CommandResult small = RunCommand(Gamedata() + " gen-dungeon --mode 0 --seed 1 --size 2x9 2>&1");
+  EXPECT_EQ(small.Status, 1);
+  EXPECT_NE(small.Output.find("at least 3x4"), std::string::npos) << small.Output;
+  for (const char* args : {"--mode 4 --seed 1 --size 9x9", "--mode 0 --size 9x9",
+                           "--mode 0 --seed 1 --size 9", "--mode 0 --seed 1 --size 99999x9",
+                           "--mode 0 --seed -1 --size 9x9", "--mode 0 --seed 1 --size 9x9 --x"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunCommand(Gamedata() + " gen-dungeon " + args + " 2>/dev/null").Status, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// gen-dungeon: builds a random dungeon on an empty map as the live map would, prints it as text,
+// and with --check verifies it.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Command.h"
+#include "data/MapEditUtils.h"
+#include "media/Random.h"
+
+namespace {
+
+int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64_t hi) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
+    throw UsageError{std::string(what) + " \"" + text + "\" is not a number from " +
+                     std::to_string(lo) + " to " + std::to_string(hi)};
+  return static_cast<int32_t>(v);
+}
+
+int GenDungeon(const std::vector<std::string>& args) {
+  int32_t mode = -1;
+  uint32_t seed = 0;
+  bool haveSeed = false;
+  int32_t width = 0, height = 0;
+  bool check = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--mode") {
+      mode = ParseNumber(value(), "mode", 0, 3);
+    } else if (a == "--seed") {
+      seed = static_cast<uint32_t>(ParseNumber(value(), "seed", 0, UINT32_MAX));
+      haveSeed = true;
+    } else if (a == "--size") {
+      const std::string& size = value();
+      size_t x = size.find('x');
+      if (x == std::string::npos) throw UsageError{"size \"" + size + "\" is not WxH"};
+      width = ParseNumber(size.substr(0, x), "width", 1, kMaxMapSide);
+      height = ParseNumber(size.substr(x + 1), "height", 1, kMaxMapSide);
+    } else if (a == "--check") {
+      check = true;
+    } else {
+      throw UsageError{"unknown argument \"" + a + "\""};
+    }
+  }
+  if (mode < 0 || !haveSeed || width == 0) throw UsageError{"--mode, --seed and --size are needed"};
+  if (!IsValidMapSize(width, height))
+    throw UsageError{"a map of " + std::to_string(width) + "x" + std::to_string(height) +
+                     " is larger than a map may be"};
+
+  TLcfMap map(1);
+  map.Width = width;
+  map.Height = height;
+  map.LowerLayer.Resize(width, height);
+  map.UpperLayer.Resize(width, height);
+  map.GeneratorOn = 1;
+  map.GeneratorMode = mode;
+  map.GeneratorTiles = SampleDungeonTiles();
+  RandomSeed(seed);
+  map.GenerateDungeon({}, -1, -1);
+  std::fputs(DungeonToText(map, map.GeneratorTiles).c_str(), stdout);
+  if (!check) return 0;
+  std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles);
+  for (const std::string& f : faults) std::fprintf(stderr, "check: %s\n", f.c_str());
+  if (!faults.empty()) return 1;
+  std::printf("check: ok\n");
+  return 0;
+}
+
+GamedataCommand genDungeon("gen-dungeon", "gen-dungeon --mode M --seed S --size WxH [--check]",
+                           "print a random dungeon; --check verifies it", GenDungeon);
+
+}  // namespace
