@@ -395,25 +395,6 @@ TFieldDef Buffer(int32_t id, const char* name, int32_t unit = 1) {
   d.CountUnit = unit;
   return d;
 }
-// Heap buffer that lives in a member of a member (`Outer` of the record, `Inner` of that
-// object), always written with its own size.
-template <auto Outer, auto Inner>
-void* AccessNested(TCatalogBaseItem& item) {
-  using C = typename MemberTraits<decltype(Outer)>::Class;
-  return &((static_cast<C&>(item).*Outer).*Inner);
-}
-template <auto Outer, auto Inner>
-TFieldDef NestedBuffer(int32_t id, const char* name) {
-  using F = typename MemberTraits<decltype(Inner)>::Field;
-  TFieldDef d;
-  d.Id = id;
-  d.Name = name;
-  d.Kind = TFieldKind::Buffer;
-  d.Access = &AccessNested<Outer, Inner>;
-  d.Buffer = BufferOpsFor<typename F::value_type>();
-  d.Elem = d.Buffer->Elem;
-  return d;
-}
 // An owned list; a reset leaves `resetCount` records with IDs 1..n.
 template <auto M>
 TFieldDef List(int32_t id, const char* name, int32_t resetCount = 0) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/DataBaseObj.h"
+#include "data/LD_ChipSet.h"
 #include "resources/ResourceStrings.h"
 
 bool IsValidMapSize(int64_t width, int64_t height) {
@@ -133,6 +135,17 @@ std::string MapTempCopyPath(int32_t mapId) {
 // ---------------------------------------------------------------------------------------------
 // Map
 
+namespace {
+
+std::vector<int16_t>& LowerTiles(TLcfMap& map) {
+  return map.LowerLayer.Tiles;
+}
+std::vector<int16_t>& UpperTiles(TLcfMap& map) {
+  return map.UpperLayer.Tiles;
+}
+
+}  // namespace
+
 TLcfMap::TLcfMap(int32_t id) : TLcfBaseMapUnit(id), LowerLayer(this, 0), UpperLayer(this, 10000) {
   Reset();
 }
@@ -172,8 +185,8 @@ const TRecordSchema& TLcfMap::Schema() {
       chunk::Raw<&R::Chunk60>(60, "Chunk60"),
       chunk::Raw<&R::Chunk61>(61, "Chunk61"),
       chunk::Raw<&R::GeneratorTiles>(62, "GeneratorTiles"),
-      chunk::NestedBuffer<&R::LowerLayer, &TLcfMapLayer::Tiles>(71, "LowerLayer"),
-      chunk::NestedBuffer<&R::UpperLayer, &TLcfMapLayer::Tiles>(72, "UpperLayer"),
+      chunk::Buffer<&LowerTiles>(71, "LowerLayer"),
+      chunk::Buffer<&UpperTiles>(72, "UpperLayer"),
       chunk::List<&R::Events>(81, "Events"),
       chunk::Int<&R::SaveCount>(91, "SaveCount", 0, 0),
   };
@@ -226,6 +239,10 @@ void TLcfMap::AfterLoad() {
 
 void TLcfMap::LoadFromFile(const std::string& fileName) {
   TLcfBaseMapUnit::LoadFromFile(fileName);
+  // The scroll type is set by the load itself (AfterLoad). Without a database there is no tile
+  // set of any ID.
+  if (!LcfChipSet) RaiseMissing(65311);
+  SetChipSet(&LcfChipSet->GetItem(ChipSetID));
 }
 
 void TLcfMap::SaveToFile(const std::string& fileName) {
@@ -246,6 +263,8 @@ int32_t TLcfMap::GetGeneratorTile(int32_t index) const {
 }
 
 void TLcfMap::SetChipSet(TLcfChipSetItem* chipSet) {
+  // The tile-set graphics take their sheet from the record here and give back the autotile
+  // partners that they find on it; until then the partners keep their defaults.
   ChipSet = chipSet;
 }
 

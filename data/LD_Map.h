@@ -136,7 +136,7 @@ class TLcfBaseMapUnit : public TCatalogItem {
   virtual void LoadFromFile(const std::string& fileName);
   // The header and the chunks, written through a temporary file; clears Modified.
   virtual void SaveToFile(const std::string& fileName);
-  // LoadFromFile of the map's file in the game folder, then SetID.
+  // LoadFromFile of the map's file in a game folder (a path ending with a separator), then SetID.
   void LoadByID(const std::string& gameFolder, int32_t mapId);
   // Deletes the map's working copy in the temporary folder (nothing when there is none), then
   // SetID.
@@ -227,8 +227,8 @@ class TLcfMap : public TLcfBaseMapUnit {
   void AfterLoad() override;
   void BeforeSave() override { FitLayers(); }
 
-  // The inherited load, the scroll type, then the tile set (Exception with string 65311 when the
-  // database has none of that ID), handed to the tile graphics.
+  // The inherited load, the scroll type, then the tile set of LcfChipSet (Exception with string
+  // 65311 when the database has none of that ID), handed to the tile graphics.
   void LoadFromFile(const std::string& fileName) override;
   // Counts the save, then the inherited save.
   void SaveToFile(const std::string& fileName) override;

@@ -1,6 +1,6 @@
-// Record hooks that bind a chunk by what came before it: a buffer inside a member object, sized
-// by the record before a load and read only when the stored length is exactly that size; JSON
-// binds fields the same way, in chunk order.
+// Record hooks that bind a chunk by what came before it: a buffer sized by the record before a
+// load and read only when the stored length is exactly that size; JSON binds fields the same way,
+// in chunk order.
 #include <gtest/gtest.h>
 
 #include "data/Catalog.h"
@@ -33,16 +33,20 @@ class TGridRecord : public TCatalogBaseItem {
   }
 };
 
+std::vector<int16_t>& GridCells(TGridRecord& r) {
+  return r.Grid.Cells;
+}
+
 const TRecordSchema& TGridRecord::Schema() {
   using R = TGridRecord;
   static const TRecordSchema s{
       chunk::Int<&R::Count>(1, "Count", 2, 2),
-      chunk::NestedBuffer<&R::Grid, &TGrid::Cells>(2, "Cells"),
+      chunk::Buffer<&GridCells>(2, "Cells"),
   };
   return s;
 }
 
-TEST(CatalogBinding, NestedBufferReadOnlyAtItsExactSize) {
+TEST(CatalogBinding, BufferReadOnlyAtItsExactSize) {
   TGridRecord r;
   EXPECT_EQ(r.SaveToBytes(), (std::vector<uint8_t>{0x02, 0x04, 7, 0, 7, 0, 0x00}));
   // Count 3 and three cells: read.

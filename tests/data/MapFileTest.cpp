@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "data/DataBaseObj.h"
+#include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "resources/ResourceStrings.h"
 
@@ -252,15 +255,30 @@ TEST(MapFile, SaveToFileCountsSavesAndLoadByIdNamesTheFile) {
   std::string dir = TempDir("map-file-test");
   TLcfMap map(7);
   map.Modified = 1;
+  map.ChipSetID = 2;
   map.SaveToFile(dir + MapFileName(7));
   EXPECT_EQ(map.SaveCount, 1);
   EXPECT_EQ(map.Modified, 0);
   map.SaveToBytes();
   EXPECT_EQ(map.SaveCount, 1);  // only a file save counts
   TLcfMap loaded;
+  // Without a database, or without that tile set, the load raises with the tile set's message.
+  for (bool withDatabase : {false, true}) {
+    std::unique_ptr<TLcfDataBase> db;
+    if (withDatabase) db = std::make_unique<TLcfDataBase>();
+    try {
+      loaded.LoadByID(dir, 7);
+      ADD_FAILURE() << "loaded without tile set 2";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), LoadResString(65311));
+    }
+  }
+  TLcfDataBase db;
+  TLcfChipSetItem& chipSet = LcfChipSet->GetOrCreateItem(2);
   loaded.LoadByID(dir, 7);
   EXPECT_EQ(loaded.ID, 7);
   EXPECT_EQ(loaded.SaveCount, 1);
+  EXPECT_EQ(loaded.ChipSet, &chipSet);
   EXPECT_THROW(loaded.LoadByID(dir, 8), EFOpenError);
 }
 

@@ -126,7 +126,7 @@ TEST(MapTool, BuildRefusesLayersOfTheWrongSize) {
   WriteWholeFile(dir + "in.json", std::vector<uint8_t>(json, json + std::strlen(json)));
   ASSERT_EQ(RunCommand(Gamedata() + " build " + dir + "in.json " + dir + "out.Imu").Status, 0);
   TLcfMap map;
-  map.LoadFromFile(dir + "out.Imu");
+  map.TLcfBaseMapUnit::LoadFromFile(dir + "out.Imu");
   EXPECT_EQ(map.LowerLayer.Tiles, (std::vector<int16_t>{5000, 5001}));
 }
 
