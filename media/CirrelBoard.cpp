@@ -48,6 +48,53 @@ struct TPixelRule {
   }
 };
 
+// A run of Count pixels whose source indices lie side by side. The opaque copy is the plain
+// table lookup; the other modes look the colours up into a small buffer first and then mix and
+// select eight pixels at a time in 16-bit lanes (the weighted sums stay below 31 x 257 and
+// 63 x 257, so no lane overflows).
+using TLanes = uint16_t __attribute__((vector_size(16)));
+using TIndexLanes = uint8_t __attribute__((vector_size(8)));
+
+template <TBlitMode M>
+void ComposeRun(uint16_t* Dest, const uint8_t* Src, int Count, const TPixelRule& Rule) {
+  if constexpr (M == TBlitMode::Opaque) {
+    for (int i = 0; i < Count; ++i) Dest[i] = Rule.Colors[Src[i]];
+  } else {
+    constexpr bool kKeyed = M == TBlitMode::Keyed || M == TBlitMode::KeyedBlend;
+    constexpr bool kBlend = M == TBlitMode::Blend || M == TBlitMode::KeyedBlend;
+    const uint16_t ws = static_cast<uint16_t>(Rule.SourceWeight);
+    const uint16_t wd = static_cast<uint16_t>(Rule.BoardWeight);
+    constexpr int kChunk = 256;
+    uint16_t colours[kChunk];
+    for (int start = 0; start < Count; start += kChunk) {
+      const int n = std::min(kChunk, Count - start);
+      const uint8_t* src = Src + start;
+      uint16_t* dest = Dest + start;
+      for (int i = 0; i < n; ++i) colours[i] = Rule.Colors[src[i]];
+      int i = 0;
+      for (; i + 8 <= n; i += 8) {
+        TLanes c, d;
+        std::memcpy(&c, colours + i, sizeof(c));
+        std::memcpy(&d, dest + i, sizeof(d));
+        if constexpr (kBlend) {
+          TLanes r = ((c >> 11) * ws + (d >> 11) * wd) >> 8;
+          TLanes g = (((c >> 5) & 63) * ws + ((d >> 5) & 63) * wd) >> 8;
+          TLanes b = ((c & 31) * ws + (d & 31) * wd) >> 8;
+          c = (r << 11) | (g << 5) | b;
+        }
+        if constexpr (kKeyed) {
+          TIndexLanes indices;
+          std::memcpy(&indices, src + i, sizeof(indices));
+          TLanes keep = reinterpret_cast<TLanes>(__builtin_convertvector(indices, TLanes) == 0);
+          c = (c & ~keep) | (d & keep);
+        }
+        std::memcpy(dest + i, &c, sizeof(c));
+      }
+      for (; i < n; ++i) Rule.Put<M>(dest[i], src[i]);
+    }
+  }
+}
+
 // Calls Body with the pixel rule and the blit mode of the sheet as a template argument; calls
 // nothing when the sheet is wholly see-through.
 template <class F>
@@ -94,6 +141,33 @@ void ValidRun(const std::vector<T>& Map, int64_t Limit, size_t& First, size_t& L
   Last = Map.size();
   while (First < Last && Map[First] < 0) ++First;
   while (Last > First && Map[Last - 1] >= Limit) --Last;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// The steps k in [0, Count) with Lo <= Start + k x Step < Hi, as [First, Last).
+void StepsInside(int64_t Start, int64_t Step, int64_t Lo, int64_t Hi, int64_t Count, int64_t& First,
+                 int64_t& Last) {
+  int64_t a, b;  // the bounds of k, both included
+  if (Step == 0) {
+    a = 0;
+    b = (Start >= Lo && Start < Hi) ? Count - 1 : -1;
+  } else if (Step > 0) {
+    a = CeilDiv(Lo - Start, Step);
+    b = FloorDiv(Hi - 1 - Start, Step);
+  } else {
+    a = CeilDiv(Hi - 1 - Start, Step);
+    b = FloorDiv(Lo - Start, Step);
+  }
+  First = std::max<int64_t>(a, 0);
+  Last = std::min<int64_t>(b + 1, Count);
 }
 
 }  // namespace
@@ -166,7 +240,7 @@ void TCirrelBoard::Draw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect)
     for (int row = 0; row < h; ++row) {
       const uint8_t* src = Sheet.ScanLine(sy + row) + sx;
       uint16_t* dest = ScanLine(Y + row) + X;
-      for (int i = 0; i < w; ++i) rule.Put<M>(dest[i], src[i]);
+      ComposeRun<M>(dest, src, w, rule);
     }
   });
 }
@@ -200,10 +274,14 @@ void TCirrelBoard::StretchDraw(const TRect& DestRect, TCirrelSheet& Sheet, const
   ValidRun(rows, Sheet.Height(), j0, j1);
   WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
     constexpr TBlitMode M = decltype(mode)::value;
+    std::vector<uint8_t> indices(i1 > i0 ? i1 - i0 : 0);
     for (size_t j = j0; j < j1; ++j) {
       const uint8_t* src = Sheet.ScanLine(static_cast<int>(rows[j]));
       uint16_t* dest = ScanLine(cdy + static_cast<int>(j)) + cdx;
-      for (size_t i = i0; i < i1; ++i) rule.Put<M>(dest[i], src[columns[i]]);
+      // Rows that map to the same source row are composed from the same indices.
+      if (j == j0 || rows[j] != rows[j - 1])
+        for (size_t i = i0; i < i1; ++i) indices[i - i0] = src[columns[i]];
+      ComposeRun<M>(dest + i0, indices.data(), static_cast<int>(indices.size()), rule);
     }
   });
 }
@@ -255,6 +333,8 @@ void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRe
   constexpr double kStepLimit = 1099511627776.0;  // 2^40
   Truncate(std::clamp(cs * 65536 / Zoom, -kStepLimit, kStepLimit), du);
   Truncate(std::clamp(-sn * 65536 / Zoom, -kStepLimit, kStepLimit), dv);
+  const int64_t count = maxX - minX;
+  std::vector<uint8_t> indices(static_cast<size_t>(count));
   WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
     constexpr TBlitMode M = decltype(mode)::value;
     for (int64_t y = minY; y < maxY; ++y) {
@@ -263,12 +343,20 @@ void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRe
       if (!Truncate(((rx * cs + ry * sn) / Zoom + ox + SrcRect.Left) * 65536, u) ||
           !Truncate(((-rx * sn + ry * cs) / Zoom + oy + SrcRect.Top) * 65536, v))
         continue;
-      uint16_t* dest = ScanLine(static_cast<int>(y));
-      for (int64_t x = minX; x < maxX; ++x, u += du, v += dv) {
-        const int64_t sx = u >> 16, sy = v >> 16;
-        if (sx >= left && sx < right && sy >= top && sy < bottom)
-          rule.Put<M>(dest[x], Sheet.ScanLine(static_cast<int>(sy))[sx]);
-      }
+      // The pixels of this row whose source lies inside: u and v move in straight lines, so
+      // they form one run, found without testing each pixel.
+      int64_t firstU, lastU, firstV, lastV;
+      StepsInside(u, du, left << 16, right << 16, count, firstU, lastU);
+      StepsInside(v, dv, top << 16, bottom << 16, count, firstV, lastV);
+      const int64_t first = std::max(firstU, firstV), last = std::min(lastU, lastV);
+      if (first >= last) continue;
+      u += first * du;
+      v += first * dv;
+      for (int64_t k = first; k < last; ++k, u += du, v += dv)
+        indices[static_cast<size_t>(k - first)] =
+            Sheet.ScanLine(static_cast<int>(v >> 16))[u >> 16];
+      ComposeRun<M>(ScanLine(static_cast<int>(y)) + minX + first, indices.data(),
+                    static_cast<int>(last - first), rule);
     }
   });
 }
@@ -301,6 +389,7 @@ void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcR
   const int64_t step = sw / span, stepRest = sw % span;
   const int64_t sheetW = Sheet.Width(), sheetH = Sheet.Height();
 
+  std::vector<uint8_t> indices(static_cast<size_t>(Width_));
   WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
     constexpr TBlitMode M = decltype(mode)::value;
     for (int j = 0; j < cdh; ++j) {
@@ -315,13 +404,20 @@ void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcR
       const int64_t last = std::min<int64_t>(destW64, Width_ - x0);
       if (first >= last) continue;
       const uint8_t* src = Sheet.ScanLine(static_cast<int>(sy));
-      uint16_t* dest = ScanLine(cdy + j);
-      // sw * first could overflow only for absurd spans; both are held well inside 64 bits.
+      // sw x first could pass 64 bits only for absurd spans; 128-bit products settle it.
       int64_t column = static_cast<int64_t>(static_cast<__int128>(sw) * first / span);
       int64_t rest = static_cast<int64_t>(static_cast<__int128>(sw) * first % span);
+      // The source columns never decrease, so those inside the sheet form one run.
+      int64_t runStart = 0;
+      size_t count = 0;
       for (int64_t i = first; i < last; ++i) {
         const int64_t sx = SrcRect.Left + std::min<int64_t>(sw - 1, column);
-        if (sx >= 0 && sx < sheetW) rule.Put<M>(dest[x0 + i], src[sx]);
+        if (sx >= 0 && sx < sheetW) {
+          if (count == 0) runStart = i;
+          indices[count++] = src[sx];
+        } else if (count > 0) {
+          break;
+        }
         column += step;
         rest += stepRest;
         if (rest >= span) {
@@ -329,6 +425,9 @@ void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcR
           rest -= span;
         }
       }
+      if (count > 0)
+        ComposeRun<M>(ScanLine(cdy + j) + x0 + runStart, indices.data(), static_cast<int>(count),
+                      rule);
     }
   });
 }

@@ -267,6 +267,7 @@ bool TCirrelSheet::CompareRects(const TRect& RectA, const TRect& RectB) const {
   const TRect a = Intersect(RectA, GetBoundsRect());
   const TRect b = Intersect(RectB, GetBoundsRect());
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  if (a.Width() == 0) return true;
   for (int y = 0; y < a.Height(); ++y)
     if (std::memcmp(ScanLine(a.Top + y) + a.Left, ScanLine(b.Top + y) + b.Left,
                     static_cast<size_t>(a.Width())) != 0)

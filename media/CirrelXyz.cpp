@@ -58,7 +58,7 @@ void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream) {
   for (int i = 0; i < 256; ++i) {
     Bitmap.Palette[i] = TPaletteEntry{out[i * 3], out[i * 3 + 1], out[i * 3 + 2], 0};
   }
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height && width > 0; ++y)
     std::memcpy(Bitmap.ScanLine(y), out.data() + kPaletteBytes + static_cast<size_t>(y) * width,
                 static_cast<size_t>(width));
 }

@@ -39,7 +39,7 @@ enum class TPixelFormat {
 
 // Decoded pictures are never larger than this many pixels: a file that declares more is refused
 // instead of asking for gigabytes.
-constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+constexpr int64_t kMaxImagePixels = int64_t{1} << 24;  // 4096 x 4096
 
 // A device-independent bitmap: rows top-down without padding, 8-bit indexed with a 256-entry
 // palette or 24-bit blue-green-red.

@@ -3,6 +3,7 @@
 // BMP files that the tests control byte for byte.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

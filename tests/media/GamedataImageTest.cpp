@@ -1,0 +1,72 @@
+// gamedata image: one picture saved in every format prints the same line; a file the decoders
+// refuse prints their message and ends with status 1.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "../support/RunCommand.h"
+#include "MediaTestUtils.h"
+#include "media/CirrelPng.h"
+#include "media/CirrelXyz.h"
+
+using namespace media_test;
+
+namespace {
+
+CommandResult Image(const std::string& FileName) {
+  return RunCommand(std::string(GAMEDATA_EXE) + " image '" + FileName + "' 2>&1");
+}
+
+void Save(const std::string& FileName, const std::function<void(std::ostream&)>& Write) {
+  std::ostringstream out;
+  Write(out);
+  std::string s = out.str();
+  WriteBytes(FileName, Bytes(s.begin(), s.end()));
+}
+
+}  // namespace
+
+TEST(GamedataImage, OnePictureInEveryFormatPrintsTheSameLine) {
+  TempDir dir;
+  const TBitmap picture = MakeTestPicture(37, 23);
+  Save(dir / "one.png", [&](std::ostream& o) { WritePngImage(picture, o); });
+  WriteBytes(dir / "tiny.png", BuildPng(picture, [](int row) { return row % 5; }, 4));
+  Save(dir / "pic.xyz", [&](std::ostream& o) { WriteXyzImage(picture, o); });
+  WriteBytes(dir / "pic.bmp", BuildBmp(37, 23, {}, picture.Palette, PackedRows(picture, 8, false)));
+
+  Bytes palette = PlteData(picture), indices;
+  for (int y = 0; y < 23; ++y) indices.insert(indices.end(), picture.ScanLine(y), picture.ScanLine(y) + 37);
+  char expected[128];
+  std::snprintf(expected, sizeof(expected), "width=37 height=23 palette_crc32=%08lX pixels_crc32=%08lX\n",
+                crc32(0, palette.data(), 768), crc32(0, indices.data(), static_cast<uInt>(indices.size())));
+  for (const char* name : {"one.png", "tiny.png", "pic.xyz", "pic.bmp"}) {
+    CommandResult r = Image(dir / name);
+    EXPECT_EQ(r.Status, 0) << name;
+    EXPECT_EQ(r.Output, expected) << name;
+  }
+}
+
+TEST(GamedataImage, RefusedFiles) {
+  TempDir dir;
+  WriteBytes(dir / "bad.png", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
+  WriteBytes(dir / "bad.xyz", Bytes{'X', 'Y', 'Z', '1', 2, 0, 2, 0, 0x78, 0x9C, 0xFF, 0xFF});
+  TBitmap rgb;
+  rgb.SetFormat(TPixelFormat::pf24bit, 2, 2);
+  Save(dir / "rgb.png", [&](std::ostream& o) { WritePngImage(rgb, o); });
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bad.png", "Image PNG non valide"},
+      {"bad.xyz", "Erreur de Zlib"},
+      {"rgb.png", "Format d'image non valide."},
+      {"missing.bmp", "missing.bmp"},
+  };
+  for (const Case& c : cases) {
+    CommandResult r = Image(dir / c.name);
+    EXPECT_EQ(r.Status, 1) << c.name;
+    EXPECT_NE(r.Output.find(c.message), std::string::npos) << c.name << ": " << r.Output;
+    EXPECT_EQ(r.Output.find("width="), std::string::npos) << c.name;
+  }
+}
