@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/MapEditUtils.h"
 
 namespace {
@@ -45,6 +46,25 @@ void FuzzMap(const uint8_t* data, size_t size) {
     }
 }
 
+void FuzzMapTree(const uint8_t* data, size_t size) {
+  TLcfMapTree tree;
+  Check(
+      data, size, [&](TReader& r) { tree.LoadFileFromStream(r); },
+      [&] {
+        TWriter w;
+        tree.SaveFileToStream(w);
+        return w.Bytes();
+      });
+  // The walks up the parents end, whatever the parents are.
+  for (int32_t i = 0; i < tree.Count() && i < 64; ++i) {
+    const int32_t id = tree.ItemAt(i)->ID;
+    tree.InheritedTeleport(id);
+    tree.InheritedBackdrop(id);
+    tree.InheritedMusic(id);
+    tree.EncounterTroops(id, i, i);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,11 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t which = data[0] % 2;
   ++data;
   --size;
-  switch (which) {
-    default:
-      FuzzMap(data, size);
-      break;
-  }
+  if (which == 0)
+    FuzzMap(data, size);
+  else
+    FuzzMapTree(data, size);
   return 0;
 }
 
@@ -79,5 +98,23 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   map.SaveUnitToStream(w);
   std::vector<uint8_t> seed{0};
   seed.insert(seed.end(), w.Bytes().begin(), w.Bytes().end());
+  seeds->push_back(seed);
+
+  TLcfMapTree tree;
+  for (int32_t id = 0; id < 4; ++id) {
+    TLcfMapTreeItem& entry = tree.GetOrCreateItem(id);
+    entry.Name = "Map";
+    entry.ParentID = (id + 1) % 4;  // a cycle
+    entry.MusicType = id == 2 ? kMusicPlay : kMusicInherit;
+    entry.Encounters.GetOrCreateItem(1).TroopID = id;
+  }
+  tree.GetItem(3).MapType = kMapTypeArea;
+  tree.GetItem(3).AreaRect = {0, 0, 5, 5};
+  tree.TreeOrder = {0, 2, 1, 3};
+  tree.StartPosition.PartyMapID = 1;
+  TWriter tw;
+  tree.SaveFileToStream(tw);
+  seed = {1};
+  seed.insert(seed.end(), tw.Bytes().begin(), tw.Bytes().end());
   seeds->push_back(seed);
 }

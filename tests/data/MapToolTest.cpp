@@ -8,6 +8,7 @@
 #include "RunCommand.h"
 #include "data/CatalogJson.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/MapEditUtils.h"
 #include "media/Random.h"
 
@@ -102,6 +103,61 @@ TEST(MapTool, ValuesAtTheirSaveDefaultDumpAsTheirResetValue) {
   EXPECT_EQ(dumped["Events"][0]["Pages"][0]["Condition"]["ActorID"], 1);
   ASSERT_EQ(RunCommand(Gamedata() + " build " + dir + "a.json " + dir + "Map0002.Imu").Status, 0);
   RoundTrip(dir, "Map0002.Imu");
+}
+
+TEST(MapTool, MapTreeDumpThenBuildGivesTheSameBytes) {
+  const std::string dir = TempDir("map-tool-tree");
+  TLcfMapTree tree;
+  for (int32_t id = 0; id <= 5; ++id) {
+    TLcfMapTreeItem& entry = tree.GetOrCreateItem(id);
+    entry.Name = "Map " + std::to_string(id);
+    entry.ParentID = id / 2;
+    entry.Chunk3 = id;
+    entry.Chunk7 = 1;
+    entry.MusicType = static_cast<uint8_t>(id % 3);
+    entry.Music.Name = "Song";
+    entry.Music.Tempo = 120;
+    entry.BackdropType = 2;
+    entry.BackdropName = "Cave";
+    entry.TeleportFlag = 1;
+    entry.EscapeFlag = 2;
+    entry.EncounterSteps = 10 * id;
+    entry.Encounters.GetOrCreateItem(1).TroopID = id + 1;
+  }
+  tree.GetItem(5).MapType = kMapTypeArea;
+  tree.GetItem(5).AreaRect = {1, 2, -3, 40000};
+  tree.TreeOrder = {0, 1, 3, 4, 2, 5};
+  tree.SelectedID = 3;
+  tree.StartPosition.PartyMapID = 1;
+  tree.StartPosition.Vehicle3Y = -1;
+  TWriter w;
+  tree.SaveFileToStream(w);
+  WriteWholeFile(dir + "Kestrel.lmt", w.Bytes());
+  TJson json = RoundTrip(dir, "Kestrel.lmt");
+  std::vector<std::string> keys;
+  for (auto& [k, v] : json.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"header", "Items", "TreeOrder", "SelectedID",
+                                            "StartPosition"}));
+  EXPECT_EQ(json["Items"].size(), 6u);
+  EXPECT_EQ(json["Items"][5]["AreaRect"], TJson::parse("[1, 2, -3, 40000]"));
+  EXPECT_EQ(json["Items"][2]["Music"]["Tempo"], 120);
+  EXPECT_EQ(json["TreeOrder"], TJson::parse("[0, 1, 3, 4, 2, 5]"));
+  EXPECT_EQ(json["StartPosition"]["Chunk33"], -1);
+  EXPECT_EQ(json["Items"][1]["Chunk7"], 1);
+
+  // A tree order that names no entry would not load: build refuses it.
+  const char* bad = R"({"header": "LcfMapTree", "Items": [{"ID": 1}], "TreeOrder": [1, 2]})";
+  WriteWholeFile(dir + "bad.json", std::vector<uint8_t>(bad, bad + std::strlen(bad)));
+  EXPECT_EQ(
+      RunCommand(Gamedata() + " build " + dir + "bad.json " + dir + "bad.lmt 2>/dev/null").Status,
+      1);
+  // A file with a tree order past its entries does not dump.
+  std::vector<uint8_t> bytes = ReadWholeFile(dir + "Kestrel.lmt");
+  // The order's last ID, before the selected ID (1 byte) and the start positions (11 bytes).
+  ASSERT_EQ(bytes[bytes.size() - 13], 5);
+  bytes[bytes.size() - 13] = 9;
+  WriteWholeFile(dir + "broken.lmt", bytes);
+  EXPECT_EQ(RunCommand(Gamedata() + " dump " + dir + "broken.lmt >/dev/null 2>&1").Status, 1);
 }
 
 TEST(MapTool, BuildRefusesLayersOfTheWrongSize) {

@@ -1,0 +1,222 @@
+#include "data/LD_MapTree.h"
+
+#include "resources/ResourceStrings.h"
+
+const TRecordSchema& TLcfEncountItem::Schema() {
+  static const TRecordSchema s{chunk::Int<&TLcfEncountItem::TroopID>(1, "TroopID", 0, 1)};
+  return s;
+}
+
+const TRecordSchema& TLcfMapTreeItem::Schema() {
+  using R = TLcfMapTreeItem;
+  static const TRecordSchema s{
+      chunk::String<&R::Name>(1, "Name", chunk::kOmitIfEmpty),
+      chunk::Int<&R::ParentID>(2, "ParentID", 0, 0),
+      chunk::Int<&R::Chunk3>(3, "Chunk3", 0, 0),
+      chunk::Raw<&R::MapType>(4, "MapType", 0),
+      chunk::Int<&R::Chunk5>(5, "Chunk5", 0, 0),
+      chunk::Int<&R::Chunk6>(6, "Chunk6", 0, 0),
+      chunk::Flag<&R::Chunk7>(7, "Chunk7", 0, 0),
+      chunk::Raw<&R::MusicType>(11, "MusicType", 0),
+      chunk::Record<&R::Music>(12, "Music"),
+      chunk::Raw<&R::BackdropType>(21, "BackdropType", 0),
+      chunk::String<&R::BackdropName>(22, "BackdropName", chunk::kOmitIfEmpty),
+      chunk::Raw<&R::TeleportFlag>(31, "TeleportFlag", 0),
+      chunk::Raw<&R::EscapeFlag>(32, "EscapeFlag", 0),
+      chunk::Raw<&R::SaveFlag>(33, "SaveFlag", 0),
+      chunk::List<&R::Encounters>(41, "Encounters"),
+      chunk::Int<&R::EncounterSteps>(44, "EncounterSteps", 25, 25),
+      chunk::Raw<&R::AreaRect>(51, "AreaRect"),
+  };
+  return s;
+}
+
+const TRecordSchema& TLcfMapStartPosition::Schema() {
+  using R = TLcfMapStartPosition;
+  static const TRecordSchema s{
+      chunk::Int<&R::PartyMapID>(1, "Chunk1", 0, 0),
+      chunk::Int<&R::PartyX>(2, "Chunk2", 0, 0),
+      chunk::Int<&R::PartyY>(3, "Chunk3", 0, 0),
+      chunk::Int<&R::Vehicle1MapID>(11, "Chunk11", 0, 0),
+      chunk::Int<&R::Vehicle1X>(12, "Chunk12", 0, 0),
+      chunk::Int<&R::Vehicle1Y>(13, "Chunk13", 0, 0),
+      chunk::Int<&R::Vehicle2MapID>(21, "Chunk21", 0, 0),
+      chunk::Int<&R::Vehicle2X>(22, "Chunk22", 0, 0),
+      chunk::Int<&R::Vehicle2Y>(23, "Chunk23", 0, 0),
+      chunk::Int<&R::Vehicle3MapID>(31, "Chunk31", 0, 0),
+      chunk::Int<&R::Vehicle3X>(32, "Chunk32", 0, 0),
+      chunk::Int<&R::Vehicle3Y>(33, "Chunk33", 0, 0),
+  };
+  return s;
+}
+
+int32_t TLcfMapStartPosition::GetMapID(int32_t kind) const {
+  switch (kind) {
+    case 0:
+      return PartyMapID;
+    case 1:
+      return Vehicle1MapID;
+    case 2:
+      return Vehicle2MapID;
+    case 3:
+      return Vehicle3MapID;
+    default:
+      return 0;
+  }
+}
+
+int32_t TLcfMapStartPosition::GetX(int32_t kind) const {
+  switch (kind) {
+    case 0:
+      return PartyX;
+    case 1:
+      return Vehicle1X;
+    case 2:
+      return Vehicle2X;
+    case 3:
+      return Vehicle3X;
+    default:
+      return 0;
+  }
+}
+
+int32_t TLcfMapStartPosition::GetY(int32_t kind) const {
+  switch (kind) {
+    case 0:
+      return PartyY;
+    case 1:
+      return Vehicle1Y;
+    case 2:
+      return Vehicle2Y;
+    case 3:
+      return Vehicle3Y;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void TLcfMapTree::Load(const std::string& gameFolder) {
+  LoadFromFile(gameFolder + kFileName);
+}
+
+void TLcfMapTree::LoadFromFile(const std::string& fileName) {
+  // The working copies of the maps of the tree loaded before are out of date.
+  {
+    TLcfMap temp;
+    for (int32_t i = 0; i < Count(); ++i) {
+      TLcfMapTreeItem& entry = *ItemAt(i);
+      temp.DeleteTempCopy(entry.ID);
+      entry.Modified = 0;
+    }
+  }
+  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  TReader r(bytes);
+  LoadFileFromStream(r);
+}
+
+void TLcfMapTree::LoadFileFromStream(TReader& r) {
+  std::string header;
+  try {
+    header = ReadBerString(r);
+  } catch (const EReadError&) {
+    throw EReadError(LoadResString(65295));
+  }
+  if (header != kHeader) throw EReadError(LoadResString(65295));
+  LoadContents(r);
+}
+
+void TLcfMapTree::LoadContents(TReader& r) {
+  TCatalog::LoadFromStream(r);
+  TreeOrder.clear();
+  // Every ID takes at least one byte.
+  size_t n = ReadBerCount(r, 1);
+  TreeOrder.reserve(n);
+  for (size_t i = 0; i < n; ++i) TreeOrder.push_back(GetItem(ReadBerInteger(r)).ID);
+  SelectedID = ReadBerInteger(r);
+  StartPosition.LoadFromStream(r);  // starts with its reset
+}
+
+void TLcfMapTree::SaveFileToStream(TWriter& w) {
+  WriteBerString(w, kHeader);
+  TCatalog::SaveToStream(w);
+  WriteBerInteger(w, static_cast<int32_t>(TreeOrder.size()));
+  for (int32_t id : TreeOrder) WriteBerInteger(w, id);
+  WriteBerInteger(w, SelectedID);
+  StartPosition.SaveToStream(w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inherited settings
+
+const TLcfMapTreeItem* TLcfMapTree::FindDeciding(int32_t mapId,
+                                                 uint8_t TLcfMapTreeItem::*field) const {
+  // A chain without a cycle has at most one entry per map; a ParentID cycle ends there too.
+  int32_t id = mapId;
+  for (int32_t steps = 0; id > 0 && steps < Count(); ++steps) {
+    const TLcfMapTreeItem* entry = FindItem(id);
+    if (!entry) return nullptr;
+    if (entry->*field != 0) return entry;
+    id = entry->ParentID;
+  }
+  return nullptr;
+}
+
+std::optional<bool> TLcfMapTree::Permission(int32_t mapId, uint8_t TLcfMapTreeItem::*field) const {
+  const TLcfMapTreeItem* entry = FindDeciding(mapId, field);
+  if (!entry) return std::nullopt;
+  return entry->*field == 1;
+}
+
+std::optional<bool> TLcfMapTree::InheritedTeleport(int32_t mapId) const {
+  return Permission(mapId, &TLcfMapTreeItem::TeleportFlag);
+}
+
+std::optional<bool> TLcfMapTree::InheritedEscape(int32_t mapId) const {
+  return Permission(mapId, &TLcfMapTreeItem::EscapeFlag);
+}
+
+std::optional<bool> TLcfMapTree::InheritedSave(int32_t mapId) const {
+  return Permission(mapId, &TLcfMapTreeItem::SaveFlag);
+}
+
+std::optional<std::string> TLcfMapTree::InheritedBackdrop(int32_t mapId) const {
+  const TLcfMapTreeItem* entry = FindDeciding(mapId, &TLcfMapTreeItem::BackdropType);
+  if (!entry) return std::nullopt;
+  return entry->BackdropType == kBackdropImage ? entry->BackdropName : std::string();
+}
+
+const TLcfMapTreeItem* TLcfMapTree::InheritedMusic(int32_t mapId) const {
+  int32_t id = mapId;
+  for (int32_t steps = 0; steps < Count(); ++steps) {
+    const TLcfMapTreeItem* entry = FindItem(id);
+    if (!entry) return nullptr;
+    if (entry->MusicType == kMusicKeep || entry->MusicType == kMusicPlay) return entry;
+    id = entry->ParentID;
+  }
+  return nullptr;
+}
+
+std::vector<int32_t> TLcfMapTree::EncounterTroops(int32_t mapId, int32_t x, int32_t y) const {
+  std::vector<int32_t> troops;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TLcfMapTreeItem& entry = *ItemAt(i);
+    const bool here = entry.ID == mapId ||
+                      (entry.IsArea() && entry.ParentID == mapId && entry.AreaContains(x, y));
+    if (!here) continue;
+    for (int32_t j = 0; j < entry.Encounters.Count(); ++j)
+      troops.push_back(entry.Encounters.ItemAt(j)->TroopID);
+  }
+  return troops;
+}
+
+TVehicleStarts TLcfMapTree::VehicleStartsOn(int32_t mapId) const {
+  TVehicleStarts starts;
+  for (int32_t kind = 1; kind <= 3; ++kind)
+    if (mapId != 0 && StartPosition.GetMapID(kind) == mapId)
+      starts[static_cast<size_t>(kind - 1)] =
+          TDungeonPoint{StartPosition.GetX(kind), StartPosition.GetY(kind)};
+  return starts;
+}

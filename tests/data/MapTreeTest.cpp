@@ -1,0 +1,320 @@
+// The map tree: its file to the byte, bad files, settings inherited from the parents (with
+// cycles), encounter areas and start positions.
+#include "data/LD_MapTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "resources/ResourceStrings.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Append(Bytes& b, std::initializer_list<int> bytes) {
+  for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
+}
+void AppendText(Bytes& b, const char* s) {
+  b.insert(b.end(), s, s + std::strlen(s));
+}
+
+Bytes Header() {
+  const std::string header =
+      "\x0A"
+      "LcfMapTree";
+  return Bytes(header.begin(), header.end());
+}
+
+void Load(TLcfMapTree& tree, const Bytes& bytes) {
+  TReader r(bytes);
+  tree.LoadFileFromStream(r);
+}
+
+Bytes Save(TLcfMapTree& tree) {
+  TWriter w;
+  tree.SaveFileToStream(w);
+  return w.Bytes();
+}
+
+// The chunks every entry writes whatever its values, from MapType on, with the given flags.
+void AppendEntryBody(Bytes& b, int musicType, const char* music, int teleport) {
+  Append(b, {0x04, 0x01, 0x00, 0x0B, 0x01, musicType});
+  Append(b, {0x0C, static_cast<int>(std::strlen(music)) + 3, 0x01,
+             static_cast<int>(std::strlen(music))});
+  AppendText(b, music);
+  Append(b, {0x00, 0x15, 0x01, 0x00, 0x1F, 0x01, teleport, 0x20, 0x01, 0x00, 0x21, 0x01, 0x00});
+}
+
+TEST(MapTree, FileBytesFollowTheChunkTables) {
+  TLcfMapTree tree;
+  TLcfMapTreeItem& root = tree.GetOrCreateItem(0);
+  root.Name = "Game";
+  TLcfMapTreeItem& town = tree.GetOrCreateItem(1);
+  town.Name = "Town";
+  town.MusicType = kMusicPlay;
+  town.Music.Name = "Theme";
+  town.TeleportFlag = 1;
+  town.Encounters.GetOrCreateItem(1).TroopID = 3;
+  town.EncounterSteps = 30;
+  tree.TreeOrder = {0, 1};
+  tree.SelectedID = 1;
+  tree.StartPosition.PartyMapID = 1;
+  tree.StartPosition.PartyX = 5;
+  tree.StartPosition.PartyY = 7;
+
+  Bytes expected = Header();
+  Append(expected, {0x02});  // two entries
+  Append(expected, {0x00, 0x01, 0x04});
+  AppendText(expected, "Game");
+  AppendEntryBody(expected, 0, "(OFF)", 0);
+  Append(expected, {0x29, 0x01, 0x00});  // no encounters
+  Append(expected, {0x33, 0x10});
+  for (int i = 0; i < 16; ++i) expected.push_back(0);
+  Append(expected, {0x00});
+  Append(expected, {0x01, 0x01, 0x04});
+  AppendText(expected, "Town");
+  AppendEntryBody(expected, 2, "Theme", 1);
+  Append(expected, {0x29, 0x06, 0x01, 0x01, 0x01, 0x01, 0x03, 0x00});  // troop 3
+  Append(expected, {0x2C, 0x01, 0x1E});                                // 30 steps
+  Append(expected, {0x33, 0x10});
+  for (int i = 0; i < 16; ++i) expected.push_back(0);
+  Append(expected, {0x00});
+  Append(expected, {0x02, 0x00, 0x01});  // tree order
+  Append(expected, {0x01});              // selected ID
+  Append(expected, {0x01, 0x01, 0x01, 0x02, 0x01, 0x05, 0x03, 0x01, 0x07, 0x00});
+  EXPECT_EQ(Save(tree), expected);
+
+  TLcfMapTree loaded;
+  Load(loaded, expected);
+  EXPECT_TRUE(loaded.SameItems(tree));
+  EXPECT_EQ(loaded.TreeOrder, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(loaded.SelectedID, 1);
+  EXPECT_EQ(loaded.StartPosition.GetX(0), 5);
+  EXPECT_EQ(loaded.GetItem(1).Music.Name, "Theme");
+}
+
+TEST(MapTree, EmptyTreeLoadsAndEveryLookupRaises) {
+  Bytes file = Header();
+  Append(file, {0x00, 0x00, 0x00, 0x00});
+  TLcfMapTree tree;
+  tree.GetOrCreateItem(4);
+  tree.TreeOrder = {4};
+  Load(tree, file);
+  EXPECT_EQ(tree.Count(), 0);
+  EXPECT_TRUE(tree.TreeOrder.empty());
+  for (int32_t id : {0, 1, 4}) {
+    try {
+      tree.GetItem(id);
+      ADD_FAILURE();
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), LoadResString(65286));
+    }
+  }
+  EXPECT_THROW(tree.GetItemAt(0), Exception);
+  EXPECT_EQ(tree.StartPosition.GetMapID(0), 0);
+}
+
+TEST(MapTree, EncounterTroopZeroLoadsAsOne) {
+  TLcfMapTree tree;
+  tree.GetOrCreateItem(1).Encounters.GetOrCreateItem(1).TroopID = 0;
+  TLcfMapTree loaded;
+  Load(loaded, Save(tree));
+  EXPECT_EQ(loaded.GetItem(1).Encounters.ItemAt(0)->TroopID, 1);
+  EXPECT_EQ(loaded.GetItem(1).Encounters.ItemAt(1), nullptr);
+}
+
+TEST(MapTree, BadFilesRaise) {
+  TLcfMapTree tree;
+  tree.GetOrCreateItem(1);
+  tree.GetOrCreateItem(2);
+  tree.TreeOrder = {1, 2};
+  Bytes good = Save(tree);
+  // A wrong header.
+  for (const char* header : {"\x0A"
+                             "LcfMapUnit",
+                             "\x0A"
+                             "lcfMapTree",
+                             "\x20", ""}) {
+    Bytes file(header, header + std::strlen(header));
+    file.insert(file.end(), good.begin() + 11, good.end());
+    TLcfMapTree t;
+    try {
+      Load(t, file);
+      ADD_FAILURE() << "loaded";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(std::string(e.what()), LoadResString(65295));
+    }
+  }
+  // A tree order that names a map without an entry.
+  Bytes missing = good;
+  size_t order = missing.size() - 1 /*start*/ - 1 /*selected*/ - 1;
+  ASSERT_EQ(missing[order], 2);
+  missing[order] = 9;
+  try {
+    TLcfMapTree t;
+    Load(t, missing);
+    ADD_FAILURE() << "loaded";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), LoadResString(65286));
+  }
+  // Cut short anywhere: a read error, never more.
+  for (size_t n = 11; n < good.size(); ++n) {
+    TLcfMapTree t;
+    EXPECT_THROW(Load(t, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))),
+                 EReadError)
+        << n;
+  }
+  // A huge tree order count is refused before anything is reserved.
+  Bytes huge = Header();
+  Append(huge, {0x00, 0x87, 0xFF, 0xFF, 0xFF, 0x7F});
+  EXPECT_THROW(Load(tree, huge), EReadError);
+}
+
+// A tree: 0 the root, 1 a world under it, 2 a town in the world, 3 a house in the town, 4 an area
+// of the town.
+struct TreeFixture : ::testing::Test {
+  TLcfMapTree tree;
+  TreeFixture() {
+    for (int32_t id = 0; id <= 4; ++id) tree.GetOrCreateItem(id);
+    tree.GetItem(1).ParentID = 0;
+    tree.GetItem(2).ParentID = 1;
+    tree.GetItem(3).ParentID = 2;
+    tree.GetItem(4).ParentID = 2;
+    tree.GetItem(4).MapType = kMapTypeArea;
+  }
+};
+
+TEST_F(TreeFixture, PermissionsComeFromTheNearestAncestorThatSetsThem) {
+  EXPECT_EQ(tree.InheritedTeleport(3), std::nullopt);  // all 0: unchanged
+  tree.GetItem(1).TeleportFlag = 1;
+  EXPECT_EQ(tree.InheritedTeleport(3), true);
+  tree.GetItem(2).TeleportFlag = 3;  // any other value forbids
+  EXPECT_EQ(tree.InheritedTeleport(3), false);
+  EXPECT_EQ(tree.InheritedTeleport(1), true);
+  // The walk stops at ID 0: the root's own flag does not count.
+  tree.GetItem(0).EscapeFlag = 1;
+  EXPECT_EQ(tree.InheritedEscape(3), std::nullopt);
+  tree.GetItem(3).SaveFlag = 2;
+  EXPECT_EQ(tree.InheritedSave(3), false);
+  EXPECT_EQ(tree.InheritedSave(2), std::nullopt);
+  EXPECT_EQ(tree.InheritedSave(99), std::nullopt);  // no entry
+}
+
+TEST_F(TreeFixture, BackdropAndMusic) {
+  EXPECT_EQ(tree.InheritedBackdrop(3), std::nullopt);
+  tree.GetItem(1).BackdropType = kBackdropImage;
+  tree.GetItem(1).BackdropName = "Plains";
+  EXPECT_EQ(tree.InheritedBackdrop(3), "Plains");
+  tree.GetItem(2).BackdropType = 1;  // set, but no image: the backdrop is cleared
+  tree.GetItem(2).BackdropName = "Unused";
+  EXPECT_EQ(tree.InheritedBackdrop(3), "");
+
+  EXPECT_EQ(tree.InheritedMusic(3), nullptr);
+  // The root entry decides the music too.
+  tree.GetItem(0).MusicType = kMusicPlay;
+  EXPECT_EQ(tree.InheritedMusic(3), &tree.GetItem(0));
+  tree.GetItem(2).MusicType = kMusicKeep;
+  EXPECT_EQ(tree.InheritedMusic(3), &tree.GetItem(2));
+  EXPECT_EQ(tree.InheritedMusic(1), &tree.GetItem(0));
+  // A type other than 0, 1 and 2 hands over to the parent like 0.
+  tree.GetItem(3).MusicType = 7;
+  EXPECT_EQ(tree.InheritedMusic(3), &tree.GetItem(2));
+}
+
+TEST_F(TreeFixture, ParentCyclesEndTheWalk) {
+  // 2 -> 3 -> 2, and 1 its own parent.
+  tree.GetItem(2).ParentID = 3;
+  tree.GetItem(1).ParentID = 1;
+  for (int32_t id : {1, 2, 3}) {
+    EXPECT_EQ(tree.InheritedTeleport(id), std::nullopt);
+    EXPECT_EQ(tree.InheritedBackdrop(id), std::nullopt);
+    EXPECT_EQ(tree.InheritedMusic(id), nullptr);
+  }
+  // The root its own parent, with nothing set.
+  EXPECT_EQ(tree.InheritedMusic(0), nullptr);
+  // A setting inside the cycle is still found.
+  tree.GetItem(3).EscapeFlag = 1;
+  EXPECT_EQ(tree.InheritedEscape(2), true);
+}
+
+TEST_F(TreeFixture, EncountersOfTheMapAndOfTheAreasAroundThePosition) {
+  tree.GetItem(2).Encounters.GetOrCreateItem(1).TroopID = 10;
+  tree.GetItem(2).Encounters.GetOrCreateItem(2).TroopID = 11;
+  TLcfMapTreeItem& area = tree.GetItem(4);
+  area.AreaRect = {3, 4, 6, 8};  // x 3..5, y 4..7
+  area.Encounters.GetOrCreateItem(1).TroopID = 20;
+  // Not areas, or areas of other maps: never counted.
+  tree.GetItem(3).Encounters.GetOrCreateItem(1).TroopID = 30;
+  TLcfMapTreeItem& other = tree.GetOrCreateItem(5);
+  other.ParentID = 3;
+  other.MapType = kMapTypeArea;
+  other.AreaRect = {0, 0, 100, 100};
+  other.Encounters.GetOrCreateItem(1).TroopID = 40;
+
+  using V = std::vector<int32_t>;
+  EXPECT_EQ(tree.EncounterTroops(2, 3, 4), (V{10, 11, 20}));
+  EXPECT_EQ(tree.EncounterTroops(2, 5, 7), (V{10, 11, 20}));
+  EXPECT_EQ(tree.EncounterTroops(2, 6, 7), (V{10, 11}));
+  EXPECT_EQ(tree.EncounterTroops(2, 5, 8), (V{10, 11}));
+  EXPECT_EQ(tree.EncounterTroops(2, 2, 4), (V{10, 11}));
+  EXPECT_EQ(tree.EncounterTroops(3, 0, 0), (V{30, 40}));
+  EXPECT_EQ(tree.EncounterTroops(9, 0, 0), V{});
+}
+
+TEST(MapTree, StartPositions) {
+  TLcfMapTree tree;
+  TLcfMapStartPosition& s = tree.StartPosition;
+  s.PartyMapID = 1;
+  s.Vehicle1MapID = 2;
+  s.Vehicle1X = 3;
+  s.Vehicle1Y = 4;
+  s.Vehicle3MapID = 2;
+  s.Vehicle3X = 5;
+  s.Vehicle3Y = 6;
+  EXPECT_EQ(s.GetMapID(0), 1);
+  EXPECT_EQ(s.GetMapID(3), 2);
+  EXPECT_EQ(s.GetX(3), 5);
+  EXPECT_EQ(s.GetY(1), 4);
+  for (int32_t kind : {-1, 4}) {
+    EXPECT_EQ(s.GetMapID(kind), 0);
+    EXPECT_EQ(s.GetX(kind), 0);
+    EXPECT_EQ(s.GetY(kind), 0);
+  }
+  TVehicleStarts on2 = tree.VehicleStartsOn(2);
+  EXPECT_EQ(on2[0]->X, 3);
+  EXPECT_FALSE(on2[1].has_value());
+  EXPECT_EQ(on2[2]->Y, 6);
+  TVehicleStarts none = tree.VehicleStartsOn(0);  // vehicles without a start are on map 0
+  EXPECT_FALSE(none[1].has_value());
+}
+
+TEST(MapTree, LoadDeletesTheWorkingCopiesOfTheTreeBefore) {
+  const auto dir = std::filesystem::temp_directory_path() / "map-tree-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(MapTempFolder());
+  TLcfMapTree first;
+  first.GetOrCreateItem(1);
+  first.GetOrCreateItem(2);
+  TWriter w;
+  first.SaveFileToStream(w);
+  WriteWholeFile((dir / TLcfMapTree::kFileName).string(), w.Bytes());
+
+  TLcfMapTree tree;
+  tree.GetOrCreateItem(2).Modified = 1;
+  tree.GetOrCreateItem(3);
+  for (int id : {2, 3, 4}) std::ofstream(MapTempCopyPath(id)) << "x";
+  tree.Load(dir.string() + "/");
+  EXPECT_FALSE(std::filesystem::exists(MapTempCopyPath(2)));
+  EXPECT_FALSE(std::filesystem::exists(MapTempCopyPath(3)));
+  EXPECT_TRUE(std::filesystem::exists(MapTempCopyPath(4)));  // not in the tree before
+  EXPECT_EQ(tree.Count(), 2);
+  EXPECT_EQ(tree.GetItem(2).Modified, 0);
+  std::filesystem::remove(MapTempCopyPath(4));
+  EXPECT_THROW(tree.Load(dir.string() + "/missing/"), EFOpenError);
+}
+
+}  // namespace
