@@ -256,6 +256,10 @@ void TCatalogBaseItem::Reset() { ResetFields(); }
 
 void TCatalogBaseItem::LoadFromStream(TReader& r) {
   Reset();
+  LoadFromStreamAfterReset(r);
+}
+
+void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
   for (;;) {
     int32_t id = ReadBerInteger(r);
     if (id == 0) break;
@@ -409,7 +413,7 @@ void TCatalog::LoadFromStream(TReader& r) {
     for (size_t i = 0; i < count; ++i) {
       int32_t id = ReadBerInteger(r);
       loaded.push_back(NewItem(id));
-      loaded.back()->LoadFromStream(r);
+      loaded.back()->LoadFromStreamAfterReset(r);
       if (i > 0 && loaded[i - 1]->ID >= id) sorted = false;
     }
     if (!sorted) {

@@ -130,6 +130,10 @@ class TCatalogBaseItem {
   virtual void Assign(TCatalogBaseItem& source);
   // Reset, then the chunks up to the end marker; AfterLoad at the end.
   virtual void LoadFromStream(TReader& r);
+  // The same on a record that holds its reset values already (one its list has just created),
+  // without resetting it twice. Records change how they load through the hooks, never by
+  // overriding LoadFromStream, so the two always agree.
+  void LoadFromStreamAfterReset(TReader& r);
   // BeforeSave, then every chunk that is not at its save default, then the end marker.
   virtual void SaveToStream(TWriter& w);
 

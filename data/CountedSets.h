@@ -22,8 +22,8 @@ inline void ResizeSet(std::vector<uint8_t>& set, int32_t& count, int32_t newCoun
   count = newCount;
 }
 
-// Cuts the set after its last entry other than `neutral`, and to at most `limit` entries when
-// `limit` is not negative (the number of records of the table the IDs refer to).
+// Cuts the set after its last entry other than `neutral`, and then to at most `limit` entries
+// when `limit` is not negative (the number of records of the table the IDs refer to).
 inline void TrimSet(std::vector<uint8_t>& set, int32_t& count, uint8_t neutral, int32_t limit) {
   size_t n = std::min(set.size(), static_cast<size_t>(std::max(count, 0)));
   while (n > 0 && set[n - 1] == neutral) --n;

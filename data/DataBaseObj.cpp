@@ -28,6 +28,7 @@ TLcfAnimation2* LcfAnimation2 = nullptr;
 namespace {
 
 bool databaseExists = false;
+bool trimSets = true;
 
 template <class T>
 void Create(T*& global) {
@@ -65,6 +66,7 @@ void FreeTables() {
 
 int32_t DataBaseStatusCount() { return LcfStatus ? LcfStatus->Count() : -1; }
 int32_t DataBaseAttribCount() { return LcfAttrib ? LcfAttrib->Count() : -1; }
+bool DataBaseTrimsSets() { return trimSets; }
 
 TLcfDataBase::TLcfDataBase() {
   if (databaseExists) throw Exception("A database object exists already.");
@@ -183,7 +185,12 @@ void TLcfDataBase::LoadTables(TReader& r) {
   }
 }
 
-void TLcfDataBase::SaveToStream(TWriter& w) const {
+void TLcfDataBase::SaveToStream(TWriter& w, bool trim) const {
+  struct TTrimMode {
+    explicit TTrimMode(bool on) : saved(trimSets) { trimSets = on; }
+    ~TTrimMode() { trimSets = saved; }
+    bool saved;
+  } mode(trim);
   WriteBerString(w, kHeader);
   for (const TLcfDataBaseTable& t : Tables()) {
     WriteBerInteger(w, t.Id);

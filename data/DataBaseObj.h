@@ -50,6 +50,8 @@ extern TLcfAnimation2* LcfAnimation2;
 // keep per condition and attribute when they are saved; -1 while no database object exists.
 int32_t DataBaseStatusCount();
 int32_t DataBaseAttribCount();
+// Whether saves cut those sets (as the editor does), or write them as they are held.
+bool DataBaseTrimsSets();
 
 // One table of the database file: its chunk id, its global's name, and the table itself (a list
 // or a record).
@@ -81,8 +83,10 @@ class TLcfDataBase {
   // The tables that follow the header, up to the end of the data.
   void LoadTables(TReader& r);
 
-  // The database file: the header, then every table in ascending chunk id.
-  void SaveToStream(TWriter& w) const;
+  // The database file: the header, then every table in ascending chunk id. Records cut their
+  // per-condition and per-attribute sets as they save, unless trimSets is false: then the sets are
+  // written as they are held, which is how a dumped file is built again byte for byte.
+  void SaveToStream(TWriter& w, bool trimSets = true) const;
   // Writes the file as the editor saves it, which counts the save in the system record.
   void SaveToFile(const std::string& fileName);
 

@@ -109,6 +109,7 @@ void TLcfEffectSetsItem::SetAttribCount(int32_t count) {
 }
 
 void TLcfEffectSetsItem::BeforeSave() {
+  if (!DataBaseTrimsSets()) return;
   TrimSet(StatusSet, StatusSetCount, 0, DataBaseStatusCount());
   TrimSet(AttribSet, AttribSetCount, 0, DataBaseAttribCount());
 }

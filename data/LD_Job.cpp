@@ -46,6 +46,7 @@ int32_t TLcfBattlerDataItem::GetBattleCommand(int32_t slot) const {
   return slot >= 0 && slot <= 5 ? BattleCommands[static_cast<size_t>(slot)] : -1;
 }
 void TLcfBattlerDataItem::BeforeSave() {
+  if (!DataBaseTrimsSets()) return;
   TrimSet(StatusRanks, StatusRankCount, 2, DataBaseStatusCount());
   TrimSet(AttribRanks, AttribRankCount, 2, DataBaseAttribCount());
 }

@@ -67,6 +67,7 @@ void TLcfMonsterItem::SetAttribRankCount(int32_t count) {
   ResizeSet(AttribRanks, AttribRankCount, count, 2);
 }
 void TLcfMonsterItem::BeforeSave() {
+  if (!DataBaseTrimsSets()) return;
   TrimSet(StatusRanks, StatusRankCount, 1, DataBaseStatusCount());
   TrimSet(AttribRanks, AttribRankCount, 2, DataBaseAttribCount());
 }

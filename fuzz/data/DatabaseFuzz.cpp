@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../../tests/data/SampleDataBase.h"
 #include "data/DataBaseObj.h"
 
 namespace {
@@ -43,13 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   TLcfDataBase db;
   seeds->push_back(Save(db));
-  auto& set = LcfChipSet->GetOrCreateItem(2);
-  set.Name = "Town";
-  set.LowerFlags[3] = 0x1F;
-  set.Terrains[40] = 3;
-  LcfSystem->StartPartyCount = 3;
-  LcfSystem->StartParty = {1, 2, 3};
-  LcfSystem->TestParty.GetOrCreateItem(1).Level = 5;
-  LcfSystem->TitleMusic.Name = "Opening";
+  // Every table with two or more records and every field away from its defaults.
+  sample::FillDataBase();
   seeds->push_back(Save(db));
 }

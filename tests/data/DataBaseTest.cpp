@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "RunCommand.h"
+#include "SampleDataBase.h"
 #include "data/CatalogJson.h"
 #include "data/DataBaseObj.h"
 #include "resources/ResourceStrings.h"
@@ -225,6 +226,70 @@ TEST_F(DataBaseFile, GamedataDumpAndBuildReproduceTheFile) {
   // A file with a wrong header is no database.
   Write(Path("bad.ldb"), WithHeader({20, 0x09}));
   EXPECT_NE(RunCommand(exe + " dump " + Path("bad.ldb") + " 2>/dev/null >/dev/null").Status, 0);
+}
+
+// Every field of every table, set away from its defaults, survives the file and the tool, and
+// the dump names every field of every record.
+void ExpectEveryFieldNamed(TCatalogBaseItem& r, const TJson& j) {
+  for (const TFieldDef& d : r.GetSchema().Fields()) {
+    ASSERT_TRUE(j.contains(d.Name)) << d.Name;
+    if (d.Kind == TFieldKind::Record)
+      ExpectEveryFieldNamed(*static_cast<TCatalogBaseItem*>(d.Access(r)), j[d.Name]);
+    if (d.Kind == TFieldKind::List) {
+      auto& list = *static_cast<TCatalog*>(d.Access(r));
+      ASSERT_EQ(j[d.Name].size(), static_cast<size_t>(list.Count()));
+      for (int32_t i = 0; i < list.Count(); ++i) ExpectEveryFieldNamed(*list.ItemAt(i), j[d.Name][i]);
+    }
+  }
+}
+
+TEST_F(DataBaseFile, EveryFieldSurvivesTheFileAndTheTool) {
+  std::string file = Path("Kestrel.ldb");
+  std::vector<std::vector<uint8_t>> saved;
+  {
+    TLcfDataBase db;
+    sample::FillDataBase();
+    db.SaveToFile(file);
+    for (const TLcfDataBaseTable& t : TLcfDataBase::Tables())
+      saved.push_back(t.List ? [&] { TWriter w; t.List->SaveToStream(w); return w.Bytes(); }()
+                             : t.Record->SaveToBytes());
+  }
+  {
+    TLcfDataBase db;
+    db.LoadFromFile(file);
+    auto tables = TLcfDataBase::Tables();
+    for (size_t i = 0; i < tables.size(); ++i) {
+      SCOPED_TRACE(tables[i].Name);
+      if (tables[i].List) {
+        EXPECT_GE(tables[i].List->Count(), 2);
+        TWriter w;
+        tables[i].List->SaveToStream(w);
+        EXPECT_EQ(w.Bytes(), saved[i]);
+      } else {
+        EXPECT_EQ(tables[i].Record->SaveToBytes(), saved[i]);
+      }
+    }
+    EXPECT_EQ(LcfSystem->SaveCount, 10);
+    EXPECT_EQ(LcfCommonEvent->GetItem(1).Script.GetLine(0).Params[2], 70000);
+    EXPECT_EQ(LcfChipSet->GetItem(2).Name, std::string("Nam12\xE9"));
+  }
+  std::string exe = GAMEDATA_EXE;
+  ASSERT_EQ(RunCommand(exe + " dump " + file + " > " + Path("db.json")).Status, 0);
+  ASSERT_EQ(RunCommand(exe + " build " + Path("db.json") + " " + Path("again.ldb")).Status, 0);
+  EXPECT_EQ(ReadWholeFile(Path("again.ldb")), ReadWholeFile(file));
+  std::ifstream in(Path("db.json"));
+  TJson j = TJson::parse(in);
+  TLcfDataBase db;
+  db.LoadFromFile(file);
+  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) {
+    SCOPED_TRACE(t.Name);
+    if (t.Record) {
+      ExpectEveryFieldNamed(*t.Record, j[t.Name]);
+      continue;
+    }
+    ASSERT_EQ(j[t.Name].size(), static_cast<size_t>(t.List->Count()));
+    for (int32_t i = 0; i < t.List->Count(); ++i) ExpectEveryFieldNamed(*t.List->ItemAt(i), j[t.Name][i]);
+  }
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ void Build(const TJson& json, TWriter& w) {
     if (table->List) ListFromJson(*table->List, it.value());
     else RecordFromJson(*table->Record, it.value());
   }
-  db.SaveToStream(w);
+  // The sets are written as the dump shows them: the file comes back byte for byte.
+  db.SaveToStream(w, false);
 }
 
 GamedataFileKind kind(TLcfDataBase::kHeader, Dump, Build);
