@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "resources/ResourceStrings.h"
 
@@ -64,7 +65,7 @@ template const TBufferOps* BufferOpsFor<uint32_t>();
 // ---------------------------------------------------------------------------------------------
 // Schema
 
-TRecordSchema::TRecordSchema(std::initializer_list<TFieldDef> fields) : fields_(fields) {
+TRecordSchema::TRecordSchema(std::vector<TFieldDef> fields) : fields_(std::move(fields)) {
   std::stable_sort(fields_.begin(), fields_.end(),
                    [](const TFieldDef& a, const TFieldDef& b) { return a.Id < b.Id; });
   int32_t maxId = fields_.empty() ? 0 : fields_.back().Id;

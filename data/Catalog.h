@@ -97,7 +97,10 @@ struct TCatalogVarData {
 // A record's table, sorted by chunk id, with direct lookup by id.
 class TRecordSchema {
  public:
-  TRecordSchema(std::initializer_list<TFieldDef> fields);
+  TRecordSchema(std::initializer_list<TFieldDef> fields)
+      : TRecordSchema(std::vector<TFieldDef>(fields)) {}
+  // A table put together by code (records with runs of similar chunks).
+  explicit TRecordSchema(std::vector<TFieldDef> fields);
   const std::vector<TFieldDef>& Fields() const { return fields_; }
   const TFieldDef* Find(int32_t id) const {
     if (id < 0 || static_cast<size_t>(id) >= index_.size()) return nullptr;

@@ -64,9 +64,15 @@ void FreeTables() {
 
 }  // namespace
 
-int32_t DataBaseStatusCount() { return LcfStatus ? LcfStatus->Count() : -1; }
-int32_t DataBaseAttribCount() { return LcfAttrib ? LcfAttrib->Count() : -1; }
-bool DataBaseTrimsSets() { return trimSets; }
+int32_t DataBaseStatusCount() {
+  return LcfStatus ? LcfStatus->Count() : -1;
+}
+int32_t DataBaseAttribCount() {
+  return LcfAttrib ? LcfAttrib->Count() : -1;
+}
+bool DataBaseTrimsSets() {
+  return trimSets;
+}
 
 TLcfDataBase::TLcfDataBase() {
   if (databaseExists) throw Exception("A database object exists already.");
@@ -127,14 +133,18 @@ std::array<TLcfDataBaseTable, 18> TLcfDataBase::Tables() {
 
 void TLcfDataBase::Reset() {
   for (const TLcfDataBaseTable& t : Tables()) {
-    if (t.List) t.List->SetCount(1);
-    else t.Record->Reset();
+    if (t.List)
+      t.List->SetCount(1);
+    else
+      t.Record->Reset();
   }
   fileSize_ = 0;
   fileTime_ = 0;
 }
 
-void TLcfDataBase::Load(const std::string& gameFolder) { LoadFromFile(gameFolder + kFileName); }
+void TLcfDataBase::Load(const std::string& gameFolder) {
+  LoadFromFile(gameFolder + kFileName);
+}
 
 void TLcfDataBase::LoadFromFile(const std::string& fileName) {
   struct stat st {};
@@ -178,8 +188,10 @@ void TLcfDataBase::LoadTables(TReader& r) {
     TReader payload = r.Sub(static_cast<size_t>(length));
     for (const TLcfDataBaseTable& t : tables) {
       if (t.Id != id) continue;
-      if (t.List) t.List->LoadFromStream(payload);
-      else t.Record->LoadFromStream(payload);
+      if (t.List)
+        t.List->LoadFromStream(payload);
+      else
+        t.Record->LoadFromStream(payload);
     }
     r.Skip(static_cast<size_t>(length));
   }
@@ -195,8 +207,10 @@ void TLcfDataBase::SaveToStream(TWriter& w, bool trim) const {
   for (const TLcfDataBaseTable& t : Tables()) {
     WriteBerInteger(w, t.Id);
     size_t start = w.Position();
-    if (t.List) t.List->SaveToStream(w);
-    else t.Record->SaveToStream(w);
+    if (t.List)
+      t.List->SaveToStream(w);
+    else
+      t.Record->SaveToStream(w);
     uint8_t length[5];
     int n = EncodeBerInteger(static_cast<int32_t>(w.Position() - start), length);
     w.InsertAt(start, length, static_cast<size_t>(n));

@@ -16,11 +16,17 @@ const TRecordSchema& TLcfAttribItem::Schema() {
 
 int32_t TLcfAttribItem::GetRate(int32_t grade) const {
   switch (grade) {
-    case 0: return RateA;
-    case 1: return RateB;
-    case 2: return RateC;
-    case 3: return RateD;
-    case 4: return RateE;
-    default: return 0;
+    case 0:
+      return RateA;
+    case 1:
+      return RateB;
+    case 2:
+      return RateC;
+    case 3:
+      return RateD;
+    case 4:
+      return RateE;
+    default:
+      return 0;
   }
 }

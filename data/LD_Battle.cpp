@@ -130,10 +130,14 @@ int32_t TLcfBattle::GetActorBattlerX(int32_t condition, int32_t layout, int32_t 
   TSlot s = Place(count, slot);
   int32_t g = Gap(Formation(layout, terrainId), s);
   switch (condition) {
-    case 2: return g + 48 - offset;
-    case 3: return kSideB[s.Col] < 0 ? g + 24 + offset : 320 - (g + 24 + offset);
-    case 4: return 172 - offset;
-    default: return 320 - (g + 24 + offset);
+    case 2:
+      return g + 48 - offset;
+    case 3:
+      return kSideB[s.Col] < 0 ? g + 24 + offset : 320 - (g + 24 + offset);
+    case 4:
+      return 172 - offset;
+    default:
+      return 320 - (g + 24 + offset);
   }
 }
 
@@ -151,10 +155,14 @@ int32_t TLcfBattle::GetEnemyBattlerX(int32_t condition, int32_t layout, int32_t 
   int32_t g = Gap(Formation(layout, terrainId), s);
   int32_t t = kEnemyShiftTable[s.Row][s.Col];
   switch (condition) {
-    case 2: return 320 - (g + t + offset);
-    case 3: return kSideA[s.Col] * 16 + 160;
-    case 4: return kSideB[s.Col] < 0 ? g + 16 + offset : 320 - (g + 16 + offset);
-    default: return g + t + offset;
+    case 2:
+      return 320 - (g + t + offset);
+    case 3:
+      return kSideA[s.Col] * 16 + 160;
+    case 4:
+      return kSideB[s.Col] < 0 ? g + 16 + offset : 320 - (g + 16 + offset);
+    default:
+      return g + t + offset;
   }
 }
 
@@ -162,8 +170,8 @@ int32_t TLcfBattle::GetEnemyBattlerY(int32_t condition, int32_t layout, int32_t 
                                      int32_t count, int32_t slot) {
   TSlot s = Place(count, slot);
   TFormation f = Formation(layout, terrainId);
-  double factor = terrainId > 0 && condition == 4 ? kPairTable[s.Row][s.Col]
-                                                  : kEnemyRowTable[s.Row][s.Col];
+  double factor =
+      terrainId > 0 && condition == 4 ? kPairTable[s.Row][s.Col] : kEnemyRowTable[s.Row][s.Col];
   return f.BaseY + Rise(f, factor);
 }
 

@@ -6,9 +6,8 @@ namespace {
 
 template <class A>
 int32_t Entry(const A& table, int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < table.size()
-             ? table[static_cast<size_t>(index)]
-             : 0;
+  return index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)]
+                                                                 : 0;
 }
 
 template <class A>
@@ -49,9 +48,15 @@ void TLcfChipSetItem::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
   if (!write) v.Def = nullptr;
 }
 
-int32_t TLcfChipSetItem::GetTerrain(int32_t index) const { return Entry(Terrains, index); }
-int32_t TLcfChipSetItem::GetLowerFlags(int32_t index) const { return Entry(LowerFlags, index); }
-int32_t TLcfChipSetItem::GetUpperFlags(int32_t index) const { return Entry(UpperFlags, index); }
+int32_t TLcfChipSetItem::GetTerrain(int32_t index) const {
+  return Entry(Terrains, index);
+}
+int32_t TLcfChipSetItem::GetLowerFlags(int32_t index) const {
+  return Entry(LowerFlags, index);
+}
+int32_t TLcfChipSetItem::GetUpperFlags(int32_t index) const {
+  return Entry(UpperFlags, index);
+}
 
 int32_t TLcfChipSetItem::TileToChipIndex(int32_t tileId) {
   if (tileId < 3000) return tileId / 1000;
@@ -63,6 +68,12 @@ int32_t TLcfChipSetItem::TileToChipIndex(int32_t tileId) {
   return std::min(tileId - 10000, kUpperChips - 1);
 }
 
-bool TLcfChipSetItem::HasTerrainData() const { return AnyOtherThan(Terrains, 0, 1); }
-bool TLcfChipSetItem::HasLowerFlagData() const { return AnyOtherThan(LowerFlags, 0, 15); }
-bool TLcfChipSetItem::HasUpperFlagData() const { return AnyOtherThan(UpperFlags, 1, 15); }
+bool TLcfChipSetItem::HasTerrainData() const {
+  return AnyOtherThan(Terrains, 0, 1);
+}
+bool TLcfChipSetItem::HasLowerFlagData() const {
+  return AnyOtherThan(LowerFlags, 0, 15);
+}
+bool TLcfChipSetItem::HasUpperFlagData() const {
+  return AnyOtherThan(UpperFlags, 1, 15);
+}

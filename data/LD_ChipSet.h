@@ -12,9 +12,9 @@ enum : uint8_t {
   kChipPassLeft = 0x02,
   kChipPassRight = 0x04,
   kChipPassUp = 0x08,
-  kChipAbove = 0x10,     // drawn above characters; on an upper chip, passability is the lower's
-  kChipEdgeShape = 0x20, // lower chips: the edge shape rule
-  kChipCounter = 0x40,   // upper chips: a counter the decision key reaches across
+  kChipAbove = 0x10,      // drawn above characters; on an upper chip, passability is the lower's
+  kChipEdgeShape = 0x20,  // lower chips: the edge shape rule
+  kChipCounter = 0x40,    // upper chips: a counter the decision key reaches across
 };
 
 class TLcfChipSetItem : public TCatalogItem {

@@ -27,7 +27,8 @@ int32_t TLcfBattlerDataItem::GetParameter(int32_t param, int32_t level) const {
 }
 
 void TLcfBattlerDataItem::SetParameter(int32_t param, int32_t level, int32_t value) {
-  if (InsideCurves(param, level)) Parameters[CurveIndex(param, level)] = static_cast<uint16_t>(value);
+  if (InsideCurves(param, level))
+    Parameters[CurveIndex(param, level)] = static_cast<uint16_t>(value);
 }
 
 int32_t TLcfBattlerDataItem::GetStatusRank(int32_t statusId) const {
@@ -60,12 +61,9 @@ const TRecordSchema& TLcfJobLearningItem::Schema() {
   return s;
 }
 
-const TRecordSchema& TLcfJobItem::Schema() {
-  using R = TLcfJobItem;
-  constexpr bool omit = chunk::kOmitIfEmpty;
-  static const TRecordSchema s{
-      chunk::String<&R::Name>(1, "Name", omit),
-      chunk::String<&R::JobValue2>(2, "JobValue2", omit),
+std::vector<TFieldDef> TLcfBattlerDataItem::WithSharedFields(std::vector<TFieldDef> own) {
+  using R = TLcfBattlerDataItem;
+  const TFieldDef shared[] = {
       chunk::Flag<&R::TwoWeapons>(21, "TwoWeapons", 0, 0),
       chunk::Flag<&R::EquipmentLocked>(22, "EquipmentLocked", 0, 0),
       chunk::Flag<&R::AutoBattle>(23, "AutoBattle", 0, 0),
@@ -75,13 +73,23 @@ const TRecordSchema& TLcfJobItem::Schema() {
       chunk::Int<&R::ExpCurve2>(42, "ExpCurve2", 300, 300),
       chunk::Int<&R::ExpCurve3>(43, "ExpCurve3", 0, 0),
       chunk::Int<&R::BattleAnimationSetID>(62, "BattleAnimationSetID", 1, 1),
-      chunk::List<&R::Learning>(63, "Learning", 0),
       chunk::Int<&R::StatusRankCount>(71, "StatusRankCount", 0, 0),
       chunk::Buffer<&R::StatusRanks, &R::StatusRankCount>(72, "StatusRanks"),
       chunk::Int<&R::AttribRankCount>(73, "AttribRankCount", 0, 0),
       chunk::Buffer<&R::AttribRanks, &R::AttribRankCount>(74, "AttribRanks"),
       chunk::Raw<&R::BattleCommands>(80, "BattleCommands", -1),
   };
+  own.insert(own.end(), std::begin(shared), std::end(shared));
+  return own;
+}
+
+const TRecordSchema& TLcfJobItem::Schema() {
+  using R = TLcfJobItem;
+  static const TRecordSchema s(WithSharedFields({
+      chunk::String<&R::Name>(1, "Name", chunk::kOmitIfEmpty),
+      chunk::String<&R::JobValue2>(2, "JobValue2", chunk::kOmitIfEmpty),
+      chunk::List<&R::Learning>(63, "Learning", 0),
+  }));
   return s;
 }
 

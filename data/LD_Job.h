@@ -67,6 +67,10 @@ class TLcfBattlerDataItem : public TCatalogItem {
   // Both grade sets are cut after their last grade other than 2, and to the number of conditions
   // and attributes of the database.
   void BeforeSave() override;
+
+ protected:
+  // A record's own chunks with those of these fields, which classes and actors number alike.
+  static std::vector<TFieldDef> WithSharedFields(std::vector<TFieldDef> own);
 };
 
 class TLcfJobItem : public TLcfBattlerDataItem {

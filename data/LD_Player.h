@@ -7,14 +7,10 @@
 #include "data/Catalog.h"
 #include "data/LD_Job.h"
 
-// A skill learned at a level.
-class TLcfPlayerLearningItem : public TCatalogItem {
+// A skill learned at a level: the record of classes, in an actor's own list.
+class TLcfPlayerLearningItem : public TLcfJobLearningItem {
  public:
-  explicit TLcfPlayerLearningItem(int32_t id) : TCatalogItem(id) { Reset(); }
-  KESTREL_RECORD_SCHEMA
-
-  int32_t Level = 1;
-  int32_t SkillID = 1;
+  using TLcfJobLearningItem::TLcfJobLearningItem;
 };
 
 class TLcfPlayerLearning : public TCatalogOf<TLcfPlayerLearningItem> {};

@@ -1,6 +1,5 @@
 #include "data/LD_Skill.h"
 
-
 const TRecordSchema& TLcfSkillItem::Schema() {
   using R = TLcfSkillItem;
   constexpr bool omit = chunk::kOmitIfEmpty;
@@ -49,4 +48,3 @@ const TRecordSchema& TLcfSkillItem::Schema() {
 bool TLcfSkillItem::IsNormalSkill() const {
   return SkillType != kSkillTeleport && SkillType != kSkillEscape && SkillType != kSkillSwitch;
 }
-

@@ -1,54 +1,83 @@
 #include "data/LD_Vocabulary.h"
 
+#include <deque>
+#include <utility>
+#include <vector>
+
 namespace {
 
-template <size_t S, std::string TLcfVocabularyShop::*M>
+constexpr std::string TLcfVocabularyShop::*kShopTerms[] = {
+    &TLcfVocabularyShop::ShopTerm1,  &TLcfVocabularyShop::ShopTerm2,
+    &TLcfVocabularyShop::ShopTerm3,  &TLcfVocabularyShop::ShopTerm4,
+    &TLcfVocabularyShop::ShopTerm5,  &TLcfVocabularyShop::ShopTerm6,
+    &TLcfVocabularyShop::ShopTerm7,  &TLcfVocabularyShop::ShopTerm8,
+    &TLcfVocabularyShop::ShopTerm9,  &TLcfVocabularyShop::ShopTerm10,
+    &TLcfVocabularyShop::ShopTerm11,
+};
+
+constexpr std::string TLcfVocabularyInn::*kInnTerms[] = {
+    &TLcfVocabularyInn::InnTerm1, &TLcfVocabularyInn::InnTerm2, &TLcfVocabularyInn::InnTerm3,
+    &TLcfVocabularyInn::InnTerm4, &TLcfVocabularyInn::InnTerm5,
+};
+
+template <size_t Style, size_t Term>
 std::string& ShopTerm(TLcfVocabulary& v) {
-  return v.Shops[S].*M;
+  return v.Shops[Style].*kShopTerms[Term];
 }
 
-template <size_t S, std::string TLcfVocabularyInn::*M>
+template <size_t Style, size_t Term>
 std::string& InnTerm(TLcfVocabulary& v) {
-  return v.Inns[S].*M;
+  return v.Inns[Style].*kInnTerms[Term];
 }
 
-// The eleven shop terms of style S from chunk id First on.
-#define KESTREL_SHOP_TERMS(S, First)                                                             \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm1>>(First + 0, "Shops[" #S "].ShopTerm1", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm2>>(First + 1, "Shops[" #S "].ShopTerm2", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm3>>(First + 2, "Shops[" #S "].ShopTerm3", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm4>>(First + 3, "Shops[" #S "].ShopTerm4", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm5>>(First + 4, "Shops[" #S "].ShopTerm5", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm6>>(First + 5, "Shops[" #S "].ShopTerm6", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm7>>(First + 6, "Shops[" #S "].ShopTerm7", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm8>>(First + 7, "Shops[" #S "].ShopTerm8", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm9>>(First + 8, "Shops[" #S "].ShopTerm9", keep),   \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm10>>(First + 9, "Shops[" #S "].ShopTerm10", keep), \
-  chunk::String<&ShopTerm<S, &TLcfVocabularyShop::ShopTerm11>>(First + 10, "Shops[" #S "].ShopTerm11", keep)
+// Field names made at run time ("Shops[1].ShopTerm4"), kept for the life of the program.
+const char* FieldName(std::string name) {
+  static std::deque<std::string> names;
+  return names.emplace_back(std::move(name)).c_str();
+}
 
-#define KESTREL_INN_TERMS(S, First)                                                          \
-  chunk::String<&InnTerm<S, &TLcfVocabularyInn::InnTerm1>>(First + 0, "Inns[" #S "].InnTerm1", keep), \
-  chunk::String<&InnTerm<S, &TLcfVocabularyInn::InnTerm2>>(First + 1, "Inns[" #S "].InnTerm2", keep), \
-  chunk::String<&InnTerm<S, &TLcfVocabularyInn::InnTerm3>>(First + 2, "Inns[" #S "].InnTerm3", keep), \
-  chunk::String<&InnTerm<S, &TLcfVocabularyInn::InnTerm4>>(First + 3, "Inns[" #S "].InnTerm4", keep), \
-  chunk::String<&InnTerm<S, &TLcfVocabularyInn::InnTerm5>>(First + 4, "Inns[" #S "].InnTerm5", keep)
+// Every term is written, also when empty.
+constexpr bool keep = chunk::kKeepIfEmpty;
+
+// The terms of one shop style, from chunk id `first` on.
+template <size_t Style, size_t... Term>
+void AddShopTerms(std::vector<TFieldDef>& fields, int32_t first, std::index_sequence<Term...>) {
+  (fields.push_back(chunk::String<&ShopTerm<Style, Term>>(
+       first + static_cast<int32_t>(Term),
+       FieldName("Shops[" + std::to_string(Style) + "].ShopTerm" + std::to_string(Term + 1)),
+       keep)),
+   ...);
+}
+
+template <size_t Style, size_t... Term>
+void AddInnTerms(std::vector<TFieldDef>& fields, int32_t first, std::index_sequence<Term...>) {
+  (fields.push_back(chunk::String<&InnTerm<Style, Term>>(
+       first + static_cast<int32_t>(Term),
+       FieldName("Inns[" + std::to_string(Style) + "].InnTerm" + std::to_string(Term + 1)), keep)),
+   ...);
+}
+
+std::vector<TFieldDef> VocabularyFields() {
+  using R = TLcfVocabulary;
+  std::vector<TFieldDef> fields = {
+#define KESTREL_VOCABULARY_CHUNK(n) chunk::String<&R::Term##n>(n, "Term" #n, keep),
+      KESTREL_VOCABULARY_TERMS(KESTREL_VOCABULARY_CHUNK)
+#undef KESTREL_VOCABULARY_CHUNK
+  };
+  constexpr auto shop = std::make_index_sequence<std::size(kShopTerms)>();
+  constexpr auto inn = std::make_index_sequence<std::size(kInnTerms)>();
+  AddShopTerms<0>(fields, 41, shop);
+  AddShopTerms<1>(fields, 54, shop);
+  AddShopTerms<2>(fields, 67, shop);
+  AddInnTerms<0>(fields, 80, inn);
+  AddInnTerms<1>(fields, 85, inn);
+  return fields;
+}
 
 }  // namespace
 
 const TRecordSchema& TLcfVocabulary::Schema() {
-  using R = TLcfVocabulary;
-  // Every term is written, also when empty.
-  constexpr bool keep = chunk::kKeepIfEmpty;
-#define KESTREL_VOCABULARY_CHUNK(n) chunk::String<&R::Term##n>(n, "Term" #n, keep),
-  static const TRecordSchema s{
-      KESTREL_VOCABULARY_TERMS(KESTREL_VOCABULARY_CHUNK)
-      KESTREL_SHOP_TERMS(0, 41),
-      KESTREL_SHOP_TERMS(1, 54),
-      KESTREL_SHOP_TERMS(2, 67),
-      KESTREL_INN_TERMS(0, 80),
-      KESTREL_INN_TERMS(1, 85),
-  };
-#undef KESTREL_VOCABULARY_CHUNK
+  static const TRecordSchema s(VocabularyFields());
   return s;
 }
 

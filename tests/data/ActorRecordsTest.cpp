@@ -38,8 +38,8 @@ TEST(ClassAndActor, ParameterCurves) {
   size_t entry = at + 3 + 2 * (2 * 99 + 98);
   EXPECT_EQ(b[entry], 999 & 0xFF);
   EXPECT_EQ(b[entry + 1], 999 >> 8);
-  EXPECT_EQ(b[at + 3], 1);          // parameter 0, level 1
-  EXPECT_EQ(b[at + 3 + 2 * 99], 0); // parameter 1, level 1
+  EXPECT_EQ(b[at + 3], 1);           // parameter 0, level 1
+  EXPECT_EQ(b[at + 3 + 2 * 99], 0);  // parameter 1, level 1
 }
 
 TEST(ClassAndActor, BattleCommandsAndTheirResets) {

@@ -21,8 +21,8 @@ TEST(Troop, NewTroopHasOnePageWithOneEndLine) {
   EXPECT_EQ(troop.Pages.FindItem(2), nullptr);
   // Members (empty list), the terrain set (empty), the page: its trigger (Flags only), the script
   // size 4, which differs from the save default 0, and the four bytes of the end line.
-  const Bytes page1{0x02, 0x05, 0x01, 0x02, 0x00, 0x00, 0x00, 0x0B, 0x01, 0x04,
-                    0x0C, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const Bytes page1{0x02, 0x05, 0x01, 0x02, 0x00, 0x00, 0x00, 0x0B, 0x01,
+                    0x04, 0x0C, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
   Bytes expected{0x02, 0x01, 0x00, 0x05, 0x00, 0x0B, 19, 0x01, 0x01};
   expected.insert(expected.end(), page1.begin(), page1.end());
   expected.push_back(0x00);
@@ -97,8 +97,8 @@ TEST(Condition, RecordOneHasItsOwnResetsAndDropsTwoMessages) {
   EXPECT_EQ(second.Color, 6);
   EXPECT_EQ(second.Priority, 50);
   // Colour 5 and priority 100 differ from the save defaults: written for record 1.
-  EXPECT_EQ(first.SaveToBytes(), (Bytes{0x02, 0x01, 0x01, 0x03, 0x01, 0x05, 0x04, 0x01, 100,
-                                        0x05, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(first.SaveToBytes(),
+            (Bytes{0x02, 0x01, 0x01, 0x03, 0x01, 0x05, 0x04, 0x01, 100, 0x05, 0x01, 0x01, 0x00}));
   EXPECT_EQ(second.SaveToBytes(), (Bytes{0x02, 0x01, 0x00, 0x05, 0x01, 0x00, 0x00}));
 
   second.Message52 = "b";
@@ -240,7 +240,8 @@ TEST(BattlerLayout, WithoutATerrain) {
   EXPECT_EQ(TLcfBattle::GetActorBattlerX(0, 1, 0, 0, 0, 0), 288);
   EXPECT_EQ(TLcfBattle::GetActorBattlerX(0, 1, 0, 12, 9, 0),
             TLcfBattle::GetActorBattlerX(0, 1, 0, 8, 7, 0));
-  EXPECT_EQ(TLcfBattle::GetEnemyBattlerY(0, 1, 0, 3, -4), TLcfBattle::GetEnemyBattlerY(0, 1, 0, 3, 0));
+  EXPECT_EQ(TLcfBattle::GetEnemyBattlerY(0, 1, 0, 3, -4),
+            TLcfBattle::GetEnemyBattlerY(0, 1, 0, 3, 0));
 
   EXPECT_EQ(TLcfBattle::GetEnemyFacing(4, 2), 1);
   EXPECT_EQ(TLcfBattle::GetEnemyFacing(4, 1), 0);

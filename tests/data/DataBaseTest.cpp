@@ -1,4 +1,5 @@
 // The database file: header, tables, reset and reload rules, bad files, and the gamedata tool.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,8 +94,8 @@ TEST(DataBase, UnknownTablesAreSkipped) {
   TLcfDataBase db;
   // Table 26 and 40 with payloads that no table could read, around a tile-set table of two
   // records (the second named "x").
-  Bytes tables{26, 0x03, 0xFF, 0xFF, 0xFF, 20, 0x08, 0x02, 0x01, 0x00, 0x02, 0x01, 0x01, 'x', 0x00,
-               40, 0x02, 0x81, 0x80};
+  Bytes tables{26,   0x03, 0xFF, 0xFF, 0xFF, 20, 0x08, 0x02, 0x01, 0x00,
+               0x02, 0x01, 0x01, 'x',  0x00, 40, 0x02, 0x81, 0x80};
   Bytes file = WithHeader(tables);
   TReader r(file);
   db.LoadFromStream(r);
@@ -181,6 +182,31 @@ TEST_F(DataBaseFile, UnchangedFileIsNotResetBetweenLoads) {
   EXPECT_EQ(LcfSystem->TitleGraphic, "");
 }
 
+// A file rewritten with the same size and modification time is still read for what it holds:
+// every table is parsed on every load, the battle animations too.
+TEST_F(DataBaseFile, SameSizeAndTimeStillLoadsTheNewContent) {
+  std::string file = Path("Kestrel.ldb");
+  TLcfDataBase db;
+  LcfAnimation->GetItem(1).Name = "Ice1";
+  TWriter first;
+  db.SaveToStream(first);
+  LcfAnimation->GetItem(1).Name = "Fire";
+  TWriter second;
+  db.SaveToStream(second);
+  ASSERT_EQ(first.Bytes().size(), second.Bytes().size());
+
+  Write(file, first.Bytes());
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  db.LoadFromFile(file);
+  EXPECT_EQ(LcfAnimation->GetItem(1).Name, "Ice1");
+  Write(file, second.Bytes());
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  db.LoadFromFile(file);
+  EXPECT_EQ(LcfAnimation->GetItem(1).Name, "Fire");
+}
+
 // dump prints every table; build writes the same bytes back.
 TEST_F(DataBaseFile, GamedataDumpAndBuildReproduceTheFile) {
   std::string file = Path("Kestrel.ldb");
@@ -208,7 +234,8 @@ TEST_F(DataBaseFile, GamedataDumpAndBuildReproduceTheFile) {
   std::ifstream in(Path("db.json"));
   TJson j = TJson::parse(in);
   EXPECT_EQ(j["header"], "LcfDataBase");
-  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) EXPECT_TRUE(j.contains(t.Name)) << t.Name;
+  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables())
+    EXPECT_TRUE(j.contains(t.Name)) << t.Name;
   EXPECT_EQ(j["LcfChipSet"][1]["ID"], 3);
   EXPECT_EQ(j["LcfChipSet"][1]["LowerFlags"][100], 0x2F);
   EXPECT_EQ(j["LcfSystem"]["StartParty"], TJson::parse("[3, 4]"));
@@ -238,7 +265,8 @@ void ExpectEveryFieldNamed(TCatalogBaseItem& r, const TJson& j) {
     if (d.Kind == TFieldKind::List) {
       auto& list = *static_cast<TCatalog*>(d.Access(r));
       ASSERT_EQ(j[d.Name].size(), static_cast<size_t>(list.Count()));
-      for (int32_t i = 0; i < list.Count(); ++i) ExpectEveryFieldNamed(*list.ItemAt(i), j[d.Name][i]);
+      for (int32_t i = 0; i < list.Count(); ++i)
+        ExpectEveryFieldNamed(*list.ItemAt(i), j[d.Name][i]);
     }
   }
 }
@@ -288,7 +316,8 @@ TEST_F(DataBaseFile, EveryFieldSurvivesTheFileAndTheTool) {
       continue;
     }
     ASSERT_EQ(j[t.Name].size(), static_cast<size_t>(t.List->Count()));
-    for (int32_t i = 0; i < t.List->Count(); ++i) ExpectEveryFieldNamed(*t.List->ItemAt(i), j[t.Name][i]);
+    for (int32_t i = 0; i < t.List->Count(); ++i)
+      ExpectEveryFieldNamed(*t.List->ItemAt(i), j[t.Name][i]);
   }
 }
 

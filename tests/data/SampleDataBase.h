@@ -13,7 +13,8 @@ namespace sample {
 inline void Fill(TCatalogBaseItem& r, int salt);
 
 inline void FillList(TCatalog& list, int salt) {
-  while (list.Count() < 2) list.GetOrCreateItem(list.Count() == 0 ? 1 : list.ItemAt(list.Count() - 1)->ID + 1);
+  while (list.Count() < 2)
+    list.GetOrCreateItem(list.Count() == 0 ? 1 : list.ItemAt(list.Count() - 1)->ID + 1);
   for (int32_t i = 0; i < list.Count(); ++i) Fill(*list.ItemAt(i), salt + i + 1);
 }
 
@@ -76,8 +77,10 @@ inline void Fill(TCatalogBaseItem& r, int salt) {
 inline void FillDataBase() {
   int salt = 0;
   for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) {
-    if (t.List) FillList(*t.List, ++salt);
-    else Fill(*t.Record, ++salt);
+    if (t.List)
+      FillList(*t.List, ++salt);
+    else
+      Fill(*t.Record, ++salt);
   }
 }
 

@@ -16,7 +16,8 @@ TEST(BattleAnimation, NewRecordHasTwentyEmptyFrames) {
   EXPECT_EQ(a.Timings.Count(), 0);
   EXPECT_EQ(a.AnimationByte10, 2);
   Bytes expected{0x06, 0x01, 0x00, 0x09, 0x01, 0x00, 0x0A, 0x01, 0x02, 0x0C, 101, 20};
-  for (uint8_t id = 1; id <= 20; ++id) expected.insert(expected.end(), {id, 0x01, 0x01, 0x00, 0x00});
+  for (uint8_t id = 1; id <= 20; ++id)
+    expected.insert(expected.end(), {id, 0x01, 0x01, 0x00, 0x00});
   expected.push_back(0x00);
   EXPECT_EQ(a.SaveToBytes(), expected);
   // A record without chunk 12 keeps the twenty frames; one with an empty list has none.
@@ -83,8 +84,10 @@ TEST(BattlerAnimationSet, PosesAndWeapons) {
   EXPECT_EQ(set.SetValue2, 20);
   for (auto [call, message] : {std::pair{0, 65265}, std::pair{1, 65264}}) {
     try {
-      if (call == 0) set.Poses.GetItemAt(32);
-      else set.Weapons.GetItemAt(32);
+      if (call == 0)
+        set.Poses.GetItemAt(32);
+      else
+        set.Weapons.GetItemAt(32);
       FAIL();
     } catch (const Exception& e) {
       EXPECT_EQ(e.what(), LoadResString(message));
@@ -106,8 +109,8 @@ TEST(CommonEvent, ResetAndStartConditions) {
   EXPECT_EQ(ev.Trigger, kCommonEventCallOnly);
   EXPECT_EQ(ev.SwitchID, 1);
   ASSERT_EQ(ev.Script.Count(), 1);
-  EXPECT_EQ(ev.SaveToBytes(), (Bytes{0x0B, 0x01, 0x05, 0x15, 0x01, 0x04, 0x16, 0x04, 0, 0, 0, 0,
-                                     0x00}));
+  EXPECT_EQ(ev.SaveToBytes(),
+            (Bytes{0x0B, 0x01, 0x05, 0x15, 0x01, 0x04, 0x16, 0x04, 0, 0, 0, 0, 0x00}));
   ev.Trigger = kCommonEventParallel;
   ev.LoadFromBytes({0x01, 0x01, 'E', 0x00});
   EXPECT_EQ(ev.Trigger, kCommonEventCallOnly);
@@ -163,8 +166,8 @@ TEST(Vocabulary, EveryTermIsWrittenEvenWhenEmpty) {
   EXPECT_EQ(ids.size(), 125u);
   EXPECT_EQ(ids.front(), 2);
   EXPECT_EQ(ids.back(), 153);
-  for (int32_t unbound : {1, 3, 40, 52, 53, 65, 66, 78, 79, 90, 91, 94, 96, 100, 109, 111, 113,
-                          116, 141, 145, 149, 150})
+  for (int32_t unbound : {1,  3,  40,  52,  53,  65,  66,  78,  79,  90,  91,
+                          94, 96, 100, 109, 111, 113, 116, 141, 145, 149, 150})
     EXPECT_EQ(std::count(ids.begin(), ids.end(), unbound), 0) << unbound;
 }
 
@@ -175,8 +178,8 @@ TEST(Vocabulary, ShopAndInnTermSets) {
   EXPECT_EQ(v.GetInnTerms(2), nullptr);
   // Chunk 54: shop style 1, term 1; 77: style 2, term 11; 89: inn style 1, term 5; 95 the
   // currency; 1 is no term.
-  v.LoadFromBytes({0x36, 0x01, 'a', 0x4D, 0x01, 'b', 0x59, 0x01, 'c', 0x5F, 0x01, 'G',
-                   0x01, 0x01, 'x', 0x00});
+  v.LoadFromBytes(
+      {0x36, 0x01, 'a', 0x4D, 0x01, 'b', 0x59, 0x01, 'c', 0x5F, 0x01, 'G', 0x01, 0x01, 'x', 0x00});
   EXPECT_EQ(v.GetShopTerms(1)->ShopTerm1, "a");
   EXPECT_EQ(v.GetShopTerms(2)->ShopTerm11, "b");
   EXPECT_EQ(v.GetInnTerms(1)->InnTerm5, "c");

@@ -27,8 +27,8 @@ TEST(MusicAndSound, DefaultsAreOmittedButTheNameIsAlwaysWritten) {
   EXPECT_EQ(music.SaveToBytes(), kOffRecord);
   music.Volume = 80;
   music.FadeIn = 300;
-  EXPECT_EQ(music.SaveToBytes(),
-            (Bytes{0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x02, 0x02, 0x82, 0x2C, 0x03, 0x01, 80, 0x00}));
+  EXPECT_EQ(music.SaveToBytes(), (Bytes{0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x02, 0x02, 0x82, 0x2C,
+                                        0x03, 0x01, 80, 0x00}));
   TLcfMusic back;
   back.LoadFromBytes(music.SaveToBytes());
   EXPECT_TRUE(back.IsEqual(music));
@@ -62,15 +62,30 @@ TEST(SystemRecord, ResetRecordBytes) {
   Bytes expected = Concat({
       {0x16, 0x02, 0x01, 0x00},  // StartParty: actor 1
       {0x1B, 0x02, 0x00, 0x00},  // MenuCommands: one code 0
-      SubRecordChunk(31), SubRecordChunk(32), SubRecordChunk(33), SubRecordChunk(34),
-      SubRecordChunk(35), SubRecordChunk(36), SubRecordChunk(37), SubRecordChunk(38),
-      SubRecordChunk(41), SubRecordChunk(42), SubRecordChunk(43), SubRecordChunk(44),
-      SubRecordChunk(45), SubRecordChunk(46), SubRecordChunk(47), SubRecordChunk(48),
-      SubRecordChunk(49), SubRecordChunk(50), SubRecordChunk(51), SubRecordChunk(52),
+      SubRecordChunk(31),
+      SubRecordChunk(32),
+      SubRecordChunk(33),
+      SubRecordChunk(34),
+      SubRecordChunk(35),
+      SubRecordChunk(36),
+      SubRecordChunk(37),
+      SubRecordChunk(38),
+      SubRecordChunk(41),
+      SubRecordChunk(42),
+      SubRecordChunk(43),
+      SubRecordChunk(44),
+      SubRecordChunk(45),
+      SubRecordChunk(46),
+      SubRecordChunk(47),
+      SubRecordChunk(48),
+      SubRecordChunk(49),
+      SubRecordChunk(50),
+      SubRecordChunk(51),
+      SubRecordChunk(52),
       {0x3D, 0x01, 0x00, 0x3E, 0x01, 0x00, 0x3F, 0x01, 0x00, 0x40, 0x01, 0x00, 0x41, 0x01, 0x00,
-       0x42, 0x01, 0x00},        // the six transitions
-      {0x52, 0x01, 0x01},        // chunk 82
-      {0x55, 0x01, 0x00},        // TestParty: empty list
+       0x42, 0x01, 0x00},  // the six transitions
+      {0x52, 0x01, 0x01},  // chunk 82
+      {0x55, 0x01, 0x00},  // TestParty: empty list
       {0x00},
   });
   EXPECT_EQ(sys.SaveToBytes(), expected);
@@ -114,8 +129,7 @@ TEST(SystemRecord, CountsThatDisagreeWithTheirBuffers) {
     TLcfSystem sys;
     sys.LoadFromBytes(c.bytes);
     EXPECT_EQ(sys.StartPartyCount, c.count);
-    for (int32_t i = 0; i < 4; ++i)
-      EXPECT_EQ(sys.GetStartPartyMember(i), i < c.count ? 2 + i : 0);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(sys.GetStartPartyMember(i), i < c.count ? 2 + i : 0);
     // What is saved loads back the same.
     TLcfSystem again;
     again.LoadFromBytes(sys.SaveToBytes());

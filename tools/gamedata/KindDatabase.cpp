@@ -22,8 +22,10 @@ void Build(const TJson& json, TWriter& w) {
     for (const TLcfDataBaseTable& t : tables)
       if (it.key() == t.Name) table = &t;
     if (!table) throw Exception("JSON: " + it.key() + ": no such table in the database");
-    if (table->List) ListFromJson(*table->List, it.value());
-    else RecordFromJson(*table->Record, it.value());
+    if (table->List)
+      ListFromJson(*table->List, it.value());
+    else
+      RecordFromJson(*table->Record, it.value());
   }
   // The sets are written as the dump shows them: the file comes back byte for byte.
   db.SaveToStream(w, false);
