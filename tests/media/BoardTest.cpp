@@ -26,6 +26,14 @@ void MakeSheet(TCirrelSheet& Sheet, int Width, int Height) {
   Sheet.UpdateColors();
 }
 
+// One pixel of index 1, white.
+void MakeWhitePixel(TCirrelSheet& Sheet) {
+  Sheet.SetSize(1, 1);
+  Sheet.ScanLine(0)[0] = 1;
+  Sheet.SetPaletteColor(1, 255, 255, 255);
+  Sheet.UpdateColors();
+}
+
 bool SameBoard(const TCirrelBoard& A, const TCirrelBoard& B) {
   if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
   return std::equal(A.GetBits(), A.GetBits() + A.Width() * A.Height(), B.GetBits());
@@ -49,10 +57,7 @@ TEST(Board, SizeClearAndPitch) {
 
 TEST(Board, PixelRule) {
   TCirrelSheet sheet;
-  sheet.SetSize(1, 1);
-  sheet.ScanLine(0)[0] = 1;
-  sheet.SetPaletteColor(1, 255, 255, 255);
-  sheet.UpdateColors();
+  MakeWhitePixel(sheet);
   TCirrelBoard board(4, 1);
 
   // Opacity 128 of white over black.
@@ -104,10 +109,7 @@ TEST(Board, PixelRule) {
 
 TEST(Board, Brightness) {
   TCirrelSheet sheet;
-  sheet.SetSize(1, 1);
-  sheet.ScanLine(0)[0] = 1;
-  sheet.SetPaletteColor(1, 255, 255, 255);
-  sheet.UpdateColors();
+  MakeWhitePixel(sheet);
   TCirrelBoard board(2, 2);
   board.Brightness = 50;
   board.Draw(0, 0, sheet, sheet.GetBoundsRect());

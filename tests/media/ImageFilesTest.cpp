@@ -184,6 +184,8 @@ TEST(ImageFiles, PngEdgeCasesThatDecode) {
   AppendChunk(withExtras, "IDAT", Bytes(z.end() - 4, z.end()));  // only the checksum
   AppendChunk(withExtras, "IEND", {});
   EXPECT_TRUE(SamePicture(Decode(withExtras), picture));
+  // A file cut right after its end chunk, before that chunk's CRC, still loads.
+  EXPECT_TRUE(SamePicture(Decode(Bytes(withExtras.begin(), withExtras.end() - 4)), picture));
 
   // A palette of 16 entries leaves the rest black.
   Bytes short16 = PngSignature();
