@@ -18,7 +18,7 @@ const TCommandEntry kGroupD[] = {
 
 const TCommandEntry kGroupG[] = {
     {"GOSUB", 1, CmdGosub, 0},  {"GOTO", 6, CmdGoto, 0},       {"IF", 10, CmdIf, 0},
-    {"INFO", 12, CmdInfo, 0},   {"INIFILE", 16, nullptr, X},   {"FILE", 19, nullptr, X},
+    {"INFO", 12, CmdInfo, 0},   {"INIFILE", 16, CmdIniFile, X},   {"FILE", 19, nullptr, X},
     {"LIST", 23, nullptr, X},   {"LINK", 27, nullptr, X},      {"FONT", 31, nullptr, X},
 };
 

@@ -27,3 +27,6 @@ void CmdRandom();
 
 // Run-wide options (CommandsOption.cpp).
 void CmdOption();
+
+// Ini files (CommandsIni.cpp).
+void CmdIniFile();

@@ -34,7 +34,7 @@ const TFunctionEntry kGroupEG[] = {
 };
 
 const TFunctionEntry kGroupHM[] = {
-    {"INIREAD", 1, nullptr, 0},   {"INPUT", 8, nullptr, X},    {"ITEM", 13, nullptr, 0},
+    {"INIREAD", 1, FnIniRead, 0},   {"INPUT", 8, nullptr, X},    {"ITEM", 13, nullptr, 0},
     {"MATCH", 16, nullptr, 0},    {"LEN", 21, nullptr, 0},     {"MCI", 24, nullptr, X},
     {"INDEX", 26, nullptr, 0},    {"KEY", 31, nullptr, 0},     {"HEX", 34, nullptr, 0},
     {"MOUSEPOS", 37, nullptr, 0}, {"MSGBOX", 45, nullptr, 0},  {"LOWER", 51, nullptr, 0},

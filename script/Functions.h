@@ -3,3 +3,6 @@
 // keyword's position; a handler reads its arguments with NextArgument or ArgumentOrDefault and
 // returns its result text.
 #include <string>
+
+// Ini files (CommandsIni.cpp).
+std::string FnIniRead();

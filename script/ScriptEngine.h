@@ -115,6 +115,7 @@ struct TScriptSettings {
   int FontDialogMinSize = 0;            // OPTION FONTDLG FORCE LIMIT
   int FontDialogMaxSize = 0;
   std::string DefaultIniFile;           // "RV16.INI" in the host program's folder
+  std::string IniFile;                  // INIFILE OPEN; empty: the default file
   std::string IniSectionPrefix;         // "Program\" + host name up to its first "."
   std::string RegistryKey;              // per-script key below the user's root
 };

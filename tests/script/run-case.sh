@@ -1,41 +1,92 @@
 #!/usr/bin/env bash
 # Runs one script case: run-case.sh COMPILER RUNNER CASE.rav digit|legacy
 # The case file is a plain script whose REM lines also describe the test:
-#   REM expect LINE   a line ravelin-run --robot must print (in order; all of them, nothing else)
-#   REM robot STEP    a step of the robot file
-#   REM args WORDS    the words passed to ravelin-run (shell quoting)
-#   REM no-window     run without --robot under a platform that cannot show windows: the script
-#                     must run to its end without creating an application object
+#   REM expect LINE       a line ravelin-run --robot must print (in order; all of them, nothing else)
+#   REM robot STEP        a step of the robot file
+#   REM args WORDS        the words passed to ravelin-run (shell quoting; $work is the case's
+#                         temporary folder, and the variables of the environment can be used)
+#   REM given NAME TEXT   a line of the file NAME in the temporary folder, written before the run
+#   REM file NAME TEXT    a line the file NAME must hold after the run (all of them, in order;
+#                         line ends CR LF or LF)
+#   REM absent NAME       the file NAME must not exist after the run
+#   REM no-window         run without --robot under a platform that cannot show windows: the script
+#                         must run to its end without creating an application object
+# The runner is copied into the temporary folder, which so becomes the host program's folder
+# (where the default ini file goes), and the run gets a configuration folder of its own.
 set -euo pipefail
 compiler=$1 runner=$2 case=$3 format=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/.case" "$work/.config"
+meta=$work/.case
+export XDG_CONFIG_HOME=$work/.config
+cp "$runner" "$work/ravelin-run"
 
 # The REM lines are cut down to "REM" (line numbers stay): a legacy script must be short to
 # find a seed that keeps its lines free of NUL, CR and LF bytes.
-sed 's/^REM .*/REM/' "$case" > "$work/script.rav"
+sed 's/^REM .*/REM/' "$case" > "$meta/script.rav"
 flags=()
 [ "$format" = legacy ] && flags=(--legacy)
-"$compiler" "$work/script.rav" -o "$work/script.rvs" "${flags[@]}"
+"$compiler" "$meta/script.rav" -o "$meta/script.rvs" "${flags[@]}"
 
-sed -n 's/^REM expect //p' "$case" > "$work/expected"
-sed -n 's/^REM robot //p' "$case" > "$work/robot"
+sed -n 's/^REM expect //p' "$case" > "$meta/expected"
+sed -n 's/^REM robot //p' "$case" > "$meta/robot"
 args=$(sed -n 's/^REM args //p' "$case")
 eval "set -- $args"
 
+# "REM given NAME TEXT" and "REM file NAME TEXT": NAME is one word, TEXT the rest of the line.
+declare -A expected_files=()
+while IFS= read -r line; do
+  kind=${line#REM }
+  kind=${kind%% *}
+  rest=${line#REM $kind}
+  rest=${rest# }
+  name=${rest%% *}
+  text=${rest#"$name"}
+  text=${text# }
+  case $kind in
+    given)
+      mkdir -p "$(dirname "$work/$name")"
+      printf '%s\n' "$text" >> "$work/$name" ;;
+    file)
+      key=$(printf '%s' "$name" | tr '/' '_')
+      expected_files[$name]=1
+      printf '%s\n' "$text" >> "$meta/file-$key" ;;
+  esac
+done < <(grep -E '^REM (given|file) ' "$case" || true)
+
 status=0
 if grep -q '^REM no-window' "$case"; then
-  QT_QPA_PLATFORM=no-such-platform "$runner" "$work/script.rvs" "$@" > "$work/out" || status=$?
+  QT_QPA_PLATFORM=no-such-platform "$work/ravelin-run" "$meta/script.rvs" "$@" > "$meta/out" \
+    || status=$?
 else
-  QT_LOGGING_RULES='*=false' "$runner" --robot "$work/robot" "$work/script.rvs" "$@" \
-    > "$work/out" || status=$?
+  QT_LOGGING_RULES='*=false' "$work/ravelin-run" --robot "$meta/robot" "$meta/script.rvs" "$@" \
+    > "$meta/out" || status=$?
 fi
 if [ "$status" -ne 0 ]; then
   echo "ravelin-run ended with status $status" >&2
-  cat "$work/out"
+  cat "$meta/out"
   exit 1
 fi
-if ! diff -u "$work/expected" "$work/out"; then
+failed=0
+if ! diff -u "$meta/expected" "$meta/out"; then
   echo "the boxes differ from the REM expect lines of $case" >&2
-  exit 1
+  failed=1
 fi
+for name in "${!expected_files[@]}"; do
+  key=$(printf '%s' "$name" | tr '/' '_')
+  if [ ! -f "$work/$name" ]; then
+    echo "the run did not leave the file $name" >&2
+    failed=1
+  elif ! diff -u "$meta/file-$key" <(sed 's/\r$//' "$work/$name"); then
+    echo "the file $name differs from the REM file lines of $case" >&2
+    failed=1
+  fi
+done
+while read -r name; do
+  if [ -e "$work/$name" ]; then
+    echo "the file $name should not exist after the run" >&2
+    failed=1
+  fi
+done < <(sed -n 's/^REM absent //p' "$case")
+exit $failed
