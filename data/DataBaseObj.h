@@ -24,6 +24,7 @@
 #include "data/LD_System.h"
 #include "data/LD_Variable.h"
 #include "data/LD_Vocabulary.h"
+#include "media/RuntimeData.h"
 
 // The table globals. The database object creates them and frees them; they are null while no
 // database object exists.
@@ -72,8 +73,9 @@ class TLcfDataBase {
 
   // Every list table holds one record with ID 1 at its reset values; the record tables are reset.
   void Reset();
-  // Loads the database file of a game folder (a path ending with a separator).
-  void Load(const std::string& gameFolder);
+  // Loads the database file of a game folder (a path ending with a separator), the game's own
+  // folder unless another is named.
+  void Load(const std::string& gameFolder = GameFolder);
   // Loads a database file. The tables are reset first unless the file has the size and
   // modification time of the file loaded last.
   void LoadFromFile(const std::string& fileName);

@@ -153,7 +153,9 @@ TEST_F(DataBaseFile, SavingTheFileCountsTheSave) {
   db.SaveToFile(Path("Kestrel.ldb"));
   EXPECT_EQ(LcfSystem->SaveCount, 2);
   db.Reset();
-  db.Load(dir_.string() + "/");
+  GameFolder = dir_.string() + "/";
+  db.Load();
+  GameFolder.clear();
   EXPECT_EQ(LcfSystem->SaveCount, 2);
   EXPECT_EQ(LcfChipSet->GetItem(2).GraphicName, "World");
   EXPECT_THROW(db.Load(Path("missing") + "/"), EFOpenError);
@@ -205,6 +207,34 @@ TEST_F(DataBaseFile, SameSizeAndTimeStillLoadsTheNewContent) {
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   db.LoadFromFile(file);
   EXPECT_EQ(LcfAnimation->GetItem(1).Name, "Fire");
+}
+
+// A file made byte by byte, not by our writer: its dump shows what it holds under the field
+// names, every other field at its reset, and one default record in the tables it lacks.
+TEST_F(DataBaseFile, DumpOfAFileWrittenElsewhere) {
+  std::string file = Path("Kestrel.ldb");
+  Write(file, WithHeader({
+                  11, 11, 0x01, 0x01, 0x01, 0x03, 'A', 'n', 'n', 0x08, 0x01, 50, 0x00,  // actors
+                  21, 4, 0x5F, 0x01, 'G', 0x00,                                       // vocabulary
+                  22, 10, 0x15, 0x01, 0x02, 0x16, 0x04, 5, 0, 6, 0, 0x00,             // system
+                  29, 4, 0x04, 0x01, 0x01, 0x00,                                      // battle
+              }));
+  CommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
+  ASSERT_EQ(dump.Status, 0);
+  TJson j = TJson::parse(dump.Output);
+  EXPECT_EQ(j["LcfPlayer"].size(), 1u);
+  EXPECT_EQ(j["LcfPlayer"][0]["Name"], "Ann");
+  EXPECT_EQ(j["LcfPlayer"][0]["MaxLevel"], 50);
+  EXPECT_EQ(j["LcfPlayer"][0]["Title"], "");
+  EXPECT_EQ(j["LcfPlayer"][0]["BattleX"], 220);
+  EXPECT_EQ(j["LcfVocabulary"]["Term95"], "G");
+  EXPECT_EQ(j["LcfSystem"]["StartParty"], TJson::parse("[5, 6]"));
+  EXPECT_EQ(j["LcfSystem"]["TitleMusic"]["Name"], "(OFF)");
+  EXPECT_EQ(j["LcfBattle"]["DefeatContinue"], 1);
+  EXPECT_EQ(j["LcfSkill"].size(), 1u);
+  EXPECT_EQ(j["LcfSkill"][0]["ID"], 1);
+  EXPECT_EQ(j["LcfStatus"][0]["Color"], 5);
+  EXPECT_EQ(j["LcfAnimation2"][0]["Poses"][0]["Name"], "En garde");
 }
 
 // dump prints every table; build writes the same bytes back.
