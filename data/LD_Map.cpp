@@ -226,8 +226,14 @@ void TLcfMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
 
 void TLcfMap::FitLayers() {
   if (!IsValidMapSize(Width, Height)) TReader::Fail("map size out of range");
-  LowerLayer.Resize(Width, Height);
-  UpperLayer.Resize(Width, Height);
+  Resize(Width, Height);
+}
+
+void TLcfMap::Resize(int32_t width, int32_t height) {
+  LowerLayer.Resize(width, height);
+  UpperLayer.Resize(width, height);
+  Width = LowerLayer.Width;
+  Height = LowerLayer.Height;
 }
 
 void TLcfMap::AfterLoad() {

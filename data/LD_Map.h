@@ -233,6 +233,10 @@ class TLcfMap : public TLcfBaseMapUnit {
   // Counts the save, then the inherited save.
   void SaveToFile(const std::string& fileName) override;
 
+  // Width and Height, and both layers resized to them (the overlap keeps its tiles). A size
+  // beyond the map bounds raises Exception.
+  void Resize(int32_t width, int32_t height);
+
   // Stores the scroll type and sets both layers' wrap flags from it.
   void SetScrollType(uint8_t value);
   bool LoopsHorizontally() const {

@@ -31,68 +31,26 @@ const TRecordSchema& TLcfMapTreeItem::Schema() {
   return s;
 }
 
+namespace {
+
+template <size_t Kind, size_t What>
+int32_t& Start(TLcfMapStartPosition& s) {
+  return s.Starts[Kind][What];
+}
+
+}  // namespace
+
+// Chunks 1-3 the party's map, X and Y; 11-13, 21-23, 31-33 the three vehicles'.
 const TRecordSchema& TLcfMapStartPosition::Schema() {
-  using R = TLcfMapStartPosition;
   static const TRecordSchema s{
-      chunk::Int<&R::PartyMapID>(1, "Chunk1", 0, 0),
-      chunk::Int<&R::PartyX>(2, "Chunk2", 0, 0),
-      chunk::Int<&R::PartyY>(3, "Chunk3", 0, 0),
-      chunk::Int<&R::Vehicle1MapID>(11, "Chunk11", 0, 0),
-      chunk::Int<&R::Vehicle1X>(12, "Chunk12", 0, 0),
-      chunk::Int<&R::Vehicle1Y>(13, "Chunk13", 0, 0),
-      chunk::Int<&R::Vehicle2MapID>(21, "Chunk21", 0, 0),
-      chunk::Int<&R::Vehicle2X>(22, "Chunk22", 0, 0),
-      chunk::Int<&R::Vehicle2Y>(23, "Chunk23", 0, 0),
-      chunk::Int<&R::Vehicle3MapID>(31, "Chunk31", 0, 0),
-      chunk::Int<&R::Vehicle3X>(32, "Chunk32", 0, 0),
-      chunk::Int<&R::Vehicle3Y>(33, "Chunk33", 0, 0),
+      chunk::Int<&Start<0, 0>>(1, "Chunk1", 0, 0),   chunk::Int<&Start<0, 1>>(2, "Chunk2", 0, 0),
+      chunk::Int<&Start<0, 2>>(3, "Chunk3", 0, 0),   chunk::Int<&Start<1, 0>>(11, "Chunk11", 0, 0),
+      chunk::Int<&Start<1, 1>>(12, "Chunk12", 0, 0), chunk::Int<&Start<1, 2>>(13, "Chunk13", 0, 0),
+      chunk::Int<&Start<2, 0>>(21, "Chunk21", 0, 0), chunk::Int<&Start<2, 1>>(22, "Chunk22", 0, 0),
+      chunk::Int<&Start<2, 2>>(23, "Chunk23", 0, 0), chunk::Int<&Start<3, 0>>(31, "Chunk31", 0, 0),
+      chunk::Int<&Start<3, 1>>(32, "Chunk32", 0, 0), chunk::Int<&Start<3, 2>>(33, "Chunk33", 0, 0),
   };
   return s;
-}
-
-int32_t TLcfMapStartPosition::GetMapID(int32_t kind) const {
-  switch (kind) {
-    case 0:
-      return PartyMapID;
-    case 1:
-      return Vehicle1MapID;
-    case 2:
-      return Vehicle2MapID;
-    case 3:
-      return Vehicle3MapID;
-    default:
-      return 0;
-  }
-}
-
-int32_t TLcfMapStartPosition::GetX(int32_t kind) const {
-  switch (kind) {
-    case 0:
-      return PartyX;
-    case 1:
-      return Vehicle1X;
-    case 2:
-      return Vehicle2X;
-    case 3:
-      return Vehicle3X;
-    default:
-      return 0;
-  }
-}
-
-int32_t TLcfMapStartPosition::GetY(int32_t kind) const {
-  switch (kind) {
-    case 0:
-      return PartyY;
-    case 1:
-      return Vehicle1Y;
-    case 2:
-      return Vehicle2Y;
-    case 3:
-      return Vehicle3Y;
-    default:
-      return 0;
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

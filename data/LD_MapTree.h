@@ -80,23 +80,18 @@ class TLcfMapStartPosition : public TCatalogBaseItem {
   TLcfMapStartPosition() { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  int32_t PartyMapID = 0;
-  int32_t PartyX = 0;
-  int32_t PartyY = 0;
-  int32_t Vehicle1MapID = 0;
-  int32_t Vehicle1X = 0;
-  int32_t Vehicle1Y = 0;
-  int32_t Vehicle2MapID = 0;
-  int32_t Vehicle2X = 0;
-  int32_t Vehicle2Y = 0;
-  int32_t Vehicle3MapID = 0;
-  int32_t Vehicle3X = 0;
-  int32_t Vehicle3Y = 0;
+  // Per kind: the map ID, X and Y.
+  std::array<std::array<int32_t, 3>, 4> Starts{};
 
   // 0 for a kind other than 0..3.
-  int32_t GetMapID(int32_t kind) const;
-  int32_t GetX(int32_t kind) const;
-  int32_t GetY(int32_t kind) const;
+  int32_t GetMapID(int32_t kind) const { return Get(kind, 0); }
+  int32_t GetX(int32_t kind) const { return Get(kind, 1); }
+  int32_t GetY(int32_t kind) const { return Get(kind, 2); }
+
+ private:
+  int32_t Get(int32_t kind, size_t what) const {
+    return kind >= 0 && kind < 4 ? Starts[static_cast<size_t>(kind)][what] : 0;
+  }
 };
 
 class TLcfMapTree : public TCatalogTable<TLcfMapTreeItem, 65286> {

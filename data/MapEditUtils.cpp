@@ -534,6 +534,13 @@ std::array<uint16_t, 18> SampleDungeonTiles() {
           10008, 10003, 10004, 10009, 10010, 10005, 10006, 10011, 10012};
 }
 
+void PrepareSampleDungeon(TLcfMap& map, int32_t width, int32_t height, int32_t mode) {
+  map.Resize(width, height);
+  map.GeneratorOn = 1;
+  map.GeneratorMode = mode;
+  map.GeneratorTiles = SampleDungeonTiles();
+}
+
 bool IsLowerTileId(int32_t id) {
   return (id >= 0 && id < 3150) || (id >= 4000 && id < 4600) || (id >= 5000 && id < 5144);
 }

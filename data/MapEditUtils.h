@@ -38,6 +38,8 @@ extern const std::array<uint8_t, 256> MaskVariant;
 // The tiles the gamedata tool and the tests give the generator: a ceiling autotile, two wall
 // faces, three floors (the first an autotile), and the three upper objects.
 std::array<uint16_t, 18> SampleDungeonTiles();
+// Gives a map that size, its generator switched on in that mode, and the sample tiles.
+void PrepareSampleDungeon(TLcfMap& map, int32_t width, int32_t height, int32_t mode);
 
 // True for the ids a lower layer may hold (water 0..2999, animated tiles 3000..3149, autotiles
 // 4000..4599, lower chips 5000..5143) and an upper layer may hold (10000..10143).

@@ -16,10 +16,7 @@ const std::string& BigMapFile() {
   static const std::string path = [] {
     std::mt19937 rng(11);
     TLcfMap map(1);
-    map.Width = 500;
-    map.Height = 500;
-    map.LowerLayer.Resize(500, 500);
-    map.UpperLayer.Resize(500, 500);
+    map.Resize(500, 500);
     for (int16_t& t : map.LowerLayer.Tiles) t = static_cast<int16_t>(4000 + rng() % 600);
     for (int16_t& t : map.UpperLayer.Tiles) t = static_cast<int16_t>(10000 + rng() % 144);
     for (int e = 0; e < 1000; ++e) {
@@ -93,8 +90,7 @@ std::vector<int16_t> MixedLayer() {
 // at the edges need the most work, and an autotile).
 void BM_AutoTilePassOverALayer(benchmark::State& state) {
   TLcfMap map;
-  map.Width = map.Height = 500;
-  map.LowerLayer.Resize(500, 500);
+  map.Resize(500, 500);
   TLcfMapLayer& layer = map.LowerLayer;
   const std::vector<int16_t> start = MixedLayer();
   layer.CurrentTile = static_cast<int16_t>(state.range(0));
@@ -112,8 +108,7 @@ BENCHMARK(BM_AutoTilePassOverALayer)->Arg(2000)->Arg(4050)->Unit(benchmark::kMil
 // mixed layer placed back onto it).
 void BM_PlaceTileOnEachCellOfALayer(benchmark::State& state) {
   TLcfMap map;
-  map.Width = map.Height = 500;
-  map.LowerLayer.Resize(500, 500);
+  map.Resize(500, 500);
   TLcfMapLayer& layer = map.LowerLayer;
   const std::vector<int16_t> start = MixedLayer();
   for (auto _ : state) {

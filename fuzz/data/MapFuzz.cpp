@@ -2,35 +2,18 @@
 // the system's errors; it must never crash, hang or allocate beyond reason. Whatever loads must
 // save, and the saved form must settle: after one more load and save the bytes stay the same.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "SettleCheck.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/MapEditUtils.h"
 
 namespace {
 
-template <class Load, class Save>
-void Check(const uint8_t* data, size_t size, Load load, Save save) {
-  try {
-    TReader r(data, size);
-    load(r);
-  } catch (const Exception&) {
-    return;
-  }
-  std::vector<uint8_t> first = save();
-  TReader again(first);
-  load(again);
-  std::vector<uint8_t> second = save();
-  TReader third(second);
-  load(third);
-  if (save() != second) std::abort();
-}
-
 void FuzzMap(const uint8_t* data, size_t size) {
   TLcfMap map;
-  Check(
+  CheckSettles<Exception>(
       data, size, [&](TReader& r) { map.LoadUnitFromStream(r); },
       [&] {
         TWriter w;
@@ -48,7 +31,7 @@ void FuzzMap(const uint8_t* data, size_t size) {
 
 void FuzzMapTree(const uint8_t* data, size_t size) {
   TLcfMapTree tree;
-  Check(
+  CheckSettles<Exception>(
       data, size, [&](TReader& r) { tree.LoadFileFromStream(r); },
       [&] {
         TWriter w;
@@ -82,13 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   TLcfMap map(1);
-  map.Width = 9;
-  map.Height = 7;
   map.ScrollType = kScrollBoth;
   map.PanoramaName = "Sky";
   map.GeneratorTiles = SampleDungeonTiles();
-  map.LowerLayer.Resize(9, 7);
-  map.UpperLayer.Resize(9, 7);
+  map.Resize(9, 7);
   map.GenerateDungeon({}, 2, 3);
   auto& event = map.Events.AddNewItem();
   event.Name = "Chest";
@@ -111,7 +91,7 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   tree.GetItem(3).MapType = kMapTypeArea;
   tree.GetItem(3).AreaRect = {0, 0, 5, 5};
   tree.TreeOrder = {0, 2, 1, 3};
-  tree.StartPosition.PartyMapID = 1;
+  tree.StartPosition.Starts[0][0] = 1;
   TWriter tw;
   tree.SaveFileToStream(tw);
   seed = {1};

@@ -3,33 +3,11 @@
 // a value equal to its save default comes back as its reset value once, after which saving and
 // loading again gives the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "SettleCheck.h"
 #include "data/LD_Event.h"
 #include "data/LD_MoveRoute.h"
-
-namespace {
-
-template <class Load, class Save>
-void Check(const uint8_t* data, size_t size, Load load, Save save) {
-  std::vector<uint8_t> first;
-  try {
-    TReader r(data, size);
-    load(r);
-  } catch (const EReadError&) {
-    return;
-  }
-  first = save();
-  TReader again(first);
-  load(again);
-  std::vector<uint8_t> second = save();
-  TReader third(second);
-  load(third);
-  if (save() != second) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -40,25 +18,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (which) {
     case 0: {
       TLcfEvent events;
-      Check(data, size, [&](TReader& r) { events.LoadFromStream(r); },
-            [&] { TWriter w; events.SaveToStream(w); return w.Bytes(); });
+      CheckSettles(
+          data, size, [&](TReader& r) { events.LoadFromStream(r); },
+          [&] {
+            TWriter w;
+            events.SaveToStream(w);
+            return w.Bytes();
+          });
       break;
     }
     case 1: {
       TLcfEventPageItem page(1);
-      Check(data, size, [&](TReader& r) { page.LoadFromStream(r); }, [&] { return page.SaveToBytes(); });
+      CheckSettles(
+          data, size, [&](TReader& r) { page.LoadFromStream(r); },
+          [&] { return page.SaveToBytes(); });
       break;
     }
     case 2: {
       TLcfMoveRoute route;
-      Check(data, size, [&](TReader& r) { route.LoadFromStream(r); },
-            [&] { return route.SaveToBytes(); });
+      CheckSettles(
+          data, size, [&](TReader& r) { route.LoadFromStream(r); },
+          [&] { return route.SaveToBytes(); });
       break;
     }
     default: {
       TLcfEventScriptList list;
-      Check(data, size, [&](TReader& r) { list.LoadFromStream(r); },
-            [&] { TWriter w; list.SaveToStream(w); return w.Bytes(); });
+      CheckSettles(
+          data, size, [&](TReader& r) { list.LoadFromStream(r); },
+          [&] {
+            TWriter w;
+            list.SaveToStream(w);
+            return w.Bytes();
+          });
       break;
     }
   }

@@ -16,13 +16,7 @@ namespace {
 std::unique_ptr<TLcfMap> MakeMap(int32_t w, int32_t h, int32_t mode) {
   auto owned = std::make_unique<TLcfMap>(1);
   TLcfMap& map = *owned;
-  map.Width = w;
-  map.Height = h;
-  map.LowerLayer.Resize(w, h);
-  map.UpperLayer.Resize(w, h);
-  map.GeneratorOn = 1;
-  map.GeneratorMode = mode;
-  map.GeneratorTiles = SampleDungeonTiles();
+  PrepareSampleDungeon(map, w, h, mode);
   return owned;
 }
 

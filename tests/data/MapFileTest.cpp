@@ -68,8 +68,6 @@ TEST(MapFile, NewMapBytesFollowTheChunkTable) {
 TEST(MapFile, SmallMapBytesByHand) {
   TLcfMap map;
   map.ChipSetID = 3;
-  map.Width = 2;
-  map.Height = 1;
   map.ScrollType = kScrollBoth;
   map.PanoramaOn = 1;
   map.PanoramaName = "Sky";
@@ -80,8 +78,7 @@ TEST(MapFile, SmallMapBytesByHand) {
   map.GeneratorTallWalls = 0;
   map.GeneratorTiles[0] = 4000;
   map.GeneratorTiles[17] = 0xFFFF;
-  map.LowerLayer.Resize(2, 1);
-  map.UpperLayer.Resize(2, 1);
+  map.Resize(2, 1);
   map.LowerLayer.SetTile(0, 0, 5001);
   map.LowerLayer.SetTile(1, 0, -1);
   map.UpperLayer.SetTile(1, 0, 10143);

@@ -64,6 +64,12 @@ TEST(MapLayer, ResizeKeepsTheOverlapAndFillsWithTheDefault) {
   EXPECT_EQ(layer.GetTile(0, 0), -1);
   EXPECT_THROW(layer.Resize(kMaxMapSide + 1, 1), Exception);
   EXPECT_THROW(layer.Resize(4096, 4096), Exception);
+  // The map resizes both layers and keeps its size fields with them.
+  map.Resize(7, 3);
+  EXPECT_EQ(map.Width, 7);
+  EXPECT_EQ(map.Height, 3);
+  EXPECT_EQ(map.LowerLayer.Tiles.size(), 21u);
+  EXPECT_EQ(map.UpperLayer.GetTile(6, 2), 10000);
   layer.ClearLayer();
   EXPECT_EQ(layer.Width, 20);
   EXPECT_EQ(layer.Height, 15);
@@ -171,9 +177,7 @@ TEST(MapLayer, WaterCornersCountDeepWater) {
 
 TEST(MapLayer, AutoTileWrapsOnLoopingMaps) {
   TLcfMap map;
-  map.Width = 4;
-  map.Height = 4;
-  map.LowerLayer.Resize(4, 4);
+  map.Resize(4, 4);
   TLcfMapLayer& layer = map.LowerLayer;
   std::fill(layer.Tiles.begin(), layer.Tiles.end(), 4000);
   layer.SetTile(3, 1, 5000);

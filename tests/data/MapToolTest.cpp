@@ -44,8 +44,6 @@ TEST(MapTool, DumpThenBuildGivesTheSameBytes) {
   }
   {
     TLcfMap map(2);
-    map.Width = 33;
-    map.Height = 17;
     map.ScrollType = kScrollBoth;
     map.PanoramaOn = 1;
     map.PanoramaName = "Nuages \xE9t\xE9";  // bytes of the game's code page
@@ -57,8 +55,7 @@ TEST(MapTool, DumpThenBuildGivesTheSameBytes) {
     map.GeneratorMode = kDungeonMaze;
     map.GeneratorTiles = SampleDungeonTiles();
     map.GeneratorTiles[5] = 0xFFFF;
-    map.LowerLayer.Resize(33, 17);
-    map.UpperLayer.Resize(33, 17);
+    map.Resize(33, 17);
     RandomSeed(4);
     map.GenerateDungeon({}, 3, 3);
     map.LowerLayer.SetTile(0, 0, -32768);
@@ -128,8 +125,8 @@ TEST(MapTool, MapTreeDumpThenBuildGivesTheSameBytes) {
   tree.GetItem(5).AreaRect = {1, 2, -3, 40000};
   tree.TreeOrder = {0, 1, 3, 4, 2, 5};
   tree.SelectedID = 3;
-  tree.StartPosition.PartyMapID = 1;
-  tree.StartPosition.Vehicle3Y = -1;
+  tree.StartPosition.Starts[0][0] = 1;
+  tree.StartPosition.Starts[3][2] = -1;
   TWriter w;
   tree.SaveFileToStream(w);
   WriteWholeFile(dir + "Kestrel.lmt", w.Bytes());

@@ -61,9 +61,9 @@ TEST(MapTree, FileBytesFollowTheChunkTables) {
   town.EncounterSteps = 30;
   tree.TreeOrder = {0, 1};
   tree.SelectedID = 1;
-  tree.StartPosition.PartyMapID = 1;
-  tree.StartPosition.PartyX = 5;
-  tree.StartPosition.PartyY = 7;
+  tree.StartPosition.Starts[0][0] = 1;
+  tree.StartPosition.Starts[0][1] = 5;
+  tree.StartPosition.Starts[0][2] = 7;
 
   Bytes expected = Header();
   Append(expected, {0x02});  // two entries
@@ -267,13 +267,13 @@ TEST_F(TreeFixture, EncountersOfTheMapAndOfTheAreasAroundThePosition) {
 TEST(MapTree, StartPositions) {
   TLcfMapTree tree;
   TLcfMapStartPosition& s = tree.StartPosition;
-  s.PartyMapID = 1;
-  s.Vehicle1MapID = 2;
-  s.Vehicle1X = 3;
-  s.Vehicle1Y = 4;
-  s.Vehicle3MapID = 2;
-  s.Vehicle3X = 5;
-  s.Vehicle3Y = 6;
+  s.Starts[0][0] = 1;
+  s.Starts[1][0] = 2;
+  s.Starts[1][1] = 3;
+  s.Starts[1][2] = 4;
+  s.Starts[3][0] = 2;
+  s.Starts[3][1] = 5;
+  s.Starts[3][2] = 6;
   EXPECT_EQ(s.GetMapID(0), 1);
   EXPECT_EQ(s.GetMapID(3), 2);
   EXPECT_EQ(s.GetX(3), 5);

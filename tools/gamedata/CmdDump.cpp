@@ -13,7 +13,8 @@ int Dump(const std::vector<std::string>& args) {
   TReader r(bytes);
   std::string header = ReadBerString(r);
   const GamedataFileKind* kind = FindFileKind(header);
-  if (!kind) throw Exception("\"" + args[0] + "\" is not a known data file (header \"" + header + "\")");
+  if (!kind)
+    throw Exception("\"" + args[0] + "\" is not a known data file (header \"" + header + "\")");
   TJson out = TJson::object();
   out["header"] = BytesToJsonString(header);
   TJson rest = kind->Dump(r);
@@ -44,6 +45,7 @@ int Build(const std::vector<std::string>& args) {
 }
 
 GamedataCommand dump("dump", "dump FILE", "print a data or save file as JSON", Dump);
-GamedataCommand build("build", "build JSON OUT", "write the data file a JSON dump describes", Build);
+GamedataCommand build("build", "build JSON OUT", "write the data file a JSON dump describes",
+                      Build);
 
 }  // namespace

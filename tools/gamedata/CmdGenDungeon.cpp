@@ -56,13 +56,7 @@ int GenDungeon(const std::vector<std::string>& args) {
                      " is larger than a map may be"};
 
   TLcfMap map(1);
-  map.Width = width;
-  map.Height = height;
-  map.LowerLayer.Resize(width, height);
-  map.UpperLayer.Resize(width, height);
-  map.GeneratorOn = 1;
-  map.GeneratorMode = mode;
-  map.GeneratorTiles = SampleDungeonTiles();
+  PrepareSampleDungeon(map, width, height, mode);
   RandomSeed(seed);
   map.GenerateDungeon({}, -1, -1);
   std::fputs(DungeonToText(map, map.GeneratorTiles).c_str(), stdout);

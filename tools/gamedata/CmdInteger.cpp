@@ -27,7 +27,8 @@ int EncodeInt(const std::vector<std::string>& args) {
 int DecodeInt(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError{"one hexadecimal byte string is expected"};
   const std::string& hex = args[0];
-  if (hex.empty() || hex.size() % 2 != 0) throw UsageError{"an even number of hex digits is expected"};
+  if (hex.empty() || hex.size() % 2 != 0)
+    throw UsageError{"an even number of hex digits is expected"};
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < hex.size(); i += 2) {
     char* end = nullptr;
