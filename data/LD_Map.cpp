@@ -7,6 +7,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
+#include "media/HelperUtils.h"
 #include "resources/ResourceStrings.h"
 
 bool IsValidMapSize(int64_t width, int64_t height) {
@@ -121,12 +122,7 @@ std::string MapFileName(int32_t mapId) {
   return name;
 }
 
-std::string MapTempFolder() {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) folder = "/tmp";
-  return (folder / "Plover_TEMP").string() + "/";
-}
+std::string MapTempFolder() { return GetTempFolder() + "Plover_TEMP/"; }
 
 std::string MapTempCopyPath(int32_t mapId) {
   return MapTempFolder() + MapFileName(mapId);

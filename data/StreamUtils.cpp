@@ -1,12 +1,10 @@
 #include "data/StreamUtils.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include "media/HelperUtils.h"
 
 void TReader::Fail(const char* why) { throw EReadError(std::string("Stream read error: ") + why); }
 
@@ -89,28 +87,5 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
 }
 
 void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  std::string temp = fileName + ".tmp-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0)
-    throw EWriteError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  int savedErrno = errno;
-  if (ok && ::fsync(fd) != 0) ok = false, savedErrno = errno;
-  // The temporary file is created 0600; give the new file the usual permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0 && ok) ok = false, savedErrno = errno;
-  if (ok && std::rename(temp.c_str(), fileName.c_str()) != 0) ok = false, savedErrno = errno;
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(savedErrno));
-  }
+  WriteFileAtomically(fileName, std::string(bytes.begin(), bytes.end()));
 }

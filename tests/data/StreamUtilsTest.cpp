@@ -107,8 +107,10 @@ TEST(WholeFile, WriteReplacesThroughARenameAndReadGivesItBack) {
   WriteWholeFile(path, {4, 5});
   EXPECT_EQ(ReadWholeFile(path), (std::vector<uint8_t>{4, 5}));
   EXPECT_THROW(ReadWholeFile(dir + "/no-such-file"), EFOpenError);
-  // A folder that does not exist: the write fails and says so.
-  EXPECT_THROW(WriteWholeFile(dir + "/no-such-dir/x.bin", {1}), EWriteError);
+  // A path below a plain file cannot be written: the write fails and says so, and the file
+  // that stands in the way is left whole.
+  EXPECT_THROW(WriteWholeFile(path + "/x.bin", {1}), EWriteError);
+  EXPECT_EQ(ReadWholeFile(path), (std::vector<uint8_t>{4, 5}));
 }
 
 }  // namespace
