@@ -1,6 +1,6 @@
 // The @-function names. The eight packed keyword strings are searched by the first character of
 // the name; an entry without a handler is a function not available in this build, and its name
-// is answered like an unknown one (error 7, then the extension functions).
+// is answered like an unknown one (error 7, then the extension functions). One entry a line.
 #include "script/Functions.h"
 #include "script/Keywords.h"
 #include "script/ScriptEngine.h"
@@ -10,61 +10,122 @@ namespace {
 constexpr unsigned X = kExternalEffect;
 
 const TFunctionEntry kGroupAC[] = {
-    {"ASC", 1, nullptr, 0},       {"CHR", 3, nullptr, 0},    {"ASK", 6, nullptr, 0},
-    {"CLICK", 9, nullptr, 0},     {"COUNT", 14, nullptr, 0}, {"CR", 19, nullptr, 0},
-    {"CURDIR", 21, nullptr, 0},   {"ALT", 27, nullptr, 0},   {"CTRL", 30, nullptr, 0},
-    {"BOTH", 34, nullptr, 0},     {"COLORDLG", 38, nullptr, X}, {"BINFILE", 46, nullptr, 0},
+    {"ASC", 1, FnAsc, 0},
+    {"CHR", 3, FnChr, 0},
+    {"ASK", 6, FnAsk, 0},
+    {"CLICK", 9, FnClick, 0},
+    {"COUNT", 14, FnPendingList, 0},
+    {"CR", 19, FnCr, 0},
+    {"CURDIR", 21, FnCurdir, 0},
+    {"ALT", 27, FnAlt, 0},
+    {"CTRL", 30, FnCtrl, 0},
+    {"BOTH", 34, FnBoth, 0},
+    {"COLORDLG", 38, FnColordlg, X},
+    {"BINFILE", 46, FnPendingBinfile, 0},
 };
 
 const TFunctionEntry kGroupD[] = {
-    {"DIV", 1, nullptr, 0},       {"DDEITEM", 4, nullptr, X}, {"DIFF", 11, nullptr, 0},
-    {"DLGTEXT", 15, nullptr, 0},  {"DATETIME", 22, nullptr, 0}, {"DIRDLG", 30, nullptr, X},
-    {"DLGPOS", 33, nullptr, 0},
+    {"DIV", 1, FnDiv, 0},
+    {"DDEITEM", 4, FnDdeitem, X},
+    {"DIFF", 11, FnDiff, 0},
+    {"DLGTEXT", 15, FnDlgtext, 0},
+    {"DATETIME", 22, FnDatetime, 0},
+    {"DIRDLG", 30, FnDirdlg, X},
+    {"DLGPOS", 33, FnDlgpos, 0},
 };
 
 const TFunctionEntry kGroupEG[] = {
-    {"EQUAL", 1, nullptr, 0},     {"FILE", 6, nullptr, 0},     {"ENV", 9, nullptr, 0},
-    {"EVENT", 12, nullptr, 0},    {"EXT", 17, nullptr, 0},     {"GREATER", 20, nullptr, 0},
-    {"FADD", 27, nullptr, 0},     {"FSUB", 31, nullptr, 0},    {"FMUL", 35, nullptr, 0},
-    {"FDIV", 39, nullptr, 0},     {"FLN", 43, nullptr, 0},     {"FEXP", 46, nullptr, 0},
-    {"FORMAT", 50, nullptr, 0},   {"FILEDLG", 56, nullptr, X}, {"ESC", 63, nullptr, 0},
-    {"ERROR", 66, nullptr, 0},    {"FSQT", 71, nullptr, 0},    {"FSIN", 75, nullptr, 0},
-    {"FCOS", 79, nullptr, 0},     {"FATN", 83, nullptr, 0},    {"FONTDLG", 87, nullptr, X},
-    {"FOCUS", 94, nullptr, 0},
+    {"EQUAL", 1, FnEqual, 0},
+    {"FILE", 6, nullptr, 0},
+    {"ENV", 9, FnEnv, 0},
+    {"EVENT", 12, FnEvent, 0},
+    {"EXT", 17, FnExt, 0},
+    {"GREATER", 20, FnGreater, 0},
+    {"FADD", 27, FnFadd, 0},
+    {"FSUB", 31, FnFsub, 0},
+    {"FMUL", 35, FnFmul, 0},
+    {"FDIV", 39, FnFdiv, 0},
+    {"FLN", 43, FnFln, 0},
+    {"FEXP", 46, FnFexp, 0},
+    {"FORMAT", 50, FnFormat, 0},
+    {"FILEDLG", 56, FnFiledlg, X},
+    {"ESC", 63, FnEsc, 0},
+    {"ERROR", 66, FnError, 0},
+    {"FSQT", 71, FnFsqt, 0},
+    {"FSIN", 75, FnFsin, 0},
+    {"FCOS", 79, FnFcos, 0},
+    {"FATN", 83, FnFatn, 0},
+    {"FONTDLG", 87, FnFontdlg, X},
+    {"FOCUS", 94, FnFocus, 0},
 };
 
 const TFunctionEntry kGroupHM[] = {
-    {"INIREAD", 1, FnIniRead, 0},   {"INPUT", 8, nullptr, X},    {"ITEM", 13, nullptr, 0},
-    {"MATCH", 16, nullptr, 0},    {"LEN", 21, nullptr, 0},     {"MCI", 24, nullptr, X},
-    {"INDEX", 26, nullptr, 0},    {"KEY", 31, nullptr, 0},     {"HEX", 34, nullptr, 0},
-    {"MOUSEPOS", 37, nullptr, 0}, {"MSGBOX", 45, nullptr, 0},  {"LOWER", 51, nullptr, 0},
-    {"MOD", 56, nullptr, 0},      {"MOUSEDOWN", 59, nullptr, 0},
+    {"INIREAD", 1, FnIniRead, 0},
+    {"INPUT", 8, FnInput, X},
+    {"ITEM", 13, FnPendingList, 0},
+    {"MATCH", 16, FnPendingList, 0},
+    {"LEN", 21, FnLen, 0},
+    {"MCI", 24, FnMci, X},
+    {"INDEX", 26, FnPendingList, 0},
+    {"KEY", 31, FnKey, 0},
+    {"HEX", 34, FnHex, 0},
+    {"MOUSEPOS", 37, FnMousepos, 0},
+    {"MSGBOX", 45, FnMsgbox, 0},
+    {"LOWER", 51, FnLower, 0},
+    {"MOD", 56, FnMod, 0},
+    {"MOUSEDOWN", 59, FnMousedown, 0},
 };
 
 const TFunctionEntry kGroupNO[] = {
-    {"OK", 1, nullptr, 0},   {"NAME", 3, nullptr, 0},  {"NEXT", 7, nullptr, 0},
-    {"NOT", 11, nullptr, 0}, {"NULL", 14, nullptr, 0}, {"NUMERIC", 18, nullptr, 0},
+    {"OK", 1, FnOk, 0},
+    {"NAME", 3, FnName, 0},
+    {"NEXT", 7, FnPendingList, 0},
+    {"NOT", 11, FnNot, 0},
+    {"NULL", 14, FnNull, 0},
+    {"NUMERIC", 18, FnNumeric, 0},
 };
 
 const TFunctionEntry kGroupPR[] = {
-    {"PRED", 1, nullptr, 0},      {"POS", 5, nullptr, 0},      {"PROD", 8, nullptr, 0},
-    {"QUERY", 12, nullptr, 0},    {"REGREAD", 17, nullptr, 0}, {"RETCODE", 24, nullptr, 0},
-    {"PATH", 31, nullptr, 0},     {"RANDOM", 35, nullptr, 0},
+    {"PRED", 1, FnPred, 0},
+    {"POS", 5, FnPos, 0},
+    {"PROD", 8, FnProd, 0},
+    {"QUERY", 12, FnQuery, 0},
+    {"REGREAD", 17, nullptr, 0},
+    {"RETCODE", 24, FnPendingRetcode, 0},
+    {"PATH", 31, FnPath, 0},
+    {"RANDOM", 35, FnRandom, 0},
 };
 
 const TFunctionEntry kGroupST[] = {
-    {"SUM", 1, nullptr, 0},        {"SUCC", 4, nullptr, 0},     {"SUBSTR", 8, nullptr, 0},
-    {"STRDEL", 11, nullptr, 0},    {"STRINS", 17, nullptr, 0},  {"SYSINFO", 22, nullptr, 0},
-    {"SHIFT", 29, nullptr, 0},     {"TAB", 33, nullptr, 0},     {"TEXT", 36, nullptr, 0},
-    {"TRIM", 39, nullptr, 0},      {"SENDMSG", 43, nullptr, X}, {"STRBUF", 50, nullptr, 0},
-    {"SHORTNAME", 56, nullptr, 0}, {"TIMER", 65, nullptr, 0},
+    {"SUM", 1, FnSum, 0},
+    {"SUCC", 4, FnSucc, 0},
+    {"SUBSTR", 8, FnSubstr, 0},
+    {"STRDEL", 11, FnStrdel, 0},
+    {"STRINS", 17, FnStrins, 0},
+    {"SYSINFO", 22, FnSysinfo, 0},
+    {"SHIFT", 29, FnShift, 0},
+    {"TAB", 33, FnTab, 0},
+    {"TEXT", 36, FnPendingList, 0},
+    {"TRIM", 39, FnTrim, 0},
+    {"SENDMSG", 43, FnPendingSendmsg, X},
+    {"STRBUF", 50, FnStrbuf, 0},
+    {"SHORTNAME", 56, FnShortname, 0},
+    {"TIMER", 65, FnTimer, 0},
 };
 
 const TFunctionEntry kGroupUZ[] = {
-    {"ZERO", 1, nullptr, 0},        {"UPPER", 5, nullptr, 0},     {"WINEXISTS", 10, nullptr, 0},
-    {"WINDIR", 19, nullptr, 0},     {"WINPOS", 25, nullptr, 0},   {"VOLINFO", 31, nullptr, 0},
-    {"WINACTIVE", 38, nullptr, 0},  {"VERINFO", 45, nullptr, 0},  {"WINTEXT", 52, nullptr, 0},
-    {"WINCLASS", 59, nullptr, 0},   {"WINDOW", 67, nullptr, 0},   {"WINATPOINT", 72, nullptr, 0},
+    {"ZERO", 1, FnZero, 0},
+    {"UPPER", 5, FnUpper, 0},
+    {"WINEXISTS", 10, FnPendingWindowSpec, 0},
+    {"WINDIR", 19, FnWindir, 0},
+    {"WINPOS", 25, FnPendingWinpos, 0},
+    {"VOLINFO", 31, FnVolinfo, 0},
+    {"WINACTIVE", 38, FnPendingWinactive, 0},
+    {"VERINFO", 45, FnVerinfo, 0},
+    {"WINTEXT", 52, FnPendingWindowSpec, 0},
+    {"WINCLASS", 59, FnPendingWindowSpec, 0},
+    {"WINDOW", 67, FnPendingWindow, 0},
+    {"WINATPOINT", 72, FnPendingWinatpoint, 0},
 };
 
 template <size_t N>

@@ -4,5 +4,103 @@
 // returns its result text.
 #include <string>
 
+// Arithmetic (FunctionsMath.cpp).
+std::string FnSum();
+std::string FnDiff();
+std::string FnProd();
+std::string FnDiv();
+std::string FnMod();
+std::string FnSucc();
+std::string FnPred();
+std::string FnRandom();
+std::string FnFadd();
+std::string FnFsub();
+std::string FnFmul();
+std::string FnFdiv();
+std::string FnFln();
+std::string FnFexp();
+std::string FnFsqt();
+std::string FnFsin();
+std::string FnFcos();
+std::string FnFatn();
+std::string FnFormat();
+
+// Texts, truth values, comparison, keys and file-name parts (FunctionsText.cpp).
+std::string FnAsc();
+std::string FnChr();
+std::string FnCr();
+std::string FnTab();
+std::string FnEsc();
+std::string FnLen();
+std::string FnUpper();
+std::string FnLower();
+std::string FnTrim();
+std::string FnPos();
+std::string FnSubstr();
+std::string FnStrdel();
+std::string FnStrins();
+std::string FnBoth();
+std::string FnNot();
+std::string FnNull();
+std::string FnZero();
+std::string FnOk();
+std::string FnEqual();
+std::string FnGreater();
+std::string FnNumeric();
+std::string FnHex();
+std::string FnEvent();
+std::string FnError();
+std::string FnKey();
+std::string FnShift();
+std::string FnCtrl();
+std::string FnAlt();
+std::string FnPath();
+std::string FnName();
+std::string FnExt();
+
+// The system, dates and times, the mouse (FunctionsSystem.cpp).
+std::string FnEnv();
+std::string FnCurdir();
+std::string FnSysinfo();
+std::string FnVolinfo();
+std::string FnWindir();
+std::string FnShortname();
+std::string FnVerinfo();
+std::string FnDatetime();
+std::string FnTimer();
+std::string FnMousepos();
+std::string FnMousedown();
+std::string FnMci();
+std::string FnStrbuf();
+
+// Message boxes, the input box and the common dialogs (FunctionsBoxes.cpp).
+std::string FnMsgbox();
+std::string FnAsk();
+std::string FnQuery();
+std::string FnInput();
+std::string FnColordlg();
+std::string FnFontdlg();
+std::string FnDirdlg();
+std::string FnFiledlg();
+std::string FnDdeitem();
+
+// What the current dialog reports (FunctionsDialog.cpp).
+std::string FnDlgtext();
+std::string FnDlgpos();
+std::string FnFocus();
+std::string FnClick();
+
 // Ini files (CommandsIni.cpp).
 std::string FnIniRead();
+
+// Functions whose back end is a command's: the answers they give while that back end is not
+// built (FunctionsPending.cpp).
+std::string FnPendingList();
+std::string FnPendingBinfile();
+std::string FnPendingRetcode();
+std::string FnPendingWindowSpec();
+std::string FnPendingWinpos();
+std::string FnPendingWinactive();
+std::string FnPendingWindow();
+std::string FnPendingWinatpoint();
+std::string FnPendingSendmsg();

@@ -96,6 +96,27 @@ class TScriptDialogs {
   virtual void ResetCursor() = 0;
   // Closes every dialog, last created first, pumping messages for 100 ms after each.
   virtual void CloseAll() = 0;
+
+  // What the @-functions read back from the current dialog. The element readers return false
+  // when the current dialog has no element of that name.
+  // The element's value as text (DLGTEXT).
+  virtual bool ElementText(const std::string& /*Name*/, std::string& /*Text*/) const {
+    return false;
+  }
+  // Top, left, width and height of the element, or of the dialog for an empty name, in the
+  // script's scale (DLGPOS).
+  virtual bool ElementBounds(const std::string& /*Name*/, int (&/*Bounds*/)[4]) const {
+    return false;
+  }
+  // The name of the element that has the focus, "" when none has (FOCUS).
+  virtual std::string FocusedElement() const { return {}; }
+};
+
+// The last mouse click that a dialog reported (CLICK reads it).
+struct TScriptClick {
+  int X = -1;  // -1 when the click carried no position
+  int Y = -1;
+  std::string Button;  // "LEFT", "RIGHT", "CENTER", or "" before any click
 };
 
 // Run-wide settings that StartScript sets to their defaults and OPTION changes.
@@ -177,6 +198,7 @@ struct TScriptEngine {
   int ExtensionMaxArgs = 0;
   int ExtensionBufferSize = 0;
   std::unique_ptr<TScriptDialogs> Dialogs;
+  TScriptClick LastClick;
 
   // State of the argument reader of the @-function being evaluated.
   int ArgsRead = 0;

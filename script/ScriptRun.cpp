@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 
+#include "script/DateTimeRoutines.h"
 #include "script/Extensions.h"
 #include "script/Interpreter.h"
 #include "script/ScriptApp.h"
@@ -86,6 +86,7 @@ void StartScript(const char* Params, int FirstName) {
   Engine.ExtensionMaxArgs = 0;
   Engine.ExtensionBufferSize = 0;
   Engine.Dialogs.reset();
+  Engine.LastClick = TScriptClick();
 
   static const std::string kNames = ";;%1;%2;%3;%4;%5;%6;%7;%8;%9";
   const size_t from = static_cast<size_t>(std::max(FirstName, 1)) - 1;
@@ -107,9 +108,7 @@ void StartScript(const char* Params, int FirstName) {
 
   TScriptSettings& s = Engine.Settings;
   s = TScriptSettings();
-  if (const lconv* locale = std::localeconv(); locale && locale->decimal_point &&
-                                                *locale->decimal_point)
-    s.DecimalSeparator = *locale->decimal_point;
+  InitDateTimeFormats();
   const std::string base = HostBaseName();
   s.DefaultIniFile = ExpandScriptFileName("RV16.INI");
   s.IniSectionPrefix = "Program\\" + base.substr(0, base.find('.'));

@@ -1,0 +1,94 @@
+#pragma once
+// The script runtime's own date and time routines: texts are read and written with the user's
+// locale settings and the script's two-digit-year window.
+//
+// A date-time value is a double: the integer part counts days from 30 December 1899 (day 0),
+// the fraction is the time of day. Negative values are read symmetrically: the date is that of
+// the integer part (truncated toward zero), the time of day that of the fraction's magnitude.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+using TDateTime = double;
+
+// A text that does not hold a valid date, time or duration, or fields of no valid date.
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The date settings of a run, read from the user's locale by InitDateTimeFormats. The formats
+// are patterns of DateTimeToText, where "/" stands for the date separator and ":" for the time
+// separator. The two-digit-year window is Engine.Settings.CenturyWindow (OPTION CENTURYWINDOW).
+struct TDateTimeFormats {
+  char DateSeparator = '/';
+  std::string ShortDateFormat = "m/d/yy";
+  std::string LongDateFormat = "mmmm d, yyyy";
+  char TimeSeparator = ':';
+  std::string TimeAMString = "am";
+  std::string TimePMString = "pm";
+  std::string ShortTimeFormat = "h:mm";
+  std::string LongTimeFormat = "h:mm:ss";
+  std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<std::string, 12> LongMonthNames{"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
+  // Sunday first.
+  std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                          "Thursday", "Friday", "Saturday"};
+};
+
+extern TDateTimeFormats DateTimeFormats;
+
+// Reads the date, time and number settings of the user's locale (LC_ALL, LC_TIME, LC_NUMERIC,
+// LANG) into DateTimeFormats and the decimal separator of Engine.Settings. The C and POSIX
+// locales give the defaults above and ".".
+void InitDateTimeFormats();
+
+bool IsLeapYear(int Year);
+int DaysInMonth(int Year, int Month);
+
+// The value of a date; EConvertError "Invalid date/time" outside years 1-9999, months 1-12 and
+// the days of the month.
+TDateTime EncodeDate(int Year, int Month, int Day);
+bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Value);
+// Year, month and day of a value; all 0 for values at or before day -693594 and for values
+// beyond any date.
+void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day);
+// 1 for Sunday to 7 for Saturday.
+int DayOfWeek(TDateTime Value);
+
+// The fraction of a day; EConvertError above 23:59:59.999.
+TDateTime EncodeTime(int Hour, int Minute, int Second, int MilliSecond);
+bool TryEncodeTime(int Hour, int Minute, int Second, int MilliSecond, TDateTime& Value);
+void DecodeTime(TDateTime Value, int& Hour, int& Minute, int& Second, int& MilliSecond);
+
+// The packed date and time of the file system's old directory entries: year - 1980 in bits
+// 25-31, month 21-24, day 16-20, hour 11-15, minute 5-10, seconds / 2 in bits 0-4.
+TDateTime DosDateToDateTime(uint32_t Packed);
+// The reverse; 0 for years outside 1980-2099.
+uint32_t DateTimeToDosDate(TDateTime Value);
+
+// The value formatted by a pattern (an empty pattern is "C"); at most 256 characters.
+std::string DateTimeToText(std::string_view Pattern, TDateTime Value);
+// The short date format and the long time format.
+std::string DateToText(TDateTime Value);
+std::string TimeToText(TDateTime Value);
+
+// A date that takes the whole text, else EConvertError "Invalid date/time".
+TDateTime ParseDate(std::string_view Text);
+// A date from the start of the text: true, the date and the position after it (trailing
+// separator and blanks included), or false.
+bool TryParseDate(std::string_view Text, TDateTime& Value, size_t& End);
+// A time that takes the whole text, else EConvertError "Invalid date/time".
+TDateTime ParseTime(std::string_view Text);
+// A day count, any non-digits, then a time; the whole text must be used. EConvertError
+// "Invalid Format DDHHMMSS" otherwise.
+TDateTime ParseDuration(std::string_view Text);
+
+// The current local date and time.
+TDateTime NowDateTime();

@@ -1,0 +1,174 @@
+#include "script/FunctionSupport.h"
+
+#include <locale.h>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+
+#include "script/Parameters.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptUtils.h"
+
+int IntegerArgument(std::string* Text) {
+  const std::string text = NextArgument();
+  const int value = StrToIntCode(text);
+  Engine.OkFlag = value != kBadInteger;
+  if (Text) *Text = text;
+  return value;
+}
+
+int IntegerArgumentOrDefault(const std::string& Default) {
+  const int value = StrToIntCode(ArgumentOrDefault(Default));
+  Engine.OkFlag = value != kBadInteger;
+  return value;
+}
+
+bool MoreArguments() {
+  return Engine.ArgStop < Engine.Line.size() && Engine.Line[Engine.ArgStop] == ',';
+}
+
+void TFieldList::Add(const std::string& Field) {
+  if (!Empty) Joined += Engine.Settings.FieldSeparator;
+  Joined += Field;
+  Empty = false;
+}
+
+void TFieldList::Add(long long Number) {
+  Add(std::to_string(Number));
+}
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+locale_t CLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  return locale;
+}
+
+}  // namespace
+
+std::optional<double> TextToFloat(std::string_view Text) {
+  const char separator = Engine.Settings.DecimalSeparator;
+  size_t i = 0;
+  const size_t n = Text.size();
+  while (i < n && Text[i] == ' ') ++i;
+  // The number rewritten with "." for strtod in the C locale.
+  std::string number;
+  if (i < n && (Text[i] == '+' || Text[i] == '-')) number += Text[i++];
+  bool digits = false;
+  while (i < n && IsDigit(Text[i])) {
+    number += Text[i++];
+    digits = true;
+  }
+  if (i < n && Text[i] == separator) {
+    number += '.';
+    ++i;
+    while (i < n && IsDigit(Text[i])) {
+      number += Text[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
+    number += 'e';
+    ++i;
+    if (i < n && (Text[i] == '+' || Text[i] == '-')) number += Text[i++];
+    bool exponent = false;
+    while (i < n && IsDigit(Text[i])) {
+      number += Text[i++];
+      exponent = true;
+    }
+    if (!exponent) return std::nullopt;
+  }
+  while (i < n && Text[i] == ' ') ++i;
+  if (i != n) return std::nullopt;
+  const double value = strtod_l(number.c_str(), nullptr, CLocale());
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+namespace {
+
+std::string WithSeparator(std::string Text) {
+  const char separator = Engine.Settings.DecimalSeparator;
+  for (char& c : Text)
+    if (c == '.') c = separator;
+  return Text;
+}
+
+}  // namespace
+
+std::string FloatToText(double Value) {
+  char buffer[64];
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 6);
+  return WithSeparator(std::string(buffer, r.ptr));
+}
+
+std::string FixedToText(double Value, int Precision) {
+  // A double has at most 309 digits before the point.
+  std::string buffer(static_cast<size_t>(Precision) + 330, '\0');
+  const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value,
+                               std::chars_format::fixed, Precision);
+  buffer.resize(static_cast<size_t>(r.ptr - buffer.data()));
+  return WithSeparator(std::move(buffer));
+}
+
+char* ScriptTextBuffer() {
+  static char buffer[256];
+  return buffer;
+}
+
+namespace {
+
+unsigned char UpperOf(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+  switch (c) {
+    case 0x9A:
+      return 0x8A;  // s caron
+    case 0x9C:
+      return 0x8C;  // oe
+    case 0x9E:
+      return 0x8E;  // z caron
+    case 0xFF:
+      return 0x9F;  // y diaeresis
+    default:
+      return c;
+  }
+}
+
+unsigned char LowerOf(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+  switch (c) {
+    case 0x8A:
+      return 0x9A;
+    case 0x8C:
+      return 0x9C;
+    case 0x8E:
+      return 0x9E;
+    case 0x9F:
+      return 0xFF;
+    default:
+      return c;
+  }
+}
+
+}  // namespace
+
+std::string AnsiUpperCase(std::string_view Text) {
+  std::string out(Text);
+  for (char& c : out) c = static_cast<char>(UpperOf(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string AnsiLowerCase(std::string_view Text) {
+  std::string out(Text);
+  for (char& c : out) c = static_cast<char>(LowerOf(static_cast<unsigned char>(c)));
+  return out;
+}

@@ -1,0 +1,86 @@
+// Functions whose back end belongs to a command: script lists, script files, programs and the
+// windows of other programs. Until that back end is built they answer as the runtime does when
+// the object they name does not exist: no list (error 4), no open file (error 13), no program
+// run yet, and no window found.
+#include "script/FunctionSupport.h"
+#include "script/Functions.h"
+#include "script/Parameters.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptUtils.h"
+
+namespace {
+
+// Reads the arguments up to ")".
+void ReadAllArguments() {
+  do NextArgument();
+  while (MoreArguments());
+}
+
+}  // namespace
+
+// COUNT, INDEX, ITEM, MATCH, NEXT and TEXT: no script list exists.
+std::string FnPendingList() {
+  ReadAllArguments();
+  ScriptError(4);
+  return {};
+}
+
+// BINFILE: no script file is open.
+std::string FnPendingBinfile() {
+  ReadAllArguments();
+  ScriptError(13);
+  return {};
+}
+
+// RETCODE: no program has been run.
+std::string FnPendingRetcode() {
+  return "0";
+}
+
+// WINEXISTS, WINCLASS and WINTEXT: no window is found.
+std::string FnPendingWindowSpec() {
+  ReadAllArguments();
+  return {};
+}
+
+std::string FnPendingWinpos() {
+  NextArgument();
+  const std::string letters = UpperCase(NextArgument());
+  if (letters.find_first_not_of("LTWHS") != std::string::npos) {
+    ScriptError(13);
+    return {};
+  }
+  Engine.OkFlag = false;
+  return {};
+}
+
+std::string FnPendingWinactive() {
+  ArgumentOrDefault("N");
+  return {};
+}
+
+std::string FnPendingWindow() {
+  NextArgument();
+  const std::string word = UpperCase(NextArgument());
+  for (const char* relation : {"CHILD", "OWNER", "FIRST", "LAST", "PREV", "NEXT"})
+    if (word == relation) return "%0";
+  ScriptError(13);
+  return {};
+}
+
+std::string FnPendingWinatpoint() {
+  IntegerArgument();
+  const int y = IntegerArgument();
+  if (y == kBadInteger) {
+    ScriptError(13);
+    return {};
+  }
+  return "%0";
+}
+
+// SENDMSG: no window to send to.
+std::string FnPendingSendmsg() {
+  ReadAllArguments();
+  Engine.OkFlag = false;
+  return "0";
+}
