@@ -29,7 +29,9 @@ bool CopyStream(FILE* From, FILE* To) {
 
 }  // namespace
 
-TAtomicFile::~TAtomicFile() { Abort(); }
+TAtomicFile::~TAtomicFile() {
+  Abort();
+}
 
 bool TAtomicFile::Open(const std::string& Target, bool CopyOld) {
   Abort();

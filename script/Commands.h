@@ -30,3 +30,8 @@ void CmdOption();
 
 // Ini files (CommandsIni.cpp).
 void CmdIniFile();
+
+// Files and folders (CommandsFiles.cpp).
+void CmdFile();
+void CmdDirectory();
+void CmdBinFile();

@@ -25,7 +25,8 @@ std::string IniSection(const std::string& Section) {
 void CmdIniFile() {
   const std::string word = NextParameter();
   switch (FindKeyword(word, "OPENWRITECLOSE")) {
-    case -1: break;
+    case -1:
+      break;
     case 1: {
       const std::string name = RequiredParameter();
       if (Engine.ErrorCode == 0) Engine.Settings.IniFile = ExpandScriptFileName(name);
@@ -40,12 +41,15 @@ void CmdIniFile() {
       break;
     }
     // Back to the default file with its prefixed sections.
-    case 10: Engine.Settings.IniFile.clear(); break;
-    default: ScriptError(14);
+    case 10:
+      Engine.Settings.IniFile.clear();
+      break;
+    default:
+      ScriptError(14);
   }
 }
 
-std::string FnIniRead() {
+std::string FnIniread() {
   const std::string section = ArgumentOrDefault("Default");
   const std::string key = NextArgument();
   const std::string fallback = NextArgument();

@@ -21,7 +21,7 @@ const TFunctionEntry kGroupAC[] = {
     {"CTRL", 30, FnCtrl, 0},
     {"BOTH", 34, FnBoth, 0},
     {"COLORDLG", 38, FnColordlg, X},
-    {"BINFILE", 46, FnPendingBinfile, 0},
+    {"BINFILE", 46, FnBinfile, 0},
 };
 
 const TFunctionEntry kGroupD[] = {
@@ -36,7 +36,7 @@ const TFunctionEntry kGroupD[] = {
 
 const TFunctionEntry kGroupEG[] = {
     {"EQUAL", 1, FnEqual, 0},
-    {"FILE", 6, nullptr, 0},
+    {"FILE", 6, FnFile, 0},
     {"ENV", 9, FnEnv, 0},
     {"EVENT", 12, FnEvent, 0},
     {"EXT", 17, FnExt, 0},
@@ -60,7 +60,7 @@ const TFunctionEntry kGroupEG[] = {
 };
 
 const TFunctionEntry kGroupHM[] = {
-    {"INIREAD", 1, FnIniRead, 0},
+    {"INIREAD", 1, FnIniread, 0},
     {"INPUT", 8, FnInput, X},
     {"ITEM", 13, FnPendingList, 0},
     {"MATCH", 16, FnPendingList, 0},

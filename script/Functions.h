@@ -91,12 +91,15 @@ std::string FnFocus();
 std::string FnClick();
 
 // Ini files (CommandsIni.cpp).
-std::string FnIniRead();
+std::string FnIniread();
+
+// Files (CommandsFiles.cpp).
+std::string FnBinfile();
+std::string FnFile();
 
 // Functions whose back end is a command's: the answers they give while that back end is not
 // built (FunctionsPending.cpp).
 std::string FnPendingList();
-std::string FnPendingBinfile();
 std::string FnPendingRetcode();
 std::string FnPendingWindowSpec();
 std::string FnPendingWinpos();

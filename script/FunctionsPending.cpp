@@ -1,6 +1,6 @@
-// Functions whose back end belongs to a command: script lists, script files, programs and the
+// Functions whose back end belongs to a command: script lists, programs and the
 // windows of other programs. Until that back end is built they answer as the runtime does when
-// the object they name does not exist: no list (error 4), no open file (error 13), no program
+// the object they name does not exist: no list (error 4), no program
 // run yet, and no window found.
 #include "script/FunctionSupport.h"
 #include "script/Functions.h"
@@ -22,13 +22,6 @@ void ReadAllArguments() {
 std::string FnPendingList() {
   ReadAllArguments();
   ScriptError(4);
-  return {};
-}
-
-// BINFILE: no script file is open.
-std::string FnPendingBinfile() {
-  ReadAllArguments();
-  ScriptError(13);
   return {};
 }
 

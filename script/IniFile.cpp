@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -79,7 +81,9 @@ const TIniLine* FindKey(const std::vector<TIniLine>& Lines, TSectionRange Range,
   return nullptr;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -106,9 +110,8 @@ std::optional<std::string> IniUpdate(std::string_view Content, std::string_view 
     return std::nullopt;
   // New lines take the text's own line end: LF when it uses bare LFs, else CR LF.
   const size_t lf = Content.find('\n');
-  const std::string eol = lf != std::string_view::npos && (lf == 0 || Content[lf - 1] != '\r')
-                              ? "\n"
-                              : "\r\n";
+  const std::string eol =
+      lf != std::string_view::npos && (lf == 0 || Content[lf - 1] != '\r') ? "\n" : "\r\n";
   const std::vector<TIniLine> lines = SplitLines(Content);
   std::string out;
   const auto range = FindSection(lines, section);

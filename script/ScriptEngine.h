@@ -6,12 +6,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "script/ScriptFile.h"
 
 class QWidget;
 
@@ -192,7 +193,7 @@ struct TScriptEngine {
   int PendingEventDialog = 0;
 
   std::array<std::unique_ptr<TScriptList>, kScriptListCount> Lists;
-  std::array<std::unique_ptr<std::fstream>, kScriptFileCount> Files;
+  std::array<std::unique_ptr<TScriptFile>, kScriptFileCount> Files;
   std::array<TScriptTimer, kScriptTimerCount> Timers;
   std::vector<std::unique_ptr<TExtension>> Extensions;
   int ExtensionMaxArgs = 0;

@@ -37,8 +37,8 @@ std::vector<std::pair<std::string, std::string>> Probes(std::string_view Text) {
   while (!Text.empty() && out.size() < 64) {
     std::string line = TrimText(NextLine(Text));
     if (!line.empty() && line[0] == '[') {
-      section = line.substr(1, line.find(']') == std::string::npos ? std::string::npos
-                                                                   : line.find(']') - 1);
+      section = line.substr(
+          1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1);
     } else if (!line.empty()) {
       out.emplace_back(section, line.substr(0, line.find('=')));
     }
@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (IniLookup(*updated, section, key) != AsRead(value)) std::abort();
   for (size_t i = 0; i < probes.size(); ++i) {
     const auto& [s, k] = probes[i];
-    if (SameText(TrimText(s), TrimText(section)) && SameText(TrimText(k), TrimText(key)))
-      continue;
+    if (SameText(TrimText(s), TrimText(section)) && SameText(TrimText(k), TrimText(key))) continue;
     if (IniLookup(*updated, s, k) != before[i]) std::abort();
   }
   return 0;

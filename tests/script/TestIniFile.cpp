@@ -42,11 +42,11 @@ TEST(IniFile, Lookup) {
       {"Main", "Single", "x"},
       {"Main", "Odd", "\"x'"},
       {"Main", "Empty", ""},
-      {"Main", "NoEquals", std::nullopt},     // a line without "=" has no value
-      {"Main", "Second", std::nullopt},       // only the first section of a name is searched
+      {"Main", "NoEquals", std::nullopt},  // a line without "=" has no value
+      {"Main", "Second", std::nullopt},    // only the first section of a name is searched
       {"Main", "; comment", std::nullopt},
-      {"", "top", std::nullopt},              // keys above every section belong to none
-      {"Open", "k", "in open"},               // a header without "]" takes the rest of the line
+      {"", "top", std::nullopt},  // keys above every section belong to none
+      {"Open", "k", "in open"},   // a header without "]" takes the rest of the line
       {"Missing", "Name", std::nullopt},
   };
   for (const auto& c : cases)
@@ -94,8 +94,9 @@ TEST(IniFile, RefusesWhatALineCannotHold) {
 class IniFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("ini-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    Folder =
+        fs::temp_directory_path() /
+        ("ini-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(Folder);
     fs::create_directories(Folder);
   }

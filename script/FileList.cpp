@@ -1,0 +1,225 @@
+#include "script/FileList.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "script/AtomicFile.h"
+#include "script/IniFile.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptUtils.h"
+
+namespace {
+
+int AttributesOf(const struct stat& St, const std::string& Name) {
+  int attributes = 0;
+  if (S_ISDIR(St.st_mode))
+    attributes |= kAttrFolder;
+  else if (S_ISREG(St.st_mode))
+    attributes |= kAttrArchive;
+  else
+    attributes |= kAttrSystem;
+  if (!(St.st_mode & S_IWUSR)) attributes |= kAttrReadOnly;
+  if (!Name.empty() && Name[0] == '.') attributes |= kAttrHidden;
+  return attributes;
+}
+
+bool Searched(int Attributes, int SearchAttributes) {
+  if ((Attributes & kAttrFolder) && !(SearchAttributes & kAttrFolder)) return false;
+  if ((Attributes & kAttrSystem) && !(SearchAttributes & kAttrSystem)) return false;
+  return true;
+}
+
+bool Listed(int Attributes, int Mask) {
+  return Mask == 0 || (Attributes & Mask) != 0;
+}
+
+bool IsFolder(const std::string& Path) {
+  struct stat st;
+  return !Path.empty() && stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A date-time value (days since 30 December 1899 and the time of day) of a file time, to the
+// two seconds of the packed directory dates.
+double FileDateValue(int64_t Seconds) {
+  const time_t t = static_cast<time_t>(Seconds);
+  struct tm local;
+  if (!localtime_r(&t, &local)) return 0;
+  // Days from the civil date (proleptic Gregorian).
+  const int y = local.tm_year + 1900 - (local.tm_mon < 2);
+  const int m = local.tm_mon + 1;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + local.tm_mday - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long days = static_cast<long>(era) * 146097 + doe - 719468;  // since 1970-01-01
+  const int seconds = local.tm_hour * 3600 + local.tm_min * 60 + (local.tm_sec & ~1);
+  return static_cast<double>(days + 25569) + seconds / 86400.0;
+}
+
+}  // namespace
+
+TFileListOptions ParseFileListOptions(const std::string& Letters) {
+  TFileListOptions o;
+  for (char c : UpperCase(Letters)) {
+    switch (c) {
+      case '*':
+        o.Attributes |= kAttrFolder;
+        o.Recurse = true;
+        break;
+      case 'A':
+        o.Attributes |= kAttrArchive;
+        break;
+      case 'D':
+        o.Attributes |= kAttrFolder;
+        break;
+      case 'H':
+        o.Attributes |= kAttrHidden;
+        break;
+      case 'R':
+        o.Attributes |= kAttrReadOnly;
+        break;
+      case 'S':
+        o.Attributes |= kAttrSystem;
+        break;
+      case 'F':
+        o.Name = true;
+        break;
+      case 'L':
+        o.Link = true;
+        break;
+      case 'Z':
+        o.Size = true;
+        break;
+      case 'T':
+        o.Date = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!o.Date && !o.Size) o.Name = true;
+  return o;
+}
+
+bool HasWildcards(const std::string& Name) {
+  return Name.find_first_of("*?") != std::string::npos;
+}
+
+std::vector<TFoundFile> FindFiles(const std::string& Pattern, int SearchAttributes) {
+  std::vector<TFoundFile> found;
+  const size_t slash = Pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : Pattern.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? Pattern : Pattern.substr(slash + 1);
+  if (name.empty()) return found;
+  auto add = [&](const std::string& Entry) {
+    struct stat st;
+    if (lstat((folder + Entry).c_str(), &st) != 0) return;
+    if (S_ISLNK(st.st_mode)) stat((folder + Entry).c_str(), &st);  // a link counts as its target
+    const int attributes = AttributesOf(st, Entry);
+    if (!Searched(attributes, SearchAttributes)) return;
+    found.push_back({folder, Entry, attributes, S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0,
+                     int64_t(st.st_mtime)});
+  };
+  if (!HasWildcards(name)) {
+    if (name[0] != '.') add(name);
+    return found;
+  }
+  if (name == "*.*") name = "*";
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(dir))
+    if (e->d_name[0] != '.' && fnmatch(name.c_str(), e->d_name, FNM_CASEFOLD) == 0)
+      names.emplace_back(e->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string ua = UpperCase(a), ub = UpperCase(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+  for (const std::string& n : names) add(n);
+  return found;
+}
+
+std::optional<TFoundFile> FindFirstListed(const std::string& Pattern,
+                                          const TFileListOptions& Options) {
+  if (Pattern.empty()) return std::nullopt;
+  for (const TFoundFile& f : FindFiles(Pattern, Options.Attributes))
+    if (Listed(f.Attributes, Options.Attributes)) return f;
+  return std::nullopt;
+}
+
+void ListFiles(const std::string& PatternOrFolder, const TFileListOptions& Options,
+               const std::function<void(const TFoundFile&)>& Add) {
+  std::string pattern = PatternOrFolder;
+  if (IsFolder(pattern)) pattern += pattern.back() == '/' ? "*" : "/*";
+  const size_t slash = pattern.rfind('/');
+  const std::string last = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  // Folders already searched, so that a link back up the tree ends the descent.
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  std::function<void(const std::string&)> search = [&](const std::string& Pattern) {
+    for (const TFoundFile& f : FindFiles(Pattern, Options.Attributes)) {
+      if (Listed(f.Attributes, Options.Attributes)) Add(f);
+      if (!Options.Recurse || !(f.Attributes & kAttrFolder)) continue;
+      struct stat st;
+      const std::string sub = f.Folder + f.Name;
+      if (stat(sub.c_str(), &st) != 0) continue;
+      const auto id = std::make_pair(st.st_dev, st.st_ino);
+      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+      seen.push_back(id);
+      search(sub + "/" + last);
+    }
+  };
+  search(pattern);
+}
+
+std::string FormatFileListEntry(const TFoundFile& File, const TFileListOptions& Options) {
+  const char separator = Engine.Settings.FieldSeparator;
+  std::string line;
+  auto field = [&](const std::string& Text) {
+    line += Text;
+    line += separator;
+  };
+  if (Options.Name) field(File.Folder + File.Name);
+  if (Options.Link) {
+    std::string target, description;
+    ReadLinkFile(File.Folder + File.Name, target, description);
+    field(target + "|" + description);
+  }
+  if (Options.Size) field(IntToVarText(File.Size));
+  if (Options.Date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%-14g", FileDateValue(File.ModifiedTime));
+    field(TrimBlanks(text));
+  }
+  if (!line.empty()) line.pop_back();
+  return line;
+}
+
+void ReadLinkFile(const std::string& Path, std::string& Target, std::string& Description) {
+  Target.clear();
+  Description.clear();
+  std::string content;
+  if (Path.size() < 8 || !SameText(Path.substr(Path.size() - 8), ".desktop") ||
+      !ReadWholeFile(Path, content))
+    return;
+  const std::string type = IniLookup(content, "Desktop Entry", "Type").value_or("");
+  if (type == "Link") {
+    Target = IniLookup(content, "Desktop Entry", "URL").value_or("");
+    if (Target.rfind("file://", 0) == 0) Target.erase(0, 7);
+  } else {
+    // The program is the first word of the command, quoted or not.
+    const std::string exec = IniLookup(content, "Desktop Entry", "Exec").value_or("");
+    if (!exec.empty() && exec[0] == '"') {
+      const size_t close = exec.find('"', 1);
+      Target = exec.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    } else {
+      Target = exec.substr(0, exec.find(' '));
+    }
+  }
+  Description = IniLookup(content, "Desktop Entry", "Comment").value_or("");
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The file operations of FILE and DIRECTORY: copy, move and delete of files and whole folders,
+// with the option words that change how they behave.
+#include <string>
+#include <vector>
+
+enum class TFileOp { Copy, Move, Delete };
+
+struct TFileOpOptions {
+  bool AllowUndo = false;   // deleted entries go to the user's trash
+  bool Confirm = false;     // ask before deleting or replacing
+  bool ShowErrors = false;  // a failure is shown in a message box
+};
+
+// Reads the option words that follow in the command's parameters: ALLOWUNDO, CONFIRM and
+// SHOWERRORS; any other word is error 14 (false).
+bool ReadFileOpOptions(TFileOpOptions& Options);
+
+// The entries a source list names: one name a line (CR LF), a name with wildcards standing for
+// the plain files that match it.
+std::vector<std::string> ExpandSources(const std::string& List);
+
+// Copies, moves or deletes the sources. Copy and move go into Destination when it is a folder or
+// when there are several sources (the folder is made when missing); a single source is otherwise
+// copied or moved to the name Destination. Files are written through a temporary file. The run
+// stops at the first failure; true when everything was done (entries the user chose to skip
+// count as done).
+bool RunFileOperation(TFileOp Op, const std::vector<std::string>& Sources,
+                      const std::string& Destination, const TFileOpOptions& Options);
+
+// True for a name that must never be deleted as a whole tree: empty, or the root folder.
+bool IsRootOrEmpty(const std::string& Path);
+
+// Moves an entry to the user's trash (the desktop's trash folder in the data home).
+bool MoveToTrash(const std::string& Path);
