@@ -303,7 +303,7 @@ const std::vector<TCase>& Cases() {
       Fails("@TEXT(1)", 4),
       Fails("@BINFILE(EOF,1)", 13),
       {"@RETCODE()", "0"},
-      Fails("@FILE(*)", 7),
+      {"[@FILE(/no/such/*)]@OK()", "[]"},
       Fails("@INIREAD(s)", 11),
       Fails("@REGREAD(DEFAULT,k,v)", 7),
       {"[@WINEXISTS(x)][@WINTEXT(x)][@WINCLASS(x)][@WINACTIVE()]", "[][][][]"},
