@@ -15,12 +15,6 @@ bool IsValidMapSize(int64_t width, int64_t height) {
          width * height <= kMaxMapCells;
 }
 
-const TAutoTilePartners& DefaultAutoTilePartners() {
-  static const TAutoTilePartners table{0,  0,  0,  0,  0,  0,  -1, -1, -1,
-                                       -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  return table;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Layer
 
@@ -245,6 +239,7 @@ void TLcfMap::LoadFromFile(const std::string& fileName) {
   // set of any ID.
   if (!LcfChipSet) RaiseMissing(65311);
   SetChipSet(&LcfChipSet->GetItem(ChipSetID));
+  PreloadCharSets();
 }
 
 void TLcfMap::SaveToFile(const std::string& fileName) {
@@ -265,9 +260,25 @@ int32_t TLcfMap::GetGeneratorTile(int32_t index) const {
 }
 
 void TLcfMap::SetChipSet(TLcfChipSetItem* chipSet) {
-  // The tile-set graphics take their sheet from the record here and give back the autotile
-  // partners that they find on it; until then the partners keep their defaults.
   ChipSet = chipSet;
+  try {
+    ChipSetGraphic.SetChipSet(chipSet);
+  } catch (...) {
+    AutoTilePartners = ChipSetGraphic.AutoTilePartners();
+    throw;
+  }
+  AutoTilePartners = ChipSetGraphic.AutoTilePartners();
+}
+
+void TLcfMap::PreloadCharSets() {
+  CharSetGraphic.ClearUseMarks();
+  try {
+    for (const std::string& name : UsedCharSetNames()) CharSetGraphic.AcquireSheet(name);
+  } catch (...) {
+    CharSetGraphic.ReleaseUnused();
+    throw;
+  }
+  CharSetGraphic.ReleaseUnused();
 }
 
 std::vector<std::string> TLcfMap::UsedCharSetNames() const {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/GR_CharSet.h"
+#include "data/GR_ChipSet.h"
 #include "data/LD_Event.h"
 
 class TLcfMap;
@@ -21,12 +23,6 @@ constexpr int64_t kMaxMapCells = int64_t{1} << 22;
 
 // True for a width and height the loaders accept (1..kMaxMapSide each, at most kMaxMapCells).
 bool IsValidMapSize(int64_t width, int64_t height);
-
-// For each chip kind 0..17 the kind whose shape this kind blends with, as the tile-set graphics
-// find it on the sheet: 0 for kinds 0..5, an autotile kind or -1 for kinds 6..17.
-using TAutoTilePartners = std::array<int32_t, 18>;
-// The table before a tile sheet says otherwise: 0 for kinds 0..5, -1 for the autotiles.
-const TAutoTilePartners& DefaultAutoTilePartners();
 
 // A position on a map, in tiles.
 struct TDungeonPoint {
@@ -215,10 +211,14 @@ class TLcfMap : public TLcfBaseMapUnit {
   TLcfEvent Events;
   int32_t SaveCount = 0;
 
-  // The autotile partner of each chip kind, as the tile-set graphics give it.
+  // The autotile partner of each chip kind, as the tile-set graphics give it; the automatic tile
+  // setter reads it.
   TAutoTilePartners AutoTilePartners = DefaultAutoTilePartners();
   // The tile set that LoadFromFile looked up (owned by the database), or null.
   TLcfChipSetItem* ChipSet = nullptr;
+  // The picture of the tile set and the character sheets of the map's events.
+  TLcfChipSetGraphic ChipSetGraphic;
+  TLcfCharSetGraphic CharSetGraphic;
 
   // Both layers at 20 x 15 of their default tiles; chunks 60-62 keep their values.
   void Reset() override;
@@ -228,7 +228,9 @@ class TLcfMap : public TLcfBaseMapUnit {
   void BeforeSave() override { FitLayers(); }
 
   // The inherited load, the scroll type, then the tile set of LcfChipSet (Exception with string
-  // 65311 when the database has none of that ID), handed to the tile graphics.
+  // 65311 when the database has none of that ID), handed to the tile graphics, and the character
+  // sheets of the events loaded ahead. A tile-set or character picture that cannot be read
+  // raises its loader's error.
   void LoadFromFile(const std::string& fileName) override;
   // Counts the save, then the inherited save.
   void SaveToFile(const std::string& fileName) override;
@@ -249,13 +251,16 @@ class TLcfMap : public TLcfBaseMapUnit {
   // Tile id Index (0..17) of GeneratorTiles, unsigned; 0 for another index.
   int32_t GetGeneratorTile(int32_t index) const;
 
-  // Binds a tile set to the map: keeps the record for the tile graphics, which take their sheet
-  // from it and give back the autotile partners.
+  // Binds a tile set to the map: the tile graphics load its picture, and the autotile partners
+  // they find on it become the ones the tile setter uses.
   void SetChipSet(TLcfChipSetItem* chipSet);
 
   // The names of the character sheets that the pages of the map's events show (each once, in the
   // order met), for the character sheet cache to load ahead.
   std::vector<std::string> UsedCharSetNames() const;
+  // Marks every cached character sheet unused, acquires the sheets the events show, then drops
+  // the sheets left unused (also when a picture cannot be read and its error passes).
+  void PreloadCharSets();
 
   // The request for one layer, from the map's settings and events: the upper layer (kind 1)
   // gets tiles 0, 2 and 6..17 and no party position, the lower layer (kind 0) tiles 0..5.

@@ -1,0 +1,338 @@
+#include "data/GR_ChipSet.h"
+
+#include <algorithm>
+
+#include "media/RuntimeData.h"
+
+// clang-format off
+const std::array<TChipQuarters, 50> WaterAQuarters{{
+    {{{0, 8}, {1, 8}, {0, 9}, {1, 9}}}, {{{0, 6}, {1, 8}, {0, 9}, {1, 9}}},
+    {{{0, 8}, {1, 6}, {0, 9}, {1, 9}}}, {{{0, 6}, {1, 6}, {0, 9}, {1, 9}}},
+    {{{0, 8}, {1, 8}, {0, 9}, {1, 7}}}, {{{0, 6}, {1, 8}, {0, 9}, {1, 7}}},
+    {{{0, 8}, {1, 6}, {0, 9}, {1, 7}}}, {{{0, 6}, {1, 6}, {0, 9}, {1, 7}}},
+    {{{0, 8}, {1, 8}, {0, 7}, {1, 9}}}, {{{0, 6}, {1, 8}, {0, 7}, {1, 9}}},
+    {{{0, 8}, {1, 6}, {0, 7}, {1, 9}}}, {{{0, 6}, {1, 6}, {0, 7}, {1, 9}}},
+    {{{0, 8}, {1, 8}, {0, 7}, {1, 7}}}, {{{0, 6}, {1, 8}, {0, 7}, {1, 7}}},
+    {{{0, 8}, {1, 6}, {0, 7}, {1, 7}}}, {{{0, 6}, {1, 6}, {0, 7}, {1, 7}}},
+    {{{0, 2}, {1, 8}, {0, 3}, {1, 9}}}, {{{0, 2}, {1, 6}, {0, 3}, {1, 9}}},
+    {{{0, 2}, {1, 8}, {0, 3}, {1, 7}}}, {{{0, 2}, {1, 6}, {0, 3}, {1, 7}}},
+    {{{0, 4}, {1, 4}, {0, 9}, {1, 9}}}, {{{0, 4}, {1, 4}, {0, 9}, {1, 7}}},
+    {{{0, 4}, {1, 4}, {0, 7}, {1, 9}}}, {{{0, 4}, {1, 4}, {0, 7}, {1, 7}}},
+    {{{0, 8}, {1, 2}, {0, 9}, {1, 3}}}, {{{0, 8}, {1, 2}, {0, 7}, {1, 3}}},
+    {{{0, 6}, {1, 2}, {0, 9}, {1, 3}}}, {{{0, 6}, {1, 2}, {0, 7}, {1, 3}}},
+    {{{0, 8}, {1, 8}, {0, 5}, {1, 5}}}, {{{0, 6}, {1, 8}, {0, 5}, {1, 5}}},
+    {{{0, 8}, {1, 6}, {0, 5}, {1, 5}}}, {{{0, 6}, {1, 6}, {0, 5}, {1, 5}}},
+    {{{0, 2}, {1, 2}, {0, 3}, {1, 3}}}, {{{0, 4}, {1, 4}, {0, 5}, {1, 5}}},
+    {{{0, 0}, {1, 4}, {0, 3}, {1, 9}}}, {{{0, 0}, {1, 4}, {0, 3}, {1, 7}}},
+    {{{0, 4}, {1, 0}, {0, 9}, {1, 3}}}, {{{0, 4}, {1, 0}, {0, 7}, {1, 3}}},
+    {{{0, 8}, {1, 2}, {0, 5}, {1, 1}}}, {{{0, 6}, {1, 2}, {0, 5}, {1, 1}}},
+    {{{0, 2}, {1, 8}, {0, 1}, {1, 5}}}, {{{0, 2}, {1, 6}, {0, 1}, {1, 5}}},
+    {{{0, 0}, {1, 0}, {0, 3}, {1, 3}}}, {{{0, 0}, {1, 4}, {0, 1}, {1, 5}}},
+    {{{0, 2}, {1, 2}, {0, 1}, {1, 1}}}, {{{0, 4}, {1, 0}, {0, 5}, {1, 1}}},
+    {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, {{{0, 8}, {1, 8}, {0, 9}, {1, 9}}},
+    {{{0, 8}, {1, 8}, {0, 9}, {1, 9}}}, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+}};
+
+const std::array<TChipQuarters, 50> WaterBQuarters{{
+    {{{0, 8}, {1, 8}, {0, 9}, {1, 9}}}, {{{6, 6}, {1, 8}, {0, 9}, {1, 9}}},
+    {{{0, 8}, {7, 6}, {0, 9}, {1, 9}}}, {{{6, 6}, {7, 6}, {0, 9}, {1, 9}}},
+    {{{0, 8}, {1, 8}, {0, 9}, {7, 7}}}, {{{6, 6}, {1, 8}, {0, 9}, {7, 7}}},
+    {{{0, 8}, {7, 6}, {0, 9}, {7, 7}}}, {{{6, 6}, {7, 6}, {0, 9}, {7, 7}}},
+    {{{0, 8}, {1, 8}, {6, 7}, {1, 9}}}, {{{6, 6}, {1, 8}, {6, 7}, {1, 9}}},
+    {{{0, 8}, {7, 6}, {6, 7}, {1, 9}}}, {{{6, 6}, {7, 6}, {6, 7}, {1, 9}}},
+    {{{0, 8}, {1, 8}, {6, 7}, {7, 7}}}, {{{6, 6}, {1, 8}, {6, 7}, {7, 7}}},
+    {{{0, 8}, {7, 6}, {6, 7}, {7, 7}}}, {{{6, 6}, {7, 6}, {6, 7}, {7, 7}}},
+    {{{6, 2}, {1, 8}, {6, 3}, {1, 9}}}, {{{6, 2}, {7, 6}, {6, 3}, {1, 9}}},
+    {{{6, 2}, {1, 8}, {6, 3}, {7, 7}}}, {{{6, 2}, {7, 6}, {6, 3}, {7, 7}}},
+    {{{6, 4}, {7, 4}, {0, 9}, {1, 9}}}, {{{6, 4}, {7, 4}, {0, 9}, {7, 7}}},
+    {{{6, 4}, {7, 4}, {6, 7}, {1, 9}}}, {{{6, 4}, {7, 4}, {6, 7}, {7, 7}}},
+    {{{0, 8}, {7, 2}, {0, 9}, {7, 3}}}, {{{0, 8}, {7, 2}, {6, 7}, {7, 3}}},
+    {{{6, 6}, {7, 2}, {0, 9}, {7, 3}}}, {{{6, 6}, {7, 2}, {6, 7}, {7, 3}}},
+    {{{0, 8}, {1, 8}, {6, 5}, {7, 5}}}, {{{6, 6}, {1, 8}, {6, 5}, {7, 5}}},
+    {{{0, 8}, {7, 6}, {6, 5}, {7, 5}}}, {{{6, 6}, {7, 6}, {6, 5}, {7, 5}}},
+    {{{6, 2}, {7, 2}, {6, 3}, {7, 3}}}, {{{6, 4}, {7, 4}, {6, 5}, {7, 5}}},
+    {{{6, 0}, {7, 4}, {6, 3}, {1, 9}}}, {{{6, 0}, {7, 4}, {6, 3}, {7, 7}}},
+    {{{6, 4}, {7, 0}, {0, 9}, {7, 3}}}, {{{6, 4}, {7, 0}, {6, 7}, {7, 3}}},
+    {{{0, 8}, {7, 2}, {6, 5}, {7, 1}}}, {{{6, 6}, {7, 2}, {6, 5}, {7, 1}}},
+    {{{6, 2}, {1, 8}, {6, 1}, {7, 5}}}, {{{6, 2}, {7, 6}, {6, 1}, {7, 5}}},
+    {{{6, 0}, {7, 0}, {6, 3}, {7, 3}}}, {{{6, 0}, {7, 4}, {6, 1}, {7, 5}}},
+    {{{6, 2}, {7, 2}, {6, 1}, {7, 1}}}, {{{6, 4}, {7, 0}, {6, 5}, {7, 1}}},
+    {{{6, 0}, {7, 0}, {6, 1}, {7, 1}}}, {{{0, 8}, {1, 8}, {0, 9}, {1, 9}}},
+    {{{0, 8}, {1, 8}, {0, 9}, {1, 9}}}, {{{6, 0}, {7, 0}, {6, 1}, {7, 1}}},
+}};
+
+const std::array<TChipQuarters, 50> WaterCQuarters{{
+    {{{0, 14}, {1, 14}, {0, 15}, {1, 15}}}, {{{0, 6}, {1, 14}, {0, 15}, {1, 15}}},
+    {{{0, 14}, {1, 6}, {0, 15}, {1, 15}}}, {{{0, 6}, {1, 6}, {0, 15}, {1, 15}}},
+    {{{0, 14}, {1, 14}, {0, 15}, {1, 7}}}, {{{0, 6}, {1, 14}, {0, 15}, {1, 7}}},
+    {{{0, 14}, {1, 6}, {0, 15}, {1, 7}}}, {{{0, 6}, {1, 6}, {0, 15}, {1, 7}}},
+    {{{0, 14}, {1, 14}, {0, 7}, {1, 15}}}, {{{0, 6}, {1, 14}, {0, 7}, {1, 15}}},
+    {{{0, 14}, {1, 6}, {0, 7}, {1, 15}}}, {{{0, 6}, {1, 6}, {0, 7}, {1, 15}}},
+    {{{0, 14}, {1, 14}, {0, 7}, {1, 7}}}, {{{0, 6}, {1, 14}, {0, 7}, {1, 7}}},
+    {{{0, 14}, {1, 6}, {0, 7}, {1, 7}}}, {{{0, 6}, {1, 6}, {0, 7}, {1, 7}}},
+    {{{0, 2}, {1, 14}, {0, 3}, {1, 15}}}, {{{0, 2}, {1, 6}, {0, 3}, {1, 15}}},
+    {{{0, 2}, {1, 14}, {0, 3}, {1, 7}}}, {{{0, 2}, {1, 6}, {0, 3}, {1, 7}}},
+    {{{0, 4}, {1, 4}, {0, 15}, {1, 15}}}, {{{0, 4}, {1, 4}, {0, 15}, {1, 7}}},
+    {{{0, 4}, {1, 4}, {0, 7}, {1, 15}}}, {{{0, 4}, {1, 4}, {0, 7}, {1, 7}}},
+    {{{0, 14}, {1, 2}, {0, 15}, {1, 3}}}, {{{0, 14}, {1, 2}, {0, 7}, {1, 3}}},
+    {{{0, 6}, {1, 2}, {0, 15}, {1, 3}}}, {{{0, 6}, {1, 2}, {0, 7}, {1, 3}}},
+    {{{0, 14}, {1, 14}, {0, 5}, {1, 5}}}, {{{0, 6}, {1, 14}, {0, 5}, {1, 5}}},
+    {{{0, 14}, {1, 6}, {0, 5}, {1, 5}}}, {{{0, 6}, {1, 6}, {0, 5}, {1, 5}}},
+    {{{0, 2}, {1, 2}, {0, 3}, {1, 3}}}, {{{0, 4}, {1, 4}, {0, 5}, {1, 5}}},
+    {{{0, 0}, {1, 4}, {0, 3}, {1, 15}}}, {{{0, 0}, {1, 4}, {0, 3}, {1, 7}}},
+    {{{0, 4}, {1, 0}, {0, 15}, {1, 3}}}, {{{0, 4}, {1, 0}, {0, 7}, {1, 3}}},
+    {{{0, 14}, {1, 2}, {0, 5}, {1, 1}}}, {{{0, 6}, {1, 2}, {0, 5}, {1, 1}}},
+    {{{0, 2}, {1, 14}, {0, 1}, {1, 5}}}, {{{0, 2}, {1, 6}, {0, 1}, {1, 5}}},
+    {{{0, 0}, {1, 0}, {0, 3}, {1, 3}}}, {{{0, 0}, {1, 4}, {0, 1}, {1, 5}}},
+    {{{0, 2}, {1, 2}, {0, 1}, {1, 1}}}, {{{0, 4}, {1, 0}, {0, 5}, {1, 1}}},
+    {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, {{{0, 14}, {1, 14}, {0, 15}, {1, 15}}},
+    {{{0, 14}, {1, 14}, {0, 15}, {1, 15}}}, {{{0, 12}, {1, 12}, {0, 13}, {1, 13}}},
+}};
+
+const std::array<TChipQuarters, 50> AutoTileQuarters{{
+    {{{2, 4}, {3, 4}, {2, 5}, {3, 5}}}, {{{4, 0}, {3, 4}, {2, 5}, {3, 5}}},
+    {{{2, 4}, {5, 0}, {2, 5}, {3, 5}}}, {{{4, 0}, {5, 0}, {2, 5}, {3, 5}}},
+    {{{2, 4}, {3, 4}, {2, 5}, {5, 1}}}, {{{4, 0}, {3, 4}, {2, 5}, {5, 1}}},
+    {{{2, 4}, {5, 0}, {2, 5}, {5, 1}}}, {{{4, 0}, {5, 0}, {2, 5}, {5, 1}}},
+    {{{2, 4}, {3, 4}, {4, 1}, {3, 5}}}, {{{4, 0}, {3, 4}, {4, 1}, {3, 5}}},
+    {{{2, 4}, {5, 0}, {4, 1}, {3, 5}}}, {{{4, 0}, {5, 0}, {4, 1}, {3, 5}}},
+    {{{2, 4}, {3, 4}, {4, 1}, {5, 1}}}, {{{4, 0}, {3, 4}, {4, 1}, {5, 1}}},
+    {{{2, 4}, {5, 0}, {4, 1}, {5, 1}}}, {{{4, 0}, {5, 0}, {4, 1}, {5, 1}}},
+    {{{0, 4}, {1, 4}, {0, 5}, {1, 5}}}, {{{0, 4}, {5, 0}, {0, 5}, {1, 5}}},
+    {{{0, 4}, {1, 4}, {0, 5}, {5, 1}}}, {{{0, 4}, {5, 0}, {0, 5}, {5, 1}}},
+    {{{2, 2}, {3, 2}, {2, 3}, {3, 3}}}, {{{2, 2}, {3, 2}, {2, 3}, {5, 1}}},
+    {{{2, 2}, {3, 2}, {4, 1}, {3, 3}}}, {{{2, 2}, {3, 2}, {4, 1}, {5, 1}}},
+    {{{4, 4}, {5, 4}, {4, 5}, {5, 5}}}, {{{4, 4}, {5, 4}, {4, 1}, {5, 5}}},
+    {{{4, 0}, {5, 4}, {4, 5}, {5, 5}}}, {{{4, 0}, {5, 4}, {4, 1}, {5, 5}}},
+    {{{2, 6}, {3, 6}, {2, 7}, {3, 7}}}, {{{4, 0}, {3, 6}, {2, 7}, {3, 7}}},
+    {{{2, 6}, {5, 0}, {2, 7}, {3, 7}}}, {{{4, 0}, {5, 0}, {2, 7}, {3, 7}}},
+    {{{0, 4}, {5, 4}, {0, 5}, {5, 5}}}, {{{2, 2}, {3, 2}, {2, 7}, {3, 7}}},
+    {{{0, 2}, {1, 2}, {0, 3}, {1, 3}}}, {{{0, 2}, {1, 2}, {0, 3}, {5, 1}}},
+    {{{4, 2}, {5, 2}, {4, 3}, {5, 3}}}, {{{4, 2}, {5, 2}, {4, 1}, {5, 3}}},
+    {{{4, 6}, {5, 6}, {4, 7}, {5, 7}}}, {{{4, 0}, {5, 6}, {4, 7}, {5, 7}}},
+    {{{0, 6}, {1, 6}, {0, 7}, {1, 7}}}, {{{0, 6}, {5, 0}, {0, 7}, {1, 7}}},
+    {{{0, 2}, {5, 2}, {0, 3}, {5, 3}}}, {{{0, 2}, {1, 2}, {0, 7}, {1, 7}}},
+    {{{0, 6}, {5, 6}, {0, 7}, {5, 7}}}, {{{4, 2}, {5, 2}, {4, 7}, {5, 7}}},
+    {{{0, 2}, {5, 2}, {0, 7}, {5, 7}}}, {{{2, 4}, {3, 4}, {2, 5}, {3, 5}}},
+    {{{2, 4}, {3, 4}, {2, 5}, {3, 5}}}, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+}};
+// clang-format on
+
+const TChipQuarters DeepWaterABQuarters{{{0, 10}, {1, 10}, {0, 11}, {1, 11}}};
+const TChipQuarters DeepWaterCQuarters{{{0, 12}, {1, 12}, {0, 13}, {1, 13}}};
+
+const TAutoTilePartners& DefaultAutoTilePartners() {
+  static const TAutoTilePartners table{0,  0,  0,  0,  0,  0,  -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  return table;
+}
+
+namespace {
+
+// The 48x64 blocks of autotile kinds 6..17, in pixels.
+constexpr std::array<TPoint, 12> kAutoTileBlocks{{{0, 128},
+                                                  {48, 128},
+                                                  {0, 192},
+                                                  {48, 192},
+                                                  {96, 0},
+                                                  {144, 0},
+                                                  {96, 64},
+                                                  {144, 64},
+                                                  {96, 128},
+                                                  {144, 128},
+                                                  {96, 192},
+                                                  {144, 192}}};
+
+// Plain lower tile n (chip 18 + n) and upper tile u, in pixels: columns of six tiles, 96 pixels
+// apart; the lower tiles fill the first column and the top half of the second, the upper tiles
+// the bottom half of the second and the third.
+TPoint LowerTilePlace(int32_t n) {
+  return {192 + (n / 96) * 96 + (n % 6) * 16, ((n % 96) / 6) * 16};
+}
+TPoint UpperTilePlace(int32_t u) {
+  return {288 + ((u + 48) / 96) * 96 + (u % 6) * 16, (((u + 48) % 96) / 6) * 16};
+}
+
+int32_t FloorDiv(int32_t a, int32_t b) {
+  int32_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+int32_t FloorMod(int32_t a, int32_t b) {
+  int32_t m = a % b;
+  return m < 0 ? m + b : m;
+}
+
+bool IsWholeSquare(const TChipQuarters& q) {
+  return q[1].X == q[0].X + 1 && q[1].Y == q[0].Y && q[2].X == q[0].X && q[2].Y == q[0].Y + 1 &&
+         q[3].X == q[0].X + 1 && q[3].Y == q[0].Y + 1;
+}
+
+}  // namespace
+
+TLcfChipSetGraphic::TLcfChipSetGraphic() {
+  Sheet.SetSize(kSheetWidth, kSheetHeight);
+  const TAutoTilePartners& partners = DefaultAutoTilePartners();
+  for (int32_t c = 0; c < kLowerChips; ++c) {
+    TPoint place{0, 0};
+    if (c >= 3 && c < 6) place = {48 + (c - 3) * 16, 64};
+    if (c >= 6 && c < 18) place = kAutoTileBlocks[static_cast<size_t>(c - 6)];
+    if (c >= 18) place = LowerTilePlace(c - 18);
+    TLowerChip& chip = LowerChips[static_cast<size_t>(c)];
+    chip.X = static_cast<uint8_t>(place.X / 8);
+    chip.Y = static_cast<uint8_t>(place.Y / 8);
+    chip.Partner = c < 18 ? partners[static_cast<size_t>(c)] : 0;
+  }
+  for (int32_t u = 0; u < kUpperChips; ++u) {
+    TPoint place = UpperTilePlace(u);
+    UpperChips[static_cast<size_t>(u)].X = static_cast<uint8_t>(place.X / 8);
+    UpperChips[static_cast<size_t>(u)].Y = static_cast<uint8_t>(place.Y / 8);
+  }
+}
+
+void TLcfChipSetGraphic::SetChipSet(TLcfChipSetItem* chipSet) {
+  ChipSet = chipSet;
+  LoadSheet(chipSet ? chipSet->GraphicName : std::string());
+}
+
+void TLcfChipSetGraphic::LoadSheet(const std::string& name) {
+  if (name == SheetName) return;
+  SheetName = name;
+  Sheet.Clear();
+  try {
+    Sheet.LoadFromFile(FindAssetFile(name, "ChipSet", ImageExtensions), true);
+  } catch (...) {
+    // The flags follow the cleared sheet, so that a failed load draws and answers as an empty
+    // picture would.
+    ProbeChips();
+    throw;
+  }
+  ProbeChips();
+}
+
+void TLcfChipSetGraphic::ProbeChips() {
+  const bool waterSolid =
+      Sheet.IsAreaSolid(Bounds(0, 0, 96, 64)) && Sheet.IsAreaSolid(Bounds(0, 64, 48, 64));
+  for (int32_t c = 0; c < kLowerChips; ++c) {
+    TLowerChip& chip = LowerChips[static_cast<size_t>(c)];
+    const int x = chip.X * 8, y = chip.Y * 8;
+    chip.Blank = false;
+    if (c < 3) {
+      chip.Solid = waterSolid;
+    } else if (c < 6) {
+      chip.Solid = Sheet.IsAreaSolid(Bounds(x, y, 16, 64));
+    } else if (c < 18) {
+      // The block's second tile shows the first tile of the kind it blends with.
+      chip.Partner = -1;
+      for (int32_t j = 0; j < 12; ++j) {
+        const TPoint other = kAutoTileBlocks[static_cast<size_t>(j)];
+        if (Sheet.CompareRects(Bounds(other.X, other.Y, 16, 16), Bounds(x + 16, y, 16, 16))) {
+          chip.Partner = j + 6;
+          break;
+        }
+      }
+      chip.Solid = Sheet.IsAreaSolid(Bounds(x, y, 48, 64));
+    } else {
+      chip.Blank = Sheet.IsAreaBlank(Bounds(x, y, 16, 16));
+      chip.Solid = Sheet.IsAreaSolid(Bounds(x, y, 16, 16));
+    }
+  }
+  for (TUpperChip& chip : UpperChips)
+    chip.Blank = Sheet.IsAreaBlank(Bounds(chip.X * 8, chip.Y * 8, 16, 16));
+}
+
+int32_t TLcfChipSetGraphic::GetAutoTilePartner(int32_t kind) const {
+  return kind >= 0 && kind < 18 ? LowerChips[static_cast<size_t>(kind)].Partner : -1;
+}
+
+TAutoTilePartners TLcfChipSetGraphic::AutoTilePartners() const {
+  TAutoTilePartners partners{};
+  for (int32_t k = 0; k < 18; ++k) partners[static_cast<size_t>(k)] = GetAutoTilePartner(k);
+  return partners;
+}
+
+bool TLcfChipSetGraphic::IsTileOpaque(int32_t tileId) const {
+  int32_t chip;
+  if (tileId < 0) return false;
+  if (tileId < 3000)
+    chip = tileId / 1000;
+  else if (tileId < 3150)
+    chip = (tileId - 3000) / 50 + 3;
+  else if (tileId < 4000)
+    return false;
+  else if (tileId < 4600)
+    chip = (tileId - 4000) / 50 + 6;
+  else if (tileId < 5000)
+    return false;
+  else if (tileId < 5000 + kLowerChips - 18)
+    chip = tileId - 4982;
+  else
+    return false;
+  return LowerChips[static_cast<size_t>(chip)].Solid;
+}
+
+int32_t TLcfChipSetGraphic::WaterFrame(int32_t tick) const {
+  const bool fast = ChipSet && ChipSet->WaterAnimSpeed != 0;
+  const bool cycle = ChipSet && ChipSet->WaterAnimType != 0;
+  const int32_t t = FloorDiv(tick, fast ? 12 : 24);
+  if (cycle) return FloorMod(t, 3);
+  static constexpr int32_t kPingPong[4] = {0, 1, 2, 1};
+  return kPingPong[FloorMod(t, 4)];
+}
+
+void TLcfChipSetGraphic::DrawCell(TCirrelBoard& board, int x, int y, int srcX, int srcY,
+                                  int srcSize, int size) {
+  board.StretchDraw(Bounds(x, y, size, size), Sheet, Bounds(srcX, srcY, srcSize, srcSize));
+}
+
+void TLcfChipSetGraphic::DrawQuarters(TCirrelBoard& board, int x, int y,
+                                      const TChipQuarters& quarters, int baseX, int baseY,
+                                      int size) {
+  // A shape whose quarters lie side by side on the sheet is one 16x16 tile: one blit.
+  if (IsWholeSquare(quarters)) {
+    DrawCell(board, x, y, baseX + quarters[0].X * 8, baseY + quarters[0].Y * 8, 16, size);
+    return;
+  }
+  const int h = size / 2;
+  for (size_t i = 0; i < 4; ++i)
+    DrawCell(board, x + (i % 2 ? h : 0), y + (i / 2 ? h : 0), baseX + quarters[i].X * 8,
+             baseY + quarters[i].Y * 8, 8, h);
+}
+
+void TLcfChipSetGraphic::DrawTile(TCirrelBoard& board, int x, int y, int32_t tileId, int32_t tick,
+                                  int size) {
+  if (!ChipSet || tileId < 0) return;
+  if (tileId < 3000) {
+    const int32_t w = tileId / 1000;
+    TChipQuarters quarters = (w == 0   ? WaterAQuarters
+                              : w == 1 ? WaterBQuarters
+                                       : WaterCQuarters)[static_cast<size_t>(tileId % 50)];
+    const TChipQuarters& deep = w == 2 ? DeepWaterCQuarters : DeepWaterABQuarters;
+    const int32_t edges = (tileId % 1000) / 50;
+    for (size_t i = 0; i < 4; ++i)
+      if (edges & (1 << i)) quarters[i] = deep[i];
+    DrawQuarters(board, x, y, quarters, 16 * WaterFrame(tick), 0, size);
+  } else if (tileId < 4000) {
+    const int32_t kind = (tileId - 3000) / 50;
+    if (kind > 2) return;
+    const TLowerChip& chip = LowerChips[static_cast<size_t>(kind + 3)];
+    DrawCell(board, x, y, chip.X * 8, chip.Y * 8 + 16 * FloorMod(FloorDiv(tick, 6), 4), 16, size);
+  } else if (tileId < 5000) {
+    const int32_t kind = (tileId - 4000) / 50;
+    if (kind > 11) return;
+    const TLowerChip& chip = LowerChips[static_cast<size_t>(kind + 6)];
+    DrawQuarters(board, x, y, AutoTileQuarters[static_cast<size_t>(tileId % 50)], chip.X * 8,
+                 chip.Y * 8, size);
+  } else if (tileId < 10000) {
+    const int32_t index = tileId - 4982;
+    if (index >= kLowerChips) return;
+    const TLowerChip& chip = LowerChips[static_cast<size_t>(index)];
+    if (chip.Blank && Sheet.Transparent) return;
+    DrawCell(board, x, y, chip.X * 8, chip.Y * 8, 16, size);
+  } else if (tileId < 20000) {
+    const TUpperChip& chip =
+        UpperChips[static_cast<size_t>(std::clamp(tileId - 10000, 0, kUpperChips - 1))];
+    if (chip.Blank && Sheet.Transparent) return;
+    DrawCell(board, x, y, chip.X * 8, chip.Y * 8, 16, size);
+  }
+}

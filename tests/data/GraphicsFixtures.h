@@ -1,0 +1,67 @@
+#pragma once
+// Fixtures for the tile and character graphics tests: a game folder of the test's own that the
+// asset lookup searches, indexed pictures written as PNG into it, and a palette whose colours
+// give back the index they were drawn from once they are on the board.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "media/CirrelBoard.h"
+#include "media/CirrelPng.h"
+#include "media/RuntimeData.h"
+
+namespace graphics_test {
+
+// A fresh game folder in the temporary folder, made the game folder for the test's lifetime.
+class TempGameFolder {
+ public:
+  // A folder of its own for every test, since ctest runs tests side by side.
+  explicit TempGameFolder(const std::string& name) {
+    std::string base = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
+    Path_ = std::string(mkdtemp(base.data())) + "/";
+    Saved_ = GameFolder;
+    GameFolder = Path_;
+    OverrideRuntimePackagePath(Path_ + "no-package/");
+  }
+  ~TempGameFolder() {
+    GameFolder = Saved_;
+    OverrideRuntimePackagePath("");
+    std::error_code ec;
+    std::filesystem::remove_all(Path_, ec);
+  }
+  const std::string& Path() const { return Path_; }
+
+  // Writes a picture as Folder/Name.png in the game folder.
+  void WritePicture(const std::string& folder, const std::string& name, const TBitmap& bitmap) {
+    std::filesystem::create_directories(Path_ + folder);
+    std::ofstream out(Path_ + folder + "/" + name + ".png", std::ios::binary);
+    WritePngImage(bitmap, out);
+  }
+
+ private:
+  std::string Path_;
+  std::string Saved_;
+};
+
+// An indexed bitmap of that size, all index 0, with the decoding palette below.
+inline TBitmap CodedBitmap(int width, int height) {
+  TBitmap b;
+  b.SetFormat(TPixelFormat::pf8bit, width, height);
+  for (int i = 0; i < 256; ++i)
+    b.Palette[static_cast<size_t>(i)] = TPaletteEntry{static_cast<uint8_t>((i & 31) << 3),
+                                                      static_cast<uint8_t>((i >> 5) << 2), 0, 0};
+  return b;
+}
+
+// The palette index a board pixel was drawn from at full opacity and neutral colours.
+inline int DecodeIndex(uint16_t colour) {
+  return (colour >> 11) | (((colour >> 5) & 63) << 5);
+}
+
+inline int IndexAt(const TCirrelBoard& board, int x, int y) {
+  return DecodeIndex(board.ScanLine(y)[x]);
+}
+
+}  // namespace graphics_test
