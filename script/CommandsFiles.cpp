@@ -1,11 +1,14 @@
 // FILE, DIRECTORY and BINFILE, with @BINFILE and @FILE.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "script/Commands.h"
+#include "script/DateTimeRoutines.h"
 #include "script/FileList.h"
 #include "script/FileOperations.h"
 #include "script/Functions.h"
@@ -72,6 +75,42 @@ void SetAttributes(const std::vector<std::string>& Files, const std::string& Let
     if (add & kAttrReadOnly) mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
     if (clear & kAttrReadOnly) mode |= S_IWUSR;
     if (mode != (st.st_mode & 07777) && chmod(f.c_str(), mode) != 0) ok = false;
+  }
+  Engine.OkFlag = ok;
+}
+
+// FILE SETDATE date, time: either may be left empty to keep the file's own.
+void SetDate(const std::vector<std::string>& Files) {
+  const std::string dateText = NextParameter();
+  const std::string timeText = NextParameter();
+  if (Engine.ErrorCode != 0) return;
+  TDateTime date = 0, time = 0;
+  try {
+    if (!dateText.empty()) date = ParseDate(dateText);
+    if (!timeText.empty()) time = ParseTime(timeText);
+  } catch (const EConvertError&) {
+    ScriptError(14);
+    return;
+  }
+  bool ok = !Files.empty();
+  for (const std::string& f : Files) {
+    struct stat st;
+    if (stat(f.c_str(), &st) != 0) {
+      ok = false;
+      continue;
+    }
+    const TDateTime own = FileTimeToDateTime(st.st_mtime);
+    const TDateTime ownDate = std::trunc(own);
+    const TDateTime day = dateText.empty() ? ownDate : date;
+    const TDateTime timeOfDay = timeText.empty() ? std::fabs(own - ownDate) : time;
+    const TDateTime value = day < 0 ? day - timeOfDay : day + timeOfDay;
+    int64_t seconds = 0;
+    if (!DateTimeToFileTime(value, seconds)) {
+      ok = false;
+      continue;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    if (utimensat(AT_FDCWD, f.c_str(), times, 0) != 0) ok = false;
   }
   Engine.OkFlag = ok;
 }
@@ -163,11 +202,7 @@ void CmdFile() {
       if (!ReadFileOpOptions(options)) return;
       Engine.OkFlag = RunFileOperation(TFileOp::Delete, files, "", options);
       break;
-    case 17:
-      NextParameter();
-      NextParameter();
-      Engine.OkFlag = false;
-      break;
+    case 17: SetDate(files); break;
     case 24:
       SetAttributes(files, NextParameter());
       break;

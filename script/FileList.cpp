@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "script/AtomicFile.h"
+#include "script/DateTimeRoutines.h"
 #include "script/IniFile.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
@@ -41,24 +42,6 @@ bool Listed(int Attributes, int Mask) {
 bool IsFolder(const std::string& Path) {
   struct stat st;
   return !Path.empty() && stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A date-time value (days since 30 December 1899 and the time of day) of a file time, to the
-// two seconds of the packed directory dates.
-double FileDateValue(int64_t Seconds) {
-  const time_t t = static_cast<time_t>(Seconds);
-  struct tm local;
-  if (!localtime_r(&t, &local)) return 0;
-  // Days from the civil date (proleptic Gregorian).
-  const int y = local.tm_year + 1900 - (local.tm_mon < 2);
-  const int m = local.tm_mon + 1;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + local.tm_mday - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const long days = static_cast<long>(era) * 146097 + doe - 719468;  // since 1970-01-01
-  const int seconds = local.tm_hour * 3600 + local.tm_min * 60 + (local.tm_sec & ~1);
-  return static_cast<double>(days + 25569) + seconds / 86400.0;
 }
 
 }  // namespace
@@ -193,7 +176,7 @@ std::string FormatFileListEntry(const TFoundFile& File, const TFileListOptions& 
   if (Options.Size) field(IntToVarText(File.Size));
   if (Options.Date) {
     char text[32];
-    std::snprintf(text, sizeof text, "%-14g", FileDateValue(File.ModifiedTime));
+    std::snprintf(text, sizeof text, "%-14g", FileTimeToDateTime(File.ModifiedTime, true));
     field(TrimBlanks(text));
   }
   if (!line.empty()) line.pop_back();
@@ -222,4 +205,35 @@ void ReadLinkFile(const std::string& Path, std::string& Target, std::string& Des
     }
   }
   Description = IniLookup(content, "Desktop Entry", "Comment").value_or("");
+}
+
+TDateTime FileTimeToDateTime(int64_t Seconds, bool Packed) {
+  const time_t t = static_cast<time_t>(Seconds);
+  struct tm local;
+  TDateTime date = 0, time = 0;
+  if (!localtime_r(&t, &local) ||
+      !TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date) ||
+      !TryEncodeTime(local.tm_hour, local.tm_min,
+                     Packed ? local.tm_sec & ~1 : std::min(local.tm_sec, 59), 0, time))
+    return 0;
+  return date + time;
+}
+
+bool DateTimeToFileTime(TDateTime Value, int64_t& Seconds) {
+  int year, month, day, hour, minute, second, ms;
+  DecodeDate(Value, year, month, day);
+  DecodeTime(Value, hour, minute, second, ms);
+  if (year == 0) return false;
+  struct tm local = {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  const time_t t = mktime(&local);
+  if (t == static_cast<time_t>(-1)) return false;
+  Seconds = static_cast<int64_t>(t);
+  return true;
 }

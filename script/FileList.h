@@ -56,5 +56,11 @@ void ListFiles(const std::string& PatternOrFolder, const TFileListOptions& Optio
 // link target and description, size, date, joined by the field separator.
 std::string FormatFileListEntry(const TFoundFile& File, const TFileListOptions& Options);
 
+// A file time (seconds since the epoch) as a local date-time value; with Packed, to the two
+// seconds of the packed directory dates. 0 for a time outside the calendar.
+double FileTimeToDateTime(int64_t Seconds, bool Packed = false);
+// The reverse; false for a value outside the calendar.
+bool DateTimeToFileTime(double Value, int64_t& Seconds);
+
 // The target and the description of a desktop entry file ("" and "" for any other file).
 void ReadLinkFile(const std::string& Path, std::string& Target, std::string& Description);

@@ -169,6 +169,28 @@ TEST_F(CommandsFiles, ReadOnlyAttribute) {
   EXPECT_NE(fs::status("a.txt").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
+TEST_F(CommandsFiles, SetDateAndTheListedDate) {
+  Write("a.txt", "a");
+  EXPECT_TRUE(OkAfter({"FILE SETDATE,a.txt,1/2/2005,13:14:15"}));
+  struct stat st;
+  ASSERT_EQ(stat("a.txt", &st), 0);
+  EXPECT_EQ(st.st_mtime, 1104671655);  // 2005-01-02 13:14:15 UTC
+  // Either part may be left as the file has it.
+  EXPECT_TRUE(OkAfter({"FILE SETDATE,a.txt,,10:00"}));
+  ASSERT_EQ(stat("a.txt", &st), 0);
+  EXPECT_EQ(st.st_mtime, 1104660000);
+  EXPECT_TRUE(OkAfter({"FILE SETDATE,a.txt,3/4/2006"}));
+  ASSERT_EQ(stat("a.txt", &st), 0);
+  EXPECT_EQ(st.st_mtime, 1141466400);
+  EXPECT_EQ(ErrorOf({"FILE SETDATE,a.txt,31/31/2006"}), 14);
+  EXPECT_EQ(ErrorOf({"FILE SETDATE,a.txt,,25:00"}), 14);
+  EXPECT_FALSE(OkAfter({"FILE SETDATE,missing.txt,1/1/2001"}));
+  // Listings give the date-time value, to the two seconds of packed dates.
+  EXPECT_TRUE(OkAfter({"FILE SETDATE,a.txt,1/2/2005,13:14:15"}));
+  const auto boxes = RunLines({"INFO @FILE(a.txt,TZF)"});
+  EXPECT_EQ(boxes.at(0).Text, "a.txt|1|38354.6");
+}
+
 TEST_F(CommandsFiles, WholeTreesAreNeverDeletedFromTheRoot) {
   for (const char* root : {"", " ", "/", "//", "/.", "/..", "/tmp/..", "///./"})
     EXPECT_TRUE(IsRootOrEmpty(root)) << root;
