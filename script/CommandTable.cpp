@@ -11,7 +11,7 @@ constexpr unsigned X = kExternalEffect;
 
 const TCommandEntry kGroupD[] = {
     {"DIALOG", 1, nullptr, X},   {"ELSE", 7, CmdElse, 0},         {"END", 10, CmdEnd, 0},
-    {"DDE", 12, nullptr, X},     {"EXIT", 14, CmdExit, 0},        {"CLIPBOARD", 18, nullptr, X},
+    {"DDE", 12, nullptr, X},     {"EXIT", 14, CmdExit, 0},        {"CLIPBOARD", 18, CmdClipboard, X},
     {"DIRECTORY", 26, CmdDirectory, X}, {"EXITWIN", 35, nullptr, X},   {"EXTERNAL", 42, nullptr, X},
     {"BEEP", 50, nullptr, X},    {"ELSIF", 54, CmdElsif, 0},      {"BINFILE", 59, CmdBinFile, X},
 };
@@ -19,7 +19,7 @@ const TCommandEntry kGroupD[] = {
 const TCommandEntry kGroupG[] = {
     {"GOSUB", 1, CmdGosub, 0},  {"GOTO", 6, CmdGoto, 0},       {"IF", 10, CmdIf, 0},
     {"INFO", 12, CmdInfo, 0},   {"INIFILE", 16, CmdIniFile, X},   {"FILE", 19, CmdFile, X},
-    {"LIST", 23, nullptr, X},   {"LINK", 27, nullptr, X},      {"FONT", 31, nullptr, X},
+    {"LIST", 23, CmdList, X},   {"LINK", 27, nullptr, X},      {"FONT", 31, nullptr, X},
 };
 
 const TCommandEntry kGroupR[] = {

@@ -35,3 +35,7 @@ void CmdIniFile();
 void CmdFile();
 void CmdDirectory();
 void CmdBinFile();
+
+// Script lists and the clipboard (CommandsList.cpp).
+void CmdList();
+void CmdClipboard();

@@ -202,7 +202,9 @@ void CmdFile() {
       if (!ReadFileOpOptions(options)) return;
       Engine.OkFlag = RunFileOperation(TFileOp::Delete, files, "", options);
       break;
-    case 17: SetDate(files); break;
+    case 17:
+      SetDate(files);
+      break;
     case 24:
       SetAttributes(files, NextParameter());
       break;

@@ -10,6 +10,7 @@
 
 #include "script/AtomicFile.h"
 #include "script/DateTimeRoutines.h"
+#include "script/FunctionSupport.h"
 #include "script/IniFile.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
@@ -175,9 +176,7 @@ std::string FormatFileListEntry(const TFoundFile& File, const TFileListOptions& 
   }
   if (Options.Size) field(IntToVarText(File.Size));
   if (Options.Date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%-14g", FileTimeToDateTime(File.ModifiedTime, true));
-    field(TrimBlanks(text));
+    field(FloatToText(FileTimeToDateTime(File.ModifiedTime, true)));
   }
   if (!line.empty()) line.pop_back();
   return line;

@@ -97,9 +97,16 @@ std::string FnIniread();
 std::string FnBinfile();
 std::string FnFile();
 
+// Script lists (CommandsList.cpp).
+std::string FnCount();
+std::string FnIndex();
+std::string FnItem();
+std::string FnMatch();
+std::string FnNext();
+std::string FnText();
+
 // Functions whose back end is a command's: the answers they give while that back end is not
 // built (FunctionsPending.cpp).
-std::string FnPendingList();
 std::string FnPendingRetcode();
 std::string FnPendingWindowSpec();
 std::string FnPendingWinpos();

@@ -1,6 +1,6 @@
-// Functions whose back end belongs to a command: script lists, programs and the
+// Functions whose back end belongs to a command: programs and the
 // windows of other programs. Until that back end is built they answer as the runtime does when
-// the object they name does not exist: no list (error 4), no program
+// the object they name does not exist: no program
 // run yet, and no window found.
 #include "script/FunctionSupport.h"
 #include "script/Functions.h"
@@ -17,13 +17,6 @@ void ReadAllArguments() {
 }
 
 }  // namespace
-
-// COUNT, INDEX, ITEM, MATCH, NEXT and TEXT: no script list exists.
-std::string FnPendingList() {
-  ReadAllArguments();
-  ScriptError(4);
-  return {};
-}
 
 // RETCODE: no program has been run.
 std::string FnPendingRetcode() {

@@ -81,6 +81,19 @@ struct TExtension {
   ~TExtension();  // unloads the library
 };
 
+// A list or combo-box element of a dialog as LIST and the list functions see it: its items and
+// its selected item.
+class TListElement {
+ public:
+  virtual ~TListElement() = default;
+  virtual std::vector<std::string> Items() const = 0;
+  virtual void SetItems(const std::vector<std::string>& Items) = 0;
+  virtual int ItemIndex() const = 0;  // -1 when no item is selected
+  virtual void SetItemIndex(int Index) = 0;
+  // A sorted element keeps its items in order; ADD puts a new one in its place.
+  virtual bool Sorted() const { return false; }
+};
+
 // The dialogs of a run. The DIALOG command creates the implementation on its first CREATE and
 // stores it in Engine.Dialogs; the core only needs these few operations.
 class TScriptDialogs {
@@ -111,6 +124,11 @@ class TScriptDialogs {
   }
   // The name of the element that has the focus, "" when none has (FOCUS).
   virtual std::string FocusedElement() const { return {}; }
+
+  // The list or combo-box element of that name in the current dialog, or null.
+  virtual TListElement* ListElement(const std::string& /*Name*/) { return nullptr; }
+  // The files of the last drop on the current dialog, and the drop released (LIST DROPFILES).
+  virtual std::vector<std::string> TakeDroppedFiles() { return {}; }
 };
 
 // The last mouse click that a dialog reported (CLICK reads it).

@@ -13,6 +13,7 @@
 #                         must run to its end without creating an application object
 # The runner is copied into the temporary folder, which so becomes the host program's folder
 # (where the default ini file goes), and the run gets a configuration folder of its own.
+# REM lines of other kinds are free text.
 set -euo pipefail
 compiler=$1 runner=$2 case=$3 format=$4
 work=$(mktemp -d)
@@ -20,6 +21,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/.case" "$work/.config"
 meta=$work/.case
 export XDG_CONFIG_HOME=$work/.config
+# No print server: a print job can never reach a real printer.
+export CUPS_SERVER=/nonexistent/cups.sock
 cp "$runner" "$work/ravelin-run"
 
 # The REM lines are cut down to "REM" (line numbers stay): a legacy script must be short to

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -126,6 +127,11 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
       step.Action = TRobotStep::Set;
       step.Name = rest.section(u' ', 0, 0);
       step.Text = rest.section(u' ', 1);
+    } else if (word == QLatin1String("dialog") &&
+               (rest.toLower() == QLatin1String("accept") ||
+                rest.toLower() == QLatin1String("reject"))) {
+      step.Action = TRobotStep::Dialog;
+      step.Name = rest.toLower();
     } else if (word == QLatin1String("close") && rest.isEmpty()) {
       step.Action = TRobotStep::Close;
     } else {
@@ -187,7 +193,17 @@ void TRobot::TryDialogStep() {
     return;
   const TRobotStep& step = Steps[Next];
   bool done = false;
-  if (step.Action == TRobotStep::Close) {
+  if (step.Action == TRobotStep::Dialog) {
+    // A modal dialog of the runtime's own (print, file, colour...): accepted or rejected as the
+    // user would with its OK or Cancel button.
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (step.Name == QLatin1String("accept"))
+        dialog->accept();
+      else
+        dialog->reject();
+      done = true;
+    }
+  } else if (step.Action == TRobotStep::Close) {
     const std::vector<QWidget*> windows = ScriptWindows();
     if (!windows.empty()) {
       QWidget* active = QApplication::activeWindow();

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct TRobotStep {
-  enum Kind { Box, Click, Set, Close } Action = Box;
-  QString Name;  // BUTTON of box, NAME of click and set
+  enum Kind { Box, Click, Set, Close, Dialog } Action = Box;
+  QString Name;  // BUTTON of box, NAME of click and set, ACCEPT or REJECT of dialog
   QString Text;  // TEXT of set
   int LineNumber = 0;
 };

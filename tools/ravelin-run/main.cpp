@@ -35,6 +35,8 @@ int Usage() {
                "    click NAME       click the element NAME of a script dialog\n"
                "    set NAME TEXT    give the element NAME the text TEXT\n"
                "    close            close the active script dialog\n"
+               "    dialog accept    accept the runtime's open modal dialog (print, file...)\n"
+               "    dialog reject    cancel it\n"
                "A box that comes while the next step is not a box step gets its first button.\n"
                "Steps left over at the end, a missing button, or a dialog step that finds\n"
                "nothing to act on for 30 seconds end ravelin-run with status 3.\n"

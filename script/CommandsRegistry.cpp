@@ -1,0 +1,3 @@
+#include "script/ScriptLists.h"
+
+void ListRegistryNames(TListRef&, bool) { Engine.OkFlag = false; }

@@ -1,0 +1,61 @@
+#pragma once
+// What a list parameter names: a number 1-16 a script list, any other text a list or combo-box
+// element of the current dialog. Both are handled the same way here: items and a current index
+// (for an element, its selected item).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/ScriptEngine.h"
+
+class TListRef {
+ public:
+  explicit TListRef(TScriptList* List) : Script(List) {}
+  explicit TListRef(TListElement* Element) : Element(Element) {}
+
+  bool IsScriptList() const { return Script != nullptr; }
+  TScriptList* ScriptList() const { return Script; }
+
+  std::vector<std::string> Items() const;
+  size_t Count() const;
+  // The item at Index, or nothing outside the items.
+  std::optional<std::string> Item(int Index) const;
+  int Index() const;
+  void SetIndex(int Index);
+  bool Sorted() const;
+
+  // Replaces every item; a sorted list sorts them.
+  void SetItems(std::vector<std::string> Items);
+  // Adds an item: at its place in a sorted list, else at the end.
+  void Add(const std::string& Text);
+  // Inserts at Index (0..count); a sorted list puts the item at its place instead.
+  void Insert(int Index, const std::string& Text);
+  void Put(int Index, const std::string& Text);
+  void Delete(int Index);
+
+ private:
+  TScriptList* Script = nullptr;
+  TListElement* Element = nullptr;
+};
+
+// The list a parameter names, or nothing when it names none (no such script list, no dialog, or
+// no list element of that name).
+std::optional<TListRef> ResolveListRef(const std::string& Text);
+
+// The script list number of a parameter (1-16), or 0 when it is not one.
+int ScriptListNumber(const std::string& Text);
+
+// Sorts texts as the lists do: ignoring case, texts equal but for case in their given order.
+void SortItems(std::vector<std::string>& Items);
+
+// All items joined by CR LF.
+std::string JoinItems(const std::vector<std::string>& Items);
+
+// LIST sub-commands whose work lives with their back ends.
+// REGKEYS and REGVALS: root word and key (both required) from the parameters; adds the names of
+// the key's subkeys or values.
+void ListRegistryNames(TListRef& List, bool Values);
+// WINLIST: clears the list and adds one entry per top-level window, built from the letters.
+void ListWindows(TListRef& List, const std::string& Letters);
+// PRINT: the print dialog, then each item as a line in that font; false on a failure.
+bool PrintLines(const std::vector<std::string>& Lines, const std::string& FontName, int Size);
