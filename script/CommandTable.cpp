@@ -23,7 +23,7 @@ const TCommandEntry kGroupG[] = {
 };
 
 const TCommandEntry kGroupR[] = {
-    {"REGISTRY", 1, nullptr, X}, {"REM", 9, CmdRem, 0},        {"REPEAT", 12, CmdRepeat, 0},
+    {"REGISTRY", 1, CmdRegistry, X}, {"REM", 9, CmdRem, 0},        {"REPEAT", 12, CmdRepeat, 0},
     {"RUN", 18, nullptr, X},     {"RUNH", 21, nullptr, X},     {"RUNM", 25, nullptr, X},
     {"RUNZ", 29, nullptr, X},    {"PLAY", 33, nullptr, X},     {"OPTION", 37, CmdOption, 0},
     {"PARSE", 43, CmdParse, 0},  {"RANDOM", 48, CmdRandom, 0},

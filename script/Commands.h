@@ -39,3 +39,6 @@ void CmdBinFile();
 // Script lists and the clipboard (CommandsList.cpp).
 void CmdList();
 void CmdClipboard();
+
+// The registry (CommandsRegistry.cpp).
+void CmdRegistry();

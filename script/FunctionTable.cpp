@@ -90,7 +90,7 @@ const TFunctionEntry kGroupPR[] = {
     {"POS", 5, FnPos, 0},
     {"PROD", 8, FnProd, 0},
     {"QUERY", 12, FnQuery, 0},
-    {"REGREAD", 17, nullptr, 0},
+    {"REGREAD", 17, FnRegread, 0},
     {"RETCODE", 24, FnPendingRetcode, 0},
     {"PATH", 31, FnPath, 0},
     {"RANDOM", 35, FnRandom, 0},

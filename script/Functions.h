@@ -105,6 +105,9 @@ std::string FnMatch();
 std::string FnNext();
 std::string FnText();
 
+// The registry (CommandsRegistry.cpp).
+std::string FnRegread();
+
 // Functions whose back end is a command's: the answers they give while that back end is not
 // built (FunctionsPending.cpp).
 std::string FnPendingRetcode();

@@ -305,7 +305,7 @@ const std::vector<TCase>& Cases() {
       {"@RETCODE()", "0"},
       {"[@FILE(/no/such/*)]@OK()", "[]"},
       Fails("@INIREAD(s)", 11),
-      Fails("@REGREAD(DEFAULT,k,v)", 7),
+      {"[@REGREAD(DEFAULT,k,v)]@OK()", "[]"},
       {"[@WINEXISTS(x)][@WINTEXT(x)][@WINCLASS(x)][@WINACTIVE()]", "[][][][]"},
       {"[@WINPOS(x,LT)]@OK()", "[]"},
       Fails("@WINPOS(x,Q)", 13),
