@@ -42,3 +42,14 @@ void CmdClipboard();
 
 // The registry (CommandsRegistry.cpp).
 void CmdRegistry();
+
+// Programs and waiting (CommandsPrograms.cpp).
+void CmdRun();
+void CmdRunH();
+void CmdRunM();
+void CmdRunZ();
+void CmdShell();
+void CmdWait();
+
+// Extension libraries (CommandsExternal.cpp).
+void CmdExternal();

@@ -91,7 +91,7 @@ const TFunctionEntry kGroupPR[] = {
     {"PROD", 8, FnProd, 0},
     {"QUERY", 12, FnQuery, 0},
     {"REGREAD", 17, FnRegread, 0},
-    {"RETCODE", 24, FnPendingRetcode, 0},
+    {"RETCODE", 24, FnRetcode, 0},
     {"PATH", 31, FnPath, 0},
     {"RANDOM", 35, FnRandom, 0},
 };

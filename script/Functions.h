@@ -108,9 +108,11 @@ std::string FnText();
 // The registry (CommandsRegistry.cpp).
 std::string FnRegread();
 
+// Programs (CommandsPrograms.cpp).
+std::string FnRetcode();
+
 // Functions whose back end is a command's: the answers they give while that back end is not
 // built (FunctionsPending.cpp).
-std::string FnPendingRetcode();
 std::string FnPendingWindowSpec();
 std::string FnPendingWinpos();
 std::string FnPendingWinactive();

@@ -1,7 +1,5 @@
-// Functions whose back end belongs to a command: programs and the
-// windows of other programs. Until that back end is built they answer as the runtime does when
-// the object they name does not exist: no program
-// run yet, and no window found.
+// Functions whose back end belongs to a command: the windows of other programs. Until that back
+// end is built they answer as the runtime does when no window is found.
 #include "script/FunctionSupport.h"
 #include "script/Functions.h"
 #include "script/Parameters.h"
@@ -17,11 +15,6 @@ void ReadAllArguments() {
 }
 
 }  // namespace
-
-// RETCODE: no program has been run.
-std::string FnPendingRetcode() {
-  return "0";
-}
 
 // WINEXISTS, WINCLASS and WINTEXT: no window is found.
 std::string FnPendingWindowSpec() {
