@@ -33,7 +33,7 @@ const TCommandEntry kGroupS[] = {
     {"SHIFT", 1, CmdShift, 0},   {"TITLE", 5, CmdTitle, 0},    {"UNTIL", 10, CmdUntil, 0},
     {"WAIT", 15, CmdWait, X},    {"WINDOW", 19, nullptr, X},   {"WARN", 24, CmdWarn, 0},
     {"SHELL", 28, CmdShell, X},   {"STOP", 33, CmdStop, 0},     {"WINHELP", 37, nullptr, X},
-    {"WHILE", 44, CmdWhile, 0},  {"WEND", 49, CmdWend, 0},     {"TIMER", 53, nullptr, X},
+    {"WHILE", 44, CmdWhile, 0},  {"WEND", 49, CmdWend, 0},     {"TIMER", 53, CmdTimer, X},
     {"TASKBAR", 58, nullptr, X},
 };
 

@@ -53,3 +53,6 @@ void CmdWait();
 
 // Extension libraries (CommandsExternal.cpp).
 void CmdExternal();
+
+// Script timers (CommandsTimer.cpp).
+void CmdTimer();

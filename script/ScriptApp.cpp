@@ -87,6 +87,15 @@ QApplication* EnsureApplication() {
   return new QApplication(argc, argv);
 }
 
+QCoreApplication* EnsureEventLoop() {
+  if (QCoreApplication* core = QCoreApplication::instance()) return core;
+  if (QApplication* app = EnsureApplication()) return app;
+  static int argc = 1;
+  static char name[] = "Tavish";
+  static char* argv[] = {name, nullptr};
+  return new QCoreApplication(argc, argv);
+}
+
 QWidget* ScriptOwnerWindow() {
   return DialogExists() ? Engine.Dialogs->CurrentWindow() : nullptr;
 }

@@ -13,6 +13,10 @@ class QWidget;
 // non-GUI application object, or no display is configured.
 QApplication* EnsureApplication();
 
+// An application object that runs timers: EnsureApplication's, or, where windows cannot be
+// shown, a core application made for the rest of the process.
+class QCoreApplication* EnsureEventLoop();
+
 // The current dialog's window when a dialog exists, else null (the application).
 QWidget* ScriptOwnerWindow();
 

@@ -1,0 +1,182 @@
+// TIMER: alarms, countdowns and chronometers. Each running timer has a platform timer that ticks
+// every 99 ms on the runtime's thread (during its message processing), updates the timer's value
+// text and posts the timer's event when its moment has come.
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+
+#include "script/Commands.h"
+#include "script/DateTimeRoutines.h"
+#include "script/Keywords.h"
+#include "script/Parameters.h"
+#include "script/ScriptApp.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptUtils.h"
+
+namespace {
+
+constexpr int kTimerPeriodMs = 99;
+const char* const kKindNames[] = {"ALARM", "CTDOWN", "CHRONO"};
+
+// Days, hours, minutes, seconds and tenths of a span (never negative).
+struct TSpan {
+  long long Days, Hours, Minutes, Seconds, Tenths;
+};
+
+TSpan SpanOf(TDateTime Span) {
+  const long long ms = std::llround(std::fmax(Span, 0.0) * 86400000.0);
+  return {ms / 86400000, ms / 3600000 % 24, ms / 60000 % 60, ms / 1000 % 60, ms % 1000 / 100};
+}
+
+void UpdateValue(TScriptTimer& T, TDateTime Now) {
+  char text[64];
+  if (T.Kind == 0) {
+    // The time of day.
+    const TSpan s = SpanOf(std::fabs(Now - std::trunc(Now)));
+    std::snprintf(text, sizeof text, "%2.2lld:%2.2lld:%2.2lld:%1.1lld", s.Hours, s.Minutes,
+                  s.Seconds, s.Tenths);
+  } else {
+    const TSpan s = SpanOf(T.Kind == 1 ? T.Target - Now : Now - T.Start);
+    std::snprintf(text, sizeof text, "%lld - %2.2lld:%2.2lld:%2.2lld:%1.1lld", s.Days, s.Hours,
+                  s.Minutes, s.Seconds, s.Tenths);
+  }
+  T.Value = text;
+}
+
+void StopPlatformTimer(TScriptTimer& T) {
+  if (T.Timer) T.Timer->stop();
+}
+
+// The 99 ms tick of timer Index.
+void ScriptTimerProc(size_t Index) {
+  TScriptTimer& t = Engine.Timers[Index];
+  if (t.Paused) return;
+  TDateTime now = NowDateTime();
+  if (now >= t.Target) {
+    PostScriptEvent("TIMER" + std::to_string(Index + 1) + kKindNames[t.Kind], 0);
+    StopPlatformTimer(t);
+    now = t.Target;
+  }
+  UpdateValue(t, now);
+}
+
+// The moment an alarm is set for: a time alone is today's, or tomorrow's when it is not later
+// than now.
+bool AlarmTarget(const std::string& First, const std::string& Second, TDateTime Now,
+                 TDateTime& Target) {
+  try {
+    if (Second.empty()) {
+      Target = std::trunc(Now) + ParseTime(First);
+      if (Target <= Now) Target += 1;
+    } else {
+      const TDateTime date = ParseDate(First);
+      const TDateTime time = ParseTime(Second);
+      Target = date < 0 ? date - time : date + time;
+    }
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+void StartTimer(size_t Index) {
+  const std::string kindWord = NextParameter();
+  const std::string first = NextParameter();
+  const std::string second = NextParameter();
+  if (Engine.ErrorCode != 0) return;
+  int kind = 0;
+  switch (FindKeyword(kindWord, "ALARMCTDOWNCHRONO")) {
+    case -1:
+      return;
+    case 1:
+      kind = 0;
+      break;
+    case 6:
+      kind = 1;
+      break;
+    case 12:
+      kind = 2;
+      break;
+    default:
+      ScriptError(14);
+      return;
+  }
+  TScriptTimer& t = Engine.Timers[Index];
+  StopPlatformTimer(t);
+  const TDateTime now = NowDateTime();
+  TDateTime target = 0;
+  if (kind == 0) {
+    if (!AlarmTarget(first, second, now, target)) {
+      ScriptError(14);
+      return;
+    }
+  } else {
+    try {
+      target = now + ParseDuration(first);
+    } catch (const EConvertError&) {
+      ScriptError(14);
+      return;
+    }
+  }
+  if (!EnsureEventLoop()) {
+    ScriptError(36);
+    return;
+  }
+  t.Kind = kind;
+  t.Target = target;
+  t.Paused = false;
+  t.Start = now;
+  UpdateValue(t, now);
+  if (!t.Timer) {
+    t.Timer = std::make_unique<QTimer>();
+    t.Timer->setInterval(kTimerPeriodMs);
+    QObject::connect(t.Timer.get(), &QTimer::timeout, [Index] { ScriptTimerProc(Index); });
+  }
+  t.Timer->start();
+}
+
+void PauseTimer(TScriptTimer& T) {
+  const bool on = UpperCase(ParameterOrDefault("ON")) == "ON";
+  if (Engine.ErrorCode != 0) return;
+  const bool running = T.Timer && T.Timer->isActive();
+  const TDateTime now = NowDateTime();
+  if (on && running && !T.Paused) {
+    T.PauseStart = now;
+  } else if (!on && T.Paused && T.Kind != 0) {
+    const TDateTime span = now - T.PauseStart;
+    T.Start += span;
+    T.Target += span;
+  }
+  T.Paused = on;
+}
+
+}  // namespace
+
+void CmdTimer() {
+  const std::string word = NextParameter();
+  const int sub = FindKeyword(word, "STARTSTOPAUSEASSIGN");
+  if (sub == -1) return;
+  const int number = StrToIntCode(NextParameter());
+  if (Engine.ErrorCode != 0) return;
+  // ASSIGN stands in the keyword string but does nothing: it is answered like an unknown word.
+  if ((sub != 1 && sub != 6 && sub != 9) || number < 1 || number > kScriptTimerCount) {
+    ScriptError(14);
+    return;
+  }
+  const size_t index = static_cast<size_t>(number - 1);
+  TScriptTimer& t = Engine.Timers[index];
+  switch (sub) {
+    case 1:
+      StartTimer(index);
+      break;
+    case 6:
+      StopPlatformTimer(t);
+      t.Paused = false;
+      break;
+    case 9:
+      PauseTimer(t);
+      break;
+  }
+}

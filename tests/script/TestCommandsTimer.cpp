@@ -1,0 +1,83 @@
+// Script timers in-process: alarms, pauses, errors, and timers where no window can be shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "ScriptTestSupport.h"
+#include "script/ScriptEngine.h"
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<TShownBox>& Boxes) {
+  std::vector<std::string> out;
+  for (const auto& b : Boxes) out.push_back(b.Text);
+  return out;
+}
+
+TEST(CommandsTimer, Errors) {
+  struct {
+    std::string Line;
+    int Error;
+  } cases[] = {
+      {"TIMER", 2},
+      {"TIMER START", 14},
+      {"TIMER START,0,CTDOWN,0 0:0:1", 14},
+      {"TIMER START,10,CTDOWN,0 0:0:1", 14},
+      {"TIMER START,x,CTDOWN,0 0:0:1", 14},
+      {"TIMER RESTART,1", 14},
+      {"TIMER ASSIGN,1", 14},
+      {"TIMER START,1", 2},
+      {"TIMER START,1,EGG,0 0:0:1", 14},
+      {"TIMER START,1,CTDOWN,soon", 14},
+      {"TIMER START,1,ALARM,25:00", 14},
+      {"TIMER START,1,ALARM,2/30/2001,10:00", 14},
+      {"INFO @TIMER(10)", 13},
+  };
+  for (const auto& c : cases) {
+    RunLines({c.Line});
+    EXPECT_EQ(Engine.ErrorCode, c.Error) << c.Line;
+  }
+}
+
+TEST(CommandsTimer, Alarms) {
+  // A moment already past: the alarm rings at the first tick. A time of day already past: it is
+  // set for tomorrow.
+  const auto boxes = RunLines({"TIMER START,3,ALARM,1/1/2000,12:00", "WAIT EVENT,30",
+                               "INFO @EVENT() @TIMER(3,S) @TIMER(3,T) @TIMER(3,I)",
+                               "TIMER START,4,ALARM,0:00", "INFO @TIMER(4,S) @TIMER(4,I)"});
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].Text, "TIMER3ALARM 0 ALARM 1/1/00 12:00:00");
+  const time_t tomorrow = std::time(nullptr) + 86400;
+  struct tm day;
+  localtime_r(&tomorrow, &day);
+  EXPECT_EQ(boxes[1].Text, "1 " + std::to_string(day.tm_mon + 1) + "/" +
+                               std::to_string(day.tm_mday) + "/" +
+                               std::to_string(day.tm_year % 100 + 100).substr(1) + " 0:00:00");
+}
+
+TEST(CommandsTimer, PausedSpansDoNotCount) {
+  const auto boxes =
+      RunLines({"TIMER START,1,CTDOWN,0 1:00:00", "TIMER PAUSE,1", "%A = @TIMER(1,S)", "WAIT 0.3",
+                "TIMER PAUSE,1,OFF", "INFO %A @TIMER(1,S) @TIMER(1,I)", "TIMER PAUSE,2",
+                "INFO @TIMER(2,S)"});
+  EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"2 1 00:01:00:00:0", "0"}));
+}
+
+TEST(CommandsTimer, TimersRunWhereNoWindowCanBeShown) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  unsetenv("QT_QPA_PLATFORM");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const auto boxes = RunLines({"TIMER START,9,CHRONO,0 0:0:1", "WAIT EVENT,30", "INFO @EVENT()"});
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{"TIMER9CHRONO"});
+  ASSERT_NE(QCoreApplication::instance(), nullptr);
+  EXPECT_EQ(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+}
+
+}  // namespace
