@@ -252,18 +252,16 @@ TAutoTilePartners TLcfChipSetGraphic::AutoTilePartners() const {
 }
 
 bool TLcfChipSetGraphic::IsTileOpaque(int32_t tileId) const {
+  // The chip of every id below 5000 by its block of 1000 or 50, so that ids between the kinds
+  // (3150-3999, 4600-4999) answer for the chip their block falls on.
   int32_t chip;
   if (tileId < 0) return false;
   if (tileId < 3000)
     chip = tileId / 1000;
-  else if (tileId < 3150)
-    chip = (tileId - 3000) / 50 + 3;
   else if (tileId < 4000)
-    return false;
-  else if (tileId < 4600)
-    chip = (tileId - 4000) / 50 + 6;
+    chip = (tileId - 3000) / 50 + 3;
   else if (tileId < 5000)
-    return false;
+    chip = (tileId - 4000) / 50 + 6;
   else if (tileId < 5000 + kLowerChips - 18)
     chip = tileId - 4982;
   else

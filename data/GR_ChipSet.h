@@ -95,8 +95,9 @@ class TLcfChipSetGraphic {
   int32_t GetAutoTilePartner(int32_t kind) const;
   // The same for all 18 kinds, as the automatic tile setter takes them.
   TAutoTilePartners AutoTilePartners() const;
-  // Whether the lower-layer tile covers every pixel of its cell. False for ids that are no
-  // lower-layer tile ids.
+  // Whether the lower-layer tile covers every pixel of its cell: the solid flag of the chip of
+  // ids 0-5143 (ids 3000-4999 by their block of 50, also between the kinds). False for a
+  // negative id and ids of 5144 and above.
   bool IsTileOpaque(int32_t tileId) const;
   // Draws one tile with its top-left corner at (X, Y), Size pixels square (16 on a map). Tick
   // animates the water (every 12 or 24 ticks by the tile set's speed) and the animated tiles

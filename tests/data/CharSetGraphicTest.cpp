@@ -133,6 +133,37 @@ TEST_F(CharSetGraphic, AMissingSheetRaisesOnceAndStays) {
   EXPECT_EQ(board.ScanLine(3)[3], 0);
 }
 
+TEST_F(CharSetGraphic, PicturesOfAnotherSizeFillTheSheetAsFarAsTheyReach) {
+  // A small picture: its part of the 288x256 sheet, index 0 beyond it, so a frame that lies
+  // outside draws nothing through the colour key.
+  TBitmap small = CodedBitmap(30, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 30; ++x) small.ScanLine(y)[x] = 9;
+  folder.WritePicture("CharSet", "Small", small);
+  TBitmap large = CodedBitmap(400, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      large.ScanLine(y)[x] =
+          static_cast<uint8_t>(x < 288 && y < 256 ? 1 + x / 24 + 12 * (y / 32) : 200);
+  folder.WritePicture("CharSet", "Large", large);
+
+  const int s = cache.AcquireSheet("Small");
+  EXPECT_EQ(cache.GetSheet(s).Width(), 288);
+  EXPECT_EQ(cache.GetSheet(s).Height(), 256);
+  cache.ColorKey = true;
+  cache.DrawCharacter(board, 12, 32, s, 0, 0, 0, 0);
+  EXPECT_EQ(IndexAt(board, 23, 31), 9);
+  board.Clear();
+  cache.DrawCharacter(board, 12, 32, s, 7, 2, 3, 0);
+  EXPECT_EQ(board.ScanLine(16)[12], 0);
+  // A larger one is cut to the sheet: the last frame is whole and nothing beyond it shows.
+  const int l = cache.AcquireSheet("Large");
+  EXPECT_EQ(cache.GetSheet(l).Width(), 288);
+  cache.DrawCharacter(board, 12, 32, l, 7, 2, 3, 0);
+  EXPECT_EQ(IndexAt(board, 0, 0), 1 + 11 + 12 * 7);
+  EXPECT_EQ(IndexAt(board, 23, 31), 1 + 11 + 12 * 7);
+}
+
 TEST_F(CharSetGraphic, ReleaseKeepsTheUsedTheLastAndNineteen) {
   for (int i = 0; i < 25; ++i)
     folder.WritePicture("CharSet", "S" + std::to_string(i), WhiteSheet());

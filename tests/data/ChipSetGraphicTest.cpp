@@ -253,12 +253,12 @@ TEST_F(ChipSetGraphic, IdsOutsideTheTileRangesAndNoTileSetDrawNothing) {
   EXPECT_FALSE(untouched(5000));
   for (int32_t id : {-1, -50000, 3150, 3999, 4600, 4999, 5144, 9999, 20000, 32767, INT32_MAX})
     EXPECT_TRUE(untouched(id)) << id;
-  // The opacity answers false for them, and for upper-layer ids.
-  for (int32_t id : {-1, 3150, 4600, 5144, 9999, 10000, 99999, 100000})
+  // The opacity answers false for negative ids, ids past the plain lower tiles and upper-layer
+  // ids; ids between the kinds below 5000 answer for the chip of their block of 50.
+  for (int32_t id : {-1, 5144, 9999, 10000, 99999, 100000})
     EXPECT_FALSE(graphic.IsTileOpaque(id)) << id;
-  EXPECT_TRUE(graphic.IsTileOpaque(5143));
-  EXPECT_TRUE(graphic.IsTileOpaque(0));
-  EXPECT_TRUE(graphic.IsTileOpaque(4599));
+  for (int32_t id : {0, 3150, 3999, 4599, 4600, 4999, 5143})
+    EXPECT_TRUE(graphic.IsTileOpaque(id)) << id;
 }
 
 // A sheet with every pixel set but the areas the test clears.
@@ -319,6 +319,12 @@ TEST_F(ChipSetGraphic, ProbesFindBlankSolidAndPartners) {
   EXPECT_TRUE(graphic.IsTileOpaque(3100));
   EXPECT_FALSE(graphic.IsTileOpaque(4000 + 4 * 50));
   EXPECT_TRUE(graphic.IsTileOpaque(4000 + 5 * 50));
+  // Between the kinds: 3300 and 3350 fall on the chips of autotile kinds 9 and 10, 4600 and
+  // 4650 on those of lower tiles 5000 and 5001.
+  EXPECT_TRUE(graphic.IsTileOpaque(3300));
+  EXPECT_FALSE(graphic.IsTileOpaque(3350));
+  EXPECT_FALSE(graphic.IsTileOpaque(4600));
+  EXPECT_FALSE(graphic.IsTileOpaque(4650));
   EXPECT_TRUE(graphic.UpperChips[48].Blank);
   EXPECT_FALSE(graphic.UpperChips[0].Blank);
 

@@ -1,0 +1,170 @@
+#include "data/MapView.h"
+
+#include <algorithm>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Ground.h"
+
+namespace {
+
+int32_t FloorDiv(int32_t a, int32_t b) {
+  const int32_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+int32_t FloorMod(int32_t a, int32_t b) {
+  const int32_t m = a % b;
+  return m < 0 ? m + b : m;
+}
+
+int32_t Substitute(int32_t id, int32_t base, const uint8_t* table) {
+  if (table && id >= base && id < base + 144) return base + table[id - base];
+  return id;
+}
+
+// The order of a list of characters: layer, then anchor row, the party after the others at the
+// same row, then anchor column.
+bool DrawnBefore(const TMapSprite* a, const TMapSprite* b) {
+  const int32_t la = a->Layer & 0x7F, lb = b->Layer & 0x7F;
+  if (la != lb) return la < lb;
+  if (a->ScreenY != b->ScreenY) return a->ScreenY < b->ScreenY;
+  if (a->IsParty != b->IsParty) return b->IsParty;
+  return a->ScreenX < b->ScreenX;
+}
+
+}  // namespace
+
+int32_t TMapViewTiles::LowerTile(int32_t x, int32_t y) const {
+  if (!Lower) return -1;
+  return Substitute(Lower->GetTile(x, y), 5000, LowerSubstitution);
+}
+
+int32_t TMapViewTiles::UpperTile(int32_t x, int32_t y) const {
+  if (!Upper) return -1;
+  return Substitute(Upper->GetTile(x, y), 10000, UpperSubstitution);
+}
+
+void TLcfMapView::DrawSprite(TCirrelBoard& board, const TMapViewTiles& tiles,
+                             TLcfChipSetGraphic& chips, TLcfCharSetGraphic& chars,
+                             const TMapSprite& sprite, int32_t shakeX, int32_t shakeY,
+                             int32_t tick) {
+  auto drawAt = [&](int32_t x, int32_t y) {
+    if (sprite.SheetName.empty()) {
+      chips.SetTransparency(sprite.Transparency);
+      chips.DrawTile(board, x - 8, y - 16, 10000 + sprite.Index, tick);
+      chips.SetTransparency(0);
+      return;
+    }
+    int index = chars.IndexOfSheet(sprite.SheetName);
+    if (index < 0) index = chars.AcquireSheet(sprite.SheetName);
+    chars.TransparencyLevel = sprite.Transparency;
+    chars.DrawCharacter(board, x, y, index, sprite.Index, sprite.Pattern, sprite.Facing,
+                        sprite.BushDepth);
+  };
+  const int32_t x = sprite.ScreenX + shakeX;
+  const int32_t y = sprite.ScreenY + shakeY - sprite.JumpHeight;
+  drawAt(x, y);
+  // On a small looping map the character also shows where the map repeats.
+  const TLcfMapLayer* layer = tiles.Lower;
+  if (!layer) return;
+  const bool loopX = layer->WrapX && layer->Width <= 21;
+  const bool loopY = layer->WrapY && layer->Height <= 16;
+  if (loopX) {
+    drawAt(x + layer->Width * 16, y);
+    if (loopY) drawAt(x + layer->Width * 16, y + layer->Height * 16);
+  }
+  if (loopY) drawAt(x, y + layer->Height * 16);
+}
+
+void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChipSetGraphic& chips,
+                       TLcfCharSetGraphic& chars, const TMapViewSettings& settings,
+                       std::span<const TMapSprite> sprites,
+                       const std::function<void(int x, int y)>& drawUnderCell) {
+  const int32_t columns = std::max(settings.Columns, 0), rows = std::max(settings.Rows, 0);
+  const int32_t tileX = FloorDiv(settings.OriginX, 256), tileY = FloorDiv(settings.OriginY, 256);
+  const int32_t offsetX = FloorMod(FloorDiv(settings.OriginX, 16), 16);
+  const int32_t offsetY = FloorMod(FloorDiv(settings.OriginY, 16), 16);
+  const TLcfChipSetItem* chipSet = chips.ChipSet;
+
+  // The tiles of the grid and their above-characters flags, read once for both passes.
+  Cells_.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  for (int32_t i = 0; i < rows; ++i)
+    for (int32_t j = 0; j < columns; ++j) {
+      TCell& cell =
+          Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
+      cell.Lower = tiles.LowerTile(tileX + j - 1, tileY + i - 1);
+      cell.Upper = tiles.UpperTile(tileX + j - 1, tileY + i - 1);
+      cell.LowerAbove =
+          cell.Lower >= 0 && chipSet && (chipSet->GetTileLowerFlags(cell.Lower) & kChipAbove);
+      cell.UpperAbove =
+          cell.Upper >= 0 && chipSet && (chipSet->GetTileUpperFlags(cell.Upper) & kChipAbove);
+    }
+  auto cellX = [&](int32_t j) { return 16 * (j - 1) - offsetX; };
+  auto cellY = [&](int32_t i) { return 16 * (i - 1) - offsetY; };
+
+  for (int32_t i = 0; i < rows; ++i)
+    for (int32_t j = 0; j < columns; ++j) {
+      const TCell& cell =
+          Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
+      if (cell.Lower < 0) continue;
+      if (drawUnderCell && !chips.IsTileOpaque(cell.Lower)) drawUnderCell(cellX(j), cellY(i));
+      if (!cell.LowerAbove) chips.DrawTile(board, cellX(j), cellY(i), cell.Lower, settings.Tick);
+      if (cell.Upper >= 0 && !cell.UpperAbove)
+        chips.DrawTile(board, cellX(j), cellY(i), cell.Upper, settings.Tick);
+    }
+
+  for (auto& list : Lists_) list.clear();
+  for (const TMapSprite& sprite : sprites)
+    Lists_[std::clamp(sprite.Layer & 0x7F, 0, 2)].push_back(&sprite);
+  for (auto& list : Lists_) std::stable_sort(list.begin(), list.end(), DrawnBefore);
+  auto drawList = [&](const std::vector<const TMapSprite*>& list) {
+    for (const TMapSprite* sprite : list)
+      DrawSprite(board, tiles, chips, chars, *sprite, settings.ShakeX, settings.ShakeY,
+                 settings.Tick);
+  };
+
+  drawList(Lists_[0]);
+  // The party's layer band by band, so that a character lower on the screen covers the one
+  // above it.
+  for (int32_t band = -1; band < rows; ++band) {
+    const int32_t top = 16 * band - offsetY;
+    for (const TMapSprite* sprite : Lists_[1])
+      if (sprite->ScreenY > top && sprite->ScreenY <= top + 16)
+        DrawSprite(board, tiles, chips, chars, *sprite, settings.ShakeX, settings.ShakeY,
+                   settings.Tick);
+  }
+
+  for (int32_t i = 0; i < rows; ++i)
+    for (int32_t j = 0; j < columns; ++j) {
+      const TCell& cell =
+          Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
+      if (cell.LowerAbove) chips.DrawTile(board, cellX(j), cellY(i), cell.Lower, settings.Tick);
+      if (cell.UpperAbove) chips.DrawTile(board, cellX(j), cellY(i), cell.Upper, settings.Tick);
+    }
+  drawList(Lists_[2]);
+}
+
+std::vector<TMapSprite> FirstPageSprites(const TLcfMap& map) {
+  std::vector<TMapSprite> sprites;
+  for (int32_t e = 0; e < map.Events.Count(); ++e) {
+    const TLcfEventItem& event = *map.Events.ItemAt(e);
+    const TLcfEventPageItem* page = event.Pages.ItemAt(0);
+    if (!page) continue;
+    TMapSprite sprite;
+    sprite.ScreenX = event.X * 16 + 8;
+    sprite.ScreenY = event.Y * 16 + 16;
+    sprite.Layer = page->Layer;
+    sprite.SheetName = page->CharSetName;
+    sprite.Index = page->CharIndex;
+    sprite.Facing = page->Direction;
+    if (page->AnimationType == 4 || page->AnimationType == 5) sprite.Pattern = page->Pattern;
+    sprite.Transparency = page->Translucent ? 3 : 0;
+    const int32_t tile = map.LowerLayer.GetTile(event.X, event.Y);
+    if (sprite.Layer == 1 && tile >= 0 && map.ChipSet && LcfGround) {
+      const TLcfGroundItem* ground = LcfGround->FindItem(map.ChipSet->GetTileTerrain(tile));
+      if (ground) sprite.BushDepth = ground->BushDepth;
+    }
+    sprites.push_back(std::move(sprite));
+  }
+  return sprites;
+}

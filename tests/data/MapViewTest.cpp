@@ -1,0 +1,468 @@
+// The map picture: which tiles go below and above the characters, the order of the characters,
+// the view's origin and substitutions, the copies on small looping maps, what the events' first
+// pages show, and `gamedata render-map` on a small game folder written by the project's writers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include "GraphicsFixtures.h"
+#include "RunCommand.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Ground.h"
+#include "data/LD_MapTree.h"
+#include "data/MapView.h"
+#include "media/CirrelImage.h"
+#include "media/HelperUtils.h"
+
+namespace {
+
+using graphics_test::CodedBitmap;
+using graphics_test::DecodeIndex;
+using graphics_test::IndexAt;
+using graphics_test::TempGameFolder;
+
+// Index of the tile sheet's 16x16 block that holds (x, y): every block is one index of its own.
+int BlockIndex(int x, int y) {
+  return 1 + (x / 16 + (y / 16) * 30) % 140;
+}
+
+// A tile sheet of blocks of one index each; upper tile 0, at (288, 128), is blank.
+TBitmap BlockSheet() {
+  TBitmap b = CodedBitmap(480, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 480; ++x)
+      b.ScanLine(y)[x] =
+          x >= 288 && x < 304 && y >= 128 && y < 144 ? 0 : static_cast<uint8_t>(BlockIndex(x, y));
+  return b;
+}
+
+// The index a plain lower tile 5000 + n and an upper tile 10000 + u show.
+int LowerIndex(int n) {
+  return BlockIndex(192 + (n / 96) * 96 + (n % 6) * 16, ((n % 96) / 6) * 16);
+}
+int UpperIndex(int u) {
+  return BlockIndex(288 + ((u + 48) / 96) * 96 + (u % 6) * 16, (((u + 48) % 96) / 6) * 16);
+}
+
+// A character sheet whose every 24x32 frame is one index of its own, above those of the tiles:
+// 150 + column + 12 x row.
+TBitmap FrameSheet() {
+  TBitmap b = CodedBitmap(288, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 288; ++x)
+      b.ScanLine(y)[x] = static_cast<uint8_t>(150 + x / 24 + 12 * (y / 32));
+  return b;
+}
+int FrameIndex(int character, int pattern, int direction) {
+  return 150 + (character % 4) * 3 + pattern + 12 * ((character / 4) * 4 + direction);
+}
+
+class MapView : public ::testing::Test {
+ protected:
+  MapView() : folder("kestrel-mapview-test"), map(1) {
+    folder.WritePicture("ChipSet", "Blocks", BlockSheet());
+    folder.WritePicture("CharSet", "People", FrameSheet());
+    TLcfChipSetItem& chipSet = LcfChipSet->GetItem(1);
+    chipSet.GraphicName = "Blocks";
+    chipSet.LowerFlags[19] |= kChipAbove;  // lower tile 5001
+    chipSet.UpperFlags[2] |= kChipAbove;   // upper tile 10002
+    map.Resize(4, 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) map.LowerLayer.SetTile(x, y, 5000);
+    map.SetChipSet(&chipSet);
+    map.ChipSetGraphic.SetColorKey(true);
+    map.CharSetGraphic.ColorKey = true;
+    board.SetSize(64, 48);
+    settings.Columns = 6;
+    settings.Rows = 5;
+  }
+
+  TMapViewTiles Tiles() const { return {&map.LowerLayer, &map.UpperLayer}; }
+
+  // A character of the sheet standing on tile (x, y).
+  static TMapSprite Person(int x, int y, int layer, int character) {
+    TMapSprite s;
+    s.ScreenX = x * 16 + 8;
+    s.ScreenY = y * 16 + 16;
+    s.Layer = layer;
+    s.SheetName = "People";
+    s.Index = character;
+    return s;
+  }
+
+  void Draw(const std::vector<TMapSprite>& sprites) {
+    board.Clear();
+    view.Draw(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, settings, sprites);
+  }
+
+  TempGameFolder folder;
+  TLcfDataBase db;
+  TLcfMap map;
+  TCirrelBoard board;
+  TMapViewSettings settings;
+  TLcfMapView view;
+};
+
+TEST_F(MapView, TilesDrawnAboveCharactersCoverThemAndOthersDoNot) {
+  map.LowerLayer.SetTile(1, 0, 5001);  // lower tile drawn above characters
+  map.UpperLayer.SetTile(2, 0, 10001);
+  map.UpperLayer.SetTile(3, 0, 10002);  // upper tile drawn above characters
+  // Below the party, on its layer and above it: the same four cells each time. A character's frame
+  // reaches 16 pixels above its tile and 4 to each side; the pixels looked at are those of its
+  // own tile.
+  for (int layer = 0; layer < 3; ++layer) {
+    std::vector<TMapSprite> sprites;
+    for (int x = 0; x < 4; ++x) sprites.push_back(Person(x, 0, layer, 0));
+    Draw(sprites);
+    const int person = FrameIndex(0, 1, 2);
+    const bool above = layer == 2;
+    EXPECT_EQ(IndexAt(board, 8, 8), person) << layer;
+    EXPECT_EQ(IndexAt(board, 24, 8), above ? person : LowerIndex(1)) << layer;
+    EXPECT_EQ(IndexAt(board, 40, 8), person) << layer;
+    EXPECT_EQ(IndexAt(board, 56, 8), above ? person : UpperIndex(2)) << layer;
+  }
+  // Without characters: the lower tile under the upper ones, the blank upper tile leaving the
+  // lower one seen.
+  Draw({});
+  EXPECT_EQ(IndexAt(board, 8, 8), LowerIndex(0));
+  EXPECT_EQ(IndexAt(board, 24, 8), LowerIndex(1));
+  EXPECT_EQ(IndexAt(board, 40, 8), UpperIndex(1));
+  EXPECT_EQ(IndexAt(board, 8, 40), LowerIndex(0));
+}
+
+TEST_F(MapView, CharactersInOrderOfLayerRowPartyAndColumn) {
+  // On the party's layer, a character lower on the screen covers the one above it whatever the
+  // list order; the party covers another character at the same place; layer 0 goes under layer 1
+  // and layer 2 over it.
+  TMapSprite upper = Person(1, 1, 1, 1), lower = Person(1, 1, 1, 2);
+  lower.ScreenY += 4;
+  Draw({lower, upper});
+  EXPECT_EQ(IndexAt(board, 24, 18), FrameIndex(2, 1, 2));
+  EXPECT_EQ(IndexAt(board, 24, 2), FrameIndex(1, 1, 2));
+
+  TMapSprite party = Person(1, 1, 1, 3), other = Person(1, 1, 1, 4);
+  party.IsParty = true;
+  Draw({party, other});
+  EXPECT_EQ(IndexAt(board, 24, 20), FrameIndex(3, 1, 2));
+
+  TMapSprite below = Person(1, 1, 0, 5), middle = Person(1, 1, 1, 6), top = Person(1, 1, 2, 7);
+  Draw({top, middle, below});
+  EXPECT_EQ(IndexAt(board, 24, 20), FrameIndex(7, 1, 2));
+  Draw({middle, below});
+  EXPECT_EQ(IndexAt(board, 24, 20), FrameIndex(6, 1, 2));
+
+  // A character of the party's layer whose anchor lies in no row band of the grid is not drawn;
+  // one of another layer is.
+  // The grid of 3 rows covers rows -1 to 1 and its bands end at 16 x 3; row 2 is not drawn.
+  settings.Rows = 3;
+  TMapSprite far = Person(1, 1, 1, 1);
+  far.ScreenY = 16 * 3 + 1;
+  TMapSprite farBelow = far;
+  farBelow.Layer = 0;
+  Draw({far});
+  EXPECT_EQ(board.ScanLine(40)[24], 0);
+  far.ScreenY = 16 * 3;
+  Draw({far});
+  EXPECT_EQ(IndexAt(board, 24, 40), FrameIndex(1, 1, 2));
+  Draw({farBelow});
+  EXPECT_EQ(IndexAt(board, 24, 40), FrameIndex(1, 1, 2));
+}
+
+TEST_F(MapView, TileCharactersJumpsAndTheirTransparency) {
+  TMapSprite tile;
+  tile.ScreenX = 8 + 16;
+  tile.ScreenY = 16 + 16;
+  tile.Index = 5;
+  tile.Transparency = 0;
+  Draw({tile});
+  EXPECT_EQ(IndexAt(board, 16, 16), UpperIndex(5));
+  EXPECT_EQ(IndexAt(board, 31, 31), UpperIndex(5));
+  EXPECT_EQ(IndexAt(board, 32, 16), LowerIndex(0));
+  // At a transparency level the tile is blended, and the tile set is back at full opacity after.
+  tile.Transparency = 3;
+  Draw({tile});
+  EXPECT_NE(IndexAt(board, 20, 20), UpperIndex(5));
+  EXPECT_EQ(map.ChipSetGraphic.Sheet.Opacity, 255);
+  // A jump lifts the picture.
+  tile.Transparency = 0;
+  tile.JumpHeight = 5;
+  Draw({tile});
+  EXPECT_EQ(IndexAt(board, 16, 11), UpperIndex(5));
+  EXPECT_EQ(IndexAt(board, 16, 28), LowerIndex(0));
+  // The cache's transparency follows each character; a sheet not in the cache is loaded.
+  map.CharSetGraphic.Clear();
+  map.CharSetGraphic.ColorKey = true;
+  TMapSprite faint = Person(1, 1, 1, 0);
+  faint.Transparency = 2;
+  Draw({faint});
+  EXPECT_EQ(map.CharSetGraphic.IndexOfSheet("people"), 0);
+  EXPECT_EQ(map.CharSetGraphic.TransparencyLevel, 2);
+  EXPECT_EQ(map.CharSetGraphic.GetSheet(0).Opacity, 195);
+}
+
+TEST_F(MapView, OriginSubstitutionsAndTheCellsUnderTheView) {
+  for (int x = 0; x < 4; ++x) map.LowerLayer.SetTile(x, 1, 5000 + x);
+  // Eight pixels to the right and one tile down: the tile of column 1 begins at x 8.
+  settings.OriginX = 8 * 16;
+  settings.OriginY = 256;
+  Draw({});
+  EXPECT_EQ(IndexAt(board, 7, 0), LowerIndex(0));
+  EXPECT_EQ(IndexAt(board, 8, 0), LowerIndex(1));
+  EXPECT_EQ(IndexAt(board, 24, 0), LowerIndex(2));
+  // Before the map's left edge: the origin is taken down to whole tiles and pixels, so the map
+  // begins 3 pixels into the board and nothing is drawn left of it.
+  settings.OriginX = -3 * 16;
+  settings.OriginY = 0;
+  Draw({});
+  EXPECT_EQ(board.ScanLine(20)[2], 0);
+  EXPECT_EQ(IndexAt(board, 3, 20), LowerIndex(0));
+  EXPECT_EQ(IndexAt(board, 19, 20), LowerIndex(1));
+  // A looping map fills the same place with its last column.
+  map.SetScrollType(kScrollHorizontal);
+  Draw({});
+  EXPECT_EQ(IndexAt(board, 2, 20), LowerIndex(3));
+
+  // Substituted tiles.
+  settings.OriginX = 0;
+  map.SetScrollType(kScrollNone);
+  std::array<uint8_t, 144> lower{}, upper{};
+  for (int i = 0; i < 144; ++i) lower[i] = upper[i] = static_cast<uint8_t>(i);
+  lower[1] = 40;
+  upper[0] = 9;
+  board.Clear();
+  view.Draw(board, TMapViewTiles{&map.LowerLayer, &map.UpperLayer, lower.data(), upper.data()},
+            map.ChipSetGraphic, map.CharSetGraphic, settings, {});
+  EXPECT_EQ(IndexAt(board, 24, 24), UpperIndex(9));
+  board.Clear();
+  view.Draw(board, TMapViewTiles{&map.LowerLayer, &map.UpperLayer, lower.data(), nullptr},
+            map.ChipSetGraphic, map.CharSetGraphic, settings, {});
+  EXPECT_EQ(IndexAt(board, 8, 24), LowerIndex(0));
+  EXPECT_EQ(IndexAt(board, 24, 24), LowerIndex(40));
+  EXPECT_EQ(IndexAt(board, 40, 24), LowerIndex(2));
+
+  // The parallax piece goes under every cell whose lower tile leaves holes, at the cell's place.
+  TBitmap holes = BlockSheet();
+  holes.ScanLine(3)[192 + 16 * 2 + 5] = 0;  // lower tile 5002
+  folder.WritePicture("ChipSet", "Holes", holes);
+  map.ChipSetGraphic.LoadSheet("Holes");
+  std::set<std::pair<int, int>> under;
+  board.Clear();
+  view.Draw(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, settings, {},
+            [&](int x, int y) {
+              under.insert({x, y});
+            });
+  EXPECT_EQ(under, (std::set<std::pair<int, int>>{{32, 16}}));
+}
+
+TEST_F(MapView, CharactersRepeatOnSmallLoopingMaps) {
+  map.Resize(2, 2);
+  board.SetSize(64, 64);
+  map.SetScrollType(kScrollBoth);
+  TMapSprite s = Person(0, 0, 1, 0);
+  s.ScreenX = 16;  // centred on the two columns' border: 12 pixels into the first
+  board.Clear();
+  TLcfMapView::DrawSprite(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, s, 0, 0, 0);
+  const int person = FrameIndex(0, 1, 2);
+  EXPECT_EQ(IndexAt(board, 10, 10), person);
+  EXPECT_EQ(IndexAt(board, 10 + 32, 10), person);
+  EXPECT_EQ(IndexAt(board, 10, 10 + 32), person);
+  EXPECT_EQ(IndexAt(board, 10 + 32, 10 + 32), person);
+  // A map wider than 21 tiles or higher than 16 has no copies along that axis.
+  map.Resize(22, 17);
+  board.Clear();
+  TLcfMapView::DrawSprite(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, s, 0, 0, 0);
+  EXPECT_EQ(IndexAt(board, 10, 10), person);
+  EXPECT_EQ(board.ScanLine(10 + 32)[10], 0);
+  // The shake moves the character.
+  map.Resize(4, 3);
+  board.Clear();
+  TLcfMapView::DrawSprite(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, s, 20, 0, 0);
+  EXPECT_EQ(board.ScanLine(10)[10], 0);
+  EXPECT_EQ(IndexAt(board, 30, 10), person);
+}
+
+TEST_F(MapView, FirstPagesGiveTheEventsTheirLooks) {
+  TLcfGroundItem& bushes = LcfGround->GetOrCreateItem(7);
+  bushes.BushDepth = 2;
+  LcfChipSet->GetItem(1).Terrains[18 + 3] = 7;  // lower tile 5003
+  map.LowerLayer.SetTile(2, 1, 5003);
+  struct Case {
+    int x, y;
+    const char* sheet;
+    int index, direction, pattern, animation, translucent, layer;
+    TMapSprite want;
+  } cases[] = {
+      {1, 1, "People", 5, 3, 0, 0, 0, 1, {}},
+      {1, 1, "People", 5, 3, 0, 4, 1, 0, {}},
+      {2, 1, "People", 0, 1, 2, 5, 0, 1, {}},
+      {2, 1, "", 7, 2, 2, 1, 0, 0, {}},
+  };
+  cases[0].want = {24, 32, 0, 1, false, "People", 5, 1, 3, 0, 0};
+  cases[1].want = {24, 32, 0, 0, false, "People", 5, 0, 3, 0, 3};
+  cases[2].want = {40, 32, 0, 1, false, "People", 0, 2, 1, 2, 0};
+  cases[3].want = {40, 32, 0, 0, false, "", 7, 1, 2, 0, 0};
+  for (const Case& c : cases) {
+    map.Events.Clear();
+    TLcfEventItem& event = map.Events.GetOrCreateItem(1);
+    event.X = c.x;
+    event.Y = c.y;
+    TLcfEventPageItem& page = event.Pages.GetOrCreateItem(1);
+    page.CharSetName = c.sheet;
+    page.CharIndex = c.index;
+    page.Direction = static_cast<uint8_t>(c.direction);
+    page.Pattern = c.pattern;
+    page.AnimationType = static_cast<uint8_t>(c.animation);
+    page.Translucent = static_cast<uint8_t>(c.translucent);
+    page.Layer = static_cast<uint8_t>(c.layer);
+    // A second page shows something else; the first decides.
+    event.Pages.GetOrCreateItem(2).CharSetName = "Other";
+    const std::vector<TMapSprite> got = FirstPageSprites(map);
+    ASSERT_EQ(got.size(), 1u);
+    const TMapSprite& g = got[0];
+    const TMapSprite& w = c.want;
+    EXPECT_EQ(std::tie(g.ScreenX, g.ScreenY, g.Layer, g.SheetName, g.Index, g.Pattern, g.Facing,
+                       g.BushDepth, g.Transparency),
+              std::tie(w.ScreenX, w.ScreenY, w.Layer, w.SheetName, w.Index, w.Pattern, w.Facing,
+                       w.BushDepth, w.Transparency))
+        << c.x << " " << c.sheet << " " << c.animation;
+  }
+  // An event without pages shows nothing.
+  map.Events.Clear();
+  map.Events.GetOrCreateItem(3).Pages.Clear();
+  EXPECT_TRUE(FirstPageSprites(map).empty());
+}
+
+// A small game written by the project's own writers: database with a tile set, map tree, one
+// 20x15 map with water, animated tiles, autotiles, plain and upper tiles and two events, and the
+// tile and character pictures.
+class RenderMap : public ::testing::Test {
+ protected:
+  RenderMap() : folder("kestrel-render-map-test") {
+    folder.WritePicture("ChipSet", "Blocks", BlockSheet());
+    folder.WritePicture("CharSet", "People", FrameSheet());
+    {
+      TLcfDataBase db;
+      LcfChipSet->GetItem(1).GraphicName = "Blocks";
+      db.SaveToFile(folder.Path() + "Kestrel.ldb");
+    }
+    TLcfMapTree tree;
+    tree.GetOrCreateItem(0).Name = "Game";
+    tree.GetOrCreateItem(1).Name = "Field";
+    tree.TreeOrder = {0, 1};
+    tree.StartPosition.Starts[0] = {1, 3, 3};
+    TWriter w;
+    tree.SaveFileToStream(w);
+    WriteFileAtomically(folder.Path() + "Kestrel.lmt",
+                        std::string(w.Bytes().begin(), w.Bytes().end()));
+
+    TLcfMap map(1);
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 20; ++x) map.LowerLayer.SetTile(x, y, 5000 + (x + 20 * y) % 144);
+    for (auto [x, y, id] : {std::array<int, 3>{2, 2, 0},
+                            {3, 2, 1765},
+                            {4, 2, 2000 + 46},
+                            {5, 2, 1020},
+                            {2, 5, 3000},
+                            {3, 5, 3050 + 7},
+                            {4, 5, 3100 + 49},
+                            {6, 6, 4000 + 12},
+                            {7, 6, 4550 + 46},
+                            {8, 6, 4300}}) {
+      map.LowerLayer.SetTile(x, y, id);
+      animated.insert({x, y});
+    }
+    for (auto xy : {std::pair{6, 6}, std::pair{7, 6}, std::pair{8, 6}}) animated.erase(xy);
+    map.UpperLayer.SetTile(10, 10, 10005);
+    map.UpperLayer.SetTile(11, 10, 10143);
+    TLcfEventItem& hero = map.Events.GetOrCreateItem(1);
+    hero.X = 12;
+    hero.Y = 12;
+    TLcfEventPageItem& heroPage = hero.Pages.GetOrCreateItem(1);
+    heroPage.CharSetName = "People";
+    heroPage.CharIndex = 2;
+    heroPage.Direction = 1;
+    heroPage.Layer = 1;
+    TLcfEventItem& chest = map.Events.GetOrCreateItem(2);
+    chest.X = 14;
+    chest.Y = 12;
+    chest.Pages.GetOrCreateItem(1).CharIndex = 7;
+    map.SaveToFile(folder.Path() + "Map0001.Imu");
+  }
+
+  // Renders map 1 at a frame; the picture's pixels as sheet indices.
+  std::vector<int> Render(int frame) {
+    const std::string out = folder.Path() + "frame" + std::to_string(frame) + ".png";
+    CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " render-map " + folder.Path() +
+                                 " 1 " + out + " --frame " + std::to_string(frame));
+    EXPECT_EQ(r.Status, 0);
+    TBitmap picture;
+    LoadImageFile(picture, out);
+    EXPECT_EQ(picture.Width(), 320);
+    EXPECT_EQ(picture.Height(), 240);
+    std::vector<int> indices;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) {
+        const uint8_t* p = picture.ScanLine(y) + 3 * x;
+        indices.push_back(DecodeIndex(
+            static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3))));
+      }
+    return indices;
+  }
+
+  TempGameFolder folder;
+  // The cells of water and animated tiles.
+  std::set<std::pair<int, int>> animated;
+};
+
+TEST_F(RenderMap, TwoFramesDifferOnlyWhereWaterAndAnimatedTilesAre) {
+  const std::vector<int> first = Render(0), later = Render(30);
+  ASSERT_EQ(first.size(), later.size());
+  std::set<std::pair<int, int>> changed;
+  for (size_t i = 0; i < first.size(); ++i)
+    if (first[i] != later[i])
+      changed.insert({static_cast<int>(i % 320) / 16, static_cast<int>(i / 320) / 16});
+  EXPECT_EQ(changed, animated);
+
+  // What a person sees: the plain tiles, the upper tiles over them, the water, the two events.
+  auto at = [&](int x, int y) { return first[static_cast<size_t>(y * 320 + x)]; };
+  EXPECT_EQ(at(0, 0), LowerIndex(0));
+  EXPECT_EQ(at(16 * 19 + 5, 16 * 14 + 5), LowerIndex((19 + 20 * 14) % 144));
+  EXPECT_EQ(at(16 * 10 + 5, 16 * 10 + 5), UpperIndex(5));
+  EXPECT_EQ(at(16 * 11 + 5, 16 * 10 + 5), UpperIndex(143));
+  EXPECT_EQ(at(16 * 2 + 5, 16 * 2 + 5), BlockIndex(0, 64));
+  EXPECT_EQ(first[static_cast<size_t>((16 * 2 + 5) * 320 + 16 * 2 + 5)], BlockIndex(0, 64));
+  EXPECT_EQ(later[static_cast<size_t>((16 * 2 + 5) * 320 + 16 * 2 + 5)], BlockIndex(16, 64));
+  EXPECT_EQ(at(16 * 12 + 8, 16 * 12 + 2), FrameIndex(2, 1, 1));
+  EXPECT_EQ(at(16 * 12 + 8, 16 * 12 - 14), FrameIndex(2, 1, 1));
+  EXPECT_EQ(at(16 * 14 + 8, 16 * 12 + 8), UpperIndex(7));
+}
+
+TEST_F(RenderMap, BadArgumentsAndMissingFiles) {
+  const std::string tool = std::string(GAMEDATA_EXE) + " render-map ";
+  const std::string out = folder.Path() + "out.png";
+  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 2>/dev/null").Status, 2);
+  EXPECT_EQ(RunCommand(tool + folder.Path() + " x " + out + " 2>/dev/null").Status, 2);
+  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " --frame -1 2>/dev/null").Status, 2);
+  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " --colour 2>/dev/null").Status, 2);
+  // A map that does not exist, and a character sheet that cannot be found, stop with the error.
+  EXPECT_EQ(RunCommand(tool + folder.Path() + " 2 " + out + " 2>/dev/null").Status, 1);
+  std::filesystem::remove(folder.Path() + "CharSet/People.png");
+  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " 2>/dev/null").Status, 1);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // The runtime package folder given on the command line is searched after the game folder.
+  const std::string package = folder.Path() + "package/";
+  std::filesystem::create_directories(package + "CharSet");
+  std::filesystem::rename(folder.Path() + "ChipSet", package + "ChipSet");
+  {
+    std::ofstream sheet(package + "CharSet/People.png", std::ios::binary);
+    WritePngImage(FrameSheet(), sheet);
+  }
+  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " --package-dir " + package).Status, 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+}  // namespace
