@@ -23,6 +23,9 @@ meta=$work/.case
 export XDG_CONFIG_HOME=$work/.config
 # No print server: a print job can never reach a real printer.
 export CUPS_SERVER=/nonexistent/cups.sock
+# The child program of the cases tells priorities relative to the test run's own.
+RAVELIN_TEST_BASE_NICE=$(nice)
+export RAVELIN_TEST_BASE_NICE
 cp "$runner" "$work/ravelin-run"
 
 # The REM lines are cut down to "REM" (line numbers stay): a legacy script must be short to
