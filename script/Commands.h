@@ -56,3 +56,19 @@ void CmdExternal();
 
 // Script timers (CommandsTimer.cpp).
 void CmdTimer();
+
+// The windows of other programs (CommandsWindow.cpp).
+void CmdWindow();
+
+// Shell links, shutting down, fonts, the bell, and DDE, help files and the task bar
+// (CommandsDesktop.cpp).
+void CmdLink();
+void CmdExitWin();
+void CmdFont();
+void CmdBeep();
+void CmdDde();
+void CmdWinHelp();
+void CmdTaskbar();
+
+// Wave sounds (CommandsSound.cpp).
+void CmdPlay();

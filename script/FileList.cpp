@@ -1,5 +1,7 @@
 #include "script/FileList.h"
 
+#include <QUrl>
+
 #include <dirent.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -12,8 +14,10 @@
 #include "script/DateTimeRoutines.h"
 #include "script/FunctionSupport.h"
 #include "script/IniFile.h"
+#include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
+#include "script/ShellLink.h"
 
 namespace {
 
@@ -189,21 +193,17 @@ void ReadLinkFile(const std::string& Path, std::string& Target, std::string& Des
   if (Path.size() < 8 || !SameText(Path.substr(Path.size() - 8), ".desktop") ||
       !ReadWholeFile(Path, content))
     return;
-  const std::string type = IniLookup(content, "Desktop Entry", "Type").value_or("");
-  if (type == "Link") {
-    Target = IniLookup(content, "Desktop Entry", "URL").value_or("");
-    if (Target.rfind("file://", 0) == 0) Target.erase(0, 7);
+  auto value = [&](const char* Key) {
+    return UnescapeEntryValue(IniLookup(content, "Desktop Entry", Key).value_or(""));
+  };
+  // The entry is UTF-8; a file URL is percent-encoded.
+  if (value("Type") == "Link") {
+    const QUrl url(QString::fromStdString(value("URL")));
+    Target = QStringToAnsi(url.isLocalFile() ? url.toLocalFile() : url.toString());
   } else {
-    // The program is the first word of the command, quoted or not.
-    const std::string exec = IniLookup(content, "Desktop Entry", "Exec").value_or("");
-    if (!exec.empty() && exec[0] == '"') {
-      const size_t close = exec.find('"', 1);
-      Target = exec.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    } else {
-      Target = exec.substr(0, exec.find(' '));
-    }
+    Target = QStringToAnsi(QString::fromStdString(ExecProgram(value("Exec"))));
   }
-  Description = IniLookup(content, "Desktop Entry", "Comment").value_or("");
+  Description = QStringToAnsi(QString::fromStdString(value("Comment")));
 }
 
 TDateTime FileTimeToDateTime(int64_t Seconds, bool Packed) {

@@ -107,7 +107,7 @@ const TFunctionEntry kGroupST[] = {
     {"TAB", 33, FnTab, 0},
     {"TEXT", 36, FnText, 0},
     {"TRIM", 39, FnTrim, 0},
-    {"SENDMSG", 43, FnPendingSendmsg, X},
+    {"SENDMSG", 43, FnSendmsg, X},
     {"STRBUF", 50, FnStrbuf, 0},
     {"SHORTNAME", 56, FnShortname, 0},
     {"TIMER", 65, FnTimer, 0},
@@ -116,16 +116,16 @@ const TFunctionEntry kGroupST[] = {
 const TFunctionEntry kGroupUZ[] = {
     {"ZERO", 1, FnZero, 0},
     {"UPPER", 5, FnUpper, 0},
-    {"WINEXISTS", 10, FnPendingWindowSpec, 0},
+    {"WINEXISTS", 10, FnWinexists, 0},
     {"WINDIR", 19, FnWindir, 0},
-    {"WINPOS", 25, FnPendingWinpos, 0},
+    {"WINPOS", 25, FnWinpos, 0},
     {"VOLINFO", 31, FnVolinfo, 0},
-    {"WINACTIVE", 38, FnPendingWinactive, 0},
+    {"WINACTIVE", 38, FnWinactive, 0},
     {"VERINFO", 45, FnVerinfo, 0},
-    {"WINTEXT", 52, FnPendingWindowSpec, 0},
-    {"WINCLASS", 59, FnPendingWindowSpec, 0},
-    {"WINDOW", 67, FnPendingWindow, 0},
-    {"WINATPOINT", 72, FnPendingWinatpoint, 0},
+    {"WINTEXT", 52, FnWintext, 0},
+    {"WINCLASS", 59, FnWinclass, 0},
+    {"WINDOW", 67, FnWindow, 0},
+    {"WINATPOINT", 72, FnWinatpoint, 0},
 };
 
 template <size_t N>

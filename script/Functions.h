@@ -111,11 +111,12 @@ std::string FnRegread();
 // Programs (CommandsPrograms.cpp).
 std::string FnRetcode();
 
-// Functions whose back end is a command's: the answers they give while that back end is not
-// built (FunctionsPending.cpp).
-std::string FnPendingWindowSpec();
-std::string FnPendingWinpos();
-std::string FnPendingWinactive();
-std::string FnPendingWindow();
-std::string FnPendingWinatpoint();
-std::string FnPendingSendmsg();
+// The windows of other programs (CommandsWindow.cpp).
+std::string FnWinexists();
+std::string FnWinpos();
+std::string FnWinactive();
+std::string FnWintext();
+std::string FnWinclass();
+std::string FnWindow();
+std::string FnWinatpoint();
+std::string FnSendmsg();

@@ -129,6 +129,9 @@ class TScriptDialogs {
   virtual TListElement* ListElement(const std::string& /*Name*/) { return nullptr; }
   // The files of the last drop on the current dialog, and the drop released (LIST DROPFILES).
   virtual std::vector<std::string> TakeDroppedFiles() { return {}; }
+  // The widget of the element of that name in the current dialog, or null (window searches by
+  // "~" + element name).
+  virtual QWidget* ElementWidget(const std::string& /*Name*/) const { return nullptr; }
 };
 
 // The last mouse click that a dialog reported (CLICK reads it).

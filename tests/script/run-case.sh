@@ -11,13 +11,16 @@
 #   REM absent NAME       the file NAME must not exist after the run
 #   REM no-window         run without --robot under a platform that cannot show windows: the script
 #                         must run to its end without creating an application object
+#   REM x11               run with an X display of its own (Xvfb, no window manager); without
+#                         it a case runs with no X display at all
 # The runner is copied into the temporary folder, which so becomes the host program's folder
 # (where the default ini file goes), and the run gets a configuration folder of its own.
 # REM lines of other kinds are free text.
 set -euo pipefail
 compiler=$1 runner=$2 case=$3 format=$4
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/.case" "$work/.config"
 meta=$work/.case
 export XDG_CONFIG_HOME=$work/.config
@@ -60,6 +63,19 @@ while IFS= read -r line; do
       printf '%s\n' "$text" >> "$meta/file-$key" ;;
   esac
 done < <(grep -E '^REM (given|file) ' "$case" || true)
+
+unset DISPLAY
+if grep -q '^REM x11' "$case"; then
+  # The server writes its display number to the descriptor once it accepts clients.
+  Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$meta/display" 2>"$meta/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 200); do
+    [ -s "$meta/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$meta/display" ] || { echo "Xvfb did not start" >&2; cat "$meta/xvfb.log" >&2; exit 1; }
+  export DISPLAY=:$(tr -d '\n' < "$meta/display")
+fi
 
 status=0
 if grep -q '^REM no-window' "$case"; then
