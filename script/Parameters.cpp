@@ -13,22 +13,33 @@ namespace {
 // Nested calls deeper than this are refused (error 13) instead of exhausting the stack.
 constexpr int kMaxFunctionDepth = 256;
 
-// Replaces Count characters at At by Value, unless the line would grow past its limit (error 14,
-// the reference is then removed). Returns the length inserted.
-size_t ReplaceInLine(size_t At, size_t Count, const std::string& Value) {
-  std::string& s = Engine.Line;
-  if (s.size() - Count + Value.size() > kMaxLineText) {
+// The line as expanded so far. The line text itself (Engine.Line) is only read: the scan
+// position moves through it, and what it expands to is appended here. A call's arguments are
+// expanded here as well and then cut back and replaced by the call's result. So a value is
+// copied once, whatever the number of references in the line, and the text after the scan
+// position never moves; the result is the same as replacing the references in the line itself.
+std::string Expanded;
+
+// Appends the value of a reference, unless the line would grow past its limit (error 14, the
+// reference is then dropped).
+void AppendValue(const std::string& Value) {
+  const size_t rest = Engine.Line.size() - std::min(Engine.Pos, Engine.Line.size());
+  if (Expanded.size() + Value.size() + rest > kMaxLineText) {
     ScriptError(14);
-    s.erase(At, Count);
-    return 0;
+    return;
   }
-  s.replace(At, Count, Value);
-  return Value.size();
+  Expanded += Value;
+}
+
+bool StopsPlainText(char c) {
+  return c == ',' || c == ')' || c == '"' || c == '%' || c == '@';
 }
 
 std::string ReadParameter(bool Argument) {
-  std::string& s = Engine.Line;
+  const std::string& s = Engine.Line;
   size_t& p = Engine.Pos;
+  // A parameter of the command starts a new expansion; an argument adds to its call's.
+  if (Engine.FunctionDepth == 0) Expanded.clear();
   if (p >= s.size()) {
     if (Argument) {
       Engine.ArgStop = s.size();
@@ -37,28 +48,28 @@ std::string ReadParameter(bool Argument) {
     return {};
   }
   while (p + 1 < s.size() && s[p] == ' ') ++p;
-  const size_t start = p;
+  const size_t start = Expanded.size();
   while (p < s.size()) {
     const char c = s[p];
     if (c == ',' || (Argument && c == ')')) break;
     if (c == '"') {
-      s.erase(p, 1);
-      const size_t q = s.find('"', p);
-      if (q == std::string::npos) {
-        p = s.size();
-      } else {
-        s.erase(q, 1);
-        p = q;
-      }
+      // Everything up to the closing quote (or the line's end) is taken literally.
+      const size_t q = s.find('"', p + 1);
+      const size_t end = q == std::string::npos ? s.size() : q;
+      Expanded.append(s, p + 1, end - p - 1);
+      p = q == std::string::npos ? s.size() : q + 1;
     } else if (c == '%') {
       SubstituteVariable();
     } else if (c == '@') {
       EvaluateFunction();
     } else {
-      ++p;
+      size_t q = p + 1;
+      while (q < s.size() && !StopsPlainText(s[q])) ++q;
+      Expanded.append(s, p, q - p);
+      p = q;
     }
   }
-  std::string result = s.substr(start, p - start);
+  std::string result = Expanded.substr(start);
   if (Argument) {
     Engine.ArgStop = p;
     ++Engine.ArgsRead;
@@ -71,6 +82,12 @@ std::string ReadParameter(bool Argument) {
 std::string RefusedFunction() {
   Engine.OkFlag = false;
   return {};
+}
+
+// A "%" or "@" that starts nothing stays as an ordinary character.
+void KeepCharacter() {
+  Expanded += Engine.Line[Engine.Pos];
+  ++Engine.Pos;
 }
 
 }  // namespace
@@ -96,10 +113,10 @@ std::string ArgumentOrDefault(const std::string& Default) {
 }
 
 void SubstituteVariable() {
-  std::string& s = Engine.Line;
+  const std::string& s = Engine.Line;
   size_t& p = Engine.Pos;
   if (p + 1 >= s.size()) {
-    ++p;
+    KeepCharacter();
     return;
   }
   unsigned c = static_cast<unsigned char>(s[p + 1]);
@@ -124,25 +141,25 @@ void SubstituteVariable() {
       index = -1;
     }
   } else {
-    ++p;
+    KeepCharacter();
     return;
   }
-  const std::string value = index == 0 ? Engine.HostFileName : VariableValue(index);
-  p += ReplaceInLine(p, length, value);
+  p += length;
+  AppendValue(index == 0 ? Engine.HostFileName : VariableValue(index));
 }
 
 void EvaluateFunction() {
-  std::string& s = Engine.Line;
+  const std::string& s = Engine.Line;
   const size_t at = Engine.Pos;
   const size_t open = s.find('(', at + 1);
   if (open == std::string::npos) {
     ScriptError(8);
-    ++Engine.Pos;
+    KeepCharacter();
     return;
   }
   if (Engine.FunctionDepth >= kMaxFunctionDepth) {
     ScriptError(13);
-    ++Engine.Pos;
+    KeepCharacter();
     return;
   }
   const std::string name = UpperCase(std::string_view(s).substr(at + 1, open - at - 1));
@@ -154,7 +171,7 @@ void EvaluateFunction() {
     ScriptError(7);
     extension = FindExtension(name);
     if (!extension) {
-      ++Engine.Pos;  // the "@" stays as an ordinary character
+      KeepCharacter();  // the "@" stays as an ordinary character
       return;
     }
     Engine.ErrorCode = before;
@@ -164,6 +181,7 @@ void EvaluateFunction() {
 
   const int outerArgsRead = Engine.ArgsRead;
   const size_t outerArgStop = Engine.ArgStop;
+  const size_t expandedAt = Expanded.size();
   Engine.ArgsRead = 0;
   Engine.Pos = open + 1;
   ++Engine.FunctionDepth;
@@ -171,8 +189,11 @@ void EvaluateFunction() {
   // Every function reads at least one argument, so "()" is always consumed.
   if (Engine.ArgsRead == 0) NextArgument();
   --Engine.FunctionDepth;
-  const size_t end = std::min(Engine.ArgStop + 1, s.size());
-  Engine.Pos = at + ReplaceInLine(at, end - at, result);
+  // The call is replaced through the character where its last argument stopped; arguments it
+  // did not read stay after the result and are read on as ordinary text.
+  Engine.Pos = std::min(Engine.ArgStop + 1, s.size());
+  Expanded.resize(expandedAt);
+  AppendValue(result);
   Engine.ArgsRead = outerArgsRead;
   Engine.ArgStop = outerArgStop;
 }

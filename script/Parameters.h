@@ -1,8 +1,9 @@
 #pragma once
 // The parameter reader. A line is evaluated as text, left to right, while its parameters are
-// read: %-references and @-function calls are replaced by their values in the line itself (and
-// never expanded again), double quotes protect their contents and are removed, and commas
-// separate parameters. The reader works on Engine.Line from Engine.Pos.
+// read: %-references and @-function calls are replaced by their values (which are never expanded
+// again), double quotes protect their contents and are removed, and commas separate parameters.
+// The reader scans Engine.Line from Engine.Pos; the text it has expanded is kept beside the line,
+// so the part of the line not yet read stays in place however long the values grow.
 #include <string>
 
 // The next comma-separated parameter of the current command, expanded; "" past the line's end.
@@ -17,8 +18,8 @@ std::string RequiredParameter();
 std::string NextArgument();
 std::string ArgumentOrDefault(const std::string& Default);
 
-// Replaces the %-reference at the scan position by its value and moves the scan past the value.
-// A "%" that starts no reference stays and is stepped over.
+// Replaces the %-reference at the scan position by its value and moves the scan past the
+// reference. A "%" that starts no reference stays and is stepped over.
 void SubstituteVariable();
 
 // Evaluates the @-function call at the scan position and replaces it by its result.
