@@ -1,0 +1,52 @@
+#pragma once
+// The bundled demo game: a small village with an inn and a shop, written through the project's
+// own writers together with its runtime package. Every picture, sound and song is made by code.
+//
+// Layout of the folder it writes:
+//   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu, Map0002.Imu,
+//                 Kestrel.ini, and the game's own pictures (ChipSet, CharSet, FaceSet, Title,
+//                 GameOver, Backdrop, Monster, BattleCharSet)
+//   DIR/Package   the runtime package folder of stock assets the game shares: System, System2,
+//                 Battle, Sound, Music
+// The runtime finds the package through the per-user setting or --package-dir DIR/Package.
+#include <cstdint>
+#include <string>
+
+namespace demo {
+
+// The names the database and the maps give the assets.
+inline constexpr const char* kChipSetName = "Village";
+inline constexpr const char* kHeroSheet = "Heroes";
+inline constexpr const char* kVillagerSheet = "Villagers";
+inline constexpr const char* kMonsterSheet = "Monsters";
+inline constexpr const char* kFaceSheet = "Faces";
+inline constexpr const char* kSkinName = "Blue";
+inline constexpr const char* kSystem2Name = "Gauges";
+inline constexpr const char* kTitleName = "Title";
+inline constexpr const char* kGameOverName = "GameOver";
+inline constexpr const char* kBackdropName = "Field";
+
+// Ids shared by the database and the map events.
+enum : int32_t { kActorAlex = 1, kActorBryn = 2 };
+enum : int32_t {
+  kItemPotion = 1, kItemEther, kItemAntidote, kItemSword, kItemStaff, kItemShield, kItemArmor,
+  kItemCap, kItemCharm, kItemFireScroll, kItemCount = kItemFireScroll
+};
+enum : int32_t { kTroopSlimes = 1, kTroopBatGoblin = 2 };
+enum : int32_t { kSwitchChestOpened = 1, kSwitchSlimeDefeated = 2, kSwitchMetElder = 3 };
+enum : int32_t { kCommonEventRest = 1 };
+enum : int32_t { kMapVillage = 1, kMapInn = 2 };
+
+// Writes the database (Kestrel.ldb) into the game folder (a path ending with a separator).
+void WriteDemoDatabase(const std::string& gameFolder);
+// Writes the map tree and the maps with their events.
+void WriteDemoMaps(const std::string& gameFolder);
+// Writes every picture into the game folder or the package folder, as the layout above says.
+void WriteDemoArt(const std::string& gameFolder, const std::string& packageFolder);
+// Writes the sound effects and songs into the package folder.
+void WriteDemoAudio(const std::string& packageFolder);
+
+// The whole demo game under `dir` (created when missing).
+void WriteDemoGame(const std::string& dir);
+
+}  // namespace demo

@@ -1,0 +1,532 @@
+// The demo's map tree, its two maps and their events.
+//
+// Map 1, the village: houses, a pond, a plaza with a spring, a farm; the elder (talk with a
+// choice, a call to a common event), a girl who wanders, a guard who offers to save, a boy who asks
+// for the hero's name, a chest, a slime to fight, a sign, and the door of the inn and shop.
+// Map 2, the inn and shop: a shopkeeper, an innkeeper, and the way out.
+//
+// The ground of a map is drawn as text, one letter a tile; the automatic tile setter gives every
+// water and autotile cell the shape that fits its neighbours, as the editor would.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DemoArt.h"
+#include "DemoChipSet.h"
+#include "DemoGame.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/StreamUtils.h"
+
+namespace demo {
+namespace {
+
+// --- event scripts ----------------------------------------------------------------------------
+
+// Event command codes used here.
+enum : int32_t {
+  kCmdEnd = 0,
+  kCmdCallCommon = 1005,
+  kCmdMessage = 10110,
+  kCmdMessageLine = 20110,
+  kCmdFace = 10130,
+  kCmdChoice = 10140,
+  kCmdChoiceCase = 20140,
+  kCmdChoiceEnd = 20141,
+  kCmdSwitch = 10210,
+  kCmdVariable = 10220,
+  kCmdItems = 10320,
+  kCmdBattle = 10710,
+  kCmdBattleWon = 20710,
+  kCmdBattleEscaped = 20711,
+  kCmdBattleLost = 20712,
+  kCmdBattleEnd = 20713,
+  kCmdShop = 10720,
+  kCmdShopDone = 20720,
+  kCmdShopNothing = 20721,
+  kCmdShopEnd = 20722,
+  kCmdInn = 10730,
+  kCmdInnStayed = 20730,
+  kCmdInnDeclined = 20731,
+  kCmdInnEnd = 20732,
+  kCmdNameEntry = 10740,
+  kCmdTeleport = 10810,
+  kCmdSaveScene = 11910,
+  kCmdPlaySound = 11550,
+};
+
+// Facing after a teleport.
+enum : int32_t { kFaceKeep = 0, kFaceDown = 1, kFaceLeft = 2, kFaceRight = 3, kFaceUp = 4 };
+
+class TScript {
+ public:
+  TScript& Line(int32_t code, int32_t indent, std::string text = "",
+                std::vector<int32_t> params = {}) {
+    TLcfEventScriptLine l;
+    l.Code = code;
+    l.Indent = indent;
+    l.Text = std::move(text);
+    l.Params = std::move(params);
+    lines_.push_back(std::move(l));
+    return *this;
+  }
+  // A message of one to four lines.
+  TScript& Message(int32_t indent, std::vector<std::string> lines) {
+    Line(kCmdMessage, indent, lines.at(0));
+    for (size_t i = 1; i < lines.size(); ++i) Line(kCmdMessageLine, indent, lines[i]);
+    return *this;
+  }
+  TScript& Face(int32_t indent, const std::string& sheet, int32_t index) {
+    return Line(kCmdFace, indent, sheet, {index, 0, 0});
+  }
+  TScript& Sound(int32_t indent, const std::string& name) {
+    return Line(kCmdPlaySound, indent, name, {100, 100, 50});
+  }
+  TScript& SwitchOn(int32_t indent, int32_t id) {
+    return Line(kCmdSwitch, indent, "", {0, id, id, 0});
+  }
+  TScript& AddToVariable(int32_t indent, int32_t id, int32_t amount) {
+    return Line(kCmdVariable, indent, "", {0, id, id, 1, 0, amount, 0});
+  }
+  // The list as a page holds it: ended by a line of code 0.
+  void Into(TLcfEventScriptList& list) {
+    list.Clear();
+    for (const TLcfEventScriptLine& l : lines_) list.AddLine(l);
+    list.AddLine(TLcfEventScriptLine{});
+  }
+
+ private:
+  std::vector<TLcfEventScriptLine> lines_;
+};
+
+// --- events -----------------------------------------------------------------------------------
+
+enum : uint8_t { kTriggerDecision = 0, kTriggerTouch = 1, kTriggerEventTouch = 2 };
+enum : uint8_t { kLayerBelow = 0, kLayerSame = 1 };
+enum : uint8_t { kMoveFixed = 0, kMoveRandom = 1 };
+enum : uint8_t { kDirUp = 0, kDirRight = 1, kDirDown = 2, kDirLeft = 3 };
+
+TLcfEventItem& NewEvent(TLcfMap& map, const char* name, int32_t x, int32_t y) {
+  TLcfEventItem& e = map.Events.AddNewItem();
+  e.Name = name;
+  e.X = x;
+  e.Y = y;
+  return e;
+}
+
+// A page showing a character of a sheet.
+TLcfEventPageItem& CharacterPage(TLcfEventItem& e, int32_t page, const std::string& sheet,
+                                 int32_t index, uint8_t direction, uint8_t move = kMoveFixed) {
+  TLcfEventPageItem& p = e.Pages.GetOrCreateItem(page);
+  p.CharSetName = sheet;
+  p.CharIndex = index;
+  p.Direction = direction;
+  p.MoveType = move;
+  p.Layer = kLayerSame;
+  p.Trigger = kTriggerDecision;
+  return p;
+}
+
+// A page showing an upper tile of the chip set (no sheet name: the index is the upper tile).
+TLcfEventPageItem& TilePage(TLcfEventItem& e, int32_t page, int32_t upperTile, uint8_t layer) {
+  TLcfEventPageItem& p = e.Pages.GetOrCreateItem(page);
+  p.CharSetName.clear();
+  p.CharIndex = upperTile;
+  p.Layer = layer;
+  p.Trigger = kTriggerDecision;
+  return p;
+}
+
+// --- ground and objects -----------------------------------------------------------------------
+
+// What a letter of a ground drawing stands for: a tile id to place with the tile setter.
+const std::map<char, int32_t>& GroundLegend() {
+  static const std::map<char, int32_t> legend{
+      {'.', LowerTileId(kLowGrass)},     {',', LowerTileId(kLowGrassTufts)},
+      {':', LowerTileId(kLowGrassDots)}, {'p', KindTileId(kAutoPath)},
+      {'w', KindTileId(kWaterShallow)},  {'W', KindTileId(kWaterDeep)},
+      {'t', KindTileId(kAutoTallGrass)}, {'s', KindTileId(kAutoSand)},
+      {'c', KindTileId(kAutoCobble)},    {'o', KindTileId(kAutoSoil)},
+      {'*', KindTileId(kAnimFlowers)},   {'f', KindTileId(kAnimFountain)},
+      {'F', KindTileId(kAnimFire)},      {'h', KindTileId(kAutoHedge)},
+      {'#', LowerTileId(kLowWoodFloor)}, {'r', KindTileId(kAutoCarpet)},
+      {'V', LowerTileId(kLowVoid)},      {'M', LowerTileId(kLowDoorMat)},
+      {'T', LowerTileId(kLowInnerWallTop)}, {'I', LowerTileId(kLowInnerWall)},
+      {'J', LowerTileId(kLowInnerWallWindow)},
+  };
+  return legend;
+}
+
+// Objects of the upper layer; a tree or another two-tile object names its lower tile, and its
+// top goes in the cell above.
+const std::map<char, std::pair<int32_t, int32_t>>& ObjectLegend() {
+  static const std::map<char, std::pair<int32_t, int32_t>> legend{
+      {'T', {kUpTreeTrunk, kUpTreeTop}}, {'P', {kUpPineTrunk, kUpPineTop}},
+      {'l', {kUpLampPost, kUpLampTop}},  {'B', {kUpBedBottom, kUpBedTop}},
+      {'S', {kUpShelfBottom, kUpShelfTop}},
+      {'b', {kUpBush, -1}},     {'o', {kUpRock, -1}},   {'x', {kUpFence, -1}},
+      {'k', {kUpBarrel, -1}},   {'K', {kUpCrate, -1}},  {'q', {kUpWell, -1}},
+      {'m', {kUpMushroom, -1}}, {'u', {kUpStump, -1}},  {'~', {kUpFlowers, -1}},
+      {'=', {kUpCounter, -1}},  {'t', {kUpTable, -1}},  {'s', {kUpStool, -1}},
+      {'v', {kUpPlant, -1}},    {'j', {kUpPot, -1}},
+  };
+  return legend;
+}
+
+void DrawGround(TLcfMap& map, const std::vector<std::string>& rows) {
+  for (int32_t y = 0; y < map.Height; ++y)
+    for (int32_t x = 0; x < map.Width; ++x) {
+      map.LowerLayer.CurrentTile =
+          static_cast<int16_t>(GroundLegend().at(rows.at(static_cast<size_t>(y)).at(static_cast<size_t>(x))));
+      map.LowerLayer.PlaceTile(x, y);
+    }
+}
+
+void DrawObjects(TLcfMap& map, const std::vector<std::string>& rows) {
+  for (int32_t y = 0; y < map.Height; ++y)
+    for (int32_t x = 0; x < map.Width; ++x) {
+      char ch = rows.at(static_cast<size_t>(y)).at(static_cast<size_t>(x));
+      if (ch == ' ') continue;
+      auto [tile, top] = ObjectLegend().at(ch);
+      map.UpperLayer.SetTile(x, y, UpperTileId(tile));
+      if (top >= 0) map.UpperLayer.SetTile(x, y - 1, UpperTileId(top));
+    }
+}
+
+void SetLower(TLcfMap& map, int32_t x, int32_t y, int32_t n) {
+  map.LowerLayer.CurrentTile = static_cast<int16_t>(LowerTileId(n));
+  map.LowerLayer.PlaceTile(x, y);
+}
+
+// A house: two rows of roof over `wallRows` rows of wall, left x, top y, `width` tiles wide, the
+// door in the bottom wall row at doorX, windows in the higher wall rows at the given places.
+void House(TLcfMap& map, int32_t left, int32_t top, int32_t width, int32_t wallRows, int32_t doorX,
+           const std::vector<std::pair<int32_t, int32_t>>& windows) {
+  for (int32_t i = 0; i < width; ++i) {
+    int32_t x = left + i;
+    bool first = i == 0, last = i == width - 1;
+    SetLower(map, x, top, first ? kLowRoofTopLeft : last ? kLowRoofTopRight : kLowRoofTop);
+    SetLower(map, x, top + 1, first ? kLowRoofLeft : last ? kLowRoofRight : kLowRoof);
+    for (int32_t r = 0; r < wallRows; ++r) {
+      bool low = r == wallRows - 1;
+      SetLower(map, x, top + 2 + r,
+               first ? (low ? kLowWallLeft : kLowWallHighLeft)
+                     : last ? (low ? kLowWallRight : kLowWallHighRight)
+                            : (low ? kLowWall : kLowWallHigh));
+    }
+  }
+  for (auto [x, y] : windows) SetLower(map, x, y, kLowWallWindow);
+  SetLower(map, doorX, top + 1 + wallRows, kLowDoor);
+}
+
+// --- the village ------------------------------------------------------------------------------
+
+constexpr int32_t kVillageW = 30, kVillageH = 22;
+constexpr int32_t kStartX = 11, kStartY = 8;
+constexpr int32_t kInnDoorX = 11, kInnDoorY = 6;
+constexpr int32_t kInnEntryX = 9, kInnEntryY = 12;
+constexpr int32_t kInnExitX = 9, kInnExitY = 13;
+
+void BuildVillage(TLcfMap& map) {
+  map.Resize(kVillageW, kVillageH);
+  DrawGround(map, {
+      //         1         2
+      // 3456789012345678901234567890
+      "..............................",
+      "..............................",
+      "..........,..............,....",
+      "..............................",
+      "...:.................ooooo....",
+      "...........:.........ooooo....",
+      "ttt..................ooooo....",
+      "tttt.......p..................",
+      ".tt........p.........:........",
+      ".......pppppppppppppppppppp...",
+      ".......p....p.............p...",
+      ".......p..ccccc...........p...",
+      "..ww...p..ccfcc...........p...",
+      ".wwwww.p..ccccc...........p...",
+      "wwwWWwwp.....p.......p....p...",
+      "wwWWWwwppppppppppppppppppppp..",
+      ".wwWwwsp..**.........**.......",
+      "..wwwss...**..........**......",
+      "...sss........................",
+      "..............................",
+      "..............................",
+      "..............................",
+  });
+  // The inn and shop, with its signs beside the door; the locked hut.
+  House(map, 8, 3, 8, 2, kInnDoorX, {{9, 5}, {14, 5}});
+  House(map, 19, 10, 5, 2, 21, {{20, 12}, {22, 12}});
+  DrawObjects(map, {
+      "                              ",
+      "T T T T T T T T T T T T T T T ",
+      "                             T",
+      "T                   xxxxxxx   ",
+      "      P             x     x  T",
+      "T                   x     x   ",
+      "       K        k   x     x  T",
+      "                    xxx xxx   ",
+      "     b         l             T",
+      "T                             ",
+      "  m                     b    T",
+      "T                             ",
+      "                 q           T",
+      "              l               ",
+      "                             T",
+      "                              ",
+      "                             T",
+      "                     ~        ",
+      "T       u                 P  T",
+      "   o               o          ",
+      "        b       P            T",
+      "T T T T T T T T T T T T T T T ",
+  });
+  map.UpperLayer.SetTile(10, 6, UpperTileId(kUpShopSign));
+  map.UpperLayer.SetTile(12, 6, UpperTileId(kUpInnSign));
+
+  // The elder: a talk with a face, a choice, and a rest through the common event.
+  {
+    TLcfEventItem& e = NewEvent(map, "Elder", 18, 10);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceElder)
+        .Message(0, {"Welcome to Kestrel, traveller.", "Our village is small, but the",
+                     "inn and the shop are the best", "in the valley."})
+        .Line(kCmdChoice, 0, "", {2})
+        .Line(kCmdChoiceCase, 0, "Tell me about the village.", {0})
+        .Message(1, {"The big house north of the road", "is the inn and the shop. A slime",
+                     "lives by the pond; be careful."})
+        .Line(kCmdChoiceCase, 0, "I am tired.", {1})
+        .Message(1, {"Rest a while, young ones."})
+        .Line(kCmdCallCommon, 1, "", {kCommonEventRest})
+        .Message(1, {"There. You look much better."})
+        .Line(kCmdChoiceEnd, 0)
+        .SwitchOn(0, kSwitchMetElder)
+        .AddToVariable(0, 1, 1)
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 0, kDirDown).Script);
+  }
+  // The girl wanders about the plaza.
+  {
+    TLcfEventItem& e = NewEvent(map, "Girl", 15, 12);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceGirl)
+        .Message(0, {"Have you seen the slime by the", "pond? It wobbles so!"})
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 1, kDirDown, kMoveRandom).Script);
+  }
+  // The guard offers to write down the journey.
+  {
+    TLcfEventItem& e = NewEvent(map, "Guard", 13, 7);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceGuard)
+        .Message(0, {"Halt! Shall I write your journey", "into the village book?"})
+        .Line(kCmdChoice, 0, "", {2})
+        .Line(kCmdChoiceCase, 0, "Yes, please.", {0})
+        .Line(kCmdSaveScene, 1)
+        .Line(kCmdChoiceCase, 0, "Not now.", {1})
+        .Message(1, {"As you wish."})
+        .Line(kCmdChoiceEnd, 0)
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 2, kDirDown).Script);
+  }
+  // The boy asks for the hero's name.
+  {
+    TLcfEventItem& e = NewEvent(map, "Boy", 23, 16);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceBoy)
+        .Message(0, {"Wow, a real hero! What is", "your name?"})
+        .Face(0, "", 0)
+        .Line(kCmdNameEntry, 0, "", {kActorAlex, 0, 1});
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 5, kDirLeft).Script);
+  }
+  // The chest: two potions once, then empty.
+  {
+    TLcfEventItem& e = NewEvent(map, "Chest", 5, 19);
+    TScript open;
+    open.Sound(0, "Chest")
+        .Line(kCmdItems, 0, "", {0, 0, kItemPotion, 0, 2})
+        .Message(0, {"Found 2 Potions!"})
+        .SwitchOn(0, kSwitchChestOpened);
+    open.Into(TilePage(e, 1, kUpChestClosed, kLayerSame).Script);
+    TLcfEventPageItem& empty = TilePage(e, 2, kUpChestOpen, kLayerSame);
+    empty.Condition.Flags = kCondSwitchA;
+    empty.Condition.SwitchA = kSwitchChestOpened;
+    TScript none;
+    none.Message(0, {"The chest is empty."});
+    none.Into(empty.Script);
+  }
+  // The slime: a battle it can be run from; gone once beaten.
+  {
+    TLcfEventItem& e = NewEvent(map, "Slime", 11, 17);
+    TScript s;
+    s.Message(0, {"A slime blocks the way!"})
+        .Line(kCmdChoice, 0, "", {2})
+        .Line(kCmdChoiceCase, 0, "Fight!", {0})
+        .Line(kCmdBattle, 1, "", {0, kTroopSlimes, 0, 2, 0, 0, 0, 1, 1})
+        .Line(kCmdBattleWon, 1)
+        .Message(2, {"The slime melts away."})
+        .SwitchOn(2, kSwitchSlimeDefeated)
+        .AddToVariable(2, 2, 1)
+        .Line(kCmdBattleEscaped, 1)
+        .Message(2, {"You got away."})
+        .Line(kCmdBattleEnd, 1)
+        .Line(kCmdChoiceCase, 0, "Run away.", {1})
+        .Message(1, {"You step back quietly."})
+        .Line(kCmdChoiceEnd, 0);
+    TLcfEventPageItem& p = CharacterPage(e, 1, kMonsterSheet, 0, kDirDown, kMoveRandom);
+    p.MoveFrequency = 2;
+    s.Into(p.Script);
+    TLcfEventPageItem& gone = TilePage(e, 2, kUpEmpty, kLayerBelow);
+    gone.Condition.Flags = kCondSwitchA;
+    gone.Condition.SwitchA = kSwitchSlimeDefeated;
+  }
+  // The sign before the inn.
+  {
+    TLcfEventItem& e = NewEvent(map, "Sign", 9, 8);
+    TScript s;
+    s.Message(0, {"KESTREL VILLAGE", "North: the Inn and Shop", "East: the farm"});
+    s.Into(TilePage(e, 1, kUpSign, kLayerSame).Script);
+  }
+  // The door of the inn and shop, and the locked hut.
+  {
+    TLcfEventItem& e = NewEvent(map, "Inn door", kInnDoorX, kInnDoorY);
+    TScript s;
+    s.Sound(0, "Door").Line(kCmdTeleport, 0, "", {kMapInn, kInnEntryX, kInnEntryY, kFaceUp});
+    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
+    p.Trigger = kTriggerTouch;
+    s.Into(p.Script);
+  }
+  {
+    TLcfEventItem& e = NewEvent(map, "Hut door", 21, 13);
+    TScript s;
+    s.Message(0, {"The door is locked."});
+    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerSame);
+    s.Into(p.Script);
+  }
+}
+
+// --- the inn and shop -------------------------------------------------------------------------
+
+void BuildInn(TLcfMap& map) {
+  map.Resize(20, 15);
+  DrawGround(map, {
+      "VVVVVVVVVVVVVVVVVVVV",
+      "VTTTTTTTTTTTTTTTTTTV",
+      "VTIJIIIIIIIIIIIJIITV",
+      "VT################TV",
+      "VT################TV",
+      "VT################TV",
+      "VT################TV",
+      "VT################TV",
+      "VT#######rrr######TV",
+      "VT#######rrr######TV",
+      "VT#######rrr######TV",
+      "VT#######rrr######TV",
+      "VT#######rrr######TV",
+      "VT#######M########TV",
+      "VTTTTTTTTTTTTTTTTTTV",
+  });
+  DrawObjects(map, {
+      "                    ",
+      "                    ",
+      "                    ",
+      "                    ",
+      "  S S           v   ",
+      "  k              k  ",
+      "  =====     =====   ",
+      "                    ",
+      "                    ",
+      "            B B B   ",
+      "   sts              ",
+      "                    ",
+      "  v              j  ",
+      "                    ",
+      "                    ",
+  });
+  {
+    TLcfEventItem& e = NewEvent(map, "Shopkeeper", 4, 5);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceShopkeeper)
+        .Line(kCmdShop, 0, "", {0, 0, 0, 0, kItemPotion, kItemEther, kItemAntidote, kItemSword,
+                                kItemStaff, kItemShield, kItemArmor, kItemCap, kItemCharm,
+                                kItemFireScroll})
+        .Line(kCmdShopDone, 0)
+        .Message(1, {"Come back any time!"})
+        .Line(kCmdShopNothing, 0)
+        .Message(1, {"Just looking? That's fine."})
+        .Line(kCmdShopEnd, 0)
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 3, kDirDown).Script);
+  }
+  {
+    TLcfEventItem& e = NewEvent(map, "Innkeeper", 14, 5);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceInnkeeper)
+        .Line(kCmdInn, 0, "", {0, 10})
+        .Line(kCmdInnStayed, 0)
+        .Message(1, {"Good morning! Sleep well?"})
+        .Line(kCmdInnDeclined, 0)
+        .Message(1, {"Maybe another night, then."})
+        .Line(kCmdInnEnd, 0)
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 4, kDirDown).Script);
+  }
+  {
+    TLcfEventItem& e = NewEvent(map, "Exit", kInnExitX, kInnExitY);
+    TScript s;
+    s.Sound(0, "Door").Line(kCmdTeleport, 0, "", {kMapVillage, kInnDoorX, kInnDoorY + 1, kFaceDown});
+    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
+    p.Trigger = kTriggerTouch;
+    s.Into(p.Script);
+  }
+}
+
+void WriteMapTree(const std::string& gameFolder) {
+  TLcfMapTree tree;
+  TLcfMapTreeItem& root = tree.GetOrCreateItem(0);
+  root.Name = "Kestrel Demo";
+  root.MusicType = kMusicKeep;
+  root.BackdropType = kBackdropImage;
+  root.BackdropName = kBackdropName;
+  root.TeleportFlag = 1;
+  root.EscapeFlag = 1;
+  root.SaveFlag = 1;
+
+  TLcfMapTreeItem& village = tree.GetOrCreateItem(kMapVillage);
+  village.Name = "Village";
+  village.ParentID = 0;
+  village.Chunk3 = 1;
+  village.MusicType = kMusicPlay;
+  village.Music.Name = "Village";
+  village.EncounterSteps = 40;
+  for (int32_t troop : {kTroopSlimes, kTroopBatGoblin})
+    village.Encounters.AddNewItem().TroopID = troop;
+
+  TLcfMapTreeItem& inn = tree.GetOrCreateItem(kMapInn);
+  inn.Name = "Inn and Shop";
+  inn.ParentID = kMapVillage;
+  inn.Chunk3 = 2;
+  inn.MusicType = kMusicKeep;
+
+  tree.TreeOrder = {0, kMapVillage, kMapInn};
+  tree.SelectedID = kMapVillage;
+  tree.StartPosition.Starts[0] = {kMapVillage, kStartX, kStartY};
+  TWriter w;
+  tree.SaveFileToStream(w);
+  WriteWholeFile(gameFolder + TLcfMapTree::kFileName, w.Bytes());
+}
+
+}  // namespace
+
+void WriteDemoMaps(const std::string& gameFolder) {
+  WriteMapTree(gameFolder);
+  TLcfMap village(kMapVillage);
+  BuildVillage(village);
+  village.SaveToFile(gameFolder + MapFileName(kMapVillage));
+  TLcfMap inn(kMapInn);
+  BuildInn(inn);
+  inn.SaveToFile(gameFolder + MapFileName(kMapInn));
+}
+
+}  // namespace demo
