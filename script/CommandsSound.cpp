@@ -1,13 +1,16 @@
-// PLAY: a wave file through Qt Multimedia, one sound at a time as the platform's player does (a
-// new sound stops the one playing).
+// PLAY: a PCM wave file on the default sound output, one sound at a time as the platform's player
+// does (a new sound stops the one playing).
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QMediaDevices>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "script/Commands.h"
 #include "script/Parameters.h"
@@ -17,44 +20,73 @@
 
 namespace {
 
-// The sound playing, owned by the application object so that it goes with it.
-QSoundEffect* Sound = nullptr;
+// A wave file larger than this is not played.
+constexpr qint64 kMaxWaveBytes = qint64(256) << 20;
+// A sound ends at the latest this long after its length: an output that takes samples without
+// playing them would otherwise keep a WAIT forever.
+constexpr qint64 kEndMarginMs = 2000;
 
-// A sound that has not begun this long after the request will not begin: no output device. A
-// sound that plays ends at the latest this long after its length: an output that takes samples
-// without playing them never reports the end.
-constexpr qint64 kStartLimitMs = 2000;
-constexpr qint64 kEndMarginMs = 1000;
+struct TWave {
+  QAudioFormat Format;
+  QByteArray Samples;
+  qint64 LengthMs = 0;
+};
 
-uint32_t Little(const std::string& Bytes, size_t At, int Size) {
+uint32_t Little(const QByteArray& Bytes, qint64 At, int Size) {
   uint32_t v = 0;
-  for (int i = Size - 1; i >= 0; --i)
-    v = v << 8 | static_cast<uint8_t>(Bytes[At + static_cast<size_t>(i)]);
+  for (int i = Size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(Bytes[At + i]);
   return v;
 }
 
-// The playing time of a RIFF WAVE file in ms, from its format's byte rate and its data size;
-// -1 when the file is not one.
-qint64 WaveLength(const std::string& File) {
-  QFile file(AnsiToQString(File));
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray head = file.read(4096);
-  const std::string bytes(head.constData(), static_cast<size_t>(head.size()));
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-    return -1;
-  uint32_t byteRate = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = Little(bytes, at + 4, 4);
-    if (bytes.compare(at, 4, "fmt ") == 0 && at + 20 <= bytes.size())
-      byteRate = Little(bytes, at + 16, 4);
-    if (bytes.compare(at, 4, "data") == 0) {
-      if (byteRate == 0) return -1;
-      const uint64_t data = std::min<uint64_t>(size, static_cast<uint64_t>(file.size()));
-      return static_cast<qint64>(data * 1000 / byteRate);
+// The format and samples of a RIFF WAVE file with PCM (8, 16 or 32 bits) or float samples.
+std::optional<TWave> ReadWave(const std::string& Name) {
+  QFile file(AnsiToQString(Name));
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxWaveBytes) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+    return std::nullopt;
+  TWave wave;
+  bool haveFormat = false;
+  for (qint64 at = 12; at + 8 <= bytes.size();) {
+    const QByteArray id = bytes.mid(at, 4);
+    const qint64 size = Little(bytes, at + 4, 4);
+    const qint64 body = at + 8;
+    const qint64 available = std::min<qint64>(size, bytes.size() - body);
+    if (id == "fmt " && available >= 16) {
+      const uint32_t tag = Little(bytes, body, 2);
+      const int channels = static_cast<int>(Little(bytes, body + 2, 2));
+      const int rate = static_cast<int>(Little(bytes, body + 4, 4));
+      const uint32_t bits = Little(bytes, body + 14, 2);
+      QAudioFormat::SampleFormat sample = QAudioFormat::Unknown;
+      if (tag == 1 && bits == 8) sample = QAudioFormat::UInt8;
+      if (tag == 1 && bits == 16) sample = QAudioFormat::Int16;
+      if (tag == 1 && bits == 32) sample = QAudioFormat::Int32;
+      if (tag == 3 && bits == 32) sample = QAudioFormat::Float;
+      if (sample == QAudioFormat::Unknown || channels < 1 || channels > 8 || rate < 1000 ||
+          rate > 384000)
+        return std::nullopt;
+      wave.Format.setSampleFormat(sample);
+      wave.Format.setChannelCount(channels);
+      wave.Format.setSampleRate(rate);
+      haveFormat = true;
+    } else if (id == "data" && haveFormat) {
+      wave.Samples = bytes.mid(body, available);
+      wave.LengthMs = wave.Format.durationForBytes(static_cast<qint32>(wave.Samples.size())) / 1000;
+      return wave;
     }
-    at += 8 + size + (size & 1);
+    at = body + size + (size & 1);
   }
-  return -1;
+  return std::nullopt;
+}
+
+// The sound playing, owned by the application object so that it goes with it.
+QAudioSink* Sink = nullptr;
+
+void StopSound() {
+  if (!Sink) return;
+  Sink->stop();
+  delete Sink;  // its buffer with it
+  Sink = nullptr;
 }
 
 }  // namespace
@@ -65,28 +97,22 @@ void CmdPlay() {
   if (Engine.ErrorCode != 0) return;
   QCoreApplication* app = EnsureEventLoop();
   if (!app) return;
-  if (!Sound) Sound = new QSoundEffect(app);
-  Sound->stop();
-  const std::string path = ExpandScriptFileName(file);
-  Sound->setSource(QUrl::fromLocalFile(AnsiToQString(path)));
-  // Waiting ends when the sound has played, or when it cannot be loaded or played.
-  const qint64 length = wait ? WaveLength(path) : -1;
-  if (length < 0) {
-    Sound->play();
-    return;
-  }
-  bool started = false, ended = false;
-  const auto playing = QObject::connect(Sound, &QSoundEffect::playingChanged, [&] {
-    if (Sound->isPlaying())
-      started = true;
-    else if (started)
-      ended = true;
-  });
-  Sound->play();
+  StopSound();
+  const std::optional<TWave> wave = ReadWave(ExpandScriptFileName(file));
+  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+  if (!wave || output.isNull() || !output.isFormatSupported(wave->Format)) return;
+  Sink = new QAudioSink(output, wave->Format, app);
+  auto* buffer = new QBuffer(Sink);
+  buffer->setData(wave->Samples);
+  buffer->open(QIODevice::ReadOnly);
+  Sink->start(buffer);
+  if (!wait) return;
+  // Waiting ends when every sample has been played, or at once when the output fails.
   QElapsedTimer clock;
   clock.start();
-  while (!ended && !Engine.StopFlag && Sound->status() != QSoundEffect::Error &&
-         clock.elapsed() < (started ? length + kEndMarginMs + kStartLimitMs : kStartLimitMs))
+  while (Sink && !Engine.StopFlag && clock.elapsed() < wave->LengthMs + kEndMarginMs) {
+    const QAudio::State state = Sink->state();
+    if (state == QAudio::IdleState || state == QAudio::StoppedState) break;
     Delay(10);
-  QObject::disconnect(playing);
+  }
 }

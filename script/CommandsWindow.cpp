@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 
 #include "script/Commands.h"
 #include "script/FunctionSupport.h"
@@ -537,6 +538,6 @@ std::string FnSendmsg() {
   Engine.OkFlag = false;
   const std::string buffer =
       IntToVarText(static_cast<long long>(reinterpret_cast<uintptr_t>(ScriptTextBuffer())));
-  if (lparam == buffer) return std::string(ScriptTextBuffer());
+  if (lparam == buffer) return std::string(ScriptTextBuffer(), strnlen(ScriptTextBuffer(), 256));
   return "0";
 }
