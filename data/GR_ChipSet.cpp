@@ -1,6 +1,7 @@
 #include "data/GR_ChipSet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "media/RuntimeData.h"
 
@@ -163,6 +164,34 @@ int32_t FloorMod(int32_t a, int32_t b) {
   return m < 0 ? m + b : m;
 }
 
+// Eight indices over eight others: each index 0 keeps the one beneath.
+inline uint64_t KeyedOver(uint64_t over, uint64_t under) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kHigh = 0x8080808080808080ULL;
+  // The top bit of each byte is set where the byte is not 0; no carry crosses a byte.
+  const uint64_t set = (over | ((over & kLow7) + kLow7)) & kHigh;
+  const uint64_t mask = (set >> 7) * 0xFF;
+  return (over & mask) | (under & ~mask);
+}
+
+// N rows of N indices (N a multiple of 8) from the sheet into a target: copied, or with index 0
+// leaving the target's.
+template <int N>
+void ComposeRows(uint8_t* dest, int destPitch, const uint8_t* src, int srcPitch, bool copy) {
+  for (int row = 0; row < N; ++row, dest += destPitch, src += srcPitch) {
+    if (copy) {
+      std::memcpy(dest, src, N);
+      continue;
+    }
+    for (int i = 0; i < N; i += 8) {
+      uint64_t over, under;
+      std::memcpy(&over, src + i, 8);
+      std::memcpy(&under, dest + i, 8);
+      under = KeyedOver(over, under);
+      std::memcpy(dest + i, &under, 8);
+    }
+  }
+}
+
 bool IsWholeSquare(const TChipQuarters& q) {
   return q[1].X == q[0].X + 1 && q[1].Y == q[0].Y && q[2].X == q[0].X && q[2].Y == q[0].Y + 1 &&
          q[3].X == q[0].X + 1 && q[3].Y == q[0].Y + 1;
@@ -278,28 +307,23 @@ int32_t TLcfChipSetGraphic::WaterFrame(int32_t tick) const {
   return kPingPong[FloorMod(t, 4)];
 }
 
-void TLcfChipSetGraphic::DrawCell(TCirrelBoard& board, int x, int y, int srcX, int srcY,
-                                  int srcSize, int size) {
-  board.StretchDraw(Bounds(x, y, size, size), Sheet, Bounds(srcX, srcY, srcSize, srcSize));
-}
-
-void TLcfChipSetGraphic::DrawQuarters(TCirrelBoard& board, int x, int y,
-                                      const TChipQuarters& quarters, int baseX, int baseY,
-                                      int size) {
-  // A shape whose quarters lie side by side on the sheet is one 16x16 tile: one blit.
-  if (IsWholeSquare(quarters)) {
-    DrawCell(board, x, y, baseX + quarters[0].X * 8, baseY + quarters[0].Y * 8, 16, size);
-    return;
-  }
-  const int h = size / 2;
-  for (size_t i = 0; i < 4; ++i)
-    DrawCell(board, x + (i % 2 ? h : 0), y + (i / 2 ? h : 0), baseX + quarters[i].X * 8,
-             baseY + quarters[i].Y * 8, 8, h);
-}
-
-void TLcfChipSetGraphic::DrawTile(TCirrelBoard& board, int x, int y, int32_t tileId, int32_t tick,
-                                  int size) {
+// Hands every piece of a tile to Piece (source x, y and side on the sheet; offset x, y and side
+// within the drawn tile; whether the chip has no index 0): one 16x16 piece, or four quarters when
+// the shape is not one whole square of the sheet. A tile that draws nothing has no pieces.
+template <class F>
+void TLcfChipSetGraphic::VisitTile(int32_t tileId, int32_t tick, int size, F&& piece) const {
   if (!ChipSet || tileId < 0) return;
+  auto quartersOf = [&](const TChipQuarters& quarters, int baseX, int baseY, bool solid) {
+    // A shape whose quarters lie side by side on the sheet is one 16x16 tile: one blit.
+    if (IsWholeSquare(quarters)) {
+      piece(baseX + quarters[0].X * 8, baseY + quarters[0].Y * 8, 16, 0, 0, size, solid);
+      return;
+    }
+    const int h = size / 2;
+    for (size_t i = 0; i < 4; ++i)
+      piece(baseX + quarters[i].X * 8, baseY + quarters[i].Y * 8, 8, i % 2 ? h : 0, i / 2 ? h : 0,
+            h, solid);
+  };
   if (tileId < 3000) {
     const int32_t w = tileId / 1000;
     TChipQuarters quarters = (w == 0   ? WaterAQuarters
@@ -309,28 +333,67 @@ void TLcfChipSetGraphic::DrawTile(TCirrelBoard& board, int x, int y, int32_t til
     const int32_t edges = (tileId % 1000) / 50;
     for (size_t i = 0; i < 4; ++i)
       if (edges & (1 << i)) quarters[i] = deep[i];
-    DrawQuarters(board, x, y, quarters, 16 * WaterFrame(tick), 0, size);
+    quartersOf(quarters, 16 * WaterFrame(tick), 0, LowerChips[static_cast<size_t>(w)].Solid);
   } else if (tileId < 4000) {
     const int32_t kind = (tileId - 3000) / 50;
     if (kind > 2) return;
     const TLowerChip& chip = LowerChips[static_cast<size_t>(kind + 3)];
-    DrawCell(board, x, y, chip.X * 8, chip.Y * 8 + 16 * FloorMod(FloorDiv(tick, 6), 4), 16, size);
+    piece(chip.X * 8, chip.Y * 8 + 16 * FloorMod(FloorDiv(tick, 6), 4), 16, 0, 0, size, chip.Solid);
   } else if (tileId < 5000) {
     const int32_t kind = (tileId - 4000) / 50;
     if (kind > 11) return;
     const TLowerChip& chip = LowerChips[static_cast<size_t>(kind + 6)];
-    DrawQuarters(board, x, y, AutoTileQuarters[static_cast<size_t>(tileId % 50)], chip.X * 8,
-                 chip.Y * 8, size);
+    quartersOf(AutoTileQuarters[static_cast<size_t>(tileId % 50)], chip.X * 8, chip.Y * 8,
+               chip.Solid);
   } else if (tileId < 10000) {
     const int32_t index = tileId - 4982;
     if (index >= kLowerChips) return;
     const TLowerChip& chip = LowerChips[static_cast<size_t>(index)];
     if (chip.Blank && Sheet.Transparent) return;
-    DrawCell(board, x, y, chip.X * 8, chip.Y * 8, 16, size);
+    piece(chip.X * 8, chip.Y * 8, 16, 0, 0, size, chip.Solid);
   } else if (tileId < 20000) {
     const TUpperChip& chip =
         UpperChips[static_cast<size_t>(std::clamp(tileId - 10000, 0, kUpperChips - 1))];
     if (chip.Blank && Sheet.Transparent) return;
-    DrawCell(board, x, y, chip.X * 8, chip.Y * 8, 16, size);
+    piece(chip.X * 8, chip.Y * 8, 16, 0, 0, size, false);
   }
+}
+
+void TLcfChipSetGraphic::DrawTile(TCirrelBoard& board, int x, int y, int32_t tileId, int32_t tick,
+                                  int size) {
+  VisitTile(tileId, tick, size,
+            [&](int srcX, int srcY, int srcSize, int offX, int offY, int destSize, bool) {
+              board.StretchDraw(Bounds(x + offX, y + offY, destSize, destSize), Sheet,
+                                Bounds(srcX, srcY, srcSize, srcSize));
+            });
+}
+
+void TLcfChipSetGraphic::ComposeTile(TCirrelSheet& target, int x, int y, int32_t tileId,
+                                     int32_t tick) const {
+  const bool keyed = Sheet.Transparent;
+  const int sheetPitch = Sheet.Width(), targetPitch = target.Width();
+  VisitTile(
+      tileId, tick, 16, [&](int srcX, int srcY, int side, int offX, int offY, int, bool solid) {
+        const uint8_t* src = Sheet.ScanLine(srcY) + srcX;
+        const int dx = x + offX, dy = y + offY;
+        const bool copy = !keyed || solid;
+        // Whole pieces inside the target, the usual case, go by rows of a fixed width.
+        if (dx >= 0 && dy >= 0 && dx + side <= target.Width() && dy + side <= target.Height()) {
+          uint8_t* dest = target.ScanLine(dy) + dx;
+          if (side == 16)
+            ComposeRows<16>(dest, targetPitch, src, sheetPitch, copy);
+          else
+            ComposeRows<8>(dest, targetPitch, src, sheetPitch, copy);
+          return;
+        }
+        int cx = dx, cy = dy, sx = srcX, sy = srcY, w = side, h = side;
+        if (!ClipBlitRect(cx, cy, sx, sy, w, h, Sheet.Width(), Sheet.Height(), target.Width(),
+                          target.Height()))
+          return;
+        for (int row = 0; row < h; ++row) {
+          const uint8_t* from = Sheet.ScanLine(sy + row) + sx;
+          uint8_t* to = target.ScanLine(cy + row) + cx;
+          for (int i = 0; i < w; ++i) to[i] = copy || from[i] != 0 ? from[i] : to[i];
+        }
+      });
 }

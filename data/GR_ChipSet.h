@@ -103,6 +103,10 @@ class TLcfChipSetGraphic {
   // animates the water (every 12 or 24 ticks by the tile set's speed) and the animated tiles
   // (every 6). Ids that are no tile ids, and any id while no tile set is bound, draw nothing.
   void DrawTile(TCirrelBoard& board, int x, int y, int32_t tileId, int32_t tick, int size = 16);
+  // Puts the indices of the 16x16 tile that DrawTile draws at size 16 into another sheet at
+  // (X, Y), clipped to it: with the colour key set, index 0 leaves the target's index; without,
+  // it is copied. Opacity plays no part: the target is drawn at its own.
+  void ComposeTile(TCirrelSheet& target, int x, int y, int32_t tileId, int32_t tick) const;
 
   // The animation frame of the water at a tick, by the bound tile set's settings: 0, 1, 2, 1 ...
   // or, with the animation type set, 0, 1, 2, 0 ...
@@ -110,7 +114,6 @@ class TLcfChipSetGraphic {
 
  private:
   void ProbeChips();
-  void DrawQuarters(TCirrelBoard& board, int x, int y, const TChipQuarters& quarters, int baseX,
-                    int baseY, int size);
-  void DrawCell(TCirrelBoard& board, int x, int y, int srcX, int srcY, int srcSize, int size);
+  template <class F>
+  void VisitTile(int32_t tileId, int32_t tick, int size, F&& piece) const;
 };

@@ -1,6 +1,7 @@
 #include "data/MapView.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Ground.h"
@@ -76,6 +77,27 @@ void TLcfMapView::DrawSprite(TCirrelBoard& board, const TMapViewTiles& tiles,
   if (loopY) drawAt(x, y + layer->Height * 16);
 }
 
+void TLcfMapView::StartComposition(TCirrelSheet& sheet, int32_t columns, int32_t rows) {
+  sheet.SetSize(16 * columns, 16 * rows);
+  std::memset(sheet.Pixels(), 0,
+              static_cast<size_t>(sheet.Width()) * static_cast<size_t>(sheet.Height()));
+}
+
+void TLcfMapView::DrawComposition(TCirrelBoard& board, TLcfChipSetGraphic& chips,
+                                  TCirrelSheet& sheet, int32_t offsetX, int32_t offsetY) {
+  // The composed indices take the tile set's colours as the board would give them to it.
+  if (chips.Sheet.Brightness != board.Brightness) {
+    chips.Sheet.Brightness = board.Brightness;
+    chips.Sheet.UpdateColors();
+  }
+  sheet.Colors = chips.Sheet.Colors;
+  sheet.Brightness = board.Brightness;
+  sheet.Transparent = true;
+  sheet.Opacity = 255;
+  // The grid begins one cell above and left of the top-left tile.
+  board.Draw(-16 - offsetX, -16 - offsetY, sheet, sheet.GetBoundsRect());
+}
+
 void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChipSetGraphic& chips,
                        TLcfCharSetGraphic& chars, const TMapViewSettings& settings,
                        std::span<const TMapSprite> sprites,
@@ -85,63 +107,81 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
   const int32_t offsetX = FloorMod(FloorDiv(settings.OriginX, 16), 16);
   const int32_t offsetY = FloorMod(FloorDiv(settings.OriginY, 16), 16);
   const TLcfChipSetItem* chipSet = chips.ChipSet;
+  const int32_t tick = settings.Tick;
 
   // The tiles of the grid and their above-characters flags, read once for both passes.
   Cells_.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  size_t aboveCells = 0;
+  auto cellAt = [&](int32_t i, int32_t j) -> TCell& {
+    return Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
+  };
   for (int32_t i = 0; i < rows; ++i)
     for (int32_t j = 0; j < columns; ++j) {
-      TCell& cell =
-          Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
+      TCell& cell = cellAt(i, j);
       cell.Lower = tiles.LowerTile(tileX + j - 1, tileY + i - 1);
       cell.Upper = tiles.UpperTile(tileX + j - 1, tileY + i - 1);
       cell.LowerAbove =
           cell.Lower >= 0 && chipSet && (chipSet->GetTileLowerFlags(cell.Lower) & kChipAbove);
       cell.UpperAbove =
           cell.Upper >= 0 && chipSet && (chipSet->GetTileUpperFlags(cell.Upper) & kChipAbove);
+      aboveCells += cell.LowerAbove || cell.UpperAbove;
     }
   auto cellX = [&](int32_t j) { return 16 * (j - 1) - offsetX; };
   auto cellY = [&](int32_t i) { return 16 * (i - 1) - offsetY; };
 
+  // With the colour key on and full opacity, tiles drawn one over the other give the picture
+  // that their indices put one over the other give when drawn once: a pass that covers much of
+  // the grid is composed on a sheet of indices first, which spares a blit per tile and quarter.
+  // The above-characters pass is mostly a few tiles, drawn one by one.
+  const bool canCompose = chips.Sheet.Transparent && chips.Sheet.Opacity >= 255;
+  bool compose = canCompose;
+  auto tile = [&](int32_t i, int32_t j, int32_t id) {
+    if (compose)
+      chips.ComposeTile(Composed_, 16 * j, 16 * i, id, tick);
+    else
+      chips.DrawTile(board, cellX(j), cellY(i), id, tick);
+  };
+
+  if (compose) StartComposition(Composed_, columns, rows);
   for (int32_t i = 0; i < rows; ++i)
     for (int32_t j = 0; j < columns; ++j) {
-      const TCell& cell =
-          Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
+      const TCell& cell = cellAt(i, j);
       if (cell.Lower < 0) continue;
       if (drawUnderCell && !chips.IsTileOpaque(cell.Lower)) drawUnderCell(cellX(j), cellY(i));
-      if (!cell.LowerAbove) chips.DrawTile(board, cellX(j), cellY(i), cell.Lower, settings.Tick);
-      if (cell.Upper >= 0 && !cell.UpperAbove)
-        chips.DrawTile(board, cellX(j), cellY(i), cell.Upper, settings.Tick);
+      if (!cell.LowerAbove) tile(i, j, cell.Lower);
+      if (cell.Upper >= 0 && !cell.UpperAbove) tile(i, j, cell.Upper);
     }
+  if (compose) DrawComposition(board, chips, Composed_, offsetX, offsetY);
 
   for (auto& list : Lists_) list.clear();
   for (const TMapSprite& sprite : sprites)
     Lists_[std::clamp(sprite.Layer & 0x7F, 0, 2)].push_back(&sprite);
   for (auto& list : Lists_) std::stable_sort(list.begin(), list.end(), DrawnBefore);
-  auto drawList = [&](const std::vector<const TMapSprite*>& list) {
-    for (const TMapSprite* sprite : list)
-      DrawSprite(board, tiles, chips, chars, *sprite, settings.ShakeX, settings.ShakeY,
-                 settings.Tick);
+  auto drawSprite = [&](const TMapSprite& sprite) {
+    DrawSprite(board, tiles, chips, chars, sprite, settings.ShakeX, settings.ShakeY, tick);
   };
 
-  drawList(Lists_[0]);
+  for (const TMapSprite* sprite : Lists_[0]) drawSprite(*sprite);
   // The party's layer band by band, so that a character lower on the screen covers the one
   // above it.
   for (int32_t band = -1; band < rows; ++band) {
     const int32_t top = 16 * band - offsetY;
     for (const TMapSprite* sprite : Lists_[1])
-      if (sprite->ScreenY > top && sprite->ScreenY <= top + 16)
-        DrawSprite(board, tiles, chips, chars, *sprite, settings.ShakeX, settings.ShakeY,
-                   settings.Tick);
+      if (sprite->ScreenY > top && sprite->ScreenY <= top + 16) drawSprite(*sprite);
   }
 
-  for (int32_t i = 0; i < rows; ++i)
-    for (int32_t j = 0; j < columns; ++j) {
-      const TCell& cell =
-          Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
-      if (cell.LowerAbove) chips.DrawTile(board, cellX(j), cellY(i), cell.Lower, settings.Tick);
-      if (cell.UpperAbove) chips.DrawTile(board, cellX(j), cellY(i), cell.Upper, settings.Tick);
-    }
-  drawList(Lists_[2]);
+  if (aboveCells > 0) {
+    compose = canCompose && aboveCells * 4 >= Cells_.size();
+    if (compose) StartComposition(Composed_, columns, rows);
+    for (int32_t i = 0; i < rows; ++i)
+      for (int32_t j = 0; j < columns; ++j) {
+        const TCell& cell = cellAt(i, j);
+        if (cell.LowerAbove) tile(i, j, cell.Lower);
+        if (cell.UpperAbove) tile(i, j, cell.Upper);
+      }
+    if (compose) DrawComposition(board, chips, Composed_, offsetX, offsetY);
+  }
+  for (const TMapSprite* sprite : Lists_[2]) drawSprite(*sprite);
 }
 
 std::vector<TMapSprite> FirstPageSprites(const TLcfMap& map) {

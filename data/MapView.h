@@ -105,9 +105,15 @@ class TLcfMapView {
     bool LowerAbove;
     bool UpperAbove;
   };
+  static void StartComposition(TCirrelSheet& sheet, int32_t columns, int32_t rows);
+  static void DrawComposition(TCirrelBoard& board, TLcfChipSetGraphic& chips, TCirrelSheet& sheet,
+                              int32_t offsetX, int32_t offsetY);
+
   // Kept between frames so that a frame allocates nothing.
   std::vector<TCell> Cells_;
   std::vector<const TMapSprite*> Lists_[3];
+  // The indices of one pass of tiles over the whole grid.
+  TCirrelSheet Composed_;
 };
 
 // What the first page of each event of a map shows where the event starts, as a live event

@@ -3,6 +3,8 @@
 // pages show, and `gamedata render-map` on a small game folder written by the project's writers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -256,6 +258,124 @@ TEST_F(MapView, OriginSubstitutionsAndTheCellsUnderTheView) {
               under.insert({x, y});
             });
   EXPECT_EQ(under, (std::set<std::pair<int, int>>{{32, 16}}));
+}
+
+// The map scene's tile passes drawn literally, tile by tile, on a 22 x 17 grid.
+void DrawTileByTile(TCirrelBoard& board, const TLcfMap& map, TLcfChipSetGraphic& chips, int originX,
+                    int originY, int tick) {
+  auto floorDiv = [](int a, int b) { return a / b - (a % b != 0 && a < 0); };
+  const int tileX = floorDiv(originX, 256), tileY = floorDiv(originY, 256);
+  const int offX = ((floorDiv(originX, 16) % 16) + 16) % 16;
+  const int offY = ((floorDiv(originY, 16) % 16) + 16) % 16;
+  const TLcfChipSetItem& flags = *chips.ChipSet;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = -1; i < 16; ++i)
+      for (int j = -1; j < 21; ++j) {
+        const int lower = map.LowerLayer.GetTile(tileX + j, tileY + i);
+        const int upper = map.UpperLayer.GetTile(tileX + j, tileY + i);
+        const bool lowerAbove = lower >= 0 && (flags.GetTileLowerFlags(lower) & kChipAbove);
+        const bool upperAbove = upper >= 0 && (flags.GetTileUpperFlags(upper) & kChipAbove);
+        const int x = 16 * j - offX, y = 16 * i - offY;
+        if (pass == 0 && lower >= 0) {
+          if (!lowerAbove) chips.DrawTile(board, x, y, lower, tick);
+          if (upper >= 0 && !upperAbove) chips.DrawTile(board, x, y, upper, tick);
+        }
+        if (pass == 1) {
+          if (lowerAbove) chips.DrawTile(board, x, y, lower, tick);
+          if (upperAbove) chips.DrawTile(board, x, y, upper, tick);
+        }
+      }
+}
+
+TEST_F(MapView, TheViewDrawsWhatTileByTileDrawingDraws) {
+  // A sheet with holes in the autotiles from kind 10 on and in every plain and upper tile; water,
+  // animated tiles and the first autotiles are solid.
+  TBitmap holey = BlockSheet();
+  for (int y = 0; y < 256; ++y)
+    for (int x = 96; x < 480; ++x)
+      if ((static_cast<uint32_t>(x * 31 + y * 17) * 2654435761u) >> 29 == 0)
+        holey.ScanLine(y)[x] = 0;
+  folder.WritePicture("ChipSet", "Holey", holey);
+  map.ChipSetGraphic.LoadSheet("Holey");
+  map.Resize(30, 20);
+  uint32_t seed = 7;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % n);
+  };
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const int kind = next(4);
+      const int lower = kind == 0   ? next(3) * 1000 + next(20) * 50 + next(50)
+                        : kind == 1 ? 3000 + next(3) * 50 + next(50)
+                        : kind == 2 ? 4000 + next(12) * 50 + next(50)
+                                    : 5000 + next(144);
+      map.LowerLayer.SetTile(x, y, lower);
+      map.UpperLayer.SetTile(x, y, next(3) == 0 ? 10000 + next(144) : 10000);
+    }
+  TLcfChipSetItem& flags = LcfChipSet->GetItem(1);
+  struct Case {
+    int originX, originY, tick, aboveEvery, transparency;
+  } cases[] = {
+      {0, 0, 0, 0, 0},
+      {5 * 256 + 8 * 16, 3 * 256 + 3 * 16, 30, 5, 0},
+      {-40 * 16, -7 * 16, 55, 1, 0},
+      {9 * 256, 4 * 256, 100, 5, 1},
+  };
+  TCirrelBoard want(320, 240);
+  board.SetSize(320, 240);
+  settings.Columns = 22;
+  settings.Rows = 17;
+  for (const Case& c : cases) {
+    // Every aboveEvery-th lower and upper chip is drawn above the characters (none for 0).
+    for (size_t i = 0; i < flags.LowerFlags.size(); ++i)
+      flags.LowerFlags[i] = c.aboveEvery && i % c.aboveEvery == 0 ? 0x1F : 0x0F;
+    for (size_t i = 0; i < flags.UpperFlags.size(); ++i)
+      flags.UpperFlags[i] = c.aboveEvery && i % c.aboveEvery == 1 ? 0x1F : 0x0F;
+    map.ChipSetGraphic.SetTransparency(c.transparency);
+    want.Clear();
+    DrawTileByTile(want, map, map.ChipSetGraphic, c.originX, c.originY, c.tick);
+    settings.OriginX = c.originX;
+    settings.OriginY = c.originY;
+    settings.Tick = c.tick;
+    Draw({});
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x)
+        ASSERT_EQ(board.ScanLine(y)[x], want.ScanLine(y)[x])
+            << "pixel " << x << "," << y << " origin " << c.originX << "," << c.originY;
+  }
+}
+
+TEST_F(MapView, ComposedTilesAreTheDrawnTilesAlsoAtTheEdges) {
+  // Each tile put into a sheet of indices (all 77 before) and that sheet drawn gives the tile
+  // drawn directly over the colour of index 77, also cut at the sheet's edges, with and without
+  // the colour key, over a sheet with holes in its tiles.
+  TBitmap holey = BlockSheet();
+  for (int y = 0; y < 256; y += 3)
+    for (int x = 0; x < 480; x += 5) holey.ScanLine(y)[x] = 0;
+  folder.WritePicture("ChipSet", "Dotted", holey);
+  map.ChipSetGraphic.LoadSheet("Dotted");
+  TCirrelSheet composed;
+  composed.SetSize(24, 24);
+  TCirrelBoard direct(24, 24), viaSheet(24, 24);
+  const uint16_t background = map.ChipSetGraphic.Sheet.Colors[77];
+  for (bool key : {true, false}) {
+    map.ChipSetGraphic.SetColorKey(key);
+    for (int32_t id : {0, 1765, 2046, 3057, 4012, 4596, 5000, 5143, 10000, 10005, 10143})
+      for (auto [x, y] :
+           {std::pair{4, 4}, std::pair{-5, 3}, std::pair{13, 17}, std::pair{-16, 0}}) {
+        std::memset(composed.Pixels(), 77, 24 * 24);
+        std::fill(direct.GetBits(), direct.GetBits() + 24 * 24, background);
+        map.ChipSetGraphic.ComposeTile(composed, x, y, id, 40);
+        composed.Colors = map.ChipSetGraphic.Sheet.Colors;
+        viaSheet.Draw(0, 0, composed, composed.GetBoundsRect());
+        map.ChipSetGraphic.DrawTile(direct, x, y, id, 40);
+        for (int row = 0; row < 24; ++row)
+          for (int col = 0; col < 24; ++col)
+            ASSERT_EQ(viaSheet.ScanLine(row)[col], direct.ScanLine(row)[col])
+                << id << " at " << x << "," << y << " key " << key;
+      }
+  }
 }
 
 TEST_F(MapView, CharactersRepeatOnSmallLoopingMaps) {
