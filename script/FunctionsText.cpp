@@ -225,10 +225,10 @@ std::string FnError() {
 
 std::string FnKey() {
   const std::string word = UpperCase(NextArgument());
-  int code;
+  long long code;
   if (word.size() >= 2 && word[0] == 'F') {
     const int number = StrToIntCode(std::string_view(word).substr(1));
-    code = number == kBadInteger ? 0 : 111 + number;
+    code = number == kBadInteger ? 0 : 111LL + number;
     if (code < 1 || code > 231) {
       ScriptError(13);
       return {};
@@ -236,7 +236,7 @@ std::string FnKey() {
   } else {
     static const std::string kKeys = "HOME END  UP   DOWN LEFT RIGHTPGUP PGDN INS  DEL  ";
     const size_t at = word.empty() ? std::string::npos : kKeys.find(word);
-    code = 232 + (at == std::string::npos ? 0 : static_cast<int>(at + 1) / 5);
+    code = 232 + (at == std::string::npos ? 0 : static_cast<long long>(at + 1) / 5);
   }
   return std::string{kKeyEscape, static_cast<char>(code)};
 }

@@ -47,6 +47,13 @@ std::string TempFolder() {
   return folder.back() == '/' ? folder : folder + "/";
 }
 
+// Depth calls of @UPPER nested around "x".
+std::string Nested(int Depth) {
+  std::string text = "x";
+  for (int i = 0; i < Depth; ++i) text = "@UPPER(" + text + ")";
+  return text;
+}
+
 const std::vector<TCase>& Cases() {
   static const std::vector<TCase> cases = {
       // Integer arithmetic.
@@ -98,6 +105,9 @@ const std::vector<TCase>& Cases() {
       {"@FMUL(1e10,1e10)", "1e+20"},
       {"@FDIV(1,3)", "0.333333"},
       {"@FDIV(-1,8)", "-0.125"},
+      {"@FDIV(1,100000)", "1e-05"},
+      {"@FMUL(-0.5,0)", "-0"},
+      {"@FADD(123456.7,0)", "123457"},
       Fails("@FDIV(1,0)", 26),
       Fails("@FDIV(0,0)", 26),
       Fails("@FADD(x,1)", 25),
@@ -317,6 +327,30 @@ const std::vector<TCase>& Cases() {
       // The call itself.
       Fails("@NOSUCH(1)", 7),
       Fails("@UPPER x", 8),
+      Fails("@SC(1)", 7),             // found, but where no name begins
+      Fails("@(1)", 2),               // an empty name, as an empty keyword
+      {"@SU(1,2)", "3"},              // the leading part of a name finds it
+      {"@sum(1,2)", "3"},
+      {"@UPPER(a,b)", "Ab)"},         // an argument not read stays in the line
+      {"@UPPER(@LOWER(X)", "X"},      // the line's end closes the outer call
+      {"[@UPPER()]", "[]"},
+      {"@LEN(@CHR())", "1"},
+      {Nested(200), "X"},
+      Fails(Nested(300), 13),  // deeper than the reader nests calls
+      // Values at the ends of the integer range.
+      Fails("@KEY(F2147483647)", 13),
+      Fails("@SUM(1,2147483647,-1)", 26),
+      {"@SUM(-2147483648,2147483647)", "-1"},
+      {"@RANDOM(2147483647,-2147483648)", "2147483647"},
+      Matches("@RANDOM(-2147483648,2147483647)", "^-?\\d+$"),
+      {"@HEX(-2147483648,8)", "80000000"},
+      {"[@SUBSTR(abc,2147483647,-2147483648)]", "[]"},
+      {"@STRINS(abc,2147483647,x)", "abcx"},
+      {"@FEXP(709)", "8.21841e+307"},
+      Fails("@FEXP(710)", 26),
+      {"@DATETIME(,99999999999)", "1e+11"},
+      {"@DATETIME(yyyy/m/d h:nn,99999999999)", "0000/0/0 0:00"},
+      Fails("@DATETIME(,1/2/05 10:00)", 13),
   };
   return cases;
 }
@@ -341,6 +375,35 @@ TEST_F(FunctionTable, EveryCase) {
       EXPECT_TRUE(std::regex_search(result, std::regex(c.Result))) << result;
     else
       EXPECT_EQ(result, c.Result);
+  }
+}
+
+// Numbers are read and written with the run's decimal separator (OPTION DECIMALSEP); a
+// format's width and precision keep their point.
+TEST_F(FunctionTable, DecimalSeparatorOfTheRun) {
+  struct TCase {
+    std::string Expression, Result;
+    int Error = 0;
+  };
+  const std::vector<TCase> cases = {
+      {"@FADD(\"1,5\",\"2,25\")", "3,75"},
+      {"@FORMAT(\"3,14159\",5.2)", "3,14"},
+      {"@EQUAL(\"1,0\",1)", "1"},
+      {"@NUMERIC(\"-2,5\")", "1"},
+      {"@NUMERIC(2.5)", ""},
+      {"@DATETIME(,\"1,5\")", "1,5"},
+      {"@FADD(1.5,1)", "", 25},
+      {"@FORMAT(1,\"5,2\")", "", 25},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Expression);
+    StartFunctionRun();
+    Engine.Settings.DecimalSeparator = ',';
+    const std::string result = Evaluate(c.Expression);
+    EXPECT_EQ(Engine.ErrorCode, c.Error);
+    if (c.Error == 0) {
+      EXPECT_EQ(result, c.Result);
+    }
   }
 }
 
