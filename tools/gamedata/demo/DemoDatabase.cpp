@@ -246,7 +246,7 @@ void ClassesAndActors() {
   alex.BattleY = 100;
   SetCurves(alex, fighterBase, fighterGrowth);
   SetCommands(alex);
-  alex.InitialEquipment = {kItemSword, kItemShield, kItemArmor, 0, 0};
+  alex.InitialEquipment = {item::Sword, item::Shield, item::Armor, 0, 0};
   TLcfPlayerLearningItem& a1 = alex.Learning.AddNewItem();
   a1.Level = 1;
   a1.SkillID = 4;
@@ -266,7 +266,7 @@ void ClassesAndActors() {
   bryn.CriticalOn = 0;
   SetCurves(bryn, mageBase, mageGrowth);
   SetCommands(bryn);
-  bryn.InitialEquipment = {kItemStaff, 0, kItemArmor, kItemCap, 0};
+  bryn.InitialEquipment = {item::Staff, 0, item::Armor, item::Cap, 0};
   const int32_t learned2[3][2] = {{1, 1}, {1, 2}, {5, 3}};
   for (const auto& l : learned2) {
     TLcfPlayerLearningItem& item = bryn.Learning.AddNewItem();
@@ -283,9 +283,9 @@ void EnemiesAndTroops() {
     uint8_t Flying;
   };
   const TEnemy enemies[] = {
-      {"Slime", "Slime", 30, 0, 12, 6, 5, 6, 6, 10, kItemPotion, 0},
+      {"Slime", "Slime", 30, 0, 12, 6, 5, 6, 6, 10, item::Potion, 0},
       {"Bat", "Bat", 24, 0, 14, 5, 5, 16, 8, 8, 0, 1},
-      {"Goblin", "Goblin", 60, 10, 18, 10, 6, 9, 15, 25, kItemAntidote, 0},
+      {"Goblin", "Goblin", 60, 10, 18, 10, 6, 9, 15, 25, item::Antidote, 0},
   };
   LcfMonster->Clear();
   for (const TEnemy& e : enemies) {
@@ -510,11 +510,11 @@ void System() {
   TLcfTestPlayerItem& a = s.TestParty.AddNewItem();
   a.ActorID = kActorAlex;
   a.Level = 5;
-  a.Equipment = {kItemSword, kItemShield, kItemArmor, kItemCap, 0};
+  a.Equipment = {item::Sword, item::Shield, item::Armor, item::Cap, 0};
   TLcfTestPlayerItem& b = s.TestParty.AddNewItem();
   b.ActorID = kActorBryn;
   b.Level = 5;
-  b.Equipment = {kItemStaff, 0, kItemArmor, 0, kItemCharm};
+  b.Equipment = {item::Staff, 0, item::Armor, 0, item::Charm};
 }
 
 void SwitchesVariablesAndCommonEvents() {

@@ -28,10 +28,12 @@ inline constexpr const char* kBackdropName = "Field";
 
 // Ids shared by the database and the map events.
 enum : int32_t { kActorAlex = 1, kActorBryn = 2 };
+namespace item {
 enum : int32_t {
-  kItemPotion = 1, kItemEther, kItemAntidote, kItemSword, kItemStaff, kItemShield, kItemArmor,
-  kItemCap, kItemCharm, kItemFireScroll, kItemCount = kItemFireScroll
+  Potion = 1, Ether, Antidote, Sword, Staff, Shield, Armor, Cap, Charm, FireScroll,
+  Count = FireScroll
 };
+}  // namespace item
 enum : int32_t { kTroopSlimes = 1, kTroopBatGoblin = 2 };
 enum : int32_t { kSwitchChestOpened = 1, kSwitchSlimeDefeated = 2, kSwitchMetElder = 3 };
 enum : int32_t { kCommonEventRest = 1 };

@@ -345,7 +345,7 @@ void BuildVillage(TLcfMap& map) {
     TLcfEventItem& e = NewEvent(map, "Chest", 5, 19);
     TScript open;
     open.Sound(0, "Chest")
-        .Line(kCmdItems, 0, "", {0, 0, kItemPotion, 0, 2})
+        .Line(kCmdItems, 0, "", {0, 0, item::Potion, 0, 2})
         .Message(0, {"Found 2 Potions!"})
         .SwitchOn(0, kSwitchChestOpened);
     open.Into(TilePage(e, 1, kUpChestClosed, kLayerSame).Script);
@@ -448,9 +448,9 @@ void BuildInn(TLcfMap& map) {
     TLcfEventItem& e = NewEvent(map, "Shopkeeper", 4, 5);
     TScript s;
     s.Face(0, kFaceSheet, kFaceShopkeeper)
-        .Line(kCmdShop, 0, "", {0, 0, 0, 0, kItemPotion, kItemEther, kItemAntidote, kItemSword,
-                                kItemStaff, kItemShield, kItemArmor, kItemCap, kItemCharm,
-                                kItemFireScroll})
+        .Line(kCmdShop, 0, "", {0, 0, 0, 0, item::Potion, item::Ether, item::Antidote, item::Sword,
+                                item::Staff, item::Shield, item::Armor, item::Cap, item::Charm,
+                                item::FireScroll})
         .Line(kCmdShopDone, 0)
         .Message(1, {"Come back any time!"})
         .Line(kCmdShopNothing, 0)

@@ -1,0 +1,336 @@
+// The demo game as gen-demo writes it, read back the way a person would check it: the data files
+// through `gamedata dump`, the pictures through `gamedata image`, and the sounds and songs by
+// their headers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RunCommand.h"
+#include "data/CatalogJson.h"
+#include "data/LD_Event.h"
+#include "data/StreamUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Gamedata(const std::string& args) { return std::string(GAMEDATA_EXE) + " " + args; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DemoGame : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/demo-game-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    root_ = new fs::path(buf.data());
+    CommandResult gen = RunCommand(Gamedata("gen-demo " + root_->string()));
+    ASSERT_EQ(gen.Status, 0);
+    db_ = new TJson(Dump("Kestrel.ldb"));
+    tree_ = new TJson(Dump("Kestrel.lmt"));
+    maps_ = new std::vector<TJson>{Dump("Map0001.Imu"), Dump("Map0002.Imu")};
+  }
+  static void TearDownTestSuite() {
+    if (root_) fs::remove_all(*root_);
+    delete root_;
+    delete db_;
+    delete tree_;
+    delete maps_;
+    root_ = nullptr;
+  }
+
+  static TJson Dump(const std::string& file) {
+    CommandResult r = RunCommand(Gamedata("dump " + (*root_ / "Game" / file).string()));
+    EXPECT_EQ(r.Status, 0) << file;
+    return TJson::parse(r.Output);
+  }
+
+  // The file an asset name stands for, in the game folder or else in the package folder, over
+  // the folder's extensions; empty when there is none.
+  static fs::path Asset(const std::string& folder, const std::string& name) {
+    static const std::vector<std::string> images{"bmp", "png", "xyz"};
+    std::vector<std::string> exts = folder == "Music"   ? std::vector<std::string>{"mid", "wav", "mp3"}
+                                    : folder == "Sound" ? std::vector<std::string>{"wav"}
+                                                        : images;
+    for (const char* place : {"Game", "Package"})
+      for (const std::string& ext : exts) {
+        fs::path p = *root_ / place / folder / (name + "." + ext);
+        if (fs::exists(p)) return p;
+      }
+    return {};
+  }
+
+  // Width and height of a picture as the image reader decodes it.
+  static std::pair<int, int> ImageSize(const fs::path& file) {
+    CommandResult r = RunCommand(Gamedata("image " + file.string()));
+    EXPECT_EQ(r.Status, 0) << file;
+    std::smatch m;
+    if (!std::regex_search(r.Output, m, std::regex("width=(\\d+) height=(\\d+)"))) return {0, 0};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+  }
+
+  // The command list of an event page, decoded from the dumped script bytes.
+  static TLcfEventScriptList Script(const TJson& page) {
+    std::vector<uint8_t> bytes = page["ScriptData"].get<std::vector<uint8_t>>();
+    TReader r(bytes.data(), bytes.size());
+    TLcfEventScriptList list;
+    list.LoadFromStream(r);
+    return list;
+  }
+
+  static inline fs::path* root_ = nullptr;
+  static inline TJson* db_ = nullptr;
+  static inline TJson* tree_ = nullptr;
+  static inline std::vector<TJson>* maps_ = nullptr;
+};
+
+std::vector<std::string> Names(const TJson& table) {
+  std::vector<std::string> names;
+  for (const TJson& r : table) names.push_back(r["Name"].get<std::string>());
+  return names;
+}
+
+TEST_F(DemoGame, DatabaseHasTheTablesOfAGame) {
+  const TJson& db = *db_;
+  EXPECT_EQ(db["header"], "LcfDataBase");
+  EXPECT_EQ(Names(db["LcfPlayer"]), (std::vector<std::string>{"Alex", "Bryn"}));
+  EXPECT_EQ(Names(db["LcfJob"]), (std::vector<std::string>{"Fighter", "Mage"}));
+  EXPECT_GE(db["LcfSkill"].size(), 3u);
+  EXPECT_EQ(db["LcfMonster"].size(), 3u);
+  EXPECT_GE(db["LcfGround"].size(), 5u);
+  EXPECT_GE(db["LcfStatus"].size(), 2u);
+  // Items of the kinds a shop, the menu and a battle use: medicine, weapons, armour.
+  std::set<int> kinds;
+  for (const TJson& item : db["LcfItem"]) {
+    kinds.insert(item["ItemType"].get<int>());
+    EXPECT_GT(item["Price"].get<int>(), 0) << item["Name"];
+  }
+  for (int kind : {1, 2, 3, 4, 5, 6}) EXPECT_TRUE(kinds.count(kind)) << "item type " << kind;
+  // Every troop has members, and every member an enemy that exists.
+  ASSERT_GE(db["LcfMonGroup"].size(), 1u);
+  for (const TJson& troop : db["LcfMonGroup"]) {
+    ASSERT_FALSE(troop["Members"].empty()) << troop["Name"];
+    for (const TJson& m : troop["Members"])
+      EXPECT_LE(m["MonsterID"].get<size_t>(), db["LcfMonster"].size());
+  }
+  // Actors start with classes, faces, walking sheets and battle commands.
+  for (const TJson& actor : db["LcfPlayer"]) {
+    EXPECT_GE(actor["ClassID"].get<int>(), 1);
+    EXPECT_FALSE(actor["CharSetName"].get<std::string>().empty());
+    EXPECT_FALSE(actor["FaceName"].get<std::string>().empty());
+    EXPECT_EQ(actor["BattleCommands"][0], 1);
+  }
+  EXPECT_EQ(db["LcfBattle"]["Commands"].size(), 5u);
+}
+
+TEST_F(DemoGame, SystemRecordAndVocabularyAreFilledIn) {
+  const TJson& sys = (*db_)["LcfSystem"];
+  for (const char* field : {"TitleGraphic", "GameOverGraphic", "SystemGraphic", "System2Graphic"})
+    EXPECT_FALSE(sys[field].get<std::string>().empty()) << field;
+  EXPECT_EQ(sys["StartParty"], TJson::array({1, 2}));
+  EXPECT_EQ(sys["StartPartyCount"], 2);
+  for (const char* music : {"TitleMusic", "BattleMusic", "VictoryMusic", "InnMusic"})
+    EXPECT_NE(sys[music]["Name"], "(OFF)") << music;
+  for (const char* sound : {"CursorSound", "DecisionSound", "CancelSound", "BuzzerSound"})
+    EXPECT_NE(sys[sound]["Name"], "(OFF)") << sound;
+  const TJson& voc = (*db_)["LcfVocabulary"];
+  for (const char* term : {"Term114", "Term115", "Term117", "Term95", "Term106", "Term123"})
+    EXPECT_FALSE(voc[term].get<std::string>().empty()) << term;
+}
+
+TEST_F(DemoGame, MapTreeHasTwoMapsAndAStartPosition) {
+  const TJson& tree = *tree_;
+  EXPECT_EQ(tree["header"], "LcfMapTree");
+  std::set<int> ids;
+  for (const TJson& e : tree["Items"]) ids.insert(e["ID"].get<int>());
+  EXPECT_TRUE(ids.count(1) && ids.count(2));
+  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2}));
+  const TJson& start = tree["StartPosition"];
+  EXPECT_EQ(start["Chunk1"], 1);
+  EXPECT_EQ(tree["Items"][1]["Encounters"].size(), 2u);
+  // The party's start cell lies on the first map and can be walked on.
+  const TJson& map = (*maps_)[0];
+  int x = start["Chunk2"], y = start["Chunk3"], w = map["Width"];
+  ASSERT_LT(x, w);
+  ASSERT_LT(y, map["Height"].get<int>());
+  const TJson& chips = (*db_)["LcfChipSet"][0];
+  int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
+  int upper = map["UpperLayer"][static_cast<size_t>(y * w + x)];
+  int chip = lower < 3000 ? lower / 1000 : lower < 4000 ? (lower - 3000) / 50 + 3
+             : lower < 5000 ? (lower - 4000) / 50 + 6 : lower - 4982;
+  EXPECT_EQ(chips["LowerFlags"][static_cast<size_t>(chip)], 15);
+  EXPECT_EQ(chips["UpperFlags"][static_cast<size_t>(upper - 10000)].get<int>() & 15, 15);
+}
+
+// Every scene has an event that leads to it: talk with a choice, a chest, a shop, an inn, a
+// battle, a teleport between the maps, saving and name entry.
+TEST_F(DemoGame, EventsExerciseEveryScene) {
+  std::set<int> codes;
+  std::vector<std::vector<int>> teleports;
+  for (const TJson& map : *maps_)
+    for (const TJson& event : map["Events"])
+      for (const TJson& page : event["Pages"]) {
+        TLcfEventScriptList script = Script(page);
+        ASSERT_GT(script.Count(), 0);
+        EXPECT_EQ(script.Lines.back().Code, 0) << event["Name"];
+        for (const TLcfEventScriptLine& line : script.Lines) {
+          codes.insert(line.Code);
+          if (line.Code == 10810) teleports.push_back(line.Params);
+        }
+      }
+  const std::pair<int, const char*> wanted[] = {
+      {10110, "message"}, {10130, "face"},  {10140, "choice"},   {20140, "choice case"},
+      {10320, "items"},   {10720, "shop"},  {10730, "inn"},      {10710, "battle"},
+      {10810, "teleport"}, {11910, "save"}, {10740, "name entry"}, {1005, "common event"}};
+  for (const auto& [code, what] : wanted) EXPECT_TRUE(codes.count(code)) << what;
+  // Teleports go both ways and land inside their maps.
+  std::set<int> targets;
+  for (const std::vector<int>& t : teleports) {
+    ASSERT_GE(t.size(), 3u);
+    ASSERT_TRUE(t[0] == 1 || t[0] == 2);
+    const TJson& map = (*maps_)[static_cast<size_t>(t[0] - 1)];
+    EXPECT_LT(t[1], map["Width"].get<int>());
+    EXPECT_LT(t[2], map["Height"].get<int>());
+    targets.insert(t[0]);
+  }
+  EXPECT_EQ(targets, (std::set<int>{1, 2}));
+}
+
+// The maps use only tiles the chip set draws, and the tile set gives each a terrain.
+TEST_F(DemoGame, MapsUseTilesOfTheChipSet) {
+  const TJson& chips = (*db_)["LcfChipSet"][0];
+  size_t terrains = (*db_)["LcfGround"].size();
+  for (const TJson& map : *maps_) {
+    EXPECT_EQ(map["ChipSetID"], 1);
+    size_t cells = static_cast<size_t>(map["Width"].get<int>() * map["Height"].get<int>());
+    ASSERT_EQ(map["LowerLayer"].size(), cells);
+    for (int id : map["LowerLayer"]) {
+      ASSERT_TRUE(id >= 0 && id < 5030 && !(id >= 3150 && id < 4000) && !(id >= 4600 && id < 5000))
+          << id;
+      int chip = id < 3000 ? id / 1000 : id < 4000 ? (id - 3000) / 50 + 3
+                 : id < 5000 ? (id - 4000) / 50 + 6 : id - 4982;
+      int terrain = chips["Terrains"][static_cast<size_t>(chip)];
+      EXPECT_TRUE(terrain >= 1 && static_cast<size_t>(terrain) <= terrains) << id;
+    }
+    for (int id : map["UpperLayer"]) ASSERT_TRUE(id >= 10000 && id < 10030) << id;
+  }
+}
+
+// Every asset the data names exists in the game or the package folder, and every picture has the
+// size its folder asks for.
+TEST_F(DemoGame, NamedAssetsExistWithTheirSizes) {
+  const TJson& db = *db_;
+  const TJson& sys = db["LcfSystem"];
+  struct TPicture {
+    std::string Folder, Name;
+  };
+  std::vector<TPicture> pictures{{"Title", sys["TitleGraphic"]},
+                                 {"GameOver", sys["GameOverGraphic"]},
+                                 {"System", sys["SystemGraphic"]},
+                                 {"System2", sys["System2Graphic"]},
+                                 {"ChipSet", db["LcfChipSet"][0]["GraphicName"]},
+                                 {"Backdrop", (*tree_)["Items"][0]["BackdropName"]},
+                                 {"Backdrop", sys["TestBackdrop"]}};
+  for (const TJson& a : db["LcfPlayer"]) {
+    pictures.push_back({"CharSet", a["CharSetName"]});
+    pictures.push_back({"FaceSet", a["FaceName"]});
+  }
+  for (const TJson& m : db["LcfMonster"]) pictures.push_back({"Monster", m["GraphicName"]});
+  for (const TJson& a : db["LcfAnimation"]) pictures.push_back({"Battle", a["GraphicName"]});
+  for (const TJson& set : db["LcfAnimation2"])
+    for (const TJson& pose : set["Poses"]) pictures.push_back({"BattleCharSet", pose["FileName"]});
+  for (const TJson& map : *maps_)
+    for (const TJson& event : map["Events"])
+      for (const TJson& page : event["Pages"])
+        if (!page["CharSetName"].get<std::string>().empty())
+          pictures.push_back({"CharSet", page["CharSetName"]});
+
+  for (const TPicture& p : pictures) {
+    fs::path file = Asset(p.Folder, p.Name);
+    ASSERT_FALSE(file.empty()) << p.Folder << "/" << p.Name;
+    auto [w, h] = ImageSize(file);
+    const std::map<std::string, std::pair<int, int>> fixed{
+        {"ChipSet", {480, 256}}, {"CharSet", {288, 256}}, {"FaceSet", {192, 192}},
+        {"System", {160, 80}},   {"System2", {80, 96}},   {"Title", {320, 240}},
+        {"GameOver", {320, 240}}, {"Backdrop", {320, 240}}};
+    // Sheets of cells: a width of whole cells, a height of whole rows.
+    const std::map<std::string, std::pair<int, int>> cells{{"Battle", {480, 96}},
+                                                           {"BattleCharSet", {144, 48}}};
+    if (auto it = fixed.find(p.Folder); it != fixed.end()) {
+      EXPECT_EQ(std::make_pair(w, h), it->second) << p.Folder << "/" << p.Name;
+    } else if (auto c = cells.find(p.Folder); c != cells.end()) {
+      EXPECT_EQ(w, c->second.first) << p.Name;
+      EXPECT_EQ(h % c->second.second, 0) << p.Name;
+    }
+  }
+  // Each animation's cells lie on its sheet (five 96x96 cells a row).
+  for (const TJson& a : db["LcfAnimation"]) {
+    auto [w, h] = ImageSize(Asset("Battle", a["GraphicName"]));
+    for (const TJson& pattern : a["Patterns"])
+      for (const TJson& cell : pattern["Cells"])
+        EXPECT_LT(cell["CellIndex"].get<int>(), (w / 96) * (h / 96)) << a["Name"];
+  }
+}
+
+TEST_F(DemoGame, SoundsAreWaveFilesAndSongsAreMidiFiles) {
+  const TJson& sys = (*db_)["LcfSystem"];
+  std::vector<std::string> sounds;
+  for (const auto& [key, value] : sys.items())
+    if (key.size() > 5 && key.compare(key.size() - 5, 5, "Sound") == 0)
+      sounds.push_back(value["Name"]);
+  for (const TJson& a : (*db_)["LcfAnimation"])
+    for (const TJson& t : a["Timings"]) sounds.push_back(t["Sound"]["Name"]);
+  for (const std::string& name : sounds) {
+    if (name == "(OFF)") continue;
+    fs::path file = Asset("Sound", name);
+    ASSERT_FALSE(file.empty()) << name;
+    std::string bytes = ReadFile(file);
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(bytes[20], 1) << "PCM";
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+  }
+  for (const char* music : {"TitleMusic", "BattleMusic", "VictoryMusic", "InnMusic"}) {
+    fs::path file = Asset("Music", sys[music]["Name"]);
+    ASSERT_FALSE(file.empty()) << music;
+    std::string bytes = ReadFile(file);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("MThd\0\0\0\6", 8));
+    EXPECT_NE(bytes.find("MTrk"), std::string::npos);
+  }
+  // The two looping songs mark their loop with controller 111.
+  for (const char* song : {"Village", "Battle"})
+    EXPECT_NE(ReadFile(Asset("Music", song)).find("\xB0\x6F"), std::string::npos) << song;
+}
+
+TEST_F(DemoGame, WritingItAgainGivesTheSameFiles) {
+  fs::path again = *root_ / "again";
+  ASSERT_EQ(RunCommand(Gamedata("gen-demo " + again.string())).Status, 0);
+  for (const char* file : {"Game/Kestrel.ldb", "Game/Kestrel.lmt", "Game/Map0001.Imu",
+                           "Game/ChipSet/Village.png", "Package/Music/Village.mid",
+                           "Package/Sound/Chest.wav"})
+    EXPECT_EQ(ReadFile(*root_ / file), ReadFile(again / file)) << file;
+}
+
+TEST_F(DemoGame, NeedsExactlyOneFolder) {
+  EXPECT_EQ(RunCommand(Gamedata("gen-demo 2>/dev/null")).Status, 2);
+  EXPECT_EQ(RunCommand(Gamedata("gen-demo a b 2>/dev/null")).Status, 2);
+}
+
+}  // namespace
