@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -317,6 +318,25 @@ TEST_F(DemoGame, SoundsAreWaveFilesAndSongsAreMidiFiles) {
   // The two looping songs mark their loop with controller 111.
   for (const char* song : {"Village", "Battle"})
     EXPECT_NE(ReadFile(Asset("Music", song)).find("\xB0\x6F"), std::string::npos) << song;
+}
+
+// Every text of the data files is plain ASCII, which reads the same in any code page.
+TEST_F(DemoGame, TextsArePlainAscii) {
+  std::function<void(const TJson&, const std::string&)> check = [&](const TJson& j,
+                                                                    const std::string& where) {
+    if (j.is_string()) {
+      for (unsigned char ch : j.get<std::string>()) ASSERT_LT(ch, 0x80) << where << ": " << j;
+    } else if (j.is_structured()) {
+      for (const auto& [key, value] : j.items()) check(value, where + "/" + key);
+    }
+  };
+  check(*db_, "Kestrel.ldb");
+  check(*tree_, "Kestrel.lmt");
+  for (const TJson& map : *maps_)
+    for (const TJson& event : map["Events"])
+      for (const TJson& page : event["Pages"])
+        for (const TLcfEventScriptLine& line : Script(page).Lines)
+          for (unsigned char ch : line.Text) ASSERT_LT(ch, 0x80) << event["Name"] << ": " << line.Text;
 }
 
 TEST_F(DemoGame, WritingItAgainGivesTheSameFiles) {

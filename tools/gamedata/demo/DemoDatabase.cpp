@@ -114,6 +114,11 @@ void Animations() {
   Animation(3, "Heal", "Heal", kHealCells, "Heal", 1, 12, 31, 16);
 
   // Battler poses: rows of the heroes' battle sheets.
+  // The poses get names of their own: the reset names come from the program's string table,
+  // which is not in the game's code page, and every text of the demo is plain ASCII.
+  const char* poseNames[kBattlerPoses] = {"Ready",   "Right hand", "Left hand", "Skill",
+                                          "Down",    "Hurt",       "Weakened",  "Defend",
+                                          "Walk left", "Walk right", "Victory", "Item"};
   LcfAnimation2->Clear();
   const char* names[2] = {"Alex", "Bryn"};
   for (int32_t s = 0; s < 2; ++s) {
@@ -121,6 +126,7 @@ void Animations() {
     set.Name = names[s];
     for (int32_t p = 0; p < TLcfAnimation2Item::kPoses; ++p) {
       TLcfBattleMyCharacterItem& pose = *set.Poses.ItemAt(p);
+      pose.Name = p < kBattlerPoses ? poseNames[p] : "";
       pose.FileName = names[s];
       pose.RowIndex = p < kBattlerPoses ? p : 0;
     }
