@@ -17,16 +17,6 @@ namespace {
 // The largest picture drawn, in pixels on a side: 512 tiles.
 constexpr int32_t kMaxRenderSide = 8192;
 
-int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64_t hi) {
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
-    throw UsageError{std::string(what) + " \"" + text + "\" is not a number from " +
-                     std::to_string(lo) + " to " + std::to_string(hi)};
-  return static_cast<int32_t>(v);
-}
-
 int RenderMap(const std::vector<std::string>& args) {
   std::vector<std::string> words;
   int32_t frame = 0;

@@ -7,6 +7,7 @@
 //
 // The function gets the words after the subcommand's name and returns the exit status; an
 // exception it lets pass is printed on stderr and gives status 1.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,6 @@ const GamedataFileKind* FindFileKind(const std::string& header);
 struct UsageError {
   std::string Message;
 };
+
+// A whole decimal number from lo to hi; anything else is a usage error that names `what`.
+int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64_t hi);

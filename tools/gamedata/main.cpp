@@ -1,5 +1,7 @@
 // gamedata: reads, writes and checks the game's data files.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -38,6 +40,16 @@ GamedataFileKind::GamedataFileKind(const char* header, TJson (*dump)(TReader&),
                                    void (*build)(const TJson&, TWriter&))
     : Header(header), Dump(dump), Build(build) {
   FileKinds()[header] = this;
+}
+
+int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64_t hi) {
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
+    throw UsageError{std::string(what) + " \"" + text + "\" is not a number from " +
+                     std::to_string(lo) + " to " + std::to_string(hi)};
+  return static_cast<int32_t>(v);
 }
 
 const GamedataFileKind* FindFileKind(const std::string& header) {
