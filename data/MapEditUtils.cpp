@@ -229,20 +229,29 @@ class TDungeonBuilder {
     const size_t events = req_.Events.size();
     const size_t n = events + static_cast<size_t>((W + H) / 100) + 5;
     points_.resize(n);
-    for (size_t i = 0; i < events; ++i) points_[i] = req_.Events[i];
+    // A position outside the map (an event, a vehicle or the party placed elsewhere) is brought
+    // inside the border.
+    auto inside = [&](TDungeonPoint p) {
+      if (!Inside(p.X, p.Y)) p = {std::clamp(p.X, 1, W - 2), std::clamp(p.Y, 1, H - 2)};
+      return p;
+    };
+    // An event on the edge moves one tile in; the party and the vehicles keep their cells, which
+    // become floor even on the border.
+    for (size_t i = 0; i < events; ++i) {
+      TDungeonPoint p = inside(req_.Events[i]);
+      if (p.X == 0) p.X = 1;
+      if (p.X == W - 1) p.X = W - 2;
+      if (p.Y == 0) p.Y = 1;
+      if (p.Y == H - 1) p.Y = H - 2;
+      points_[i] = p;
+    }
     for (size_t i = events; i < n; ++i) {
       points_[i].X = 1 + RandomInt(W - 2);
       points_[i].Y = 2 + RandomInt(H - 3);
     }
     for (size_t kind = 1; kind <= 3; ++kind)
-      if (req_.Vehicles[kind - 1]) points_[events + kind] = *req_.Vehicles[kind - 1];
-    if (req_.PartyX >= 0) points_[events] = {req_.PartyX, req_.PartyY};
-    // Every point lies inside the border: an event on the edge moves one tile in, and a position
-    // outside the map (a vehicle or the party elsewhere) is brought onto it.
-    for (TDungeonPoint& p : points_) {
-      p.X = std::clamp(p.X, 1, W - 2);
-      p.Y = std::clamp(p.Y, 1, H - 2);
-    }
+      if (req_.Vehicles[kind - 1]) points_[events + kind] = inside(*req_.Vehicles[kind - 1]);
+    if (req_.PartyX >= 0) points_[events] = inside({req_.PartyX, req_.PartyY});
     const int32_t count = static_cast<int32_t>(n);
     for (size_t j = 0; j < n; ++j)
       std::swap(points_[j], points_[static_cast<size_t>(RandomInt(count))]);
@@ -418,7 +427,13 @@ class TDungeonBuilder {
         }
       }
     };
-    join(At(points_[0].X, points_[0].Y));
+    // From a point inside the searched area (the party or a vehicle may stand on the border);
+    // events and the random points always are.
+    for (const TDungeonPoint& p : points_) {
+      if (p.X < lo || p.Y < lo || p.X > hiX || p.Y > hiY) continue;
+      join(At(p.X, p.Y));
+      break;
+    }
     while (!queue.empty()) {
       const size_t i = queue.front();
       queue.pop_front();

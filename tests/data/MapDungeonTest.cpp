@@ -2,8 +2,11 @@
 // scripted draws give the layouts the steps describe, and bad requests stay inside the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/LD_Map.h"
 #include "data/MapEditUtils.h"
@@ -104,6 +107,47 @@ TEST(Dungeon, EventsVehiclesAndThePartyStandOnFloor) {
     // The party's point is on the lower layer only.
     EXPECT_TRUE(IsFloorAt(map, 8, 10)) << mode;
   }
+}
+
+TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
+  // Only events move in from the edge; the party and the vehicles stand where they are, and their
+  // cells become floor after the border is cleared, joined to the rest through the cell inside.
+  struct Case {
+    const char* what;
+    TDungeonPoint party;
+    TDungeonPoint vehicle;
+  } cases[] = {
+      {"left and right", {0, 7}, {19, 5}},
+      {"top and bottom", {6, 0}, {11, 14}},
+      {"one tile in", {1, 7}, {18, 13}},
+  };
+  for (int32_t mode = 0; mode < 4; ++mode)
+    for (const Case& c : cases) {
+      auto owned_map = MakeMap(20, 15, mode);
+      TLcfMap& map = *owned_map;
+      TLcfEventItem& edgeEvent = map.Events.AddNewItem();
+      edgeEvent.X = 0;
+      edgeEvent.Y = 14;
+      TVehicleStarts vehicles;
+      vehicles[0] = c.vehicle;
+      RandomSeed(static_cast<uint32_t>(mode) + 21);
+      map.GenerateDungeon(vehicles, c.party.X, c.party.Y);
+      SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode) + "\n" +
+                   DungeonToText(map, map.GeneratorTiles));
+      for (TDungeonPoint p : {c.party, c.vehicle}) EXPECT_TRUE(IsFloorAt(map, p.X, p.Y));
+      EXPECT_TRUE(IsFloorAt(map, 1, 13));   // the event, moved in from the corner
+      EXPECT_FALSE(IsFloorAt(map, 0, 14));  // ... whose own corner stays wall
+      // The border holds floor only under the party and the vehicle.
+      std::vector<std::string> expected;
+      for (TDungeonPoint p : {c.party, c.vehicle})
+        if (p.X == 0 || p.Y == 0 || p.X == 19 || p.Y == 14)
+          expected.push_back("floor on the border at (" + std::to_string(p.X) + ", " +
+                             std::to_string(p.Y) + ")");
+      std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles);
+      std::sort(faults.begin(), faults.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(faults, expected);
+    }
 }
 
 TEST(Dungeon, TooSmallMapsAreRefusedWithAMessage) {
