@@ -70,7 +70,13 @@ bool TAudioTonewell::PlayMusic(const std::string& FileName) {
     music.Play(100, 100, 50, true);
     return true;
   }
-  std::string ext = std::filesystem::path(path).extension().string();
+  // The extension is what follows the last dot of the file's own name, so a file named only
+  // ".mp3" has one too.
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                        ? path.substr(dot)
+                        : std::string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".mp3" && mp3Player_) {
     mp3Player_->Play(path);

@@ -230,7 +230,10 @@ void ReadPngImage(TBitmap& Bitmap, std::istream& Stream) {
       }
       in.Skip(left);  // the end of the stream after the last row
     } else if (type == kIEND) {
-      if (!rows || length != 0) in.Fail();
+      if (length != 0) in.Fail();
+      // An image that ends before its header holds no picture: the bitmap is left empty, which
+      // LoadImageFile reports as an invalid bitmap.
+      if (!rows) Bitmap.SetFormat(TPixelFormat::pf8bit, 0, 0);
       uint8_t crc[4];
       in.ReadSome(crc, 4);  // a file cut right after its end chunk still loads
       return;

@@ -277,6 +277,8 @@ TEST(ImageFiles, MalformedPngIsRefused) {
       {"PLTE before IHDR", png([&](Bytes& b) { AppendChunk(b, "PLTE", PlteData(picture)); good(b); }), invalid},
       {"second IHDR", png([&](Bytes& b) { good(b); AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3)); }), invalid},
       {"PLTE of 769 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3)); AppendChunk(b, "PLTE", bigPalette); }), invalid},
+      // An end before any header leaves no picture, which is reported as an invalid bitmap.
+      {"IEND before IHDR", png([&](Bytes& b) { AppendChunk(b, "IEND", {}); }), "Image Bitmap non valide."},
       {"IEND with data", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", z); AppendChunk(b, "IEND", {0}); }), invalid},
       {"chunk inside a row", png([&](Bytes& b) {
          good(b);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "AudioFixtures.h"
@@ -102,6 +103,20 @@ TEST_F(Tonewell, MusicGoesToThePlayerTheContentNames) {
 
   EXPECT_FALSE(TonewellPlayMusic(dir.Write("x.ogg", {'O', 'g', 'g', 'S', 0, 0}).c_str()));
   EXPECT_FALSE(TonewellIsMusicPlaying());
+
+  // The extension is what follows the last dot of the file's own name: a file named only ".mp3"
+  // has it, a file without a dot in a folder with one does not.
+  std::filesystem::create_directories(dir.File("folder.mp3"));
+  const struct {
+    std::string name;
+    bool plays;
+  } names[] = {{".mp3", true}, {"folder.mp3/song", false}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    std::filesystem::copy_file(mp3, dir.File(n.name));
+    EXPECT_EQ(TonewellPlayMusic(dir.File(n.name).c_str()), n.plays);
+    EXPECT_EQ(Facade().Mp3Player()->Playing(), n.plays);
+  }
 }
 
 TEST_F(Tonewell, MidiWithoutAMidiPlayerPlaysNothing) {
