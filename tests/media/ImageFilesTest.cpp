@@ -1,6 +1,6 @@
 // The picture readers and writers: one picture in every format decodes to the same indices and
-// palette, pictures of an independent writer decode to what it was given, and malformed files are
-// refused with the reader's message.
+// palette, pictures of an independent writer decode to what it was given, an independent reader
+// reads ours, and malformed files are refused with the reader's message.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -524,5 +524,52 @@ TEST(ImageFiles, IndependentWriter) {
           ASSERT_EQ((TPaletteEntry{p[2], p[1], p[0], 0}), want) << x << "," << y;
         }
       }
+  }
+}
+
+TEST(ImageFiles, IndependentReader) {
+  if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is missing";
+  TempDir dir;
+  // Noise: the indexed picture spans several image-data chunks.
+  TBitmap indexed;
+  indexed.SetFormat(TPixelFormat::pf8bit, 300, 301);
+  uint32_t seed = 7;
+  for (int y = 0; y < indexed.Height(); ++y)
+    for (int x = 0; x < indexed.Width(); ++x)
+      indexed.ScanLine(y)[x] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+  for (int i = 0; i < 256; ++i)
+    indexed.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                                       static_cast<uint8_t>(i * 3), 0};
+  TBitmap truecolour;
+  truecolour.SetFormat(TPixelFormat::pf24bit, 31, 9);
+  for (int y = 0; y < 9; ++y)
+    for (size_t x = 0; x < truecolour.RowBytes(); ++x)
+      truecolour.ScanLine(y)[x] = static_cast<uint8_t>(x * 13 + y * 29);
+  struct Case {
+    const char* file;
+    const TBitmap* picture;
+  };
+  const Case cases[] = {{"indexed.png", &indexed}, {"truecolour.png", &truecolour}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TBitmap& p = *c.picture;
+    WriteBytes(dir / c.file, Encoded([&](std::ostream& o) { WritePngImage(p, o); }));
+    // The independent reader checks every chunk's CRC and gives red, green, blue bytes.
+    const std::string raw = dir / (std::string(c.file) + ".rgb");
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -err_detect crccheck+explode -i " + (dir / c.file) +
+                           " -f rawvideo -pix_fmt rgb24 " + raw).c_str()),
+              0);
+    Bytes expected;
+    for (int y = 0; y < p.Height(); ++y)
+      for (int x = 0; x < p.Width(); ++x) {
+        if (p.PixelFormat() == TPixelFormat::pf8bit) {
+          const TPaletteEntry& e = p.Palette[p.ScanLine(y)[x]];
+          expected.insert(expected.end(), {e.Red, e.Green, e.Blue});
+        } else {
+          const uint8_t* b = p.ScanLine(y) + x * 3;
+          expected.insert(expected.end(), {b[2], b[1], b[0]});
+        }
+      }
+    EXPECT_TRUE(ReadBytes(raw) == expected);
   }
 }
