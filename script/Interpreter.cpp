@@ -58,8 +58,9 @@ void Assignment(const std::string& Name) {
     ScriptError(6);
     return;
   }
-  const std::string value = NextParameter();
-  if (Engine.ErrorCode == 0) AssignVariable(Name, value);
+  // An error raised while the value was read ends the run only when the loop regains control:
+  // the variable still receives what was read (seen when an error trap continues the run).
+  AssignVariable(Name, NextParameter());
 }
 
 }  // namespace
