@@ -28,16 +28,6 @@ std::string FolderOf(const std::string& Path) {
   return slash == std::string::npos ? "" : Path.substr(0, slash + 1);
 }
 
-bool IsFolder(const std::string& Path) {
-  struct stat st;
-  return !Path.empty() && stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const std::string& Path) {
-  struct stat st;
-  return !Path.empty() && lstat(Path.c_str(), &st) == 0;
-}
-
 // FILE SETATTR: "+" and "-" switch between setting and clearing; the read-only attribute is the
 // owner's write permission, and the archive, hidden and system attributes have no counterpart
 // here, so they are accepted and change nothing.
@@ -176,13 +166,8 @@ void BinFileOpen(int Number) {
 }  // namespace
 
 void CmdFile() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "COPYRENAMEDELETESETDATESETATTR");
-  if (sub == -1) return;
-  if (sub != 1 && sub != 5 && sub != 11 && sub != 17 && sub != 24) {
-    ScriptError(14);
-    return;
-  }
+  const int sub = ReadSubCommand("COPYRENAMEDELETESETDATESETATTR", {1, 5, 11, 17, 24});
+  if (sub == 0) return;
   const std::string list = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
   const std::vector<std::string> files = ExpandSources(list);
@@ -212,13 +197,8 @@ void CmdFile() {
 }
 
 void CmdDirectory() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "CREATECHANGEDELETERENAME");
-  if (sub == -1) return;
-  if (sub != 1 && sub != 7 && sub != 13 && sub != 19) {
-    ScriptError(14);
-    return;
-  }
+  const int sub = ReadSubCommand("CREATECHANGEDELETERENAME", {1, 7, 13, 19});
+  if (sub == 0) return;
   const std::string name = RequiredParameter();
   std::string newName;
   if (sub == 19) newName = RequiredParameter();
@@ -250,13 +230,8 @@ void CmdDirectory() {
 }
 
 void CmdBinFile() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "OPENCLOSEEKWRITE");
-  if (sub == -1) return;
-  if (sub != 1 && sub != 5 && sub != 8 && sub != 12) {
-    ScriptError(14);
-    return;
-  }
+  const int sub = ReadSubCommand("OPENCLOSEEKWRITE", {1, 5, 8, 12});
+  if (sub == 0) return;
   const int number = StrToIntCode(NextParameter());
   if (Engine.ErrorCode != 0) return;
   if (number < 1 || number > kScriptFileCount) {

@@ -12,6 +12,7 @@
 
 #include "script/AtomicFile.h"
 #include "script/DateTimeRoutines.h"
+#include "script/FileOperations.h"
 #include "script/FunctionSupport.h"
 #include "script/IniFile.h"
 #include "script/ScriptApp.h"
@@ -42,11 +43,6 @@ bool Searched(int Attributes, int SearchAttributes) {
 
 bool Listed(int Attributes, int Mask) {
   return Mask == 0 || (Attributes & Mask) != 0;
-}
-
-bool IsFolder(const std::string& Path) {
-  struct stat st;
-  return !Path.empty() && stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -29,16 +29,6 @@ std::string BaseName(const std::string& Path) {
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-bool Exists(const std::string& Path) {
-  struct stat st;
-  return lstat(Path.c_str(), &st) == 0;
-}
-
-bool IsFolder(const std::string& Path) {
-  struct stat st;
-  return stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool Ask(const std::string& Text) {
   return ScriptMessageBox(Engine.ScriptTitle, Text, 4 | 32) == kIdYes;
 }
@@ -149,6 +139,16 @@ std::string EscapePath(const std::string& Path) {
 }
 
 }  // namespace
+
+bool Exists(const std::string& Path) {
+  struct stat st;
+  return lstat(Path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& Path) {
+  struct stat st;
+  return stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool ReadFileOpOptions(TFileOpOptions& Options) {
   while (Engine.Pos < Engine.Line.size() && Engine.ErrorCode == 0) {

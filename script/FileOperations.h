@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+// An entry of that name exists (a link counts, whatever it points to).
+bool Exists(const std::string& Path);
+// The name is a folder, or a link to one.
+bool IsFolder(const std::string& Path);
+
 enum class TFileOp { Copy, Move, Delete };
 
 struct TFileOpOptions {

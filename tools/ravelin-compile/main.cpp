@@ -1,11 +1,10 @@
 // ravelin-compile: plain Ravelin script text to the compiled text that RunScript takes.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ravelin-compile/RavelinEncoder.h"
+#include "script/AtomicFile.h"
 #include "script/ScriptLoader.h"
 
 namespace {
@@ -38,12 +37,11 @@ int main(int argc, char** argv) {
   }
   if (input.empty() || output.empty()) return Usage();
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(input, text)) {
     std::fprintf(stderr, "ravelin-compile: cannot read %s\n", input.c_str());
     return 1;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (text.find('\0') != std::string::npos) {
     std::fprintf(stderr, "ravelin-compile: %s holds a NUL byte\n", input.c_str());
     return 1;
@@ -55,21 +53,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ravelin-compile: %s: %s\n", input.c_str(), e.what());
     return 1;
   }
-  // Written beside the target and renamed over it, so a failure leaves any old file whole.
-  const std::string temporary = output + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(compiled.data(), static_cast<std::streamsize>(compiled.size()));
-    out.flush();
-    if (!out) {
-      std::fprintf(stderr, "ravelin-compile: cannot write %s\n", output.c_str());
-      std::remove(temporary.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+  // Written through a temporary file, so a failure leaves any old file whole.
+  if (!WriteFileAtomically(output, compiled)) {
     std::fprintf(stderr, "ravelin-compile: cannot write %s\n", output.c_str());
-    std::remove(temporary.c_str());
     return 1;
   }
   return 0;
