@@ -93,13 +93,8 @@ void CmdExitWin() {
 }
 
 void CmdLink() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "CREATE");
-  if (sub == -1) return;
-  if (sub != 1) {
-    ScriptError(14);
-    return;
-  }
+  const int sub = ReadSubCommand("CREATE", {1});
+  if (sub == 0) return;
   TShellLink link;
   link.Target = RequiredParameter();
   const std::string folder = RequiredParameter();
@@ -188,13 +183,8 @@ void CmdWinHelp() {
 }
 
 void CmdTaskbar() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "HIDESHOW");
-  if (sub == -1) return;
-  if (sub != 1 && sub != 5) {
-    ScriptError(14);
-    return;
-  }
+  const int sub = ReadSubCommand("HIDESHOW", {1, 5});
+  if (sub == 0) return;
   // The desktop's panels belong to the desktop: no task bar window to hide or show.
   Engine.OkFlag = false;
 }

@@ -316,13 +316,8 @@ void CmdList() {
 }
 
 void CmdClipboard() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "CLEARAPPENDSET");
-  if (sub == -1) return;
-  if (sub != 1 && sub != 6 && sub != 12) {
-    ScriptError(14);
-    return;
-  }
+  const int sub = ReadSubCommand("CLEARAPPENDSET", {1, 6, 12});
+  if (sub == 0) return;
   const std::string text = sub == 1 ? std::string() : NextParameter();
   if (Engine.ErrorCode != 0) return;
   TPellClipboard& clipboard = ScriptClipboard();

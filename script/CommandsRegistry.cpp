@@ -1,7 +1,6 @@
 // REGISTRY, @REGREAD and the registry listings of LIST.
 #include "script/Commands.h"
 #include "script/Functions.h"
-#include "script/Keywords.h"
 #include "script/Parameters.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptLists.h"
@@ -99,13 +98,8 @@ void WriteValue(const TRegistryPlace& At, const std::string& Name) {
 }  // namespace
 
 void CmdRegistry() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "WRITEDELETE");
-  if (sub == -1) return;
-  if (sub != 1 && sub != 6) {
-    ScriptError(14);
-    return;
-  }
+  const int sub = ReadSubCommand("WRITEDELETE", {1, 6});
+  if (sub == 0) return;
   const std::string root = RequiredParameter();
   const std::string key = NextParameter();
   const std::string name = NextParameter();

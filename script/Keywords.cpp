@@ -55,11 +55,3 @@ const TFunctionEntry* FindFunction(std::string_view Name) {
   const auto& group = FunctionGroupOf(upper);
   return EntryAt(group, FindKeyword(upper, group.Keywords));
 }
-
-bool FunctionBuilt(std::string_view Name) {
-  const std::string upper = UpperCase(Name);
-  for (const auto& group : FunctionGroups)
-    for (size_t i = 0; i < group.Count; ++i)
-      if (upper == group.Entries[i].Name) return group.Entries[i].Proc != nullptr;
-  return false;
-}

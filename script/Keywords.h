@@ -53,6 +53,3 @@ const TKeywordGroup<TFunctionEntry>& FunctionGroupOf(std::string_view UpperName)
 // handler.
 const TCommandEntry* FindCommand(std::string_view Word);
 const TFunctionEntry* FindFunction(std::string_view Name);
-
-// True when the built-in function of that exact name has a handler.
-bool FunctionBuilt(std::string_view Name);

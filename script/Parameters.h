@@ -4,7 +4,9 @@
 // again), double quotes protect their contents and are removed, and commas separate parameters.
 // The reader scans Engine.Line from Engine.Pos; the text it has expanded is kept beside the line,
 // so the part of the line not yet read stays in place however long the values grow.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 // The next comma-separated parameter of the current command, expanded; "" past the line's end.
 std::string NextParameter();
@@ -12,6 +14,10 @@ std::string NextParameter();
 std::string ParameterOrDefault(const std::string& Default);
 // NextParameter; an empty result is error 2.
 std::string RequiredParameter();
+
+// Reads a command's sub-command word: its position in Keywords when that is one of Valid. Else
+// 0, after error 2 for an empty word and error 14 for any other.
+int ReadSubCommand(std::string_view Keywords, std::initializer_list<int> Valid);
 
 // Arguments of the @-function being evaluated: like NextParameter, but a ")" ends an argument as
 // well and is not stepped over, so an argument asked for after the last one is "".

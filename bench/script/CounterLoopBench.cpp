@@ -1,10 +1,6 @@
 // A 100,000-iteration counter loop in Ravelin and the same loop in bash, side by side. The
 // combined benchmark reports both times and their ratio (bash time / Ravelin time: above 1 means
 // the script runtime is faster).
-//
-// With @GREATER and @SUCC the Ravelin loop is the plain WHILE loop. A build without them counts
-// with five decimal digits instead: a REPEAT loop calls the ones digit's successor label, whose
-// wrap-around calls the tens digit's, and so on.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -16,7 +12,6 @@
 #include <vector>
 
 #include "ravelin-compile/RavelinEncoder.h"
-#include "script/Keywords.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptRun.h"
 #include "script/Variables.h"
@@ -27,43 +22,20 @@ namespace {
 
 constexpr int kIterations = 100000;
 
-bool HasArithmetic() { return FunctionBuilt("GREATER") && FunctionBuilt("SUCC"); }
-
 std::vector<std::string> WhileLoop() {
   return {"%I = 0", "WHILE @GREATER(" + std::to_string(kIterations) + ",%I)", "%I = @SUCC(%I)",
           "WEND"};
 }
 
-std::vector<std::string> DigitLoop() {
-  const std::string digits = "ABCDE";  // ones to ten-thousands
-  std::vector<std::string> s;
-  for (char d : digits) s.push_back(std::string("%") + d + " = 0");
-  s.insert(s.end(), {"REPEAT", "GOSUB A%A", "UNTIL %Z", "STOP"});
-  for (size_t k = 0; k < digits.size(); ++k) {
-    const char d = digits[k];
-    for (int v = 0; v < 10; ++v) {
-      s.push_back(std::string(":") + d + std::to_string(v));
-      s.push_back(std::string("%") + d + " = " + std::to_string((v + 1) % 10));
-      if (v == 9)
-        s.push_back(k + 1 < digits.size()
-                        ? std::string("GOSUB ") + digits[k + 1] + "%" + digits[k + 1]
-                        : std::string("%Z = done"));
-      s.push_back("EXIT");
-    }
-  }
-  return s;
-}
-
 const std::string& CompiledLoop() {
-  static const std::string text = EncodeScript(HasArithmetic() ? WhileLoop() : DigitLoop(), false);
+  static const std::string text = EncodeScript(WhileLoop(), false);
   return text;
 }
 
 bool RunRavelin() {
   RunScript("host", CompiledLoop().c_str());
   if (Engine.ErrorCode != 0) return false;
-  return HasArithmetic() ? VariableValue(18) == std::to_string(kIterations)  // %I
-                         : VariableValue(35) == "done";                       // %Z
+  return VariableValue(18) == std::to_string(kIterations);  // %I
 }
 
 bool RunBash() {
@@ -91,7 +63,7 @@ void BM_RavelinCounterLoop(benchmark::State& state) {
   Engine.MessageBoxHandler = [](const std::string&, const std::string&, int) { return 1; };
   for (auto _ : state)
     if (!RunRavelin()) state.SkipWithError("the loop did not count to its end");
-  state.SetLabel(HasArithmetic() ? "WHILE @GREATER/@SUCC" : "REPEAT with digit labels");
+  state.SetLabel("WHILE @GREATER/@SUCC");
 }
 BENCHMARK(BM_RavelinCounterLoop)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +84,7 @@ void BM_CounterLoopRavelinVsBash(benchmark::State& state) {
   state.counters["ravelin_ms"] = ravelin / n * 1000;
   state.counters["bash_ms"] = bash / n * 1000;
   state.counters["bash/ravelin"] = ravelin > 0 ? bash / ravelin : 0;
-  state.SetLabel(HasArithmetic() ? "WHILE @GREATER/@SUCC" : "REPEAT with digit labels");
+  state.SetLabel("WHILE @GREATER/@SUCC");
 }
 BENCHMARK(BM_CounterLoopRavelinVsBash)->Unit(benchmark::kMillisecond)->Iterations(5);
 
