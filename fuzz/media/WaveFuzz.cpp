@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../../tests/media/AudioFixtures.h"
 #include "media/WavePlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,44 +24,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 namespace {
 
-void Le(std::vector<uint8_t>& b, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using audio_fixtures::PutLe16;
 
+// A wave file with a chunk of odd size, not padded, before "fmt ".
 std::vector<uint8_t> Wave(uint16_t tag, uint16_t channels, uint16_t bits, uint16_t align,
                           const std::vector<uint8_t>& extra, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                            'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 'f', 'm', 't', ' '};
-  Le(b, static_cast<uint32_t>(16 + extra.size()), 4);
-  Le(b, tag, 2);
-  Le(b, channels, 2);
-  Le(b, 22050, 4);
-  Le(b, 22050u * align, 4);
-  Le(b, align, 2);
-  Le(b, bits, 2);
-  b.insert(b.end(), extra.begin(), extra.end());
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  Le(b, static_cast<uint32_t>(data.size()), 4);
-  b.insert(b.end(), data.begin(), data.end());
-  return b;
+  audio_fixtures::WaveSpec s;
+  s.tag = tag;
+  s.channels = channels;
+  s.bits = bits;
+  s.blockAlign = align;
+  s.fmtSize = static_cast<int32_t>(16 + extra.size());
+  s.fmtExtra = extra;
+  s.before = {{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c'}};
+  return audio_fixtures::WaveBytes(s, data);
 }
 
 }  // namespace
 
 extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   std::vector<uint8_t> pcm;
-  for (int i = 0; i < 64; ++i) Le(pcm, static_cast<uint32_t>(i * 997), 2);
+  for (int i = 0; i < 64; ++i) PutLe16(pcm, static_cast<uint32_t>(i * 997));
   seeds->push_back(Wave(1, 1, 16, 2, {}, pcm));
   seeds->push_back(Wave(1, 2, 8, 2, {}, pcm));
   // MS ADPCM, stereo, 32-byte blocks, the seven standard predictors.
   std::vector<uint8_t> extra;
-  Le(extra, 32, 2);
-  Le(extra, 20, 2);
-  Le(extra, 7, 2);
+  PutLe16(extra, 32);
+  PutLe16(extra, 20);
+  PutLe16(extra, 7);
   const int coefs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
   for (const auto& c : coefs) {
-    Le(extra, static_cast<uint16_t>(c[0]), 2);
-    Le(extra, static_cast<uint16_t>(c[1]), 2);
+    PutLe16(extra, static_cast<uint16_t>(c[0]));
+    PutLe16(extra, static_cast<uint16_t>(c[1]));
   }
   std::vector<uint8_t> blocks;
   for (int b = 0; b < 3; ++b) {

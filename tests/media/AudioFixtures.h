@@ -3,6 +3,7 @@
 // files, a MIDI output that records what it is sent and when, and a scratch folder.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -181,6 +182,16 @@ class TempDir {
   }
   std::filesystem::path path_;
 };
+
+// An MP3 of a sine tone made with the system's encoder in the folder; empty when that failed.
+inline std::string MakeMp3(const TempDir& dir, const std::string& name, double hz, double seconds) {
+  std::string path = dir.File(name);
+  std::string cmd = "ffmpeg -v error -y -f lavfi -i \"sine=frequency=" + std::to_string(hz) +
+                    ":sample_rate=44100:duration=" + std::to_string(seconds) +
+                    "\" -af volume=0.5 -c:a libmp3lame -b:a 128k \"" + path + "\"";
+  if (std::system(cmd.c_str()) != 0) return "";
+  return path;
+}
 
 // Records every message with the audio clock's millisecond at which it was sent.
 class RecordingMidiOut : public MidiOut {

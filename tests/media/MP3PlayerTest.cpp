@@ -14,16 +14,6 @@ namespace {
 
 constexpr size_t kMs = AudioOut::kFramesPerMs;
 
-// An MP3 of a sine tone made with the system's encoder.
-std::string MakeMp3(const TempDir& dir, const std::string& name, double hz, double seconds) {
-  std::string path = dir.File(name);
-  std::string cmd = "ffmpeg -v error -y -f lavfi -i \"sine=frequency=" + std::to_string(hz) +
-                    ":sample_rate=44100:duration=" + std::to_string(seconds) +
-                    "\" -af volume=0.5 -c:a libmp3lame -b:a 128k \"" + path + "\"";
-  if (std::system(cmd.c_str()) != 0) return "";
-  return path;
-}
-
 struct Rig {
   AudioOut out{AudioOut::Sink::Null};
   TMP3Player player{out};

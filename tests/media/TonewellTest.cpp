@@ -39,12 +39,6 @@ class Tonewell : public testing::Test {
     w.NoteOff(t, 480, 0, 60);
     return dir.Write(name, w.Bytes());
   }
-  std::string Mp3(const std::string& name) {
-    std::string path = dir.File(name);
-    std::string cmd = "ffmpeg -v error -y -f lavfi -i \"sine=frequency=500:duration=1\" "
-                      "-c:a libmp3lame \"" + path + "\"";
-    return std::system(cmd.c_str()) == 0 ? path : "";
-  }
 
   TempDir dir{"tonewell"};
 };
@@ -84,7 +78,7 @@ TEST(TonewellGlobal, EveryFunctionIsFalseWithoutTheFacade) {
 
 TEST_F(Tonewell, MusicGoesToThePlayerTheContentNames) {
   ASSERT_TRUE(TonewellInitMidi());
-  std::string mp3 = Mp3("song.MP3");
+  std::string mp3 = MakeMp3(dir, "song.MP3", 500, 1);
   ASSERT_FALSE(mp3.empty());
 
   // A RIFF file named .mp3 is wave music.
