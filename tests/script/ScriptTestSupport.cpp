@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "script/ScriptEngine.h"
 #include "script/ScriptRun.h"
 
@@ -26,4 +28,13 @@ void StartLine(const std::string& Text, size_t WordEnd) {
   Engine.Line = Text;
   Engine.Pos = WordEnd;
   Engine.ArgsRead = 0;
+}
+
+std::filesystem::path EmptyFolderForTest(const std::string& Prefix) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      (Prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
 }

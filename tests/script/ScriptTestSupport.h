@@ -1,5 +1,6 @@
 #pragma once
 // Running plain script lines in-process with every message box recorded instead of shown.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,7 @@ std::vector<TShownBox> RunLines(const std::vector<std::string>& Lines,
 // Sets up the current line for the parameter reader, as the loop does for a command whose word
 // ends at WordEnd.
 void StartLine(const std::string& Text, size_t WordEnd = 0);
+
+// An empty folder below the temporary folder, named Prefix followed by the running test's name
+// (what an earlier run left there is removed first).
+std::filesystem::path EmptyFolderForTest(const std::string& Prefix);

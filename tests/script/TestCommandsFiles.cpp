@@ -24,11 +24,7 @@ namespace fs = std::filesystem;
 class CommandsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder =
-        fs::temp_directory_path() /
-        ("files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
+    Folder = EmptyFolderForTest("files-");
     OldFolder = fs::current_path();
     fs::current_path(Folder);
   }

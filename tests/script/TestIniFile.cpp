@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScriptTestSupport.h"
 #include "script/AtomicFile.h"
 #include "script/IniFile.h"
 
@@ -94,11 +95,7 @@ TEST(IniFile, RefusesWhatALineCannotHold) {
 class IniFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder =
-        fs::temp_directory_path() /
-        ("ini-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
+    Folder = EmptyFolderForTest("ini-");
   }
   void TearDown() override { fs::remove_all(Folder); }
   fs::path Folder;

@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 class ScriptRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder =
-        fs::temp_directory_path() /
-        ("reg-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
+    Folder = EmptyFolderForTest("reg-");
     setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
   }
   void TearDown() override { fs::remove_all(Folder); }
