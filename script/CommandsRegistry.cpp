@@ -1,5 +1,6 @@
 // REGISTRY, @REGREAD and the registry listings of LIST.
 #include "script/Commands.h"
+#include "script/FunctionSupport.h"
 #include "script/Functions.h"
 #include "script/Parameters.h"
 #include "script/ScriptEngine.h"
@@ -148,12 +149,9 @@ std::string FnRegread() {
       return IntToVarText(NumberOf(d));
     case kRegBinary: {
       Engine.OkFlag = true;
-      std::string out;
-      for (size_t i = 0; i < d.size(); ++i) {
-        if (i) out += Engine.Settings.FieldSeparator;
-        out += std::to_string(static_cast<unsigned char>(d[i]));
-      }
-      return out;
+      TFieldList bytes;
+      for (char c : d) bytes.Add(static_cast<unsigned char>(c));
+      return bytes.Text();
     }
     default:
       return fallback;

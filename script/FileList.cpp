@@ -16,7 +16,6 @@
 #include "script/FunctionSupport.h"
 #include "script/IniFile.h"
 #include "script/ScriptApp.h"
-#include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
 #include "script/ShellLink.h"
 
@@ -162,24 +161,16 @@ void ListFiles(const std::string& PatternOrFolder, const TFileListOptions& Optio
 }
 
 std::string FormatFileListEntry(const TFoundFile& File, const TFileListOptions& Options) {
-  const char separator = Engine.Settings.FieldSeparator;
-  std::string line;
-  auto field = [&](const std::string& Text) {
-    line += Text;
-    line += separator;
-  };
-  if (Options.Name) field(File.Folder + File.Name);
+  TFieldList fields;
+  if (Options.Name) fields.Add(File.Folder + File.Name);
   if (Options.Link) {
     std::string target, description;
     ReadLinkFile(File.Folder + File.Name, target, description);
-    field(target + "|" + description);
+    fields.Add(target + "|" + description);
   }
-  if (Options.Size) field(IntToVarText(File.Size));
-  if (Options.Date) {
-    field(FloatToText(FileTimeToDateTime(File.ModifiedTime, true)));
-  }
-  if (!line.empty()) line.pop_back();
-  return line;
+  if (Options.Size) fields.Add(IntToVarText(File.Size));
+  if (Options.Date) fields.Add(FloatToText(FileTimeToDateTime(File.ModifiedTime, true)));
+  return fields.Text();
 }
 
 void ReadLinkFile(const std::string& Path, std::string& Target, std::string& Description) {
