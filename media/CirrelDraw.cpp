@@ -27,9 +27,6 @@ constexpr double kMaxPictureGapSeconds = 5.0;
 EDirectDrawError::EDirectDrawError(int TheCode, const std::string& Name)
     : Exception("Erreur de DirectDraw \r(" + Name + ")"), Code(TheCode) {}
 
-EDirectShowError::EDirectShowError(int TheCode, const std::string& Name)
-    : Exception("Erreur de DirectShow\r(" + Name + ")"), Code(TheCode) {}
-
 TCirrelDraw::TCirrelDraw(bool Headless, std::shared_ptr<Clock> TheClock)
     : FHeadless(Headless), FClock(std::move(TheClock)) {
   if (!FClock) FClock = Headless ? std::make_shared<VirtualClock>() : MakeRealClock();

@@ -33,13 +33,6 @@ class EDirectDrawError : public Exception {
   int Code;
 };
 
-// A movie could not be played; Name is the decoder's text for the failure.
-class EDirectShowError : public Exception {
- public:
-  EDirectShowError(int TheCode, const std::string& Name);
-  int Code;
-};
-
 enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 
 // The board's size, which is also the picture's in low resolution.

@@ -10,14 +10,6 @@
 #include "media/SysUtils.h"
 #include "platform/AudioOut.h"
 
-// The decoder could not play the file: its error code and text.
-class EDirectShowError : public Exception {
- public:
-  EDirectShowError(int code, const std::string& text)
-      : Exception("Erreur de DirectShow\r(" + text + ")"), Code(code) {}
-  int Code;
-};
-
 class TMP3Player {
  public:
   explicit TMP3Player(AudioOut& audio);
@@ -47,8 +39,7 @@ class TMP3Player {
   mutable std::recursive_mutex mu_;
   int ticker_ = 0;
   std::shared_ptr<Source> source_;
-  AudioOut::VoiceId voice_ = 0;
-  bool playing_ = false;
+  AudioOut::VoiceId voice_ = 0;  // 0 while stopped
 
   int balance_ = 0;
   int volume_ = 0;

@@ -29,3 +29,11 @@ class EFOpenError : public Exception {
  public:
   explicit EFOpenError(const std::string& message) : Exception(message) {}
 };
+
+// The decoder of movies and MP3 music could not play a file: its error code and text.
+class EDirectShowError : public Exception {
+ public:
+  EDirectShowError(int code, const std::string& text)
+      : Exception("Erreur de DirectShow\r(" + text + ")"), Code(code) {}
+  int Code;
+};
