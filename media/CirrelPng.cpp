@@ -1,7 +1,5 @@
 #include "media/CirrelPng.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "media/HelperUtils.h"
 #include "media/ImageStream.h"
+#include "media/ZlibStream.h"
 
 const char* const SInvalidPng = "Image PNG non valide";
 const char* const SUnsupportedPng = "Image PNG non supportée";
@@ -44,23 +43,6 @@ void PutBigEndian32(uint8_t* p, uint32_t v) {
   p[2] = static_cast<uint8_t>(v >> 8);
   p[3] = static_cast<uint8_t>(v);
 }
-
-// Releases an inflate or deflate stream on every path.
-struct TInflateStream {
-  z_stream z{};
-  TInflateStream() {
-    if (inflateInit(&z) != Z_OK) throw Exception(SZlibError);
-  }
-  ~TInflateStream() { inflateEnd(&z); }
-};
-
-struct TDeflateStream {
-  z_stream z{};
-  TDeflateStream() {
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw Exception(SZlibError);
-  }
-  ~TDeflateStream() { deflateEnd(&z); }
-};
 
 // The row-by-row state of one image-data stream.
 class TPngRowDecoder {
@@ -211,12 +193,7 @@ void ReadPngImage(TBitmap& Bitmap, std::istream& Stream) {
     } else if (type == kPLTE) {
       if (!rows || length > 768) in.Fail();
       in.Read(paletteBuffer.data(), length);
-      for (int i = 0; i < 256; ++i) {
-        Bitmap.Palette[i].Red = paletteBuffer[i * 3];
-        Bitmap.Palette[i].Green = paletteBuffer[i * 3 + 1];
-        Bitmap.Palette[i].Blue = paletteBuffer[i * 3 + 2];
-        Bitmap.Palette[i].Flags = 0;
-      }
+      PaletteFromRgb(Bitmap.Palette, paletteBuffer.data());
     } else if (type == kIDAT) {
       if (!rows) in.Fail();
       uint64_t left = length;
@@ -264,11 +241,7 @@ void WritePngImage(const TBitmap& Bitmap, std::ostream& Stream) {
   WriteChunk(Stream, kIHDR, header, sizeof(header));
   if (indexed) {
     uint8_t palette[768];
-    for (int i = 0; i < 256; ++i) {
-      palette[i * 3] = Bitmap.Palette[i].Red;
-      palette[i * 3 + 1] = Bitmap.Palette[i].Green;
-      palette[i * 3 + 2] = Bitmap.Palette[i].Blue;
-    }
+    PaletteToRgb(Bitmap.Palette, palette);
     WriteChunk(Stream, kPLTE, palette, sizeof(palette));
   }
 

@@ -1,7 +1,5 @@
 #include "media/CirrelXyz.h"
 
-#include <zlib.h>
-
 #include <cstring>
 #include <fstream>
 #include <ostream>
@@ -10,20 +8,13 @@
 
 #include "media/HelperUtils.h"
 #include "media/ImageStream.h"
+#include "media/ZlibStream.h"
 
 const char* const SInvalidXyz = "Image XYZ non valide";
 
 namespace {
 
 constexpr size_t kPaletteBytes = 768;
-
-struct TInflater {
-  z_stream z{};
-  TInflater() {
-    if (inflateInit(&z) != Z_OK) throw Exception(SZlibError);
-  }
-  ~TInflater() { inflateEnd(&z); }
-};
 
 }  // namespace
 
@@ -36,7 +27,7 @@ void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream) {
   int height = in.LE16();
   if (static_cast<int64_t>(width) * height > kMaxImagePixels) in.Fail();
 
-  TInflater inflater;
+  TInflateStream inflater;
   z_stream& z = inflater.z;
   std::vector<uint8_t> out(kPaletteBytes + static_cast<size_t>(width) * height, 0);
   z.next_out = out.data();
@@ -55,9 +46,7 @@ void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream) {
   }
 
   Bitmap.SetFormat(TPixelFormat::pf8bit, width, height);
-  for (int i = 0; i < 256; ++i) {
-    Bitmap.Palette[i] = TPaletteEntry{out[i * 3], out[i * 3 + 1], out[i * 3 + 2], 0};
-  }
+  PaletteFromRgb(Bitmap.Palette, out.data());
   for (int y = 0; y < height && width > 0; ++y)
     std::memcpy(Bitmap.ScanLine(y), out.data() + kPaletteBytes + static_cast<size_t>(y) * width,
                 static_cast<size_t>(width));
@@ -74,25 +63,19 @@ void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream) {
     throw EInvalidGraphic(SInvalidImageFormat);
   const int width = Bitmap.Width(), height = Bitmap.Height();
   std::vector<uint8_t> data(kPaletteBytes + static_cast<size_t>(width) * height);
-  for (int i = 0; i < 256; ++i) {
-    data[i * 3] = Bitmap.Palette[i].Red;
-    data[i * 3 + 1] = Bitmap.Palette[i].Green;
-    data[i * 3 + 2] = Bitmap.Palette[i].Blue;
-  }
+  PaletteToRgb(Bitmap.Palette, data.data());
   for (int y = 0; y < height; ++y)
     std::memcpy(data.data() + kPaletteBytes + static_cast<size_t>(y) * width, Bitmap.ScanLine(y),
                 static_cast<size_t>(width));
 
-  z_stream z{};
-  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw Exception(SZlibError);
+  TDeflateStream deflater;
+  z_stream& z = deflater.z;
   std::vector<uint8_t> out(data.size() * 2);
   z.next_in = data.data();
   z.avail_in = static_cast<uInt>(data.size());
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
-  int result = deflate(&z, Z_FINISH);
-  deflateEnd(&z);
-  if (result < 0) throw Exception(SZlibError);
+  if (deflate(&z, Z_FINISH) < 0) throw Exception(SZlibError);
   out.resize(out.size() - z.avail_out);
 
   uint8_t header[8] = {'X', 'Y', 'Z', '1', static_cast<uint8_t>(width),

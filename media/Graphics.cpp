@@ -16,6 +16,21 @@ void TBitmap::SetFormat(TPixelFormat Format, int Width, int Height) {
   Bits_.assign(RowBytes() * static_cast<size_t>(Height_), 0);
 }
 
+void PaletteToRgb(const TPalette& Palette, uint8_t* Rgb) {
+  for (const TPaletteEntry& e : Palette) {
+    *Rgb++ = e.Red;
+    *Rgb++ = e.Green;
+    *Rgb++ = e.Blue;
+  }
+}
+
+void PaletteFromRgb(TPalette& Palette, const uint8_t* Rgb) {
+  for (TPaletteEntry& e : Palette) {
+    e = TPaletteEntry{Rgb[0], Rgb[1], Rgb[2], 0};
+    Rgb += 3;
+  }
+}
+
 namespace {
 
 constexpr uint32_t kBiRgb = 0;

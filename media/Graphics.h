@@ -32,6 +32,10 @@ struct TPaletteEntry {
 
 using TPalette = std::array<TPaletteEntry, 256>;
 
+// The palette as the files hold it: 768 bytes of red, green and blue. Reading clears Flags.
+void PaletteToRgb(const TPalette& Palette, uint8_t* Rgb);
+void PaletteFromRgb(TPalette& Palette, const uint8_t* Rgb);
+
 enum class TPixelFormat {
   pf8bit,   // one palette index a pixel
   pf24bit,  // blue, green, red bytes a pixel
