@@ -143,25 +143,25 @@ int TAudioTonewell::GetMusicPosition() const {
   return result;
 }
 
-int TAudioTonewell::FindSoundSlot(const std::string& FileName) const {
+int TAudioTonewell::FindSlot(const std::string& FileName, bool PinnedOnly) const {
   if (!wavePlayer_) return -1;
   std::string path = ExpandFileName(FileName);
   // An empty name is no file: it must not find an empty slot and report a sound as played.
   if (path.empty()) return -1;
   for (int i = 0; i < kSlotCount && i < wavePlayer_->SlotCount(); ++i) {
-    if (wavePlayer_->GetSlot(i).FileName() == path) return i;
+    if ((!PinnedOnly || pinned_[static_cast<size_t>(i)]) &&
+        wavePlayer_->GetSlot(i).FileName() == path)
+      return i;
   }
   return -1;
 }
 
+int TAudioTonewell::FindSoundSlot(const std::string& FileName) const {
+  return FindSlot(FileName, false);
+}
+
 int TAudioTonewell::FindPinnedSlot(const std::string& FileName) const {
-  if (!wavePlayer_) return -1;
-  std::string path = ExpandFileName(FileName);
-  if (path.empty()) return -1;
-  for (int i = 0; i < kSlotCount && i < wavePlayer_->SlotCount(); ++i) {
-    if (pinned_[static_cast<size_t>(i)] && wavePlayer_->GetSlot(i).FileName() == path) return i;
-  }
-  return -1;
+  return FindSlot(FileName, true);
 }
 
 int TAudioTonewell::GetFreeSlot() {

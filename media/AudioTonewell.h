@@ -56,6 +56,9 @@ class TAudioTonewell {
   static std::string ExpandFileName(const std::string& FileName);
 
  private:
+  // The first slot holding the file (a pinned one only with PinnedOnly), or -1.
+  int FindSlot(const std::string& FileName, bool PinnedOnly) const;
+
   AudioOut& audio_;
   std::unique_ptr<TMidiPlayer> midiPlayer_;
   std::unique_ptr<TWavePlayer> wavePlayer_;

@@ -68,7 +68,6 @@ void TMP3Player::Play(const std::string& FileName) {
   // the volume holds from the first sample rather than from the next timer.
   Update();
   audio_.Play(voice_, false);
-  playing_ = true;
 }
 
 void TMP3Player::Stop() {
@@ -76,7 +75,6 @@ void TMP3Player::Stop() {
   if (voice_ != 0) audio_.DestroyVoice(voice_);
   voice_ = 0;
   source_.reset();
-  playing_ = false;
 }
 
 void TMP3Player::FadeIn(int Milliseconds) {
@@ -124,7 +122,7 @@ double TMP3Player::GetPosition() const {
 
 bool TMP3Player::Playing() const {
   std::lock_guard lock(mu_);
-  return playing_ && audio_.IsPlaying(voice_);
+  return voice_ != 0 && audio_.IsPlaying(voice_);
 }
 
 bool TMP3Player::Looped() const {

@@ -254,7 +254,7 @@ void TMidiPlayer::Play() {
   tempoPercent_ = 100;
   fadingIn_ = fadingOut_ = false;
   fadeLevel_ = 100;
-  resetRequested_ = resetDone_ = pitchBendSent_ = volumesSent_ = pansSent_ = false;
+  resetRequested_ = pitchBendSent_ = volumesSent_ = pansSent_ = false;
   tempo_ = 500000;
   for (size_t i = 0; i < events.Count(); ++i) {
     if (events[i].IsTempo()) {
@@ -404,11 +404,9 @@ void TMidiPlayer::Tick(uint64_t now) {
     resetRequested_ = true;
     const TMidiSysEx& reset = song_.SysEx[0];
     out_->LongMsg(reset.Bytes.data(), reset.Bytes.size());
-    resetDone_ = true;
     startTime_ = now - 50;
     return;
   }
-  if (!resetDone_) return;
   if (!pitchBendSent_ && elapsed >= 100) {
     for (int ch = 0; ch < 16; ++ch) {
       SendController(ch, 101, 0);

@@ -39,7 +39,6 @@ struct TMidiEvent {
   // Meta: 0xFF, type, data. System exclusive and other system events: status byte and data.
   std::vector<uint8_t> Data;
 
-  bool IsMeta() const { return !Data.empty() && Data[0] == 0xFF; }
   bool IsTempo() const { return Data.size() >= 2 && Data[0] == 0xFF && Data[1] == 0x51; }
 };
 
@@ -145,7 +144,6 @@ class TMidiPlayer {
   bool looped_ = false;
 
   bool resetRequested_ = false;
-  bool resetDone_ = false;
   bool pitchBendSent_ = false;
   bool volumesSent_ = false;
   bool pansSent_ = false;

@@ -151,7 +151,7 @@ void TWaveBuffer::FreeLocked() {
   }
   fileName_.clear();
   nextVoice_ = 0;
-  sampleRate_ = byteRate_ = 0;
+  format_ = TWaveFormat{};
 }
 
 void TWaveBuffer::LoadFromFile(const std::string& FileName) {
@@ -165,6 +165,7 @@ void TWaveBuffer::LoadFromFile(const std::string& FileName) {
   FreeLocked();
   AudioOut& audio = player_.Audio();
   std::shared_ptr<const PcmBuffer> pcm = wave.Pcm;
+  format_ = wave.Format;  // the tempo of each voice is reckoned from its rate
   for (Voice& v : voices_) {
     v = Voice{};
     v.Id = audio.CreateVoice(pcm);  // all four share the samples
@@ -175,9 +176,6 @@ void TWaveBuffer::LoadFromFile(const std::string& FileName) {
     ApplyBalance(v);
     ApplyTempo(v);
   }
-  format_ = wave.Format;
-  sampleRate_ = format_.SamplesPerSec;
-  byteRate_ = format_.AvgBytesPerSec;
   fileName_ = FileName;
   Update();
 }
@@ -206,7 +204,7 @@ void TWaveBuffer::Stop() {
 void TWaveBuffer::ApplyBalance(Voice& v) { player_.Audio().SetPan(v.Id, BalanceToPan(v.Balance)); }
 
 void TWaveBuffer::ApplyTempo(Voice& v) {
-  int64_t hz = int64_t{v.Tempo} * sampleRate_ / 100;
+  int64_t hz = int64_t{v.Tempo} * format_.SamplesPerSec / 100;
   player_.Audio().SetFrequency(v.Id, static_cast<int>(std::clamp<int64_t>(hz, 100, 100000)));
 }
 
@@ -266,9 +264,9 @@ bool TWaveBuffer::IsPlaying() const {
 double TWaveBuffer::GetPosition() const {
   std::lock_guard lock(player_.Lock());
   for (const Voice& v : voices_) {
-    if (v.Id != 0 && byteRate_ != 0 && player_.Audio().IsPlaying(v.Id)) {
+    if (v.Id != 0 && format_.AvgBytesPerSec != 0 && player_.Audio().IsPlaying(v.Id)) {
       double bytes = static_cast<double>(player_.Audio().Position(v.Id)) * format_.BlockAlign;
-      return bytes / byteRate_;
+      return bytes / format_.AvgBytesPerSec;
     }
   }
   return 0.0;

@@ -104,9 +104,7 @@ class TWaveBuffer {
   std::array<Voice, kVoices> voices_;
   std::string fileName_;
   int nextVoice_ = 0;
-  TWaveFormat format_;
-  uint32_t sampleRate_ = 0;
-  uint32_t byteRate_ = 0;
+  TWaveFormat format_;  // of the PCM loaded; all zero when nothing is
 };
 
 class TWavePlayer {
