@@ -25,11 +25,6 @@ int32_t RandomInt(int32_t n) {
   return static_cast<int32_t>((static_cast<uint64_t>(Next()) * static_cast<uint32_t>(n)) >> 32);
 }
 
-double RandomReal() {
-  if (g_source) return RandomInt(1 << 30) / static_cast<double>(1 << 30);
-  return Next() / 4294967296.0;
-}
-
 void RandomSeed(uint32_t seed) { g_state = seed; }
 
 void RandomizeFromClock() {

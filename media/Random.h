@@ -6,8 +6,6 @@
 
 // 0..n-1; 0 when n is 0 or less.
 int32_t RandomInt(int32_t n);
-// A real number in [0, 1).
-double RandomReal();
 // Restarts the generator from a seed.
 void RandomSeed(uint32_t seed);
 // Seeds from the clock (the normal start).

@@ -97,14 +97,6 @@ void InputDevices::SetActive(bool IsActive) {
   Active = IsActive;
 }
 
-void InputDevices::ReleaseAll() {
-  Down.reset();
-  Pressed.reset();
-  Mouse = MousePressed = 0;
-  JoyButtons = JoyPressed = 0;
-  JoyX = JoyY = 0;
-}
-
 InputSnapshot InputDevices::Take() {
   InputSnapshot S;
   S.Active = Active;

@@ -90,8 +90,6 @@ class InputDevices {
   void JoystickAxis(int Axis, int Value);     // axis 0 = X, 1 = Y; others are ignored
   void JoystickButton(int Index, bool Down);  // index 0 = button 1
   void SetActive(bool Active);
-  // Forgets every held key and button (the window lost its keyboard, or a test starts afresh).
-  void ReleaseAll();
 
   bool IsActive() const { return Active; }
   bool JoystickPresent() const { return Joystick; }

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::mutex gFontMu;
-std::string gFont;
 constexpr const char* kDefaultFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // FluidSynth's chatter (missing presets, unknown SysEx) goes nowhere; errors still reach stderr.
@@ -102,13 +100,7 @@ std::unique_ptr<MidiOut> MidiOut::CreateSynth(AudioOut& audio) {
   return std::make_unique<FluidMidiOut>(audio);
 }
 
-void MidiOut::SetSoundFont(const std::string& path) {
-  std::lock_guard lock(gFontMu);
-  gFont = path;
-}
-
 std::string MidiOut::SoundFont() {
   if (const char* env = std::getenv("KESTREL_SOUNDFONT"); env != nullptr && *env != '\0') return env;
-  std::lock_guard lock(gFontMu);
-  return gFont.empty() ? kDefaultFont : gFont;
+  return kDefaultFont;
 }

@@ -24,9 +24,8 @@ class MidiOut {
   // when the sound font cannot be loaded or the synthesizer cannot be made.
   static std::unique_ptr<MidiOut> CreateSynth(AudioOut& audio);
 
-  // The sound font the synthesizer loads: the environment's KESTREL_SOUNDFONT, else the one set
-  // here, else the General MIDI font of the distribution.
-  static void SetSoundFont(const std::string& path);
+  // The sound font the synthesizer loads: the environment's KESTREL_SOUNDFONT, else the General
+  // MIDI font of the distribution.
   static std::string SoundFont();
 };
 

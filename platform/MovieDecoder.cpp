@@ -152,12 +152,6 @@ bool MovieDecoder::HasVideo() const {
 bool MovieDecoder::HasAudio() const {
   return P->Audio.Codec != nullptr;
 }
-int MovieDecoder::VideoWidth() const {
-  return P->Video.Codec ? P->Video.Codec->width : 0;
-}
-int MovieDecoder::VideoHeight() const {
-  return P->Video.Codec ? P->Video.Codec->height : 0;
-}
 
 bool MovieDecoder::NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels, double& Time) {
   Width = std::clamp(Width, 1, kMaxPictureSide);

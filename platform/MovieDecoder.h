@@ -16,8 +16,6 @@ class MovieDecoder {
 
   bool HasVideo() const;
   bool HasAudio() const;
-  int VideoWidth() const;
-  int VideoHeight() const;
 
   // The next picture, scaled to Width x Height (row-major, Width pixels a row), and the time in
   // seconds at which it is due. False at the end of the pictures. A picture that cannot be

@@ -161,9 +161,6 @@ void Window::SetTitle(const std::string& Title) {
   SDL_SetWindowTitle(P->Win, Title.c_str());
 }
 
-bool Window::IsFullScreen() const {
-  return P->FullScreen;
-}
 bool Window::IsActive() const {
   return P->Active;
 }

@@ -42,7 +42,6 @@ class Window {
   // Windowed: a window of Width x Height, centred on the desktop. Full screen: the whole desktop,
   // showing a picture of Width x Height scaled to fit with its aspect kept.
   void SetMode(bool FullScreen, int Width, int Height);
-  bool IsFullScreen() const;
 
   // Draws Width x Height RGB565 pixels (row r at Row0 + r x Pitch bytes; Pitch may be negative)
   // stretched into Target of the picture, black around it, and shows the result. False when the
