@@ -144,16 +144,6 @@ constexpr std::array<TPoint, 12> kAutoTileBlocks{{{0, 128},
                                                   {96, 192},
                                                   {144, 192}}};
 
-// Plain lower tile n (chip 18 + n) and upper tile u, in pixels: columns of six tiles, 96 pixels
-// apart; the lower tiles fill the first column and the top half of the second, the upper tiles
-// the bottom half of the second and the third.
-TPoint LowerTilePlace(int32_t n) {
-  return {192 + (n / 96) * 96 + (n % 6) * 16, ((n % 96) / 6) * 16};
-}
-TPoint UpperTilePlace(int32_t u) {
-  return {288 + ((u + 48) / 96) * 96 + (u % 6) * 16, (((u + 48) % 96) / 6) * 16};
-}
-
 int32_t FloorDiv(int32_t a, int32_t b) {
   int32_t q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
@@ -199,13 +189,25 @@ bool IsWholeSquare(const TChipQuarters& q) {
 
 }  // namespace
 
+// Columns of six tiles, 96 pixels apart: the lower tiles fill the first column and the top half
+// of the second, the upper tiles the bottom half of the second and the third.
+TPoint TLcfChipSetGraphic::LowerTilePlace(int32_t n) {
+  return {192 + (n / 96) * 96 + (n % 6) * 16, ((n % 96) / 6) * 16};
+}
+TPoint TLcfChipSetGraphic::UpperTilePlace(int32_t u) {
+  return {288 + ((u + 48) / 96) * 96 + (u % 6) * 16, (((u + 48) % 96) / 6) * 16};
+}
+TPoint TLcfChipSetGraphic::AutoTileBlockPlace(int32_t kind) {
+  return kAutoTileBlocks[static_cast<size_t>(kind - 6)];
+}
+
 TLcfChipSetGraphic::TLcfChipSetGraphic() {
   Sheet.SetSize(kSheetWidth, kSheetHeight);
   const TAutoTilePartners& partners = DefaultAutoTilePartners();
   for (int32_t c = 0; c < kLowerChips; ++c) {
     TPoint place{0, 0};
     if (c >= 3 && c < 6) place = {48 + (c - 3) * 16, 64};
-    if (c >= 6 && c < 18) place = kAutoTileBlocks[static_cast<size_t>(c - 6)];
+    if (c >= 6 && c < 18) place = AutoTileBlockPlace(c);
     if (c >= 18) place = LowerTilePlace(c - 18);
     TLowerChip& chip = LowerChips[static_cast<size_t>(c)];
     chip.X = static_cast<uint8_t>(place.X / 8);

@@ -65,6 +65,12 @@ class TLcfChipSetGraphic {
     bool Blank = false;
   };
 
+  // Where things stand on the sheet, in pixels: plain lower tile n (chip 18 + n), upper tile u,
+  // and the 48x64 block of autotile kind 6..17.
+  static TPoint LowerTilePlace(int32_t n);
+  static TPoint UpperTilePlace(int32_t u);
+  static TPoint AutoTileBlockPlace(int32_t kind);
+
   // The sheet at 480x256, all index 0; every chip at its place with the default partners and
   // neither blank nor solid until a picture is loaded.
   TLcfChipSetGraphic();

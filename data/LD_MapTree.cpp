@@ -1,5 +1,7 @@
 #include "data/LD_MapTree.h"
 
+#include <filesystem>
+
 #include "resources/ResourceStrings.h"
 
 const TRecordSchema& TLcfEncountItem::Schema() {
@@ -62,13 +64,11 @@ void TLcfMapTree::Load(const std::string& gameFolder) {
 
 void TLcfMapTree::LoadFromFile(const std::string& fileName) {
   // The working copies of the maps of the tree loaded before are out of date.
-  {
-    TLcfMap temp;
-    for (int32_t i = 0; i < Count(); ++i) {
-      TLcfMapTreeItem& entry = *ItemAt(i);
-      temp.DeleteTempCopy(entry.ID);
-      entry.Modified = 0;
-    }
+  for (int32_t i = 0; i < Count(); ++i) {
+    TLcfMapTreeItem& entry = *ItemAt(i);
+    std::error_code ignored;
+    std::filesystem::remove(MapTempCopyPath(entry.ID), ignored);
+    entry.Modified = 0;
   }
   std::vector<uint8_t> bytes = ReadWholeFile(fileName);
   TReader r(bytes);

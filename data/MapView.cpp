@@ -162,13 +162,13 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
   };
 
   for (const TMapSprite* sprite : Lists_[0]) drawSprite(*sprite);
-  // The party's layer band by band, so that a character lower on the screen covers the one
-  // above it.
-  for (int32_t band = -1; band < rows; ++band) {
-    const int32_t top = 16 * band - offsetY;
-    for (const TMapSprite* sprite : Lists_[1])
-      if (sprite->ScreenY > top && sprite->ScreenY <= top + 16) drawSprite(*sprite);
-  }
+  // The party's layer band by band of 16 rows, top to bottom, so that a character lower on the
+  // screen covers the one above it. The list is sorted by anchor row already, so the bands come
+  // one after another in one walk over it: the anchors from the top of band -1 to the bottom of
+  // band rows - 1.
+  const int32_t bandsTop = -16 - offsetY, bandsBottom = 16 * rows - offsetY;
+  for (const TMapSprite* sprite : Lists_[1])
+    if (sprite->ScreenY > bandsTop && sprite->ScreenY <= bandsBottom) drawSprite(*sprite);
 
   if (aboveCells > 0) {
     compose = canCompose && aboveCells * 4 >= Cells_.size();

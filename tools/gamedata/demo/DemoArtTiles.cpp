@@ -9,6 +9,7 @@
 
 #include "DemoArt.h"
 #include "DemoChipSet.h"
+#include "data/GR_ChipSet.h"
 
 namespace demo {
 namespace {
@@ -226,7 +227,8 @@ void DrawAnimatedTiles(TCanvas& c) {
 // --- plain lower tiles ------------------------------------------------------------------------
 
 void Tile(TCanvas& c, int n, const TTexture& tex) {
-  int ox = LowerTileX(n), oy = LowerTileY(n);
+  const TPoint place = TLcfChipSetGraphic::LowerTilePlace(n);
+  const int ox = place.X, oy = place.Y;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) c.Put(ox + x, oy + y, tex(ox + x, oy + y));
 }
@@ -364,8 +366,8 @@ void Sprite(TCanvas& c, int u, const std::function<void(TCanvas&)>& paint, int t
   paint(s);
   s.Outline(0, 0, 16, 16 * tilesHigh, kInk);
   for (int t = 0; t < tilesHigh; ++t) {
-    int ut = u + t;
-    c.Paste(s, 0, 16 * t, 16, 16, UpperTileX(ut), UpperTileY(ut));
+    const TPoint place = TLcfChipSetGraphic::UpperTilePlace(u + t);
+    c.Paste(s, 0, 16 * t, 16, 16, place.X, place.Y);
   }
 }
 
@@ -547,9 +549,10 @@ TCanvas DrawChipSet() {
       {CliffTop, outsideGrass, Rgb(0x4a3e32)},   {Soil, outsideGrass, Rgb(0x4a3018)},
       {Swamp, outsideGrass, Rgb(0x2e3a1c)},      {BlueTiles, outsideWood, Rgb(0x384468)},
   };
-  for (int k = 0; k < 12; ++k)
-    DrawAutoTileBlock(c, kAutoBlockX[k], kAutoBlockY[k], kinds[k].Inside, kinds[k].Outside,
-                      kinds[k].Border);
+  for (int k = 0; k < 12; ++k) {
+    const TPoint block = TLcfChipSetGraphic::AutoTileBlockPlace(kAutoPath + k);
+    DrawAutoTileBlock(c, block.X, block.Y, kinds[k].Inside, kinds[k].Outside, kinds[k].Border);
+  }
   DrawLowerTiles(c);
   DrawUpperTiles(c);
   return c;

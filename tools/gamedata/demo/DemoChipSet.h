@@ -108,14 +108,4 @@ constexpr int32_t KindTileId(int32_t kind) {
   return kind < 3 ? kind * 1000 : kind < 6 ? 3000 + (kind - 3) * 50 : 4000 + (kind - 6) * 50;
 }
 
-// The sheet's place of lower tile n and upper tile u, in pixels.
-constexpr int32_t LowerTileX(int32_t n) { return 192 + (n / 96) * 96 + (n % 6) * 16; }
-constexpr int32_t LowerTileY(int32_t n) { return ((n % 96) / 6) * 16; }
-constexpr int32_t UpperTileX(int32_t u) { return 288 + ((u + 48) / 96) * 96 + (u % 6) * 16; }
-constexpr int32_t UpperTileY(int32_t u) { return (((u + 48) % 96) / 6) * 16; }
-
-// The 48x64 block of autotile kind 6..17.
-constexpr int32_t kAutoBlockX[12] = {0, 48, 0, 48, 96, 144, 96, 144, 96, 144, 96, 144};
-constexpr int32_t kAutoBlockY[12] = {128, 128, 192, 192, 0, 0, 64, 64, 128, 128, 192, 192};
-
 }  // namespace demo
