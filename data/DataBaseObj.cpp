@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "resources/ResourceStrings.h"
-
 TLcfPlayer* LcfPlayer = nullptr;
 TLcfSkill* LcfSkill = nullptr;
 TLcfItem* LcfItem = nullptr;
@@ -170,13 +168,7 @@ void TLcfDataBase::LoadFromFile(const std::string& fileName) {
 }
 
 void TLcfDataBase::LoadFromStream(TReader& r) {
-  std::string header;
-  try {
-    ReadBerString(r, header);
-  } catch (const EReadError&) {
-    header.clear();
-  }
-  if (header != kHeader) throw EReadError(LoadResString(65295));
+  ReadFileHeader(r, kHeader);
   LoadTables(r);
 }
 

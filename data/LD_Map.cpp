@@ -8,7 +8,6 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "media/HelperUtils.h"
-#include "resources/ResourceStrings.h"
 
 bool IsValidMapSize(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxMapSide && height <= kMaxMapSide &&
@@ -59,25 +58,10 @@ const TAutoTilePartners& TLcfMapLayer::Partners() const {
 // ---------------------------------------------------------------------------------------------
 // Map units
 
-namespace {
-
-void ReadHeader(TReader& r, const char* expected) {
-  std::string header;
-  try {
-    header = ReadBerString(r);
-  } catch (const EReadError&) {
-    // Bytes that do not even hold a string are no more the right header than another string.
-    throw EReadError(LoadResString(65295));
-  }
-  if (header != expected) throw EReadError(LoadResString(65295));
-}
-
-}  // namespace
-
 void TLcfBaseMapUnit::LoadUnitFromStream(TReader& r) {
   Reset();
-  ReadHeader(r, kMapUnitHeader);
-  LoadFromStream(r);
+  ReadFileHeader(r, kMapUnitHeader);
+  LoadFromStreamAfterReset(r);
 }
 
 void TLcfBaseMapUnit::SaveUnitToStream(TWriter& w) {
@@ -89,7 +73,8 @@ void TLcfBaseMapUnit::LoadFromFile(const std::string& fileName) {
   Reset();
   std::vector<uint8_t> bytes = ReadWholeFile(fileName);
   TReader r(bytes);
-  LoadUnitFromStream(r);
+  ReadFileHeader(r, kMapUnitHeader);
+  LoadFromStreamAfterReset(r);
 }
 
 void TLcfBaseMapUnit::SaveToFile(const std::string& fileName) {

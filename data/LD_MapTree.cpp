@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "resources/ResourceStrings.h"
-
 const TRecordSchema& TLcfEncountItem::Schema() {
   static const TRecordSchema s{chunk::Int<&TLcfEncountItem::TroopID>(1, "TroopID", 0, 1)};
   return s;
@@ -76,13 +74,7 @@ void TLcfMapTree::LoadFromFile(const std::string& fileName) {
 }
 
 void TLcfMapTree::LoadFileFromStream(TReader& r) {
-  std::string header;
-  try {
-    header = ReadBerString(r);
-  } catch (const EReadError&) {
-    throw EReadError(LoadResString(65295));
-  }
-  if (header != kHeader) throw EReadError(LoadResString(65295));
+  ReadFileHeader(r, kHeader);
   LoadContents(r);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "media/HelperUtils.h"
+#include "resources/ResourceStrings.h"
 
 void TReader::Fail(const char* why) { throw EReadError(std::string("Stream read error: ") + why); }
 
@@ -71,6 +72,17 @@ std::string ReadBerString(TReader& r) {
 void WriteBerString(TWriter& w, const std::string& s) {
   WriteBerInteger(w, static_cast<int32_t>(s.size()));
   w.WriteBytes(s.data(), s.size());
+}
+
+void ReadFileHeader(TReader& r, const char* expected) {
+  std::string header;
+  try {
+    header = ReadBerString(r);
+  } catch (const EReadError&) {
+    // Bytes that do not even hold a string are no more the right header than another string.
+    throw EReadError(LoadResString(65295));
+  }
+  if (header != expected) throw EReadError(LoadResString(65295));
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {

@@ -110,6 +110,10 @@ std::string ReadBerString(TReader& r);
 void ReadBerString(TReader& r, std::string& s);
 void WriteBerString(TWriter& w, const std::string& s);
 
+// The header string a data file begins with: anything else, or bytes that do not even hold a
+// string, raises EReadError with the string table's text 65295.
+void ReadFileHeader(TReader& r, const char* expected);
+
 // Reads a whole file into memory; raises EFOpenError when it cannot be opened or read.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // Writes bytes to a file through a temporary file in the same folder, flushed and renamed over the
