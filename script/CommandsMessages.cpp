@@ -15,9 +15,13 @@ void ShowBox(int Type) {
 
 }  // namespace
 
-void CmdInfo() { ShowBox(64); }
+void CmdInfo() {
+  ShowBox(64);
+}
 
-void CmdWarn() { ShowBox(48); }
+void CmdWarn() {
+  ShowBox(48);
+}
 
 void CmdTitle() {
   const std::string text = RequiredParameter();

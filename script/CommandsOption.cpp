@@ -36,14 +36,29 @@ void ColorDialogOption() {
       s.ColorDialogDisplay = "NORMAL";
       s.ColorDialogCustom = "AUTO";
       break;
-    case 9: s.ColorDialogCustom = "AUTO"; break;
-    case 13: s.ColorDialogCustom = "NOCUSTOM"; break;
-    case 15: s.ColorDialogCustom = "CUSTOM"; break;
-    case 21: s.ColorDialogDisplay = "NORMAL"; break;
-    case 27: s.ColorDialogDisplay = "HEXONLY"; break;
-    case 34: s.ColorDialogDisplay = "RGBONLY"; break;
-    case 41: s.ColorDialogDisplay = "WEBONLY"; break;
-    default: ScriptError(14);
+    case 9:
+      s.ColorDialogCustom = "AUTO";
+      break;
+    case 13:
+      s.ColorDialogCustom = "NOCUSTOM";
+      break;
+    case 15:
+      s.ColorDialogCustom = "CUSTOM";
+      break;
+    case 21:
+      s.ColorDialogDisplay = "NORMAL";
+      break;
+    case 27:
+      s.ColorDialogDisplay = "HEXONLY";
+      break;
+    case 34:
+      s.ColorDialogDisplay = "RGBONLY";
+      break;
+    case 41:
+      s.ColorDialogDisplay = "WEBONLY";
+      break;
+    default:
+      ScriptError(14);
   }
 }
 
@@ -81,10 +96,17 @@ void FontDialogOption() {
   TScriptSettings& s = Engine.Settings;
   const std::string word = ParameterOrDefault("NORMAL");
   switch (FindKeyword(word, kFontDialogWords)) {
-    case 1: s.FontDialogFlags &= static_cast<uint16_t>(~(1u << kExtendedFontResult)); break;
-    case 7: s.FontDialogFlags |= 1u << kExtendedFontResult; break;
-    case 15: FontDialogForce(); break;
-    default: ScriptError(14);
+    case 1:
+      s.FontDialogFlags &= static_cast<uint16_t>(~(1u << kExtendedFontResult));
+      break;
+    case 7:
+      s.FontDialogFlags |= 1u << kExtendedFontResult;
+      break;
+    case 15:
+      FontDialogForce();
+      break;
+    default:
+      ScriptError(14);
   }
 }
 
@@ -95,9 +117,15 @@ void CmdOption() {
   if (Engine.ErrorCode != 0) return;
   TScriptSettings& s = Engine.Settings;
   switch (FindKeyword(word, kOptionWords)) {
-    case 1: s.ShortFileNames = UpperCase(NextParameter()) == "SHORT"; break;
-    case 9: s.SleepTime = std::max(0, ParamToIntDef(NextParameter(), 50)); break;
-    case 18: s.FieldSeparator = ParameterOrDefault("|")[0]; break;
+    case 1:
+      s.ShortFileNames = UpperCase(NextParameter()) == "SHORT";
+      break;
+    case 9:
+      s.SleepTime = std::max(0, ParamToIntDef(NextParameter(), 50));
+      break;
+    case 18:
+      s.FieldSeparator = ParameterOrDefault("|")[0];
+      break;
     case 26:
       s.RegistryKey = "Software\\" + ParameterOrDefault("Gorvath\\Pell\\4.0\\UserScripts") + "\\";
       break;
@@ -105,10 +133,18 @@ void CmdOption() {
       s.Priority = PriorityClass(UpperCase(NextParameter()));
       ApplyPriority(s.Priority);
       break;
-    case 40: s.SendKeysDelay = std::max(0, ParamToIntDef(NextParameter(), 10)); break;
-    case 47: Engine.ErrorTrapLabel = NextParameter(); break;
-    case 56: s.Scale = std::max(0, ParamToIntDef(NextParameter(), 96)); break;
-    case 61: s.DecimalSeparator = ParameterOrDefault(".")[0]; break;
+    case 40:
+      s.SendKeysDelay = std::max(0, ParamToIntDef(NextParameter(), 10));
+      break;
+    case 47:
+      Engine.ErrorTrapLabel = NextParameter();
+      break;
+    case 56:
+      s.Scale = std::max(0, ParamToIntDef(NextParameter(), 96));
+      break;
+    case 61:
+      s.DecimalSeparator = ParameterOrDefault(".")[0];
+      break;
     case 71: {
       const int window = StrToIntCode(ParameterOrDefault("0"));
       if (window < 0 || window > 99)
@@ -121,8 +157,13 @@ void CmdOption() {
       // A buffer of no bytes (or fewer) would read nothing at all.
       s.RegistryBuffer = std::clamp(ParamToIntDef(NextParameter(), 256), 1, 1 << 20);
       break;
-    case 90: ColorDialogOption(); break;
-    case 98: FontDialogOption(); break;
-    default: ScriptError(14);
+    case 90:
+      ColorDialogOption();
+      break;
+    case 98:
+      FontDialogOption();
+      break;
+    default:
+      ScriptError(14);
   }
 }

@@ -73,7 +73,9 @@ std::string CallExtensionFunction(TExtension& Extension) {
   }
 }
 
-void SetScriptThread() { ScriptThread = std::this_thread::get_id(); }
+void SetScriptThread() {
+  ScriptThread = std::this_thread::get_id();
+}
 
 extern "C" void ExtensionEventCallback(const char* Event) {
   const std::string text = Event ? Event : "";

@@ -25,75 +25,41 @@ const TFunctionEntry kGroupAC[] = {
 };
 
 const TFunctionEntry kGroupD[] = {
-    {"DIV", 1, FnDiv, 0},
-    {"DDEITEM", 4, FnDdeitem, X},
-    {"DIFF", 11, FnDiff, 0},
-    {"DLGTEXT", 15, FnDlgtext, 0},
-    {"DATETIME", 22, FnDatetime, 0},
-    {"DIRDLG", 30, FnDirdlg, X},
+    {"DIV", 1, FnDiv, 0},          {"DDEITEM", 4, FnDdeitem, X},    {"DIFF", 11, FnDiff, 0},
+    {"DLGTEXT", 15, FnDlgtext, 0}, {"DATETIME", 22, FnDatetime, 0}, {"DIRDLG", 30, FnDirdlg, X},
     {"DLGPOS", 33, FnDlgpos, 0},
 };
 
 const TFunctionEntry kGroupEG[] = {
-    {"EQUAL", 1, FnEqual, 0},
-    {"FILE", 6, FnFile, 0},
-    {"ENV", 9, FnEnv, 0},
-    {"EVENT", 12, FnEvent, 0},
-    {"EXT", 17, FnExt, 0},
-    {"GREATER", 20, FnGreater, 0},
-    {"FADD", 27, FnFadd, 0},
-    {"FSUB", 31, FnFsub, 0},
-    {"FMUL", 35, FnFmul, 0},
-    {"FDIV", 39, FnFdiv, 0},
-    {"FLN", 43, FnFln, 0},
-    {"FEXP", 46, FnFexp, 0},
-    {"FORMAT", 50, FnFormat, 0},
-    {"FILEDLG", 56, FnFiledlg, X},
-    {"ESC", 63, FnEsc, 0},
-    {"ERROR", 66, FnError, 0},
-    {"FSQT", 71, FnFsqt, 0},
-    {"FSIN", 75, FnFsin, 0},
-    {"FCOS", 79, FnFcos, 0},
-    {"FATN", 83, FnFatn, 0},
-    {"FONTDLG", 87, FnFontdlg, X},
+    {"EQUAL", 1, FnEqual, 0},    {"FILE", 6, FnFile, 0},        {"ENV", 9, FnEnv, 0},
+    {"EVENT", 12, FnEvent, 0},   {"EXT", 17, FnExt, 0},         {"GREATER", 20, FnGreater, 0},
+    {"FADD", 27, FnFadd, 0},     {"FSUB", 31, FnFsub, 0},       {"FMUL", 35, FnFmul, 0},
+    {"FDIV", 39, FnFdiv, 0},     {"FLN", 43, FnFln, 0},         {"FEXP", 46, FnFexp, 0},
+    {"FORMAT", 50, FnFormat, 0}, {"FILEDLG", 56, FnFiledlg, X}, {"ESC", 63, FnEsc, 0},
+    {"ERROR", 66, FnError, 0},   {"FSQT", 71, FnFsqt, 0},       {"FSIN", 75, FnFsin, 0},
+    {"FCOS", 79, FnFcos, 0},     {"FATN", 83, FnFatn, 0},       {"FONTDLG", 87, FnFontdlg, X},
     {"FOCUS", 94, FnFocus, 0},
 };
 
 const TFunctionEntry kGroupHM[] = {
-    {"INIREAD", 1, FnIniread, 0},
-    {"INPUT", 8, FnInput, X},
-    {"ITEM", 13, FnItem, 0},
-    {"MATCH", 16, FnMatch, 0},
-    {"LEN", 21, FnLen, 0},
-    {"MCI", 24, FnMci, X},
-    {"INDEX", 26, FnIndex, 0},
-    {"KEY", 31, FnKey, 0},
-    {"HEX", 34, FnHex, 0},
-    {"MOUSEPOS", 37, FnMousepos, 0},
-    {"MSGBOX", 45, FnMsgbox, 0},
-    {"LOWER", 51, FnLower, 0},
-    {"MOD", 56, FnMod, 0},
-    {"MOUSEDOWN", 59, FnMousedown, 0},
+    {"INIREAD", 1, FnIniread, 0}, {"INPUT", 8, FnInput, X},
+    {"ITEM", 13, FnItem, 0},      {"MATCH", 16, FnMatch, 0},
+    {"LEN", 21, FnLen, 0},        {"MCI", 24, FnMci, X},
+    {"INDEX", 26, FnIndex, 0},    {"KEY", 31, FnKey, 0},
+    {"HEX", 34, FnHex, 0},        {"MOUSEPOS", 37, FnMousepos, 0},
+    {"MSGBOX", 45, FnMsgbox, 0},  {"LOWER", 51, FnLower, 0},
+    {"MOD", 56, FnMod, 0},        {"MOUSEDOWN", 59, FnMousedown, 0},
 };
 
 const TFunctionEntry kGroupNO[] = {
-    {"OK", 1, FnOk, 0},
-    {"NAME", 3, FnName, 0},
-    {"NEXT", 7, FnNext, 0},
-    {"NOT", 11, FnNot, 0},
-    {"NULL", 14, FnNull, 0},
-    {"NUMERIC", 18, FnNumeric, 0},
+    {"OK", 1, FnOk, 0},    {"NAME", 3, FnName, 0},  {"NEXT", 7, FnNext, 0},
+    {"NOT", 11, FnNot, 0}, {"NULL", 14, FnNull, 0}, {"NUMERIC", 18, FnNumeric, 0},
 };
 
 const TFunctionEntry kGroupPR[] = {
-    {"PRED", 1, FnPred, 0},
-    {"POS", 5, FnPos, 0},
-    {"PROD", 8, FnProd, 0},
-    {"QUERY", 12, FnQuery, 0},
-    {"REGREAD", 17, FnRegread, 0},
-    {"RETCODE", 24, FnRetcode, 0},
-    {"PATH", 31, FnPath, 0},
-    {"RANDOM", 35, FnRandom, 0},
+    {"PRED", 1, FnPred, 0},    {"POS", 5, FnPos, 0},          {"PROD", 8, FnProd, 0},
+    {"QUERY", 12, FnQuery, 0}, {"REGREAD", 17, FnRegread, 0}, {"RETCODE", 24, FnRetcode, 0},
+    {"PATH", 31, FnPath, 0},   {"RANDOM", 35, FnRandom, 0},
 };
 
 const TFunctionEntry kGroupST[] = {

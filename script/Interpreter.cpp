@@ -12,7 +12,9 @@
 
 namespace {
 
-int LineCount() { return static_cast<int>(Engine.Lines.size()); }
+int LineCount() {
+  return static_cast<int>(Engine.Lines.size());
+}
 
 void LoadCurrentLine() {
   if (Engine.CurrentLine >= 0 && Engine.CurrentLine < LineCount())
@@ -47,7 +49,9 @@ void SkipToClosingLine(std::string_view Open, std::string_view Close, int Missin
 }
 
 // A condition is true when the parameter, trimmed of blanks and control characters, is not empty.
-bool NextCondition() { return !TrimText(NextParameter()).empty(); }
+bool NextCondition() {
+  return !TrimText(NextParameter()).empty();
+}
 
 void Assignment(const std::string& Name) {
   const std::string& s = Engine.Line;
@@ -163,9 +167,13 @@ void SkipToElse() {
   ScriptError(9);
 }
 
-void SkipToEnd() { SkipToClosingLine("IF", "EN", 9); }
+void SkipToEnd() {
+  SkipToClosingLine("IF", "EN", 9);
+}
 
-void SkipToWend() { SkipToClosingLine("WHIL", "WEND", 34); }
+void SkipToWend() {
+  SkipToClosingLine("WHIL", "WEND", 34);
+}
 
 // The flow commands.
 
@@ -194,7 +202,9 @@ void CmdExit() {
   Engine.LoopDepth = entry.LoopDepth;
 }
 
-void CmdStop() { Engine.StopFlag = true; }
+void CmdStop() {
+  Engine.StopFlag = true;
+}
 
 void CmdIf() {
   if (!NextCondition() && Engine.ErrorCode == 0) SkipToElse();
@@ -209,7 +219,9 @@ void CmdElsif() {
   CmdIf();
 }
 
-void CmdElse() { SkipToEnd(); }
+void CmdElse() {
+  SkipToEnd();
+}
 
 void CmdEnd() {}
 

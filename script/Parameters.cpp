@@ -92,7 +92,9 @@ void KeepCharacter() {
 
 }  // namespace
 
-std::string NextParameter() { return ReadParameter(false); }
+std::string NextParameter() {
+  return ReadParameter(false);
+}
 
 std::string ParameterOrDefault(const std::string& Default) {
   std::string value = NextParameter();
@@ -115,7 +117,9 @@ int ReadSubCommand(std::string_view Keywords, std::initializer_list<int> Valid) 
   return sub;
 }
 
-std::string NextArgument() { return ReadParameter(true); }
+std::string NextArgument() {
+  return ReadParameter(true);
+}
 
 std::string ArgumentOrDefault(const std::string& Default) {
   std::string value = NextArgument();

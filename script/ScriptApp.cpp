@@ -45,23 +45,35 @@ const TButtonKind kContinue{kIdContinue, "Continue", QMessageBox::AcceptRole};
 
 std::vector<TButtonKind> ButtonsOfType(int Type) {
   switch (Type & 0xF) {
-    case 1: return {kOk, kCancel};
-    case 2: return {kAbort, kRetry, kIgnore};
-    case 3: return {kYes, kNo, kCancel};
-    case 4: return {kYes, kNo};
-    case 5: return {kRetry, kCancel};
-    case 6: return {kCancel, kTryAgain, kContinue};
-    default: return {kOk};
+    case 1:
+      return {kOk, kCancel};
+    case 2:
+      return {kAbort, kRetry, kIgnore};
+    case 3:
+      return {kYes, kNo, kCancel};
+    case 4:
+      return {kYes, kNo};
+    case 5:
+      return {kRetry, kCancel};
+    case 6:
+      return {kCancel, kTryAgain, kContinue};
+    default:
+      return {kOk};
   }
 }
 
 QMessageBox::Icon IconOfType(int Type) {
   switch (Type & 0xF0) {
-    case 0x10: return QMessageBox::Critical;
-    case 0x20: return QMessageBox::Question;
-    case 0x30: return QMessageBox::Warning;
-    case 0x40: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case 0x10:
+      return QMessageBox::Critical;
+    case 0x20:
+      return QMessageBox::Question;
+    case 0x30:
+      return QMessageBox::Warning;
+    case 0x40:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 

@@ -7,4 +7,6 @@ void PostScriptEvent(const std::string& Name, int DialogIndex) {
   Engine.PendingEventDialog = DialogIndex;
 }
 
-bool DialogExists() { return Engine.Dialogs && Engine.Dialogs->Exists(); }
+bool DialogExists() {
+  return Engine.Dialogs && Engine.Dialogs->Exists();
+}

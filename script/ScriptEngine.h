@@ -16,13 +16,13 @@
 
 class QWidget;
 
-constexpr int kVariableCount = 291;    // %1-%9, %A-%Z and the coded names
-constexpr int kLoopStackSize = 7;      // REPEAT and WHILE share it
+constexpr int kVariableCount = 291;  // %1-%9, %A-%Z and the coded names
+constexpr int kLoopStackSize = 7;    // REPEAT and WHILE share it
 constexpr int kGosubStackSize = 7;
-constexpr int kScriptListCount = 16;   // LIST 1-16
-constexpr int kScriptFileCount = 4;    // BINFILE 1-4
-constexpr int kScriptTimerCount = 9;   // TIMER 1-9
-constexpr int kMaxExtensions = 8;      // EXTERNAL libraries
+constexpr int kScriptListCount = 16;  // LIST 1-16
+constexpr int kScriptFileCount = 4;   // BINFILE 1-4
+constexpr int kScriptTimerCount = 9;  // TIMER 1-9
+constexpr int kMaxExtensions = 8;     // EXTERNAL libraries
 constexpr int kExtensionNameLength = 11;
 // The value that StrToIntCode gives for a text that is not a whole number.
 constexpr int kBadInteger = -32767;
@@ -64,7 +64,7 @@ struct TScriptTimer {
 // An extension library loaded by EXTERNAL. The entry points use the C calling convention.
 using TExtensionEventProc = void (*)(const char* Event);
 using TExtensionInitProc = const char* (*)(void* OwnerWindow, TExtensionEventProc Callback,
-                                            const char* Params, int* MaxArgs, int* BufferSize);
+                                           const char* Params, int* MaxArgs, int* BufferSize);
 using TExtensionCommandProc = int (*)(char* Buffer);
 using TExtensionFuncProc = const char* (*)(char* Buffer);
 using TExtensionStatProc = int (*)();
@@ -143,24 +143,24 @@ struct TScriptClick {
 
 // Run-wide settings that StartScript sets to their defaults and OPTION changes.
 struct TScriptSettings {
-  bool ShortFileNames = false;          // OPTION FILENAME
-  int SleepTime = 50;                   // OPTION SLEEPTIME, ms per WAIT pass
-  char FieldSeparator = '|';            // OPTION FIELDSEP
-  int Priority = 32;                    // OPTION PRIORITY, as a priority class
-  int SendKeysDelay = 10;               // OPTION SKDELAY, ms per keystroke
-  int Scale = 0;                        // OPTION SCALE, 0 = none
-  int RegistryBuffer = 256;             // OPTION REGBUF
-  char DecimalSeparator = '.';          // OPTION DECIMALSEP
-  int CenturyWindow = 0;                // OPTION CENTURYWINDOW
+  bool ShortFileNames = false;                // OPTION FILENAME
+  int SleepTime = 50;                         // OPTION SLEEPTIME, ms per WAIT pass
+  char FieldSeparator = '|';                  // OPTION FIELDSEP
+  int Priority = 32;                          // OPTION PRIORITY, as a priority class
+  int SendKeysDelay = 10;                     // OPTION SKDELAY, ms per keystroke
+  int Scale = 0;                              // OPTION SCALE, 0 = none
+  int RegistryBuffer = 256;                   // OPTION REGBUF
+  char DecimalSeparator = '.';                // OPTION DECIMALSEP
+  int CenturyWindow = 0;                      // OPTION CENTURYWINDOW
   std::string ColorDialogDisplay = "NORMAL";  // OPTION COLORDLG display mode
   std::string ColorDialogCustom = "AUTO";     // OPTION COLORDLG custom-colour mode
-  uint16_t FontDialogFlags = 0;         // OPTION FONTDLG, bit k = flag k
-  int FontDialogMinSize = 0;            // OPTION FONTDLG FORCE LIMIT
+  uint16_t FontDialogFlags = 0;               // OPTION FONTDLG, bit k = flag k
+  int FontDialogMinSize = 0;                  // OPTION FONTDLG FORCE LIMIT
   int FontDialogMaxSize = 0;
-  std::string DefaultIniFile;           // "RV16.INI" in the host program's folder
-  std::string IniFile;                  // INIFILE OPEN; empty: the default file
-  std::string IniSectionPrefix;         // "Program\" + host name up to its first "."
-  std::string RegistryKey;              // per-script key below the user's root
+  std::string DefaultIniFile;    // "RV16.INI" in the host program's folder
+  std::string IniFile;           // INIFILE OPEN; empty: the default file
+  std::string IniSectionPrefix;  // "Program\" + host name up to its first "."
+  std::string RegistryKey;       // per-script key below the user's root
 };
 
 // Flags of the command and function tables.

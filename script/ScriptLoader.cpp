@@ -20,7 +20,9 @@ std::vector<std::string> SplitScriptText(const char* Text) {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Characters From..From+Count-1 (1-based) as far as the text has them, read as an integer;
 // 0 when that is not a valid integer.
@@ -55,8 +57,8 @@ void BuildSymbolPermutation(TScriptRandom& Random, TSymbolPermutation& Permutati
   }
 }
 
-void DescrambleLine(TScriptRandom& Random, const TSymbolPermutation& Permutation,
-                    uint32_t Number, std::string& Line) {
+void DescrambleLine(TScriptRandom& Random, const TSymbolPermutation& Permutation, uint32_t Number,
+                    std::string& Line) {
   const uint32_t a = Random.Next(Number + static_cast<uint32_t>(Line.size()) + 1);
   for (char& ch : Line) {
     const unsigned c = static_cast<unsigned char>(ch);

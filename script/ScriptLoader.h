@@ -34,8 +34,8 @@ void BuildSymbolPermutation(TScriptRandom& Random, TSymbolPermutation& Permutati
 
 // Descrambles one line in place: one draw a = Random(Number + length + 1), then every code from
 // 32 to 224 becomes Permutation[(c + a - 32) mod 193] + 32.
-void DescrambleLine(TScriptRandom& Random, const TSymbolPermutation& Permutation,
-                    uint32_t Number, std::string& Line);
+void DescrambleLine(TScriptRandom& Random, const TSymbolPermutation& Permutation, uint32_t Number,
+                    std::string& Line);
 
 // The legacy format's first step on a line: ((L - c - k - 2) xor 0x32) mod 256 at position k.
 void UnfoldLegacyLine(std::string& Line);

@@ -51,8 +51,12 @@ std::string TrimIf(std::string_view Text, bool Controls) {
 
 }  // namespace
 
-std::string TrimText(std::string_view Text) { return TrimIf(Text, true); }
-std::string TrimBlanks(std::string_view Text) { return TrimIf(Text, false); }
+std::string TrimText(std::string_view Text) {
+  return TrimIf(Text, true);
+}
+std::string TrimBlanks(std::string_view Text) {
+  return TrimIf(Text, false);
+}
 
 std::optional<int> ParseWholeNumber(std::string_view Text) {
   size_t i = 0;
@@ -82,7 +86,9 @@ int ParamToIntDef(std::string_view Text, int Default) {
   return ParseWholeNumber(Text).value_or(Default);
 }
 
-std::string IntToVarText(long long Value) { return std::to_string(Value); }
+std::string IntToVarText(long long Value) {
+  return std::to_string(Value);
+}
 
 std::string ExpandScriptFileName(const std::string& Name) {
   struct stat st;

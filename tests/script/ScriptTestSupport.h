@@ -15,8 +15,7 @@ struct TShownBox {
 extern std::vector<TShownBox> ShownBoxes;
 
 // Runs the lines with the parameter string; returns the boxes shown.
-std::vector<TShownBox> RunLines(const std::vector<std::string>& Lines,
-                                const char* Params = "host");
+std::vector<TShownBox> RunLines(const std::vector<std::string>& Lines, const char* Params = "host");
 
 // Sets up the current line for the parameter reader, as the loop does for a command whose word
 // ends at WordEnd.

@@ -53,12 +53,10 @@ TEST_F(DateTimeRoutines, EncodeDate) {
     std::optional<double> Value;
   };
   const TCase cases[] = {
-      {1899, 12, 30, 0},      {1, 1, 1, -693593},    {9999, 12, 31, 2958465},
-      {2000, 1, 1, 36526},    {2000, 2, 29, 36585},  {1905, 1, 2, 1829},
-      {1900, 2, 29, {}},      {2100, 2, 29, {}},     {2000, 2, 30, {}},
-      {2000, 4, 31, {}},      {2000, 13, 1, {}},     {2000, 0, 1, {}},
-      {2000, 1, 0, {}},       {0, 1, 1, {}},         {10000, 1, 1, {}},
-      {-5, 1, 1, {}},
+      {1899, 12, 30, 0},    {1, 1, 1, -693593}, {9999, 12, 31, 2958465}, {2000, 1, 1, 36526},
+      {2000, 2, 29, 36585}, {1905, 1, 2, 1829}, {1900, 2, 29, {}},       {2100, 2, 29, {}},
+      {2000, 2, 30, {}},    {2000, 4, 31, {}},  {2000, 13, 1, {}},       {2000, 0, 1, {}},
+      {2000, 1, 0, {}},     {0, 1, 1, {}},      {10000, 1, 1, {}},       {-5, 1, 1, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Year) + "-" + std::to_string(c.Month) + "-" +
@@ -84,19 +82,13 @@ TEST_F(DateTimeRoutines, DecodeDate) {
     int Year, Month, Day;
   };
   const TCase cases[] = {
-      {0, 1899, 12, 30},
-      {-693593, 1, 1, 1},
-      {-693593.5, 1, 1, 1},
-      {-693594, 0, 0, 0},  // at or before day -693594: no date
-      {-1e9, 0, 0, 0},
-      {2958465.5, 9999, 12, 31},
+      {0, 1899, 12, 30},        {-693593, 1, 1, 1},
+      {-693593.5, 1, 1, 1},     {-693594, 0, 0, 0},  // at or before day -693594: no date
+      {-1e9, 0, 0, 0},          {2958465.5, 9999, 12, 31},
       {2958466, 0, 0, 0},  // after the last date
-      {36585.999, 2000, 2, 29},
-      {36586, 2000, 3, 1},
-      {36525, 1999, 12, 31},
-      {-1.25, 1899, 12, 29},  // the date of the integer part
-      {1e300, 0, 0, 0},
-      {NAN, 0, 0, 0},
+      {36585.999, 2000, 2, 29}, {36586, 2000, 3, 1},
+      {36525, 1999, 12, 31},    {-1.25, 1899, 12, 29},  // the date of the integer part
+      {1e300, 0, 0, 0},         {NAN, 0, 0, 0},
       {INFINITY, 0, 0, 0},
   };
   for (const TCase& c : cases) {
@@ -125,10 +117,11 @@ TEST_F(DateTimeRoutines, EncodeAndDecodeTime) {
     std::optional<double> Value;
   };
   const TCase cases[] = {
-      {0, 0, 0, 0, 0.0},         {12, 0, 0, 0, 0.5},        {18, 0, 0, 0, 0.75},
-      {23, 59, 59, 999, (86400000.0 - 1) / 86400000.0},     {24, 0, 0, 0, {}},
-      {0, 60, 0, 0, {}},         {0, 0, 60, 0, {}},         {0, 0, 0, 1000, {}},
-      {-1, 0, 0, 0, {}},         {0, -1, 0, 0, {}},
+      {0, 0, 0, 0, 0.0},   {12, 0, 0, 0, 0.5},
+      {18, 0, 0, 0, 0.75}, {23, 59, 59, 999, (86400000.0 - 1) / 86400000.0},
+      {24, 0, 0, 0, {}},   {0, 60, 0, 0, {}},
+      {0, 0, 60, 0, {}},   {0, 0, 0, 1000, {}},
+      {-1, 0, 0, 0, {}},   {0, -1, 0, 0, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Hour) + ":" + std::to_string(c.Minute) + ":" +
@@ -165,9 +158,9 @@ TEST_F(DateTimeRoutines, PackedFileSystemDates) {
     double Value;
   };
   const TCase cases[] = {
-      {0x00210000u, 29221},                           // 1 January 1980
-      {0x28219001u, kEvening + 2 * kSecond},          // 1 January 2000 18:00:02
-      {0xEF9FBF7Du, 73050 + Clock(23, 59, 58)},       // 31 December 2099 23:59:58
+      {0x00210000u, 29221},                      // 1 January 1980
+      {0x28219001u, kEvening + 2 * kSecond},     // 1 January 2000 18:00:02
+      {0xEF9FBF7Du, 73050 + Clock(23, 59, 58)},  // 31 December 2099 23:59:58
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Packed);
@@ -210,7 +203,7 @@ TEST_F(DateTimeRoutines, FormatByPattern) {
       {"h:m:s", kMorning, "9:5:7"},
       {"hh:mm:ss", kMorning, "09:05:07"},
       {"hhhh:nnnn:ssss", kMorning, "09:05:07"},
-      {"h m", kMorning, "9 5"},     // M right after an H token is minutes
+      {"h m", kMorning, "9 5"},      // M right after an H token is minutes
       {"h x m", kMorning, "9 x 1"},  // another letter token between: the month
       {"h-M", kMorning, "9-5"},
       {"m h", kMorning, "1 9"},
@@ -223,9 +216,9 @@ TEST_F(DateTimeRoutines, FormatByPattern) {
       {"h A/P", kMorning, "9 A"},
       {"h ampm", kEvening, "6 pm"},
       {"h AMPM", kMorning, "9 am"},
-      {"am/pm h", kEvening, "pm 6"},          // the 12-hour clock stays set
-      {"h h am/pm", kEvening, "18 6 pm"},     // the first H sees the second before the marker
-      {"h 'am/pm'", kEvening, "18 am/pm"},    // quoted text is no marker
+      {"am/pm h", kEvening, "pm 6"},        // the 12-hour clock stays set
+      {"h h am/pm", kEvening, "18 6 pm"},   // the first H sees the second before the marker
+      {"h 'am/pm'", kEvening, "18 am/pm"},  // quoted text is no marker
       {"aaa aaaa", kMorning, "Sat Saturday"},
       {"a b", kMorning, "a b"},
       {"\"yyyy\" yyyy", kMorning, "yyyy 2000"},

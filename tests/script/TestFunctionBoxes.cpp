@@ -296,10 +296,14 @@ TEST_F(FunctionBoxes, FileDialog) {
   const std::vector<TCase> cases = {
       {"", {"All files (*)"}, QFileDialog::AcceptOpen, QFileDialog::AnyFile},
       {"*.txt", {"TXT files (*.txt)"}, QFileDialog::AcceptOpen, QFileDialog::AnyFile},
-      {"*.jpeg,,,MULTI", {"JPE files (*.jpeg)"}, QFileDialog::AcceptOpen,
+      {"*.jpeg,,,MULTI",
+       {"JPE files (*.jpeg)"},
+       QFileDialog::AcceptOpen,
        QFileDialog::ExistingFiles},
-      {"\"Texts (*.txt)|*.txt;*.log|All|*.*\",Save as,,save", {"Texts (*.txt *.log)", "All (*)"},
-       QFileDialog::AcceptSave, QFileDialog::AnyFile},
+      {"\"Texts (*.txt)|*.txt;*.log|All|*.*\",Save as,,save",
+       {"Texts (*.txt *.log)", "All (*)"},
+       QFileDialog::AcceptSave,
+       QFileDialog::AnyFile},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Arguments);
@@ -358,8 +362,8 @@ TEST_F(FunctionBoxes, LastClick) {
   const std::vector<TCase> cases = {
       {"@CLICK()", "40|30"},
       {"@CLICK(byx)", "RIGHT|30|40"},
-      {"@CLICK(R,30,40,30,40)", "1"},    // bounds included
-      {"@CLICK(R,0,0,29,100)", ""},      // below the bottom
+      {"@CLICK(R,30,40,30,40)", "1"},  // bounds included
+      {"@CLICK(R,0,0,29,100)", ""},    // below the bottom
       {"@CLICK(RXR,0,0,99,99,31,0,99,99)", "1|40|"},
   };
   for (const TCase& c : cases) {

@@ -327,12 +327,12 @@ const std::vector<TCase>& Cases() {
       // The call itself.
       Fails("@NOSUCH(1)", 7),
       Fails("@UPPER x", 8),
-      Fails("@SC(1)", 7),             // found, but where no name begins
-      Fails("@(1)", 2),               // an empty name, as an empty keyword
-      {"@SU(1,2)", "3"},              // the leading part of a name finds it
+      Fails("@SC(1)", 7),  // found, but where no name begins
+      Fails("@(1)", 2),    // an empty name, as an empty keyword
+      {"@SU(1,2)", "3"},   // the leading part of a name finds it
       {"@sum(1,2)", "3"},
-      {"@UPPER(a,b)", "Ab)"},         // an argument not read stays in the line
-      {"@UPPER(@LOWER(X)", "X"},      // the line's end closes the outer call
+      {"@UPPER(a,b)", "Ab)"},     // an argument not read stays in the line
+      {"@UPPER(@LOWER(X)", "X"},  // the line's end closes the outer call
       {"[@UPPER()]", "[]"},
       {"@LEN(@CHR())", "1"},
       {Nested(200), "X"},

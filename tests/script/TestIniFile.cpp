@@ -94,9 +94,7 @@ TEST(IniFile, RefusesWhatALineCannotHold) {
 
 class IniFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Folder = EmptyFolderForTest("ini-");
-  }
+  void SetUp() override { Folder = EmptyFolderForTest("ini-"); }
   void TearDown() override { fs::remove_all(Folder); }
   fs::path Folder;
 };

@@ -22,7 +22,9 @@ std::vector<std::string> Texts(const std::vector<TShownBox>& Boxes) {
   return out;
 }
 
-std::string ErrorBox(int Code, int Line) { return RunTimeErrorText(Code, Line); }
+std::string ErrorBox(int Code, int Line) {
+  return RunTimeErrorText(Code, Line);
+}
 
 TEST(Interpreter, ScriptWithoutWindowsNeedsNoApplication) {
   ASSERT_EQ(QCoreApplication::instance(), nullptr);
@@ -51,8 +53,7 @@ TEST(Interpreter, TitleIsTheCaptionOfEveryBox) {
 TEST(Interpreter, ParametersOfTheRun) {
   EXPECT_EQ(Texts(RunLines({"INFO [%1][%2][%3]"}, "a b c")), Lines{"[b][c][]"});
   EXPECT_EQ(Texts(RunLines({"INFO [%1]"}, nullptr)), Lines{"[]"});
-  EXPECT_EQ(Texts(RunLines({"INFO [%1][%9]"}, "x 1 2 3 4 5 6 7 8 \"9 9\" 10")),
-            Lines{"[1][9 9]"});
+  EXPECT_EQ(Texts(RunLines({"INFO [%1][%9]"}, "x 1 2 3 4 5 6 7 8 \"9 9\" 10")), Lines{"[1][9 9]"});
   EXPECT_EQ(Texts(RunLines({"SHIFT", "INFO [%1][%8][%9]"}, "x 1 2 3 4 5 6 7 8 9")),
             Lines{"[2][9][]"});
 }

@@ -35,12 +35,12 @@ std::vector<std::string> AllParameters(const std::string& Line, size_t WordEnd) 
 
 TEST(Parameters, ReadsExpandsAndSplits) {
   ClearVariables();
-  Engine.Variables[10] = "%B";      // %A
-  Engine.Variables[11] = "1";       // %B
-  Engine.Variables[12] = "a,b";     // %C
-  Engine.Variables[36] = "coded";   // one-byte name 0x80
-  Engine.Variables[100] = "two";    // 0xC0 0x80
-  Engine.Variables[291] = "last";   // 0xC2 0xBF
+  Engine.Variables[10] = "%B";     // %A
+  Engine.Variables[11] = "1";      // %B
+  Engine.Variables[12] = "a,b";    // %C
+  Engine.Variables[36] = "coded";  // one-byte name 0x80
+  Engine.Variables[100] = "two";   // 0xC0 0x80
+  Engine.Variables[291] = "last";  // 0xC2 0xBF
   struct Case {
     std::string Line;
     std::vector<std::string> Parameters;
@@ -49,22 +49,22 @@ TEST(Parameters, ReadsExpandsAndSplits) {
   const Case cases[] = {
       {"INFO \"a,b\"", V{"a,b"}},
       {"INFO a,b", V{"a", "b"}},
-      {"INFO %A", V{"%B"}},         // a value is never expanded again
-      {"INFO \"%A\"", V{"%A"}},     // quotes suppress expansion
+      {"INFO %A", V{"%B"}},      // a value is never expanded again
+      {"INFO \"%A\"", V{"%A"}},  // quotes suppress expansion
       {"INFO 50%", V{"50%"}},
-      {"INFO 100%%B", V{"100%1"}},  // "%%" is a plain "%" and then a reference
-      {"INFO %a%B", V{"%B1"}},      // lower case names the same variable
-      {"INFO %C,%B", V{"a,b", "1"}},  // a comma inside a value does not split
+      {"INFO 100%%B", V{"100%1"}},       // "%%" is a plain "%" and then a reference
+      {"INFO %a%B", V{"%B1"}},           // lower case names the same variable
+      {"INFO %C,%B", V{"a,b", "1"}},     // a comma inside a value does not split
       {"INFO    x ,y ", V{"x ", "y "}},  // leading blanks go, trailing blanks stay
-      {"INFO \"abc,def", V{"abc,def"}},   // an open quote runs to the line's end
+      {"INFO \"abc,def", V{"abc,def"}},  // an open quote runs to the line's end
       {"INFO a\"b,c\"d,e", V{"ab,cd", "e"}},
       {"INFO %0", V{"/opt/host/prog.exe"}},
       {"INFO %\x80|%\xC0\x80|%\xC2\xBF", V{"coded|two|last"}},
-      {"INFO [%\xC3\x80]", V{"[]"}},     // lead byte past the store: nothing
-      {"INFO end%\xC1", V{"end"}},       // lead byte at the line's end: nothing
-      {"INFO %\xDF", V{"%\xDF"}},        // not a name: stays
+      {"INFO [%\xC3\x80]", V{"[]"}},  // lead byte past the store: nothing
+      {"INFO end%\xC1", V{"end"}},    // lead byte at the line's end: nothing
+      {"INFO %\xDF", V{"%\xDF"}},     // not a name: stays
       {"INFO %", V{"%"}},
-      {"INFO \t%B", V{"\t1"}},           // a TAB is not skipped like a blank
+      {"INFO \t%B", V{"\t1"}},  // a TAB is not skipped like a blank
   };
   for (const Case& c : cases) EXPECT_EQ(AllParameters(c.Line, 4), c.Parameters) << c.Line;
   EXPECT_EQ(Engine.ErrorCode, 0);
@@ -123,7 +123,9 @@ const char* Echo(char* Buffer) {
   return result.c_str();
 }
 int StatusValue = 0;
-int Status() { return StatusValue; }
+int Status() {
+  return StatusValue;
+}
 int CommandResult = 0;
 std::string CommandSeen;
 int Command(char* Buffer) {
@@ -217,10 +219,10 @@ TEST(Variables, AssignByName) {
     int Index;  // 0: error 5
   };
   const Case cases[] = {
-      {"%1", 1},        {"%9", 9},          {"%A", 10},         {"%Z", 35},
-      {"%\x80", 36},    {"%\xBF", 99},      {"%\xC0\x80", 100}, {"%\xC2\xBF", 291},
-      {"%\xC2\xC0", 0}, {"%\xC3\x80", 0},   {"%\xC0", 0},       {"%0", 0},
-      {"%AB", 10},      {"%:", 10},  // the second character alone, by its code
+      {"%1", 1},     {"%9", 9},          {"%A", 10},         {"%Z", 35},       {"%\x80", 36},
+      {"%\xBF", 99}, {"%\xC0\x80", 100}, {"%\xC2\xBF", 291}, {"%\xC2\xC0", 0}, {"%\xC3\x80", 0},
+      {"%\xC0", 0},  {"%0", 0},          {"%AB", 10},        {"%:", 10},  // the second character
+                                                                          // alone, by its code
   };
   for (const Case& c : cases) {
     ClearVariables();
@@ -296,9 +298,9 @@ TEST(Keywords, LeadingPartsAndMisses) {
     const char* Command;  // null: selects none
   };
   const Case cases[] = {
-      {"ini", "INIFILE"}, {"E", "ELSE"},   {"EX", "EXIT"},   {"EXITW", "EXITWIN"},
-      {"DIR", "DIRECTORY"}, {"W", "WAIT"}, {"WINH", "WINHELP"}, {"T", "TITLE"},
-      {"F", nullptr},     {"FI", nullptr}, {"LSE", nullptr}, {"XYZ", nullptr},
+      {"ini", "INIFILE"},   {"E", "ELSE"},   {"EX", "EXIT"},      {"EXITW", "EXITWIN"},
+      {"DIR", "DIRECTORY"}, {"W", "WAIT"},   {"WINH", "WINHELP"}, {"T", "TITLE"},
+      {"F", nullptr},       {"FI", nullptr}, {"LSE", nullptr},    {"XYZ", nullptr},
       {"INFOX", nullptr},
   };
   for (const Case& c : cases) {

@@ -44,7 +44,8 @@ int ShowAndPress(int Type, size_t Press, TSeenBox& Seen) {
       return a->property("ravelinOrder").toInt() < b->property("ravelinOrder").toInt();
     });
     for (QAbstractButton* b : buttons) Seen.Codes.push_back(b->property("ravelinCode").toInt());
-    if (box->defaultButton()) Seen.DefaultCode = box->defaultButton()->property("ravelinCode").toInt();
+    if (box->defaultButton())
+      Seen.DefaultCode = box->defaultButton()->property("ravelinCode").toInt();
     buttons.at(Press)->click();
   });
   return ScriptMessageBox("Caption \xE9", "one\r\ntwo\rthree \x80", Type);
@@ -61,13 +62,9 @@ TEST(ScriptApp, MessageBoxButtonsCodesAndTexts) {
     int Result;
   };
   const Case cases[] = {
-      {64, 0, {1}, 1, 1},
-      {33, 1, {1, 2}, 1, 2},
-      {36, 1, {6, 7}, 6, 7},
+      {64, 0, {1}, 1, 1},          {33, 1, {1, 2}, 1, 2}, {36, 1, {6, 7}, 6, 7},
       {0x123, 0, {6, 7, 2}, 7, 6},  // the default is the second button
-      {0x202, 2, {3, 4, 5}, 5, 5},
-      {5, 0, {4, 2}, 4, 4},
-      {6, 2, {2, 10, 11}, 2, 11},
+      {0x202, 2, {3, 4, 5}, 5, 5}, {5, 0, {4, 2}, 4, 4},  {6, 2, {2, 10, 11}, 2, 11},
   };
   for (const Case& c : cases) {
     TSeenBox seen;

@@ -68,13 +68,21 @@ TEST(ScriptLoader, HeaderChoosesFormatAndSeed) {
   };
   const Case cases[] = {
       // 12345678 + 90123456 + 42
-      {"0404123456789012345600000042" "0000", TLineFormat::Digit, 102469176u},
+      {"0404123456789012345600000042"
+       "0000",
+       TLineFormat::Digit, 102469176u},
       // positions 29-32 need not be digits; the digits run to length - 4
-      {"0404123456789012345600000042" "ab:x", TLineFormat::Digit, 102469176u},
+      {"0404123456789012345600000042"
+       "ab:x",
+       TLineFormat::Digit, 102469176u},
       // shorter than 32: legacy even though it begins with "0404"
-      {"0404123456789012345600000042" "000", TLineFormat::Legacy, 124148807u + 42u},
+      {"0404123456789012345600000042"
+       "000",
+       TLineFormat::Legacy, 124148807u + 42u},
       // a non-digit before length - 4: legacy with the default key
-      {"0404123456789012345600000042" "x0000", TLineFormat::Legacy, 124148807u + 42u},
+      {"0404123456789012345600000042"
+       "x0000",
+       TLineFormat::Legacy, 124148807u + 42u},
       {"Ravelin legacy text 00000007", TLineFormat::Legacy, 124148814u},
       // positions 21-28 that are not an integer count as 0
       {"Ravelin legacy text 0000x007", TLineFormat::Legacy, 124148807u},
@@ -107,8 +115,10 @@ TEST(ScriptLoader, LegacyUnfolding) {
 
 // The digit format: line i draws a = Random(i + length + 1); TAB, and codes above 224, pass.
 TEST(ScriptLoader, DecodesDigitFormatBytes) {
-  const std::string raw = StoredHeader("0404123456789012345600000042" "0000") + "\r\n" +
-                          "ABC\r\n\tz \r\n" + Bytes({0xE1, 0xFF}) + "\r\n";
+  const std::string raw = StoredHeader(
+                              "0404123456789012345600000042"
+                              "0000") +
+                          "\r\n" + "ABC\r\n\tz \r\n" + Bytes({0xE1, 0xFF}) + "\r\n";
   std::vector<std::string> lines = SplitScriptText(raw.c_str());
   DecodeScript(lines);
   ASSERT_EQ(lines.size(), 3u);
@@ -118,8 +128,7 @@ TEST(ScriptLoader, DecodesDigitFormatBytes) {
 }
 
 TEST(ScriptLoader, DecodesLegacyFormatBytes) {
-  const std::string raw =
-      StoredHeader("Ravelin legacy text 00000007") + "\r\nABC\r\nxyz\r\n";
+  const std::string raw = StoredHeader("Ravelin legacy text 00000007") + "\r\nABC\r\nxyz\r\n";
   std::vector<std::string> lines = SplitScriptText(raw.c_str());
   DecodeScript(lines);
   ASSERT_EQ(lines.size(), 2u);
@@ -142,8 +151,9 @@ TEST(RavelinEncoder, DigitFormatRoundTripsAndMatchesHandBytes) {
                                           Bytes({0xE1, 0xFF})};
   // Encoding the decoded bytes above gives back the stored bytes.
   const std::string compiled = EncodeDigitScript(lines, "1234567890123456", "00000042");
-  EXPECT_EQ(compiled, StoredHeader("0404123456789012345600000042" "0000") + "\r\n" +
-                          "ABC\r\n\tz \r\n" + Bytes({0xE1, 0xFF}) + "\r\n");
+  EXPECT_EQ(compiled, StoredHeader("0404123456789012345600000042"
+                                   "0000") +
+                          "\r\n" + "ABC\r\n\tz \r\n" + Bytes({0xE1, 0xFF}) + "\r\n");
   std::string all;
   for (int c = 1; c < 256; ++c)
     if (c != '\r' && c != '\n') all.push_back(static_cast<char>(c));

@@ -63,7 +63,8 @@ uint64_t Fnv1a(const std::vector<std::string>& Lines) {
 
 std::string Digits(uint64_t Value, int Count) {
   std::string out(static_cast<size_t>(Count), '0');
-  for (int i = Count - 1; i >= 0; --i, Value /= 10) out[static_cast<size_t>(i)] = char('0' + Value % 10);
+  for (int i = Count - 1; i >= 0; --i, Value /= 10)
+    out[static_cast<size_t>(i)] = char('0' + Value % 10);
   return out;
 }
 
@@ -109,8 +110,8 @@ bool ScrambleLegacy(const std::vector<std::string>& Lines, const std::string& Se
     const uint32_t n = random.Next(6789012);
     const uint32_t a = random.Next(n + length + 1);
     for (uint32_t k = 0; k < length; ++k) {
-      const unsigned char t = static_cast<unsigned char>(
-          ScrambleChar(inverse, a, static_cast<unsigned char>(line[k])));
+      const unsigned char t =
+          static_cast<unsigned char>(ScrambleChar(inverse, a, static_cast<unsigned char>(line[k])));
       const unsigned char c = FoldLegacy(length, k, t);
       if (c == 0 || c == '\r' || c == '\n') return false;
       if (Out) Out->push_back(static_cast<char>(c));
@@ -149,8 +150,9 @@ std::string EncodeScript(const std::vector<std::string>& Lines, bool Legacy) {
       }
       const unsigned char c = FoldLegacy(length, k, p);
       if (c == 0 || c == '\r' || c == '\n')
-        throw EEncodeError("a control or high character of this script cannot be stored in the "
-                           "legacy format; use the digit format");
+        throw EEncodeError(
+            "a control or high character of this script cannot be stored in the "
+            "legacy format; use the digit format");
     }
   }
   // Each scrambled byte folds to one of the three forbidden values with a chance of about 3 in
@@ -158,13 +160,15 @@ std::string EncodeScript(const std::vector<std::string>& Lines, bool Legacy) {
   // them all.
   constexpr uint64_t kSeeds = 100000000;
   if (scrambled * std::log(256.0 / 253.0) > std::log(double(kSeeds)) + 3)
-    throw EEncodeError("the script is too long for the legacy format (no seed keeps every line "
-                       "free of NUL, CR and LF bytes); use the digit format");
+    throw EEncodeError(
+        "the script is too long for the legacy format (no seed keeps every line "
+        "free of NUL, CR and LF bytes); use the digit format");
   const uint64_t first = (hash >> 7) % kSeeds;
   for (uint64_t i = 0; i < kSeeds; ++i) {
     const std::string seed = Digits((first + i) % kSeeds, 8);
     if (ScrambleLegacy(Lines, seed, nullptr)) return *EncodeLegacyScript(Lines, seed);
   }
-  throw EEncodeError("no seed keeps every line of this script free of NUL, CR and LF bytes; "
-                     "use the digit format");
+  throw EEncodeError(
+      "no seed keeps every line of this script free of NUL, CR and LF bytes; "
+      "use the digit format");
 }

@@ -26,8 +26,8 @@ constexpr qint64 kStuckMs = 30000;
 const struct {
   const char* Name;
   int Code;
-} kButtonNames[] = {{"OK", 1},     {"CANCEL", 2}, {"ABORT", 3}, {"RETRY", 4},     {"IGNORE", 5},
-                    {"YES", 6},    {"NO", 7},     {"TRY", 10},  {"CONTINUE", 11}};
+} kButtonNames[] = {{"OK", 1},  {"CANCEL", 2}, {"ABORT", 3}, {"RETRY", 4},    {"IGNORE", 5},
+                    {"YES", 6}, {"NO", 7},     {"TRY", 10},  {"CONTINUE", 11}};
 
 int ButtonCode(const QString& Name) {
   for (const auto& b : kButtonNames)
@@ -127,9 +127,8 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
       step.Action = TRobotStep::Set;
       step.Name = rest.section(u' ', 0, 0);
       step.Text = rest.section(u' ', 1);
-    } else if (word == QLatin1String("dialog") &&
-               (rest.toLower() == QLatin1String("accept") ||
-                rest.toLower() == QLatin1String("reject"))) {
+    } else if (word == QLatin1String("dialog") && (rest.toLower() == QLatin1String("accept") ||
+                                                   rest.toLower() == QLatin1String("reject"))) {
       step.Action = TRobotStep::Dialog;
       step.Name = rest.toLower();
     } else if (word == QLatin1String("close") && rest.isEmpty()) {
@@ -189,7 +188,8 @@ void TRobot::TryDialogStep() {
     WaitingSince = -1;
     return;
   }
-  if (QApplication::activeModalWidget() && qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+  if (QApplication::activeModalWidget() &&
+      qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
     return;
   const TRobotStep& step = Steps[Next];
   bool done = false;
