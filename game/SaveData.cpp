@@ -1,0 +1,48 @@
+#include "game/SaveData.h"
+
+#include "game/LGD_System.h"
+#include "media/SysUtils.h"
+
+TLcfgSaveData* LcfgSaveData = nullptr;
+
+template <class T, class... A>
+void TLcfgSaveData::Create(T*& global, int32_t chunkId, A... args) {
+  auto record = std::make_unique<T>(args...);
+  global = record.get();
+  entries_.push_back(TEntry{chunkId, std::move(record), [&global] { global = nullptr; }});
+}
+
+TLcfgSaveData::TLcfgSaveData() {
+  if (LcfgSaveData) throw Exception("Only one save-data object may exist at a time");
+  LcfgSaveData = this;
+  try {
+    // The live-state table, in its order; each unit adds its record here.
+    Create(LcfgSystem, 101);
+  } catch (...) {
+    FreeAll();
+    throw;
+  }
+}
+
+TLcfgSaveData::~TLcfgSaveData() {
+  FreeAll();
+}
+
+void TLcfgSaveData::FreeAll() {
+  for (TEntry& entry : entries_) {
+    entry.Record.reset();
+    entry.ClearGlobal();
+  }
+  entries_.clear();
+  LcfgSaveData = nullptr;
+}
+
+void TLcfgSaveData::ResetAll() {
+  for (TEntry& entry : entries_) entry.Record->Reset();
+}
+
+TCatalogBaseItem* TLcfgSaveData::FindRecord(int32_t chunkId) const {
+  for (const TEntry& entry : entries_)
+    if (chunkId != 0 && entry.ChunkId == chunkId) return entry.Record.get();
+  return nullptr;
+}
