@@ -15,11 +15,16 @@ function(kestrel_include_root target name dir)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# kestrel_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...] [SOURCES extra...])
-# A static library made of every .cpp file of the calling folder.
+# kestrel_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...] [SOURCES extra...]
+#                 [EXCLUDE files...])
+# A static library made of every .cpp file of the calling folder but the excluded ones (a
+# program's main file that lives beside its library).
 function(kestrel_library name)
-  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;SOURCES;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(file ${A_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   add_library(${name} STATIC ${srcs} ${A_SOURCES})
   kestrel_include_root(${name} ${name} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})

@@ -183,6 +183,7 @@ void TCirrelDraw::ResyncFrames() {
 }
 
 void TCirrelDraw::WaitFrame() {
+  if (OnWaitFrame) OnWaitFrame();
   for (;;) {
     FClock->Sleep(1);
     if (GetFrameLag() > FMaxLag) ResyncFrames();

@@ -76,6 +76,9 @@ class TCirrelDraw : private WindowListener {
   std::function<void()> OnModeChange;
   // Asked when the user closes the window; false keeps it open. Unset: it may close.
   std::function<bool()> OnCloseQuery;
+  // Called as each frame wait begins, with the board as the frame left it: a recorded or
+  // scripted run reads the frame and feeds the next one's input here.
+  std::function<void()> OnWaitFrame;
 
   TCirrelBoard* Board() const { return FBoard.get(); }
 

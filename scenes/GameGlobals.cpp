@@ -1,0 +1,44 @@
+#include "scenes/GameGlobals.h"
+
+#include <array>
+
+#include "scenes/SceneTable.h"
+
+TCirrelDraw* GameDraw = nullptr;
+TMultiInput* GameInput = nullptr;
+
+bool IsBattleTest = false;
+bool IsTestPlay = false;
+bool ShowSplash = true;
+bool ShowTitle = true;
+bool IsProgramReadOnly = false;
+std::string GameFolderName;
+
+namespace {
+std::array<TLcfScene*, kSceneCount> Scenes{};
+}  // namespace
+
+TLcfScene* SceneObject(int Id) {
+  return Id >= 0 && Id < kSceneCount ? Scenes[Id] : nullptr;
+}
+
+void SetSceneObject(int Id, TLcfScene* Scene) {
+  if (Id >= 0 && Id < kSceneCount) Scenes[Id] = Scene;
+}
+
+namespace {
+uint8_t CurrentSceneId = lsTitle;
+int32_t FrameCounter = 0;
+}  // namespace
+
+void CountFrame() {
+  FrameCounter++;
+}
+
+uint8_t GetSceneId() {
+  return CurrentSceneId;
+}
+
+void SetSceneId(uint8_t Id) {
+  CurrentSceneId = Id;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program-level objects every scene works with. The main window creates and owns them and
+// publishes them here for as long as they live; tests set them to objects of their own.
+#include <cstdint>
+#include <string>
+
+class TCirrelDraw;
+class TMultiInput;
+class TLcfScene;
+
+// The display component and the input poller.
+extern TCirrelDraw* GameDraw;
+extern TMultiInput* GameInput;
+
+// Start-up flags, from the command line words and the program file.
+extern bool IsBattleTest;
+extern bool IsTestPlay;
+extern bool ShowSplash;
+extern bool ShowTitle;
+extern bool IsProgramReadOnly;
+// The game folder's own name.
+extern std::string GameFolderName;
+
+// The current scene id, one byte of the saved system state; and its change.
+uint8_t GetSceneId();
+void SetSceneId(uint8_t Id);
+
+// Counts one pass of the frame loop in the saved frame counter.
+void CountFrame();
+
+// The scene object of an id 0..8 (null above, or before start-up).
+TLcfScene* SceneObject(int Id);
+void SetSceneObject(int Id, TLcfScene* Scene);
+
+// Whether a key (a key code of the keyboard) is held down right now, whatever the input poller
+// has latched: F9 and F12 are read this way.
+bool IsKeyHeld(int Key);

@@ -1,0 +1,240 @@
+#include "scenes/GameMain.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "media/CirrelBoard.h"
+#include "media/CirrelDraw.h"
+#include "media/HelperUtils.h"
+#include "media/MultiInput.h"
+#include "media/PlayLog.h"
+#include "media/Random.h"
+#include "media/RuntimeData.h"
+#include "media/Tonewell.h"
+#include "platform/AudioOut.h"
+#include "platform/InputDevices.h"
+#include "platform/UserSettings.h"
+#include "platform/Window.h"
+#include "resources/ResourceStrings.h"
+#include "scenes/FrameLoop.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/HeadlessPlay.h"
+#include "scenes/LS_Base.h"
+
+namespace {
+
+// The devices whose keys IsKeyHeld reads: the window's, or a headless run's scripted ones.
+InputDevices* KeyDevices = nullptr;
+
+// The program file has no write permission for anyone: the read-only attribute.
+bool ProgramFileIsReadOnly() {
+  struct stat St {};
+  if (stat("/proc/self/exe", &St) != 0) return false;
+  return (St.st_mode & 0222) == 0;
+}
+
+// The game folder's own name: its last component, without the trailing delimiter.
+std::string FolderOwnName(const std::string& Folder) {
+  std::string Path = Folder;
+  while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
+  size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+void ReportError(const std::string& Caption, const std::string& Message, Window* Parent) {
+  std::fprintf(stderr, "kestrel: %s\n", Message.c_str());
+  Window::ShowErrorMessage(Caption, Message, Parent);
+}
+
+}  // namespace
+
+bool IsKeyHeld(int Key) {
+  return KeyDevices && KeyDevices->IsKeyDown(Key);
+}
+
+TFormLcfGameMain::TFormLcfGameMain(TProgramOptions TheOptions) : Options(std::move(TheOptions)) {}
+
+TFormLcfGameMain::~TFormLcfGameMain() {
+  FormDestroy();
+}
+
+void TFormLcfGameMain::FormCreate() {
+  if (Options.Headless) HeadlessDevices = std::make_unique<InputDevices>();
+  GameDrawObject = std::make_unique<TCirrelDraw>(Options.Headless);
+  GameDraw = GameDrawObject.get();
+  GameDraw->SetFrameRate(60);
+  GameDraw->SetMaxLag(20);
+  GameDraw->SetScreenZoom(true);
+  GameDraw->SetUseMovie(true);
+
+  TStartWords Words = ReadStartWords(Options);
+  IsBattleTest = Words.IsBattleTest;
+  IsTestPlay = Words.IsTestPlay;
+  ShowSplash = !IsTestPlay;
+  ShowTitle = Words.ShowTitle;
+  GameDraw->SetScreenMode(Words.Window ? smWindow : smFullScreen);
+
+  IsProgramReadOnly = ProgramFileIsReadOnly();
+  GameDraw->Initialize();
+  GameFolderName = FolderOwnName(GameFolder);
+  // The ini file named after the program, in its folder: the game folder.
+  std::string Title = ReadIniString(GameFolder + "Kestrel.ini", "Kestrel", "GameTitle", "Untitled");
+  GameDraw->SetTitle(GameNameToFileName(Title));
+}
+
+void TFormLcfGameMain::FormShow() {
+  GameDraw->Flip();
+  TonewellCreate();
+  TonewellInitMidi();
+  TonewellInitWave();
+  if (Options.Seed)
+    RandomSeed(*Options.Seed);
+  else if (Options.Headless)
+    RandomSeed(0);
+  else
+    RandomizeFromClock();
+  InputDevices& Devices = HeadlessDevices ? *HeadlessDevices : InputDevices::System();
+  KeyDevices = &Devices;
+  GameInputObject = std::make_unique<TMultiInput>(Devices);
+  GameInput = GameInputObject.get();
+  MapTree = std::make_unique<TLcfMapTree>();
+  Map = std::make_unique<TLcfMap>(0);
+  MapTree->Load(GameFolder);
+  DataBase = std::make_unique<TLcfDataBase>();
+  DataBase->Load(GameFolder);
+  for (const TSceneRow& Row : SceneTable()) {
+    Scenes[Row.Id] = CreateScene(Row);
+    SetSceneObject(Row.Id, Scenes[Row.Id].get());
+  }
+  if (THeadlessPlay::Wanted(Options))
+    HeadlessPlayObject = std::make_unique<THeadlessPlay>(*GameDraw, Devices, *GameInput, Options);
+}
+
+bool TFormLcfGameMain::FormCloseQuery() {
+  for (int I = 0; I < 2; I++) {
+    GameDraw->Board()->Clear();
+    GameDraw->Flip();
+  }
+  TonewellFree();
+  return true;
+}
+
+void TFormLcfGameMain::FormDestroy() {
+  TonewellFree();
+  HeadlessPlayObject.reset();
+  KeyDevices = nullptr;
+  GameInput = nullptr;
+  GameInputObject.reset();
+  Map.reset();
+  MapTree.reset();
+  DataBase.reset();
+  for (int I = 0; I < kSceneCount; I++) {
+    SetSceneObject(I, nullptr);
+    Scenes[I].reset();
+  }
+  GameDraw = nullptr;
+  GameDrawObject.reset();
+}
+
+void TFormLcfGameMain::ResetGame() {
+  TonewellStopMusic();
+  TonewellStopSounds();
+  TCirrelBoard& Board = *GameDraw->Board();
+  Board.Clear();
+  Board.Brightness = 0;
+  GameDraw->Flip();
+  uint8_t Before = GetSceneId();
+  for (auto& Scene : Scenes) Scene->Reset();
+  while (IsKeyHeld(KeyCode::F12)) GameDraw->WaitFrame();
+  for (int I = 0; I < 20; I++) GameDraw->WaitFrame();
+  if (IsBattleTest)
+    StartBattleTest();
+  else
+    SetSceneId(lsTitle);
+  if (PlayLogOpen() && Before != GetSceneId())
+    PlayLog("scene " + SceneName(Before) + "->" + SceneName(GetSceneId()));
+}
+
+void TFormLcfGameMain::StartBattleTest() {
+  SetSceneId(lsBattle);
+  try {
+    for (size_t Word = 4; Word <= 7; Word++) {
+      const std::string& Text = Options.Word(Word);
+      size_t Used = 0;
+      (void)std::stoi(Text, &Used, 10);
+      if (Used != Text.size()) throw Exception(Text);
+    }
+  } catch (const std::exception&) {
+    throw Exception(LoadResString(65287));
+  }
+}
+
+void TFormLcfGameMain::CirrelDrawMain(bool& Done) {
+  Done = false;
+  ResetGame();
+  RunFrameLoop();
+  // A battle test whose battle has handed over to another scene: the window closes.
+  GameDraw->Terminate();
+}
+
+void TFormLcfGameMain::FrameWaitHook() {
+  if (Options.Headless) {
+    // No sound card keeps time: the audio is stepped along with the frames.
+    AudioFrames++;
+    AudioOut& Out = AudioOut::Shared();
+    int64_t Ms = AudioFrames * 1000 / 60 - (AudioFrames - 1) * 1000 / 60;
+    if (Out.GetSink() == AudioOut::Sink::Null) Out.AdvanceMs(static_cast<uint64_t>(Ms));
+  }
+  if (HeadlessPlayObject) HeadlessPlayObject->FrameEnded();
+}
+
+int TFormLcfGameMain::Run() {
+  GameDraw->OnMain = [this](bool& Done) { CirrelDrawMain(Done); };
+  GameDraw->OnCloseQuery = [this] { return FormCloseQuery(); };
+  GameDraw->OnWaitFrame = [this] { FrameWaitHook(); };
+  int Status = GameDraw->Run();
+  if (HeadlessPlayObject && HeadlessPlayObject->ExitStatus() != 0) {
+    std::fprintf(stderr, "kestrel: %s\n", HeadlessPlayObject->Failure().c_str());
+    return HeadlessPlayObject->ExitStatus();
+  }
+  return Status;
+}
+
+int KestrelMain(int Argc, char** Argv) {
+  std::vector<std::string> Args(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
+  TProgramOptions Options;
+  try {
+    Options = ParseProgramOptions(Args);
+  } catch (const EProgramOptions& E) {
+    std::fprintf(stderr, "kestrel: %s\n", E.what());
+    return 1;
+  }
+  GameFolder = AppendPathDelimiter(Options.GameDir.empty() ? GetExeFolder() : Options.GameDir);
+  std::error_code Ec;
+  if (!std::filesystem::is_directory(GameFolder, Ec)) {
+    std::fprintf(stderr, "kestrel: the game folder \"%s\" does not exist\n", GameFolder.c_str());
+    return 1;
+  }
+  if (!Options.PackageDir.empty()) OverrideRuntimePackagePath(Options.PackageDir);
+  if (Options.Headless) AudioOut::UseNullSink();
+  if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
+    ReportError(LoadResString(65262), LoadResString(65263), nullptr);
+    return 1;
+  }
+  TFormLcfGameMain Form(std::move(Options));
+  try {
+    Form.FormCreate();
+    Form.FormShow();
+  } catch (const std::exception& E) {
+    ReportError(GameDraw ? GameDraw->Title() : LoadResString(65262), E.what(),
+                GameDraw ? GameDraw->GetWindow() : nullptr);
+    return 1;
+  }
+  return Form.Run();
+}

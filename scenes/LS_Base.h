@@ -1,0 +1,59 @@
+#pragma once
+// The base of the nine scenes. Each scene draws its picture onto the display's board; the base
+// gives every scene the modal effects that run whole before they return (showing one frame,
+// fading the brightness, the battle-start flash and the screen transitions). Modal effects draw
+// and wait themselves rather than going back to the frame loop, and end by flushing the input so
+// that a press made during an effect is dropped.
+#include <cstdint>
+
+#include "media/CirrelBoard.h"
+
+class TLcfScene {
+ public:
+  TLcfScene();
+  virtual ~TLcfScene() = default;
+  TLcfScene(const TLcfScene&) = delete;
+  TLcfScene& operator=(const TLcfScene&) = delete;
+
+  // Clears both spare boards to black; every scene's own Reset calls it first.
+  virtual void Reset();
+  // One frame of the scene's state; the frame loop calls it for the scene whose id is current.
+  virtual void Update() = 0;
+  // Draws the scene's picture onto the display's board.
+  virtual void Draw() = 0;
+  // Whether the frame loop draws this scene even while it lags (the map scene, in the frame in
+  // which the message window has nearly closed).
+  virtual bool DrawAlways() const { return false; }
+
+  // Draws and shows the picture unless the frame clock lags by half the maximum lag or more, then
+  // waits for the next frame. Does not flush the input.
+  void ShowFrame();
+  // Brightness up to 100 (down to 0) by Step a frame.
+  void FadeIn(double Step);
+  void FadeOut(double Step);
+  // The battle-start flash: twice from double brightness down.
+  void Flash();
+  // Shows the scene's picture over what is on screen with transition Kind (0..19; 20 and above
+  // draw nothing).
+  void ShowScreen(uint8_t Kind);
+  // Erases the screen to black with transition Kind; the brightness ends at 0.
+  void EraseScreen(uint8_t Kind);
+  // The transition engine: from the old picture to the new one.
+  void RunTransition(bool Show, uint8_t Kind);
+
+  // The pictures a transition goes from and to.
+  TCirrelBoard OldPicture;
+  TCirrelBoard NewPicture;
+
+  // How many steps every transition but the fade and the instant one takes.
+  static constexpr int kTransitionSteps = 41;
+
+ protected:
+  // Whether the frame clock is far enough behind that drawing is skipped.
+  static bool Lagging();
+
+ private:
+  void CrossFade();
+  void DrawTransitionStep(bool Show, uint8_t Kind, int Step, const int* CellOrder);
+  static void ZoomFocus(int& X, int& Y);
+};

@@ -1,0 +1,60 @@
+#include "scenes/SceneTable.h"
+
+#include <array>
+
+#include "media/CirrelBoard.h"
+#include "media/CirrelDraw.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/LS_Base.h"
+
+namespace {
+
+const std::array<TSceneRow, kSceneCount> kScenes = {{
+    {lsField, "field", nullptr},
+    {lsMenu, "menu", nullptr},
+    {lsBattle, "battle", nullptr},
+    {lsShop, "shop", nullptr},
+    {lsName, "name", nullptr},
+    {lsSaveFile, "save", nullptr},
+    {lsTitle, "title", nullptr},
+    {lsGameOver, "gameover", nullptr},
+    {lsDebug, "debug", nullptr},
+}};
+
+// Takes the place of a scene that is not built: the game goes on on the map. The title's
+// stand-in starts a new game there, as the title's new-game command does.
+class TStandInScene : public TLcfScene {
+ public:
+  explicit TStandInScene(TLcfSceneId TheId) : Id(TheId) {}
+  void Update() override {
+    if (Id == lsTitle) StartNewGame();
+    SetSceneId(lsField);
+  }
+  void Draw() override { GameDraw->Board()->FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight), 0); }
+
+ private:
+  static void StartNewGame() {}
+  TLcfSceneId Id;
+};
+
+}  // namespace
+
+std::span<const TSceneRow> SceneTable() {
+  return kScenes;
+}
+
+std::string SceneName(int Id) {
+  if (Id >= 0 && Id < kSceneCount) return kScenes[Id].Name;
+  return "scene" + std::to_string(Id);
+}
+
+std::optional<TLcfSceneId> SceneIdByName(std::string_view Name) {
+  for (const TSceneRow& Row : kScenes)
+    if (Name == Row.Name) return Row.Id;
+  return std::nullopt;
+}
+
+std::unique_ptr<TLcfScene> CreateScene(const TSceneRow& Row) {
+  if (Row.Create) return Row.Create();
+  return std::make_unique<TStandInScene>(Row.Id);
+}

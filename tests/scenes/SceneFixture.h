@@ -1,0 +1,64 @@
+#pragma once
+// A display and an input poller of their own for the scene tests: headless, on a clock the test
+// controls, with every frame wait counted.
+#include <memory>
+
+#include "media/CirrelBoard.h"
+#include "media/CirrelDraw.h"
+#include "media/MultiInput.h"
+#include "platform/Clock.h"
+#include "platform/InputDevices.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/LS_Base.h"
+
+namespace scenes_test {
+
+// A clock on which every sleep takes a frame longer than asked, so that once the game has
+// fallen behind (Jump) it stays about as far behind, as on a machine too slow for it.
+class SlowClock : public Clock {
+ public:
+  int64_t Milliseconds() override { return Now; }
+  void Sleep(int64_t Ms) override { Now += Ms > 0 ? Ms + 16 : 0; }
+  void Jump(int64_t Ms) { Now += Ms; }
+
+ private:
+  int64_t Now = 0;
+};
+
+struct SceneFixture {
+  explicit SceneFixture(std::shared_ptr<Clock> TheClock = std::make_shared<VirtualClock>())
+      : Draw(true, std::move(TheClock)), Input(Devices) {
+    Draw.SetFrameRate(60);
+    Draw.SetMaxLag(20);
+    Draw.Initialize();
+    Draw.OnWaitFrame = [this] { Waits++; };
+    GameDraw = &Draw;
+    GameInput = &Input;
+  }
+  ~SceneFixture() {
+    GameDraw = nullptr;
+    GameInput = nullptr;
+  }
+  TCirrelBoard& Board() { return *Draw.Board(); }
+
+  InputDevices Devices;
+  TCirrelDraw Draw;
+  TMultiInput Input;
+  int Waits = 0;
+};
+
+// A scene that fills the board with one colour (moved by the brightness, as sheets are).
+class FlatScene : public TLcfScene {
+ public:
+  explicit FlatScene(uint32_t TheColor) : Color(TheColor) {}
+  void Update() override { Updates++; }
+  void Draw() override {
+    Draws++;
+    GameDraw->Board()->FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight), Color);
+  }
+  uint32_t Color;
+  int Updates = 0;
+  int Draws = 0;
+};
+
+}  // namespace scenes_test
