@@ -1,5 +1,7 @@
 #include "game/SaveData.h"
 
+#include "game/LGD_CmnEvent.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/SysUtils.h"
 
@@ -18,6 +20,9 @@ TLcfgSaveData::TLcfgSaveData() {
   try {
     // The live-state table, in its order; each unit adds its record here.
     Create(LcfgSystem, 101);
+    Create(LcfgScripter, 113);
+    Create(LcfgCommonEvent, 114);
+    Create(LcfgBattleScripter, 0);
   } catch (...) {
     FreeAll();
     throw;

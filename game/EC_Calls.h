@@ -1,0 +1,9 @@
+#pragma once
+// Calls of common events and event pages, erasing the running event, and the timed wait.
+#include "game/LGD_ScriptTable.h"
+
+void CmdCallCommonEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                        const TLcfEventScriptLine& line);
+void CmdCallEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+void CmdEraseEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+void CmdWait(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);

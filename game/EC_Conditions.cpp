@@ -1,0 +1,79 @@
+#include "game/EC_Conditions.h"
+
+#include "game/EC_Flow.h"
+#include "game/LGD_ScriptData.h"
+#include "game/LGD_ScriptHost.h"
+#include "game/LGD_Scripter.h"
+#include "media/Tonewell.h"
+
+namespace {
+
+using TCondition = bool (*)(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
+                            const TLcfEventScriptLine& line);
+
+bool SwitchHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  return GetGameSwitch(line.GetParam(1)) == (line.GetParam(2) == 0);
+}
+
+bool VariableHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  int32_t other = line.GetParam(2) == 0 ? line.GetParam(3) : GetGameVariable(line.GetParam(3));
+  return CompareValues(GetGameVariable(line.GetParam(1)), other, line.GetParam(4));
+}
+
+bool StartedByDecision(TLcfgBaseScripter&, const TLcfgScriptData& frame,
+                       const TLcfEventScriptLine&) {
+  return frame.StartedByDecision != 0;
+}
+
+bool MusicLooped(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine&) {
+  return TonewellIsMusicLooped();
+}
+
+// The kinds of condition, by p0.
+constexpr std::pair<int32_t, TCondition> kConditions[] = {
+    {0, SwitchHolds},
+    {1, VariableHolds},
+    {8, StartedByDecision},
+    {9, MusicLooped},
+};
+
+}  // namespace
+
+bool CompareValues(int32_t value, int32_t other, int32_t op) {
+  switch (op) {
+    case 0:
+      return value == other;
+    case 1:
+      return value >= other;
+    case 2:
+      return value <= other;
+    case 3:
+      return value > other;
+    case 4:
+      return value < other;
+    case 5:
+      return value != other;
+    default:
+      return false;
+  }
+}
+
+bool EvaluateBranchCondition(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
+                             const TLcfEventScriptLine& line) {
+  int32_t kind = line.GetParam(0);
+  for (auto [k, condition] : kConditions)
+    if (k == kind) return condition(s, frame, line);
+  return false;
+}
+
+void CmdConditionalBranch(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                          const TLcfEventScriptLine& line) {
+  // The head is its own first case: when the condition holds it runs its body and leaves the
+  // byte matching no later case; otherwise the byte says 1 for the else line.
+  if (EvaluateBranchCondition(s, frame, line)) {
+    WriteBlockOutcome(frame, line, kBranchUnset);
+  } else {
+    WriteBlockOutcome(frame, line, 1);
+    s.SkipToIndent(frame, line);
+  }
+}

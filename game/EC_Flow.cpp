@@ -1,0 +1,125 @@
+#include "game/EC_Flow.h"
+
+#include "game/LGD_ScriptCodes.h"
+#include "game/LGD_Scripter.h"
+
+namespace {
+
+const std::vector<TLcfEventScriptLine>& Lines(const TLcfgScriptData& frame) {
+  return frame.Script->Lines;
+}
+
+}  // namespace
+
+void CmdEndOfList(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine&) {
+  s.EndFrame();
+}
+
+void CmdEndEventProcessing(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine&) {
+  s.EndFrame();
+}
+
+void CmdJumpToLabel(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  int32_t label = line.GetParam(0);
+  const auto& lines = Lines(frame);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].Code == kEcLabel && lines[i].GetParam(0) == label) {
+      frame.LineIndex = static_cast<int32_t>(i) + 1;
+      return;
+    }
+  }
+}
+
+void CmdLoopEnd(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  const auto& lines = Lines(frame);
+  // The loop end stands just before the line index.
+  for (int64_t i = static_cast<int64_t>(frame.LineIndex) - 2; i >= 0; --i) {
+    const TLcfEventScriptLine& head = lines[static_cast<size_t>(i)];
+    if (head.Code == kEcLoopHead && head.Indent == line.Indent) {
+      frame.LineIndex = static_cast<int32_t>(i) + 1;
+      return;
+    }
+  }
+}
+
+void CmdBreakLoop(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine&) {
+  const auto& lines = Lines(frame);
+  int32_t count = frame.LineCount();
+  int32_t i = frame.LineIndex;
+  for (; i < count; ++i) {
+    int32_t code = lines[static_cast<size_t>(i)].Code;
+    if (code == kEcLoopEnd) {
+      ++i;
+      break;
+    }
+    if (code == kEcEndOfList) break;
+  }
+  frame.LineIndex = i;
+}
+
+void CmdComment(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine&) {
+  const auto& lines = Lines(frame);
+  int32_t count = frame.LineCount();
+  while (frame.LineIndex < count &&
+         lines[static_cast<size_t>(frame.LineIndex)].Code == kEcCommentContinuation)
+    ++frame.LineIndex;
+}
+
+void WriteBlockOutcome(TLcfgScriptData& frame, const TLcfEventScriptLine& line, uint8_t outcome) {
+  frame.SetBranch(line.Indent, outcome);
+}
+
+void EnterCase(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line,
+               uint8_t value) {
+  if (frame.GetBranch(line.Indent) == value) {
+    // No later case of this block may match.
+    frame.SetBranch(line.Indent, kBranchUnset);
+  } else {
+    s.SkipToIndent(frame, line);
+  }
+}
+
+void CmdChoiceCase(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  int32_t choice = line.GetParam(0);
+  // A choice index that no byte can hold never matches.
+  if (choice >= 0 && choice < kBranchUnset)
+    EnterCase(s, frame, line, static_cast<uint8_t>(choice));
+  else
+    s.SkipToIndent(frame, line);
+}
+
+void CmdBattleVictoryCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                          const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 0);
+}
+void CmdBattleEscapeCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                         const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 1);
+}
+void CmdBattleDefeatCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                         const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 2);
+}
+void CmdShopTransactionCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                            const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 0);
+}
+void CmdShopNoTransactionCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                              const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 1);
+}
+void CmdInnStayedCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                      const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 0);
+}
+void CmdInnDeclinedCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                        const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 1);
+}
+void CmdElse(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 1);
+}
+void CmdBattleConditionElse(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                            const TLcfEventScriptLine& line) {
+  EnterCase(s, frame, line, 1);
+}

@@ -1,0 +1,85 @@
+#include "game/LGD_ScriptData.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<uint64_t> nextSerial{1};
+
+TSharedScript MakeEmptyScript() {
+  auto list = std::make_shared<TLcfEventScriptList>();
+  list->AddLine(TLcfEventScriptLine{});
+  return list;
+}
+
+}  // namespace
+
+const TSharedScript& EmptyScript() {
+  static const TSharedScript empty = MakeEmptyScript();
+  return empty;
+}
+
+const TRecordSchema& TLcfgScriptData::Schema() {
+  using R = TLcfgScriptData;
+  static const TRecordSchema s{
+      chunk::Int<&R::ScriptSize>(1, "ScriptSize", 0, 0),
+      chunk::Buffer<&R::ScriptData, &R::ScriptSize>(2, "ScriptData"),
+      chunk::Int<&R::LineIndex>(11, "LineIndex", 0, 0),
+      chunk::Int<&R::OwnerEventID>(12, "OwnerEventID", 0, 0),
+      chunk::Flag<&R::StartedByDecision>(13, "StartedByDecision", 0, 0),
+      chunk::Int<&R::BranchCount>(21, "BranchCount", 0, 0),
+      chunk::Buffer<&R::Branches, &R::BranchCount>(22, "Branches"),
+  };
+  return s;
+}
+
+TLcfgScriptData::TLcfgScriptData(int32_t id) : TCatalogItem(id), Script(EmptyScript()) {
+  Serial = nextSerial.fetch_add(1);
+  Reset();
+}
+
+void TLcfgScriptData::Reset() {
+  ResetFields();
+  Script = EmptyScript();
+}
+
+void TLcfgScriptData::AfterLoad() {
+  auto list = std::make_shared<TLcfEventScriptList>();
+  size_t n = std::min(static_cast<size_t>(std::max(ScriptSize, 0)), ScriptData.size());
+  TReader r(ScriptData.data(), n);
+  list->LoadFromStream(r);
+  Script = std::move(list);
+}
+
+void TLcfgScriptData::BeforeSave() {
+  TWriter w;
+  Script->SaveToStream(w);
+  ScriptData = std::move(w.Bytes());
+  ScriptSize = static_cast<int32_t>(ScriptData.size());
+  BranchCount = static_cast<int32_t>(Branches.size());
+}
+
+const TLcfEventScriptLine* TLcfgScriptData::CurrentLine() const {
+  if (LineIndex < 0 || LineIndex >= Script->Count()) return nullptr;
+  return &Script->Lines[static_cast<size_t>(LineIndex)];
+}
+
+uint8_t TLcfgScriptData::GetBranch(int32_t indent) const {
+  // A load leaves the count and the array agreeing (the record drops bytes past the count).
+  if (indent < 0 || static_cast<size_t>(indent) >= Branches.size()) return kBranchUnset;
+  return Branches[static_cast<size_t>(indent)];
+}
+
+void TLcfgScriptData::SetBranch(int32_t indent, uint8_t value) {
+  if (indent < 0 || indent > kMaxBranchIndent) return;
+  size_t need = static_cast<size_t>(indent) + 1;
+  if (Branches.size() < need) Branches.resize(need, kBranchUnset);
+  BranchCount = static_cast<int32_t>(Branches.size());
+  Branches[static_cast<size_t>(indent)] = value;
+}
+
+TLcfgScriptData& TLcfgScriptDataList::GetItemAt(int64_t index) const {
+  TLcfgScriptData* frame = ItemAt(index);
+  if (!frame) RaiseMissing(65281);
+  return *frame;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The narrow seams between the event interpreter (and the party character) and the scenes above
+// the game library: the message window with its queue, the map scene and the battle scene. The
+// scenes implement them and install themselves in GameSeams; until they do, stand-ins that do
+// nothing answer (no window is ever visible, the queue is empty, events may run, nothing is
+// alive in battle). Tests install fakes.
+#include <cstdint>
+#include <string>
+
+class TMultiInput;
+
+// The message window and the message queue.
+class TMessageSeam {
+ public:
+  virtual ~TMessageSeam() = default;
+  virtual bool IsVisible() const { return false; }
+  // The close animation has begun.
+  virtual bool IsClosing() const { return false; }
+  // The close animation stands exactly at its first step.
+  virtual bool IsAtFirstCloseStep() const { return false; }
+  // The window was opened and not released since (a new message opens without animation).
+  virtual bool WasShownBefore() const { return false; }
+  virtual void BeginMessage() {}
+  virtual void BeginBattleMessage() {}
+  virtual void AddLine(const std::string& /*text*/) {}
+  virtual int LineCount() const { return 0; }
+  virtual void Close() {}
+  // The queue of texts waiting for the window.
+  virtual int QueuedCount() const { return 0; }
+  // The first queued text, removed; only called while QueuedCount() > 0.
+  virtual std::string TakeQueued() { return {}; }
+};
+
+// The map scene.
+class TFieldSceneSeam {
+ public:
+  virtual ~TFieldSceneSeam() = default;
+  // The inn sequence after the party paid for a night.
+  virtual void StayAtInn() {}
+  // Enters the game-over scene when no party member can fight.
+  virtual void CheckGameOver() {}
+  // Starts the battle that the party's encounter set up in the battle request.
+  virtual void StartBattle() {}
+};
+
+// The battle scene.
+class TBattleSceneSeam {
+ public:
+  virtual ~TBattleSceneSeam() = default;
+  // The flag that the scene's reset sets and the force-end-battle command clears: the foreground
+  // interpreter runs only while it is set.
+  virtual bool EventsMayRun() const { return true; }
+  // The scene's event-running flag, cleared when a battle event stops for the frame.
+  virtual void SetEventRunning(bool /*running*/) {}
+  // At least one enemy of the troop is alive.
+  virtual bool AnyEnemyAlive() const { return false; }
+};
+
+// The program around the game.
+class TProgramSeam {
+ public:
+  virtual ~TProgramSeam() = default;
+  // The game runs as a test play from the editor.
+  virtual bool IsTestPlay() const { return false; }
+  // The key that ends a running event in a test play is held.
+  virtual bool IsEventEndKeyHeld() const { return false; }
+};
+
+struct TGameSeams {
+  TMessageSeam* Message;
+  TFieldSceneSeam* Field;
+  TBattleSceneSeam* Battle;
+  TProgramSeam* Program;
+  // The input poller; null reads as no button at all.
+  TMultiInput* Input;
+};
+
+extern TGameSeams GameSeams;
+
+// Puts the stand-ins back in every seam.
+void ResetGameSeams();
+
+// The input as the game reads it (nothing while no poller is installed).
+uint32_t InputState();
+uint32_t InputTrigger();
+int InputDirection();
+void InputUpdate();
+void InputFlush();

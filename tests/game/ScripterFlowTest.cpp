@@ -1,0 +1,313 @@
+// The interpreter's flow: blocks by indent, labels, loops and breaks, calls and returns, the call
+// depth limit, the lines-per-frame limit, waits and the parallel interpreters.
+#include <gtest/gtest.h>
+
+#include "ScriptFixture.h"
+#include "game/LGD_ScriptTable.h"
+
+namespace {
+
+struct FlowCase {
+  const char* Name;
+  std::initializer_list<TLineRow> Rows;
+  std::vector<std::pair<int32_t, int32_t>> Expected;  // variable id, value
+};
+
+class ScripterFlow : public ScriptTest {};
+
+TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
+  const FlowCase cases[] = {
+      {"branch taken, else skipped",
+       {SetVariable(0, 1, 5),
+        IfVariable(0, 1, 0, 5),
+        SetVariable(1, 2, 1),
+        {kEcElse, 0, {}},
+        SetVariable(1, 2, 2),
+        {kBranchEnd, 0, {}},
+        AddToVariable(0, 3, 1)},
+       {{2, 1}, {3, 1}}},
+      {"branch not taken runs the else",
+       {IfVariable(0, 1, 3, 0),
+        SetVariable(1, 2, 1),
+        {kEcElse, 0, {}},
+        SetVariable(1, 2, 2),
+        {kBranchEnd, 0, {}}},
+       {{2, 2}}},
+      {"nested branches",
+       {SwitchOn(0, 1),
+        SetVariable(0, 1, 7),
+        IfSwitch(0, 1),
+        IfVariable(1, 1, 4, 5),
+        SetVariable(2, 2, 1),
+        {kEcElse, 1, {}},
+        SetVariable(2, 2, 2),
+        {kBranchEnd, 1, {}},
+        AddToVariable(1, 3, 10),
+        {kEcElse, 0, {}},
+        SetVariable(1, 2, 3),
+        {kBranchEnd, 0, {}}},
+       {{2, 2}, {3, 10}}},
+      {"switch off condition",
+       {IfSwitch(0, 4, false), SetVariable(1, 2, 9), {kBranchEnd, 0, {}}},
+       {{2, 9}}},
+      {"an else without a head is never entered",
+       {{kEcElse, 0, {}}, SetVariable(1, 2, 1), {kBranchEnd, 0, {}}, SetVariable(0, 3, 1)},
+       {{2, 0}, {3, 1}}},
+      {"loop and break",
+       {{kEcLoopHead, 0, {}},
+        AddToVariable(1, 1, 1),
+        IfVariable(1, 1, 1, 5),
+        {kEcBreakLoop, 2, {}},
+        {kBranchEnd, 1, {}},
+        {kEcLoopEnd, 0, {}},
+        SetVariable(0, 2, 1)},
+       {{1, 5}, {2, 1}}},
+      {"nested loops, break leaves the inner one",
+       {{kEcLoopHead, 0, {}},
+        AddToVariable(1, 1, 1),
+        {kEcLoopHead, 1, {}},
+        AddToVariable(2, 2, 1),
+        {kEcBreakLoop, 2, {}},
+        {kEcLoopEnd, 1, {}},
+        IfVariable(1, 1, 1, 3),
+        {kEcBreakLoop, 2, {}},
+        {kBranchEnd, 1, {}},
+        {kEcLoopEnd, 0, {}}},
+       {{1, 3}, {2, 3}}},
+      {"jump to a label forward and backward",
+       {{kEcJumpToLabel, 0, {2}},
+        SetVariable(0, 1, 99),
+        {kEcLabel, 0, {1}},
+        AddToVariable(0, 2, 1),
+        {kEcLabel, 0, {2}},
+        AddToVariable(0, 3, 1),
+        IfVariable(0, 3, 4, 3),
+        {kEcJumpToLabel, 1, {2}},
+        {kBranchEnd, 0, {}}},
+       {{1, 0}, {2, 0}, {3, 3}}},
+      {"jump to a missing label goes on",
+       {{kEcJumpToLabel, 0, {7}}, SetVariable(0, 1, 1)},
+       {{1, 1}}},
+      {"break outside a loop ends the script",
+       {{kEcBreakLoop, 0, {}}, SetVariable(0, 1, 1), SetVariable(0, 2, 1)},
+       {{1, 0}, {2, 0}}},
+      {"end event processing",
+       {SetVariable(0, 1, 1), {kEcEndEventProcessing, 0, {}}, SetVariable(0, 2, 1)},
+       {{1, 1}, {2, 0}}},
+      {"comment lines are passed over",
+       {{kEcComment, 0, {}, "note"}, {kEcCommentContinuation, 0, {}, "more"}, SetVariable(0, 1, 1)},
+       {{1, 1}}},
+      {"unknown codes are skipped",
+       {{99999, 0, {1, 2}}, {-5, 0, {}}, SetVariable(0, 1, 1)},
+       {{1, 1}}},
+      {"a loop end without its head goes on",
+       {{kEcLoopEnd, 0, {}}, SetVariable(0, 1, 1)},
+       {{1, 1}}},
+      {"choice cases match the byte the window wrote",
+       {{kEcChoiceCase, 0, {0}},
+        SetVariable(1, 1, 1),
+        {kEcChoiceCase, 0, {1}},
+        SetVariable(1, 1, 2),
+        {20141, 0, {}}},
+       {{1, 0}}},
+  };
+  for (const FlowCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    save.ResetAll();
+    RunForeground(MakeScript(c.Rows));
+    EXPECT_FALSE(LcfgScripter->IsRunning());
+    for (auto [id, value] : c.Expected) EXPECT_EQ(Var(id), value) << "variable " << id;
+  }
+}
+
+TEST_F(ScripterFlow, ACaseLineMatchesAResultWrittenThroughAHandle) {
+  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kEcChoiceCase, 0, {0}},
+                                                               SetVariable(1, 1, 1),
+                                                               {kEcChoiceCase, 0, {1}},
+                                                               SetVariable(1, 1, 2),
+                                                               {20141, 0, {}}}),
+                                                   0);
+  TBranchHandle handle = LcfgScripter->HandleFor(frame, 0);
+  EXPECT_TRUE(LcfgScripter->SetBranchResult(handle, 1));
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 2);
+  // The frame has ended: the handle writes nowhere.
+  EXPECT_FALSE(LcfgScripter->SetBranchResult(handle, 0));
+  EXPECT_EQ(LcfgScripter->GetBranchResult(handle), std::nullopt);
+}
+
+TEST_F(ScripterFlow, CallsReturnToTheLineAfterTheCall) {
+  AddCommonEvent(1, kCommonEventCallOnly, MakeList({AddToVariable(0, 1, 10)}));
+  AddCommonEvent(2, kCommonEventCallOnly,
+                 MakeList({{kEcCallCommonEvent, 0, {1}}, AddToVariable(0, 1, 100)}));
+  RunForeground(MakeScript({{kEcCallCommonEvent, 0, {2}},
+                            AddToVariable(0, 1, 1000),
+                            {kEcCallEvent, 0, {0, 1}},
+                            SetVariable(0, 2, Var(1) + 1)}));
+  EXPECT_EQ(Var(1), 1120);
+  EXPECT_EQ(Var(2), 1);
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+}
+
+TEST_F(ScripterFlow, RecursiveCallsStopAtTheDepthLimit) {
+  AddCommonEvent(1, kCommonEventCallOnly, MakeList({{kEcCallCommonEvent, 0, {1}}}));
+  LcfgScripter->PushCommonEvent(1);
+  EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65294);
+  // The 1002nd frame was refused before anything was pushed.
+  EXPECT_EQ(LcfgScripter->Stack.Count(), kMaxCallDepth + 1);
+}
+
+TEST_F(ScripterFlow, ACallToAMissingCommonEventPushesNothing) {
+  LcfgScripter->PushFrame(MakeScript({{kEcCallCommonEvent, 0, {42}}}), 0);
+  EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65280);
+  EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
+}
+
+TEST_F(ScripterFlow, TwentyThousandLinesTakeTwoFrames) {
+  TLcfEventScriptList list;
+  for (int i = 0; i < 20000; ++i) {
+    TLineRow r = AddToVariable(0, 1, 1);
+    list.AddLine(TLcfEventScriptLine{r.Code, r.Indent, "", r.Params});
+  }
+  list.AddLine(TLcfEventScriptLine{});
+  LcfgScripter->PushFrame(std::make_shared<const TLcfEventScriptList>(list), 0);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), kLinesPerFrame);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 20000);
+  LcfgScripter->RunFrame();
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+}
+
+TEST_F(ScripterFlow, WaitsCountTenthsOfASecondInFrames) {
+  struct Case {
+    int32_t tenths;
+    int frames;
+  };
+  for (Case c : {Case{3, 18}, Case{0, 1}, Case{-4, 1}}) {
+    SCOPED_TRACE(c.tenths);
+    save.ResetAll();
+    LcfgScripter->PushFrame(MakeScript({{kEcWait, 0, {c.tenths}}, SetVariable(0, 1, 1)}), 0);
+    LcfgScripter->RunFrame();  // the wait starts
+    int frames = 0;
+    while (Var(1) == 0 && frames < 100) {
+      LcfgScripter->RunFrame();
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames + 0) << "frames after the one that started the wait";
+  }
+}
+
+TEST_F(ScripterFlow, AParallelCommonEventAddsOnePerFrameAndRestarts) {
+  AddCommonEvent(1, kCommonEventParallel, MakeList({AddToVariable(0, 1, 1)}));
+  for (int i = 0; i < 3; ++i) LcfgCommonEvent->RunParallel();
+  EXPECT_EQ(Var(1), 3);
+}
+
+TEST_F(ScripterFlow, AParallelScriptRunsAtMostOnceAroundPerFrame) {
+  AddCommonEvent(
+      1, kCommonEventParallel,
+      MakeList({AddToVariable(0, 1, 1), AddToVariable(0, 1, 1), AddToVariable(0, 1, 1)}));
+  LcfgCommonEvent->RunParallel();
+  EXPECT_EQ(Var(1), 3);
+  LcfgCommonEvent->RunParallel();
+  EXPECT_EQ(Var(1), 6);
+}
+
+TEST_F(ScripterFlow, AParallelCommonEventResumesWhereItStoodWhenItsSwitchComesBack) {
+  AddCommonEvent(
+      1, kCommonEventParallel,
+      MakeList(
+          {AddToVariable(0, 1, 1), {kEcWait, 0, {0}}, AddToVariable(0, 2, 1), {kEcWait, 0, {0}}}),
+      /*switchId*/ 5);
+  LcfgSystem->SetSwitch(5, 1);
+  LcfgCommonEvent->RunParallel();  // +1 to variable 1, then the wait
+  LcfgSystem->SetSwitch(5, 0);
+  for (int i = 0; i < 5; ++i) LcfgCommonEvent->RunParallel();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_EQ(Var(2), 0);
+  LcfgSystem->SetSwitch(5, 1);
+  LcfgCommonEvent->RunParallel();  // the wait's frame
+  LcfgCommonEvent->RunParallel();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_EQ(Var(2), 1);
+}
+
+TEST_F(ScripterFlow, AutoStartCommonEventsStartOnlyWithMoreThanTheEndLine) {
+  AddCommonEvent(1, kCommonEventAutoStart, MakeList({}));
+  AddCommonEvent(2, kCommonEventAutoStart, MakeList({AddToVariable(0, 1, 1)}), 3);
+  LcfgScripter->RunFrame();
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+  EXPECT_EQ(Var(1), 0);
+  LcfgSystem->SetSwitch(3, 1);
+  LcfgScripter->RunFrame();
+  // It starts again as soon as it ended, for as long as its switch holds: once around per start.
+  EXPECT_GE(Var(1), 1);
+}
+
+TEST_F(ScripterFlow, AnIndexPastTheListOrAListWithoutItsEndLineEndsTheFrame) {
+  TLcfgScriptData& frame =
+      LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}, /*addEnd*/ false), 0);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+  TLcfgScriptData& far = LcfgScripter->PushFrame(MakeScript({SetVariable(0, 2, 1)}), 0);
+  far.LineIndex = 1000;
+  (void)frame;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(2), 0);
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+}
+
+TEST_F(ScripterFlow, QueuedTextsFillTheMessageWindowFourLinesAtATime) {
+  message.Queue = {"one", "", "two", "three", "four", "five", "six"};
+  LcfgSystem->FaceShown = 1;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(message.Lines, (std::vector<std::string>{"one"}));
+  EXPECT_EQ(LcfgSystem->FaceShown, 0);
+  EXPECT_TRUE(LcfgScripter->WaitingForMessage);
+  message.Visible = false;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(message.Lines, (std::vector<std::string>{"two", "three", "four", "five"}));
+  // While the window shows (and is not at the first step of closing) nothing more is fed.
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(message.Queue.size(), 1u);
+  message.FirstCloseStep = true;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(message.Lines, (std::vector<std::string>{"six"}));
+}
+
+TEST_F(ScripterFlow, MessageCommandsWaitForTheWindow) {
+  message.Visible = true;
+  LcfgScripter->PushFrame(MakeScript({{kEcShowMessage, 0, {}, "hi"}, SetVariable(0, 1, 1)}), 0);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(LcfgScripter->GetTopFrame().LineIndex, 0);
+  // Closing after a message it may start.
+  message.Closing = true;
+  message.ShownBefore = true;
+  LcfgScripter->GetTopFrame().LineIndex = 0;
+  LcfgScripter->ExecuteCommand();
+  EXPECT_EQ(LcfgScripter->GetTopFrame().LineIndex, 1);
+  // A teleport waits until the window is gone.
+  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kEcTeleport, 0, {1, 0, 0}}}), 0);
+  EXPECT_FALSE(LcfgScripter->ExecuteCommand());
+  EXPECT_EQ(frame.LineIndex, 0);
+}
+
+TEST(EventCommandTable, IsSortedUniqueAndNamed) {
+  auto table = EventCommandTable();
+  EXPECT_EQ(table.size(), 115u);
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(table[i].Code);
+    EXPECT_NE(std::string(table[i].Name), "");
+    if (i > 0) {
+      EXPECT_LT(table[i - 1].Code, table[i].Code);
+    }
+    EXPECT_EQ(FindEventCommand(table[i].Code), &table[i]);
+  }
+  EXPECT_EQ(FindEventCommand(kEcMessageContinuation), nullptr);
+  EXPECT_EQ(FindEventCommand(-1), nullptr);
+  EXPECT_EQ(FindEventCommand(99999), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The interpreter's saved form: frames with their lists, line indexes and branch bytes, and the
+// key variable's chunk.
+#include <gtest/gtest.h>
+
+#include "ScriptFixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ScripterRecord : public ScriptTest {};
+
+TEST_F(ScripterRecord, FramesRoundTripWithTheirListsIndexesAndBranches) {
+  TLcfgScripter& s = *LcfgScripter;
+  TLcfgScriptData& a =
+      s.PushFrame(MakeScript({SetVariable(0, 1, 4), {kEcShowMessage, 1, {}, "hi"}}), 0);
+  a.LineIndex = 1;
+  a.SetBranch(2, 0);
+  TLcfgScriptData& b = s.PushFrame(MakeScript({AddToVariable(0, 2, 1)}), 7);
+  b.StartedByDecision = 1;
+  s.WaitCounter = 12;
+  s.KeyVariableID = 300;
+  s.AcceptUp = 1;
+  Bytes saved = s.SaveToBytes();
+
+  TLcfgScripter copy;
+  copy.LoadFromBytes(saved);
+  ASSERT_EQ(copy.Stack.Count(), 2);
+  EXPECT_EQ(*copy.GetTopFrame().Script, *b.Script);
+  EXPECT_EQ(copy.GetTopFrame().OwnerEventID, 7);
+  EXPECT_EQ(copy.GetTopFrame().StartedByDecision, 1);
+  const TLcfgScriptData& a2 = copy.Stack.GetItemAt(0);
+  EXPECT_EQ(*a2.Script, *a.Script);
+  EXPECT_EQ(a2.LineIndex, 1);
+  EXPECT_EQ(a2.GetBranch(2), 0);
+  // Bytes never written by a head read as no match.
+  EXPECT_EQ(a2.GetBranch(0), kBranchUnset);
+  EXPECT_EQ(a2.GetBranch(5), kBranchUnset);
+  EXPECT_EQ(copy.WaitCounter, 12);
+  EXPECT_EQ(copy.KeyVariableID, 300);
+  EXPECT_EQ(copy.AcceptUp, 1);
+  EXPECT_EQ(copy.SaveToBytes(), saved);
+}
+
+TEST_F(ScripterRecord, TheKeyVariableKeepsItsWholeIdAndReadsOneByteAsBefore) {
+  struct Case {
+    int32_t id;
+    Bytes chunk;  // payload of chunk 22
+  };
+  for (const Case& c : {Case{0, {0x00}}, Case{200, {0xC8}}, Case{255, {0xFF}},
+                        Case{300, {0x82, 0x2C}}, Case{-1, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}}) {
+    SCOPED_TRACE(c.id);
+    TLcfgScripter s;
+    s.KeyVariableID = c.id;
+    Bytes saved = s.SaveToBytes();
+    // Only chunk 22 differs from its default.
+    Bytes expected{22, static_cast<uint8_t>(c.chunk.size())};
+    expected.insert(expected.end(), c.chunk.begin(), c.chunk.end());
+    expected.push_back(0);
+    // The empty call stack is written too (chunk 1, a list of no frames).
+    Bytes withStack{1, 1, 0};
+    withStack.insert(withStack.end(), expected.begin(), expected.end());
+    EXPECT_EQ(saved, withStack);
+    TLcfgScripter back;
+    back.LoadFromBytes(saved);
+    EXPECT_EQ(back.KeyVariableID, c.id);
+  }
+}
+
+TEST_F(ScripterRecord, AFrameWithAnAbsurdIndentKeepsNoByteForIt) {
+  TLcfgScriptData& f = LcfgScripter->PushFrame(
+      MakeScript(
+          {{kEcConditionalBranch, 1 << 30, {0, 1, 1}}, SetVariable(0, 1, 1), {kEcWait, 0, {10}}}),
+      0);
+  LcfgScripter->RunFrame();
+  EXPECT_LE(f.Branches.size(), size_t{1});
+  EXPECT_EQ(Var(1), 1);
+}
+
+}  // namespace
