@@ -51,28 +51,63 @@ std::map<std::string, int>& AddedFonts() {
   return fonts;
 }
 
+// The flags of EXITWIN's word: bit 0 shut down, bit 1 reboot, bit 2 force, bit 3 power off.
+struct TExitWindowsWord {
+  const char* Word;
+  int Flags;
+};
+
+constexpr TExitWindowsWord kExitWindowsRows[] = {
+    {"SHUTDOWN", 1}, {"REBOOT", 2},   {"LOGOFF", 0},
+    {"FORCE", 5},    {"POWEROFF", 9}, {"FORCEREBOOT", 6},
+};
+constexpr auto kExitWindowsWords =
+    KeywordTable("SHUTDOWNREBOOTLOGOFFORCEPOWEROFFFORCEREBOOT", kExitWindowsRows);
+
+// LINK's only sub-command, and TASKBAR's two.
+constexpr TKeywordRow kLinkRows[] = {{"CREATE"}};
+constexpr auto kLinkCommands = KeywordTable("CREATE", kLinkRows);
+constexpr TKeywordRow kTaskbarRows[] = {{"HIDE"}, {"SHOW"}};
+constexpr auto kTaskbarCommands = KeywordTable("HIDESHOW", kTaskbarRows);
+
+// DDE: no DDE server answers here, so a LINK conversation never connects, and POKE and EXECUTE
+// need a connected one. They read their parameters and fail; TERMINATE succeeds.
+void DdeWithItemAndData() {
+  RequiredParameter();
+  RequiredParameter();
+  if (Engine.ErrorCode == 0) Engine.OkFlag = false;
+}
+
+void DdeExecute() {
+  RequiredParameter();
+  if (Engine.ErrorCode == 0) Engine.OkFlag = false;
+}
+
+void DdeTerminate() {
+  Engine.OkFlag = true;
+}
+
+struct TDdeCommand {
+  const char* Word;
+  void (*Run)();
+};
+
+constexpr TDdeCommand kDdeRows[] = {
+    {"LINK", DdeWithItemAndData},
+    {"POKE", DdeWithItemAndData},
+    {"EXECUTE", DdeExecute},
+    {"TERMINATE", DdeTerminate},
+};
+constexpr auto kDdeCommands = KeywordTable("LINKPOKEXECUTERMINATE", kDdeRows);
+
 }  // namespace
 
 bool (*ExitWindowsHandler)(const TLogindCall& Call) = CallLogind;
 
 int ExitWindowsFlags(const std::string& Word) {
   if (Word.empty()) return 1;
-  switch (FindKeyword(Word, "SHUTDOWNREBOOTLOGOFFORCEPOWEROFFFORCEREBOOT")) {
-    case 1:
-      return 1;
-    case 9:
-      return 2;
-    case 15:
-      return 0;
-    case 20:
-      return 5;
-    case 25:
-      return 9;
-    case 33:
-      return 6;
-    default:
-      return -1;
-  }
+  const TExitWindowsWord* row = kExitWindowsWords.Find(Word);
+  return row ? row->Flags : -1;
 }
 
 TLogindCall LogindCallFor(int Flags) {
@@ -93,8 +128,7 @@ void CmdExitWin() {
 }
 
 void CmdLink() {
-  const int sub = ReadSubCommand("CREATE", {1});
-  if (sub == 0) return;
+  if (!ReadSubCommand(kLinkCommands)) return;
   TShellLink link;
   link.Target = RequiredParameter();
   const std::string folder = RequiredParameter();
@@ -150,29 +184,7 @@ void CmdDde() {
     ScriptError(22);
     return;
   }
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "LINKPOKEXECUTERMINATE");
-  if (sub == -1) return;
-  switch (sub) {
-    case 1:
-    case 5:
-      RequiredParameter();
-      RequiredParameter();
-      if (Engine.ErrorCode != 0) return;
-      // LINK: no DDE server answers here, so the conversation never connects; POKE and EXECUTE
-      // need a connected one.
-      Engine.OkFlag = false;
-      return;
-    case 8:
-      RequiredParameter();
-      if (Engine.ErrorCode == 0) Engine.OkFlag = false;
-      return;
-    case 13:
-      Engine.OkFlag = true;
-      return;
-    default:
-      ScriptError(14);
-  }
+  if (const TDdeCommand* command = ReadSubCommand(kDdeCommands)) command->Run();
 }
 
 void CmdWinHelp() {
@@ -183,8 +195,7 @@ void CmdWinHelp() {
 }
 
 void CmdTaskbar() {
-  const int sub = ReadSubCommand("HIDESHOW", {1, 5});
-  if (sub == 0) return;
+  if (!ReadSubCommand(kTaskbarCommands)) return;
   // The desktop's panels belong to the desktop: no task bar window to hide or show.
   Engine.OkFlag = false;
 }

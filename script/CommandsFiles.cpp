@@ -111,14 +111,37 @@ TScriptFile* FileSlot(int Number) {
   return Engine.Files[static_cast<size_t>(Number - 1)].get();
 }
 
-// BINFILE WRITE data: TEXT bytes as they are, BINARY decimal numbers joined by "|", HEX
-// hexadecimal numbers joined by blanks. False (error 25) for a number that is not a byte.
-bool DecodeBytes(int Kind, const std::string& Data, std::string& Bytes) {
-  if (Kind == 1) {
+// How BINFILE WRITE takes its data and @BINFILE READ gives its bytes: TEXT the bytes as they
+// are, BINARY decimal numbers joined by "|", HEX hexadecimal numbers joined by blanks.
+enum class TByteFormat { Text, Binary, Hex };
+
+struct TByteFormatWord {
+  const char* Word;
+  TByteFormat Format;
+};
+
+constexpr TByteFormatWord kByteFormatRows[] = {
+    {"TEXT", TByteFormat::Text},
+    {"BINARY", TByteFormat::Binary},
+    {"HEX", TByteFormat::Hex},
+};
+constexpr auto kByteFormats = KeywordTable("TEXTBINARYHEX", kByteFormatRows);
+
+// The format a word names; error 13 for any other word.
+const TByteFormatWord* ByteFormat(const std::string& Word) {
+  const TByteFormatWord* row = kByteFormats.Find(Word);
+  if (!row) ScriptError(13);
+  return row;
+}
+
+// BINFILE WRITE data in a format. False (error 25) for a number that is not a byte.
+bool DecodeBytes(TByteFormat Format, const std::string& Data, std::string& Bytes) {
+  if (Format == TByteFormat::Text) {
     Bytes = Data;
     return true;
   }
-  const char separator = Kind == 5 ? '|' : ' ';
+  const bool decimal = Format == TByteFormat::Binary;
+  const char separator = decimal ? '|' : ' ';
   size_t at = 0;
   while (at <= Data.size()) {
     size_t end = Data.find(separator, at);
@@ -128,7 +151,7 @@ bool DecodeBytes(int Kind, const std::string& Data, std::string& Bytes) {
     if (TrimBlanks(piece).empty()) continue;
     char* stop = nullptr;
     const std::string digits = TrimBlanks(piece);
-    const long value = std::strtol(digits.c_str(), &stop, Kind == 5 ? 10 : 16);
+    const long value = std::strtol(digits.c_str(), &stop, decimal ? 10 : 16);
     if (*stop != '\0' || value < 0 || value > 255 || digits[0] == '-' || digits[0] == '+')
       return false;
     Bytes.push_back(static_cast<char>(value));
@@ -136,25 +159,137 @@ bool DecodeBytes(int Kind, const std::string& Data, std::string& Bytes) {
   return true;
 }
 
-void BinFileOpen(int Number) {
+std::string EncodeBytes(TByteFormat Format, const std::string& Bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : Bytes) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (Format) {
+      case TByteFormat::Text:
+        out += c < 32 ? '.' : ch;
+        break;
+      case TByteFormat::Binary:
+        out += std::to_string(c) + "|";
+        break;
+      case TByteFormat::Hex:
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+        out += ' ';
+        break;
+    }
+  }
+  return out;
+}
+
+// FILE: every sub-command works on the files of its first parameter (a list of names, each of
+// which may hold wildcards).
+void CopyOrMoveFiles(const std::vector<std::string>& Files, TFileOp Op) {
+  std::string destination = RequiredParameter();
+  TFileOpOptions options;
+  if (!ReadFileOpOptions(options)) return;
+  // RENAME to a bare name keeps the file in its folder.
+  if (Op == TFileOp::Move && destination.find('/') == std::string::npos && !Files.empty())
+    destination = FolderOf(Files.front()) + destination;
+  Engine.OkFlag = RunFileOperation(Op, Files, destination, options);
+}
+
+void CopyFiles(const std::vector<std::string>& Files) {
+  CopyOrMoveFiles(Files, TFileOp::Copy);
+}
+
+void RenameFiles(const std::vector<std::string>& Files) {
+  CopyOrMoveFiles(Files, TFileOp::Move);
+}
+
+void DeleteFiles(const std::vector<std::string>& Files) {
+  TFileOpOptions options;
+  if (!ReadFileOpOptions(options)) return;
+  Engine.OkFlag = RunFileOperation(TFileOp::Delete, Files, "", options);
+}
+
+void SetAttributesOf(const std::vector<std::string>& Files) {
+  SetAttributes(Files, NextParameter());
+}
+
+struct TFileCommand {
+  const char* Word;
+  void (*Run)(const std::vector<std::string>& Files);
+};
+
+constexpr TFileCommand kFileRows[] = {
+    {"COPY", CopyFiles},  {"RENAME", RenameFiles},      {"DELETE", DeleteFiles},
+    {"SETDATE", SetDate}, {"SETATTR", SetAttributesOf},
+};
+constexpr auto kFileCommands = KeywordTable("COPYRENAMEDELETESETDATESETATTR", kFileRows);
+
+// DIRECTORY: every sub-command works on the folder of its first parameter.
+void CreateFolder(const std::string& Name) {
+  if (Engine.ErrorCode != 0) return;
+  std::error_code ec;
+  std::filesystem::create_directories(Name, ec);
+  Engine.OkFlag = IsFolder(Name);
+}
+
+void ChangeFolder(const std::string& Name) {
+  if (Engine.ErrorCode == 0) Engine.OkFlag = chdir(Name.c_str()) == 0;
+}
+
+void DeleteFolder(const std::string& Name) {
+  TFileOpOptions options;
+  if (Engine.ErrorCode != 0 || !ReadFileOpOptions(options)) return;
+  // Never a whole tree from the root, nor from an empty name.
+  Engine.OkFlag = IsFolder(Name) && !IsRootOrEmpty(Name) &&
+                  RunFileOperation(TFileOp::Delete, {Name}, "", options);
+}
+
+void RenameFolder(const std::string& Name) {
+  std::string newName = RequiredParameter();
+  TFileOpOptions options;
+  if (Engine.ErrorCode != 0 || !ReadFileOpOptions(options)) return;
+  std::string folder = Name;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (newName.find('/') == std::string::npos) newName = FolderOf(folder) + newName;
+  Engine.OkFlag = IsFolder(Name) && !Exists(newName) &&
+                  RunFileOperation(TFileOp::Move, {folder}, newName, options);
+}
+
+struct TDirectoryCommand {
+  const char* Word;
+  void (*Run)(const std::string& Name);
+};
+
+constexpr TDirectoryCommand kDirectoryRows[] = {
+    {"CREATE", CreateFolder},
+    {"CHANGE", ChangeFolder},
+    {"DELETE", DeleteFolder},
+    {"RENAME", RenameFolder},
+};
+constexpr auto kDirectoryCommands = KeywordTable("CREATECHANGEDELETERENAME", kDirectoryRows);
+
+// BINFILE: every sub-command works on the script file of its second parameter (1-4); all but
+// OPEN need it open (else error 13).
+struct TOpenMode {
+  const char* Word;
+  bool Create;
+};
+
+constexpr TOpenMode kOpenModeRows[] = {{"READ", false}, {"WRITE", true}, {"CREATE", true}};
+constexpr auto kOpenModes = KeywordTable("READWRITECREATE", kOpenModeRows);
+
+void OpenBinFile(int Number) {
   const std::string name = RequiredParameter();
   const std::string mode = NextParameter();
   if (Engine.ErrorCode != 0) return;
-  // READ, or any word that is not one of the three, opens an existing file; WRITE and CREATE
-  // make it anew.
-  const int kind = mode.empty() ? 1 : FindKeyword(mode, "READWRITECREATE");
+  // READ, or any word that is not in the keyword string, opens an existing file; WRITE and
+  // CREATE make it anew.
   bool create = false;
-  switch (kind) {
-    case 5:
-    case 10:
-      create = true;
-      break;
-    case 1:
-    case 0:
-      break;
-    default:
+  if (const int at = mode.empty() ? 0 : FindKeyword(mode, kOpenModes.Keywords); at != 0) {
+    const TOpenMode* row = kOpenModes.At(at);
+    if (!row) {
       ScriptError(13);
       return;
+    }
+    create = row->Create;
   }
   auto& slot = Engine.Files[static_cast<size_t>(Number - 1)];
   if (slot) slot->Close();
@@ -163,175 +298,148 @@ void BinFileOpen(int Number) {
   slot = Engine.OkFlag ? std::move(file) : nullptr;
 }
 
+void CloseBinFile(int Number) {
+  TScriptFile* file = FileSlot(Number);
+  if (!file) {
+    ScriptError(13);
+    return;
+  }
+  Engine.OkFlag = file->Close();
+  Engine.Files[static_cast<size_t>(Number - 1)].reset();
+}
+
+void SeekBinFile(int Number) {
+  const std::string position = NextParameter();
+  if (Engine.ErrorCode != 0) return;
+  const auto to = ParseWholeNumber(position);
+  if (!to) {
+    ScriptError(14);
+    return;
+  }
+  TScriptFile* file = FileSlot(Number);
+  if (!file || !file->Seek(*to)) ScriptError(13);
+}
+
+void WriteBinFile(int Number) {
+  const std::string kind = NextParameter();
+  const std::string data = RequiredParameter();
+  if (Engine.ErrorCode != 0) return;
+  const TByteFormatWord* format = ByteFormat(kind);
+  if (!format) return;
+  std::string bytes;
+  if (!DecodeBytes(format->Format, data, bytes)) {
+    ScriptError(25);
+    return;
+  }
+  TScriptFile* file = FileSlot(Number);
+  if (!file) {
+    ScriptError(13);
+    return;
+  }
+  Engine.OkFlag = file->Write(bytes);
+}
+
+struct TBinFileCommand {
+  const char* Word;
+  void (*Run)(int Number);
+};
+
+constexpr TBinFileCommand kBinFileRows[] = {
+    {"OPEN", OpenBinFile},
+    {"CLOSE", CloseBinFile},
+    {"SEEK", SeekBinFile},
+    {"WRITE", WriteBinFile},
+};
+constexpr auto kBinFileCommands = KeywordTable("OPENCLOSEEKWRITE", kBinFileRows);
+
+// @BINFILE word, number: READ reads two more arguments (format and count) before the file is
+// looked at.
+std::string ReadBinFile(TScriptFile* File) {
+  const std::string kind = NextArgument();
+  const int count = StrToIntCode(NextArgument());
+  if (Engine.ErrorCode != 0) return {};
+  if (!File || count < 1) {
+    ScriptError(13);
+    return {};
+  }
+  const TByteFormatWord* format = ByteFormat(kind);
+  if (!format) return {};
+  return EncodeBytes(format->Format,
+                     File->Read(std::min(static_cast<size_t>(count), kMaxReadBytes)));
+}
+
+std::string BinFilePosition(TScriptFile* File) {
+  return IntToVarText(File->Position());
+}
+
+std::string BinFileSize(TScriptFile* File) {
+  return IntToVarText(File->Size());
+}
+
+std::string BinFileAtEnd(TScriptFile* File) {
+  return File->Position() >= File->Size() ? "1" : "";
+}
+
+struct TBinFileQuery {
+  const char* Word;
+  std::string (*Run)(TScriptFile* File);
+  bool NeedsOpenFile;  // error 13 when the file is not open
+};
+
+// "EOF" is first found inside "SIZEOF", and its row is selected there.
+constexpr TBinFileQuery kBinFileQueryRows[] = {
+    {"READ", ReadBinFile, false},
+    {"POS", BinFilePosition, true},
+    {"SIZEOF", BinFileSize, true},
+    {"EOF", BinFileAtEnd, true},
+};
+constexpr auto kBinFileQueries = KeywordTable("READPOSSIZEOFEOF", kBinFileQueryRows);
+
 }  // namespace
 
 void CmdFile() {
-  const int sub = ReadSubCommand("COPYRENAMEDELETESETDATESETATTR", {1, 5, 11, 17, 24});
-  if (sub == 0) return;
+  const TFileCommand* command = ReadSubCommand(kFileCommands);
+  if (!command) return;
   const std::string list = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
-  const std::vector<std::string> files = ExpandSources(list);
-  TFileOpOptions options;
-  switch (sub) {
-    case 1:
-    case 5: {
-      std::string destination = RequiredParameter();
-      if (!ReadFileOpOptions(options)) return;
-      if (sub == 5 && destination.find('/') == std::string::npos && !files.empty())
-        destination = FolderOf(files.front()) + destination;
-      Engine.OkFlag =
-          RunFileOperation(sub == 1 ? TFileOp::Copy : TFileOp::Move, files, destination, options);
-      break;
-    }
-    case 11:
-      if (!ReadFileOpOptions(options)) return;
-      Engine.OkFlag = RunFileOperation(TFileOp::Delete, files, "", options);
-      break;
-    case 17:
-      SetDate(files);
-      break;
-    case 24:
-      SetAttributes(files, NextParameter());
-      break;
-  }
+  command->Run(ExpandSources(list));
 }
 
 void CmdDirectory() {
-  const int sub = ReadSubCommand("CREATECHANGEDELETERENAME", {1, 7, 13, 19});
-  if (sub == 0) return;
-  const std::string name = RequiredParameter();
-  std::string newName;
-  if (sub == 19) newName = RequiredParameter();
-  TFileOpOptions options;
-  if (Engine.ErrorCode != 0 || ((sub == 13 || sub == 19) && !ReadFileOpOptions(options))) return;
-  std::error_code ec;
-  switch (sub) {
-    case 1:
-      std::filesystem::create_directories(name, ec);
-      Engine.OkFlag = IsFolder(name);
-      break;
-    case 7:
-      Engine.OkFlag = chdir(name.c_str()) == 0;
-      break;
-    case 13:
-      // Never a whole tree from the root, nor from an empty name.
-      Engine.OkFlag = IsFolder(name) && !IsRootOrEmpty(name) &&
-                      RunFileOperation(TFileOp::Delete, {name}, "", options);
-      break;
-    case 19: {
-      std::string folder = name;
-      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-      if (newName.find('/') == std::string::npos) newName = FolderOf(folder) + newName;
-      Engine.OkFlag = IsFolder(name) && !Exists(newName) &&
-                      RunFileOperation(TFileOp::Move, {folder}, newName, options);
-      break;
-    }
-  }
+  const TDirectoryCommand* command = ReadSubCommand(kDirectoryCommands);
+  if (!command) return;
+  command->Run(RequiredParameter());
 }
 
 void CmdBinFile() {
-  const int sub = ReadSubCommand("OPENCLOSEEKWRITE", {1, 5, 8, 12});
-  if (sub == 0) return;
+  const TBinFileCommand* command = ReadSubCommand(kBinFileCommands);
+  if (!command) return;
   const int number = StrToIntCode(NextParameter());
   if (Engine.ErrorCode != 0) return;
   if (number < 1 || number > kScriptFileCount) {
     ScriptError(14);
     return;
   }
-  if (sub == 1) {
-    BinFileOpen(number);
-    return;
-  }
-  TScriptFile* file = FileSlot(number);
-  switch (sub) {
-    case 5:
-      if (!file) break;
-      Engine.OkFlag = file->Close();
-      Engine.Files[static_cast<size_t>(number - 1)].reset();
-      return;
-    case 8: {
-      const std::string position = NextParameter();
-      if (Engine.ErrorCode != 0) return;
-      const auto to = ParseWholeNumber(position);
-      if (!to) {
-        ScriptError(14);
-        return;
-      }
-      if (!file) break;
-      if (!file->Seek(*to)) ScriptError(13);
-      return;
-    }
-    case 12: {
-      const std::string kind = NextParameter();
-      const std::string data = RequiredParameter();
-      if (Engine.ErrorCode != 0) return;
-      const int k = FindKeyword(kind, "TEXTBINARYHEX");
-      if (k != 1 && k != 5 && k != 11) {
-        ScriptError(13);
-        return;
-      }
-      std::string bytes;
-      if (!DecodeBytes(k, data, bytes)) {
-        ScriptError(25);
-        return;
-      }
-      if (!file) break;
-      Engine.OkFlag = file->Write(bytes);
-      return;
-    }
-  }
-  ScriptError(13);  // the file is not open
+  command->Run(number);
 }
 
 std::string FnBinfile() {
   const std::string word = NextArgument();
   const int number = StrToIntCode(NextArgument());
-  const int sub = FindKeyword(word, "READPOSSIZEOFEOF");
-  std::string kind;
-  int count = 0;
-  if (sub == 1) {
-    kind = NextArgument();
-    count = StrToIntCode(NextArgument());
-  }
-  TScriptFile* file = FileSlot(number);
-  if (sub == -1 || Engine.ErrorCode != 0) return {};
-  if (!file || (sub == 1 && count < 1)) {
-    ScriptError(13);
+  const TBinFileQuery* query = kBinFileQueries.Find(word);
+  if (!query) {
+    ScriptError(13);  // an empty word has raised error 2 already
     return {};
   }
-  switch (sub) {
-    case 1: {
-      const int k = FindKeyword(kind, "TEXTBINARYHEX");
-      if (k != 1 && k != 5 && k != 11) {
-        ScriptError(13);
-        return {};
-      }
-      const std::string bytes = file->Read(std::min(static_cast<size_t>(count), kMaxReadBytes));
-      std::string out;
-      static const char kHex[] = "0123456789ABCDEF";
-      for (char ch : bytes) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (k == 1) {
-          out += c < 32 ? '.' : ch;
-        } else if (k == 5) {
-          out += std::to_string(c) + "|";
-        } else {
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-          out += ' ';
-        }
-      }
-      return out;
+  TScriptFile* file = FileSlot(number);
+  if (query->NeedsOpenFile) {
+    if (Engine.ErrorCode != 0) return {};
+    if (!file) {
+      ScriptError(13);
+      return {};
     }
-    case 5:
-      return IntToVarText(file->Position());
-    case 8:
-      return IntToVarText(file->Size());
-    case 11:
-      return file->Position() >= file->Size() ? "1" : "";  // EOF, found inside SIZEOF
   }
-  ScriptError(13);
-  return {};
+  return query->Run(file);
 }
 
 std::string FnFile() {

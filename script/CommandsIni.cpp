@@ -20,33 +20,40 @@ std::string IniSection(const std::string& Section) {
   return s.IniFile.empty() ? s.IniSectionPrefix + "\\" + Section : Section;
 }
 
+void OpenIniFile() {
+  const std::string name = RequiredParameter();
+  if (Engine.ErrorCode == 0) Engine.Settings.IniFile = ExpandScriptFileName(name);
+}
+
+void WriteIniValue() {
+  const std::string section = ParameterOrDefault("Default");
+  const std::string key = RequiredParameter();
+  const std::string value = NextParameter();
+  if (Engine.ErrorCode == 0)
+    Engine.OkFlag = WriteIniString(CurrentIniFile(), IniSection(section), key, value);
+}
+
+// Back to the default file with its prefixed sections.
+void CloseIniFile() {
+  Engine.Settings.IniFile.clear();
+}
+
+struct TIniFileCommand {
+  const char* Word;
+  void (*Run)();
+};
+
+constexpr TIniFileCommand kIniFileRows[] = {
+    {"OPEN", OpenIniFile},
+    {"WRITE", WriteIniValue},
+    {"CLOSE", CloseIniFile},
+};
+constexpr auto kIniFileCommands = KeywordTable("OPENWRITECLOSE", kIniFileRows);
+
 }  // namespace
 
 void CmdIniFile() {
-  const std::string word = NextParameter();
-  switch (FindKeyword(word, "OPENWRITECLOSE")) {
-    case -1:
-      break;
-    case 1: {
-      const std::string name = RequiredParameter();
-      if (Engine.ErrorCode == 0) Engine.Settings.IniFile = ExpandScriptFileName(name);
-      break;
-    }
-    case 5: {
-      const std::string section = ParameterOrDefault("Default");
-      const std::string key = RequiredParameter();
-      const std::string value = NextParameter();
-      if (Engine.ErrorCode == 0)
-        Engine.OkFlag = WriteIniString(CurrentIniFile(), IniSection(section), key, value);
-      break;
-    }
-    // Back to the default file with its prefixed sections.
-    case 10:
-      Engine.Settings.IniFile.clear();
-      break;
-    default:
-      ScriptError(14);
-  }
+  if (const TIniFileCommand* command = ReadSubCommand(kIniFileCommands)) command->Run();
 }
 
 std::string FnIniread() {

@@ -16,67 +16,6 @@
 
 namespace {
 
-constexpr const char* kListWords =
-    "CREATECLOSEEKASSIGNLOADFILELISTDROPFILESAVEFILEPUTADDELETECLEAREGKEYSREGVALSINSERTCOPYPASTE"
-    "LOADTEXTWINLISTSORTPRINTAPPENDREVERSE";
-
-enum {
-  kCreate = 1,
-  kClose = 7,
-  kSeek = 10,
-  kAssign = 14,
-  kLoadFile = 20,
-  kFileList = 24,
-  kDropFiles = 32,
-  kSaveFile = 40,
-  kPut = 48,
-  kAdd = 51,
-  kDelete = 53,
-  kClear = 59,
-  kRegKeys = 63,
-  kRegVals = 70,
-  kInsert = 77,
-  kCopy = 83,
-  kPaste = 87,
-  kLoadText = 92,
-  kWinList = 100,
-  kSort = 107,
-  kPrint = 111,
-  kAppend = 116,
-  kReverse = 122,
-};
-
-bool IsListWord(int Position) {
-  switch (Position) {
-    case kCreate:
-    case kClose:
-    case kSeek:
-    case kAssign:
-    case kLoadFile:
-    case kFileList:
-    case kDropFiles:
-    case kSaveFile:
-    case kPut:
-    case kAdd:
-    case kDelete:
-    case kClear:
-    case kRegKeys:
-    case kRegVals:
-    case kInsert:
-    case kCopy:
-    case kPaste:
-    case kLoadText:
-    case kWinList:
-    case kSort:
-    case kPrint:
-    case kAppend:
-    case kReverse:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The lines of a text the way a string list takes it: at CR, LF or CR LF, up to a NUL.
 std::vector<std::string> TextLines(const std::string& Text) {
   return SplitScriptText(Text.c_str());
@@ -136,201 +75,259 @@ void LoadText(TListRef& List) {
   List.SetIndex(0);
 }
 
+// LIST sub-commands. Each works on the list its second parameter names; CLOSE, SORT and REVERSE
+// only on script lists.
+void CloseList(TListRef& List) {
+  for (auto& slot : Engine.Lists)
+    if (slot.get() == List.ScriptList()) slot.reset();
+}
+
+void SortList(TListRef& List) {
+  SortItems(List.ScriptList()->Items);
+}
+
+void ReverseList(TListRef& List) {
+  std::vector<std::string>& items = List.ScriptList()->Items;
+  std::reverse(items.begin(), items.end());
+}
+
+void SeekList(TListRef& List) {
+  const int index = StrToIntCode(NextParameter());
+  if (Engine.ErrorCode != 0) return;
+  if (index < 0 || static_cast<size_t>(index) >= List.Count()) {
+    ScriptError(19);
+    return;
+  }
+  List.SetIndex(index);
+}
+
+void AssignList(TListRef& List) {
+  const std::string source = NextParameter();
+  if (Engine.ErrorCode != 0) return;
+  const auto other = ResolveListRef(source);
+  List.SetItems(other ? other->Items() : TextLines(source));
+  List.SetIndex(0);
+}
+
+void ListFolder(TListRef& List) {
+  const std::string pattern = RequiredParameter();
+  const TFileListOptions options = ParseFileListOptions(NextParameter());
+  if (Engine.ErrorCode != 0) return;
+  std::vector<std::string> items = List.Items();
+  ListFiles(pattern, options,
+            [&](const TFoundFile& f) { items.push_back(FormatFileListEntry(f, options)); });
+  List.SetItems(std::move(items));
+  List.SetIndex(0);
+}
+
+void AddDroppedFiles(TListRef& List) {
+  std::vector<std::string> items = List.Items();
+  if (DialogExists())
+    for (std::string& f : Engine.Dialogs->TakeDroppedFiles()) items.push_back(std::move(f));
+  List.SetItems(std::move(items));
+  List.SetIndex(0);
+}
+
+void SaveFile(TListRef& List) {
+  const std::string file = RequiredParameter();
+  if (Engine.ErrorCode == 0) Engine.OkFlag = WriteFileAtomically(file, ListText(List.Items()));
+}
+
+void PutItem(TListRef& List) {
+  const std::string text = NextParameter();
+  if (Engine.ErrorCode != 0) return;
+  const int index = List.Index();
+  if (List.Item(index)) {
+    if (List.Sorted()) {
+      List.Delete(index);
+      List.Add(text);
+    } else {
+      List.Put(index, text);
+    }
+  } else {
+    List.Add(text);
+  }
+}
+
+void AddItem(TListRef& List) {
+  const std::string text = NextParameter();
+  if (Engine.ErrorCode == 0) List.Add(text);
+}
+
+void DeleteItem(TListRef& List) {
+  const int index = List.Index();
+  if (!List.Item(index)) {
+    ScriptError(19);
+    return;
+  }
+  List.Delete(index);
+  if (List.IsScriptList() && static_cast<size_t>(index) >= List.Count() && index > 0)
+    List.SetIndex(index - 1);
+}
+
+void ClearList(TListRef& List) {
+  List.SetItems({});
+  if (List.IsScriptList()) List.SetIndex(0);
+}
+
+void ListRegistryKeys(TListRef& List) {
+  ListRegistryNames(List, false);
+}
+
+void ListRegistryValues(TListRef& List) {
+  ListRegistryNames(List, true);
+}
+
+void InsertItem(TListRef& List) {
+  const std::string text = NextParameter();
+  if (Engine.ErrorCode != 0) return;
+  const int index = List.Index();
+  if (index < 0 || static_cast<size_t>(index) > List.Count()) {
+    ScriptError(19);
+    return;
+  }
+  List.Insert(index, text);
+}
+
+void CopyList(TListRef& List) {
+  Engine.OkFlag = ScriptClipboard().SetAsText(ListText(List.Items()));
+}
+
+void PasteList(TListRef& List) {
+  TPellClipboard& clipboard = ScriptClipboard();
+  Engine.OkFlag = clipboard.HasFormat(kClipboardText);
+  if (Engine.OkFlag) {
+    List.SetItems(TextLines(clipboard.GetAsText()));
+    List.SetIndex(0);
+  }
+}
+
+void ListOfWindows(TListRef& List) {
+  ListWindows(List, ParameterOrDefault("N"));
+}
+
+void PrintList(TListRef& List) {
+  const std::string font = ParameterOrDefault("Courier New");
+  const int size = ParamToIntDef(NextParameter(), 10);
+  if (Engine.ErrorCode == 0 && List.Count() > 0)
+    Engine.OkFlag = PrintLines(List.Items(), font, size);
+}
+
+void AppendList(TListRef& List) {
+  const std::string other = RequiredParameter();
+  if (Engine.ErrorCode != 0) return;
+  const auto source = ResolveListRef(other);
+  if (!source) {
+    ScriptError(4);
+    return;
+  }
+  std::vector<std::string> items = List.Items();
+  for (const std::string& item : source->Items()) items.push_back(item);
+  List.SetItems(std::move(items));
+}
+
+enum : unsigned {
+  kNewList = 1,         // CREATE: the name is of a list to make, not of one to resolve
+  kScriptListOnly = 2,  // a dialog's list element is error 4
+};
+
+struct TListCommand {
+  const char* Word;
+  void (*Run)(TListRef& List);
+  unsigned Flags = 0;
+};
+
+constexpr TListCommand kListRows[] = {
+    {"CREATE", nullptr, kNewList},
+    {"CLOSE", CloseList, kScriptListOnly},
+    {"SEEK", SeekList},
+    {"ASSIGN", AssignList},
+    {"LOADFILE", LoadFile},
+    {"FILELIST", ListFolder},
+    {"DROPFILES", AddDroppedFiles},
+    {"SAVEFILE", SaveFile},
+    {"PUT", PutItem},
+    {"ADD", AddItem},
+    {"DELETE", DeleteItem},
+    {"CLEAR", ClearList},
+    {"REGKEYS", ListRegistryKeys},
+    {"REGVALS", ListRegistryValues},
+    {"INSERT", InsertItem},
+    {"COPY", CopyList},
+    {"PASTE", PasteList},
+    {"LOADTEXT", LoadText},
+    {"WINLIST", ListOfWindows},
+    {"SORT", SortList, kScriptListOnly},
+    {"PRINT", PrintList},
+    {"APPEND", AppendList},
+    {"REVERSE", ReverseList, kScriptListOnly},
+};
+constexpr auto kListCommands = KeywordTable(
+    "CREATECLOSEEKASSIGNLOADFILELISTDROPFILESAVEFILEPUTADDELETECLEAREGKEYSREGVALSINSERTCOPYPASTE"
+    "LOADTEXTWINLISTSORTPRINTAPPENDREVERSE",
+    kListRows);
+
+// CLIPBOARD sub-commands.
+void ClearClipboard() {
+  if (Engine.ErrorCode == 0) Engine.OkFlag = ScriptClipboard().Clear();
+}
+
+void AppendToClipboard() {
+  const std::string text = NextParameter();
+  if (Engine.ErrorCode != 0) return;
+  TPellClipboard& clipboard = ScriptClipboard();
+  clipboard.Open();
+  const std::string old = clipboard.GetAsText();
+  Engine.OkFlag = clipboard.SetAsText(old.empty() ? text : old + "\r\n" + text);
+  clipboard.Close();
+}
+
+void SetClipboard() {
+  const std::string text = NextParameter();
+  if (Engine.ErrorCode == 0) Engine.OkFlag = ScriptClipboard().SetAsText(text);
+}
+
+struct TClipboardCommand {
+  const char* Word;
+  void (*Run)();
+};
+
+constexpr TClipboardCommand kClipboardRows[] = {
+    {"CLEAR", ClearClipboard},
+    {"APPEND", AppendToClipboard},
+    {"SET", SetClipboard},
+};
+constexpr auto kClipboardCommands = KeywordTable("CLEARAPPENDSET", kClipboardRows);
+
 }  // namespace
 
 void CmdList() {
   const std::string word = NextParameter();
-  const int sub = FindKeyword(word, kListWords);
-  if (sub == -1) return;
-  if (!IsListWord(sub)) {
+  const int at = FindKeyword(word, kListCommands.Keywords);
+  if (at == -1) return;
+  const TListCommand* command = kListCommands.At(at);
+  if (!command) {
     ScriptError(4);
     return;
   }
   const std::string name = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
   Engine.OkFlag = true;
-  if (sub == kCreate) {
+  if (command->Flags & kNewList) {
     CreateList(name);
     return;
   }
-  std::optional<TListRef> found = ResolveListRef(name);
-  if (!found) {
+  std::optional<TListRef> list = ResolveListRef(name);
+  if (!list || ((command->Flags & kScriptListOnly) && !list->IsScriptList())) {
     ScriptError(4);
     return;
   }
-  TListRef& list = *found;
-  switch (sub) {
-    case kClose:
-    case kSort:
-    case kReverse: {
-      if (!list.IsScriptList()) {
-        ScriptError(4);
-        return;
-      }
-      TScriptList* l = list.ScriptList();
-      if (sub == kClose) {
-        for (auto& slot : Engine.Lists)
-          if (slot.get() == l) slot.reset();
-      } else if (sub == kSort) {
-        SortItems(l->Items);
-      } else {
-        std::reverse(l->Items.begin(), l->Items.end());
-      }
-      return;
-    }
-    case kSeek: {
-      const int index = StrToIntCode(NextParameter());
-      if (Engine.ErrorCode != 0) return;
-      if (index < 0 || static_cast<size_t>(index) >= list.Count()) {
-        ScriptError(19);
-        return;
-      }
-      list.SetIndex(index);
-      return;
-    }
-    case kAssign: {
-      const std::string source = NextParameter();
-      if (Engine.ErrorCode != 0) return;
-      const auto other = ResolveListRef(source);
-      list.SetItems(other ? other->Items() : TextLines(source));
-      list.SetIndex(0);
-      return;
-    }
-    case kLoadFile:
-      LoadFile(list);
-      return;
-    case kFileList: {
-      const std::string pattern = RequiredParameter();
-      const TFileListOptions options = ParseFileListOptions(NextParameter());
-      if (Engine.ErrorCode != 0) return;
-      std::vector<std::string> items = list.Items();
-      ListFiles(pattern, options,
-                [&](const TFoundFile& f) { items.push_back(FormatFileListEntry(f, options)); });
-      list.SetItems(std::move(items));
-      list.SetIndex(0);
-      return;
-    }
-    case kDropFiles: {
-      std::vector<std::string> items = list.Items();
-      if (DialogExists())
-        for (std::string& f : Engine.Dialogs->TakeDroppedFiles()) items.push_back(std::move(f));
-      list.SetItems(std::move(items));
-      list.SetIndex(0);
-      return;
-    }
-    case kSaveFile: {
-      const std::string file = RequiredParameter();
-      if (Engine.ErrorCode == 0) Engine.OkFlag = WriteFileAtomically(file, ListText(list.Items()));
-      return;
-    }
-    case kPut: {
-      const std::string text = NextParameter();
-      if (Engine.ErrorCode != 0) return;
-      const int index = list.Index();
-      if (list.Item(index)) {
-        if (list.Sorted()) {
-          list.Delete(index);
-          list.Add(text);
-        } else {
-          list.Put(index, text);
-        }
-      } else {
-        list.Add(text);
-      }
-      return;
-    }
-    case kAdd: {
-      const std::string text = NextParameter();
-      if (Engine.ErrorCode == 0) list.Add(text);
-      return;
-    }
-    case kDelete: {
-      const int index = list.Index();
-      if (!list.Item(index)) {
-        ScriptError(19);
-        return;
-      }
-      list.Delete(index);
-      if (list.IsScriptList() && static_cast<size_t>(index) >= list.Count() && index > 0)
-        list.SetIndex(index - 1);
-      return;
-    }
-    case kClear:
-      list.SetItems({});
-      if (list.IsScriptList()) list.SetIndex(0);
-      return;
-    case kRegKeys:
-    case kRegVals:
-      ListRegistryNames(list, sub == kRegVals);
-      return;
-    case kInsert: {
-      const std::string text = NextParameter();
-      if (Engine.ErrorCode != 0) return;
-      const int index = list.Index();
-      if (index < 0 || static_cast<size_t>(index) > list.Count()) {
-        ScriptError(19);
-        return;
-      }
-      list.Insert(index, text);
-      return;
-    }
-    case kCopy:
-      Engine.OkFlag = ScriptClipboard().SetAsText(ListText(list.Items()));
-      return;
-    case kPaste: {
-      TPellClipboard& clipboard = ScriptClipboard();
-      Engine.OkFlag = clipboard.HasFormat(kClipboardText);
-      if (Engine.OkFlag) {
-        list.SetItems(TextLines(clipboard.GetAsText()));
-        list.SetIndex(0);
-      }
-      return;
-    }
-    case kLoadText:
-      LoadText(list);
-      return;
-    case kWinList:
-      ListWindows(list, ParameterOrDefault("N"));
-      return;
-    case kPrint: {
-      const std::string font = ParameterOrDefault("Courier New");
-      const int size = ParamToIntDef(NextParameter(), 10);
-      if (Engine.ErrorCode == 0 && list.Count() > 0)
-        Engine.OkFlag = PrintLines(list.Items(), font, size);
-      return;
-    }
-    case kAppend: {
-      const std::string other = RequiredParameter();
-      if (Engine.ErrorCode != 0) return;
-      const auto source = ResolveListRef(other);
-      if (!source) {
-        ScriptError(4);
-        return;
-      }
-      std::vector<std::string> items = list.Items();
-      for (const std::string& item : source->Items()) items.push_back(item);
-      list.SetItems(std::move(items));
-      return;
-    }
-  }
+  command->Run(*list);
 }
 
 void CmdClipboard() {
-  const int sub = ReadSubCommand("CLEARAPPENDSET", {1, 6, 12});
-  if (sub == 0) return;
-  const std::string text = sub == 1 ? std::string() : NextParameter();
-  if (Engine.ErrorCode != 0) return;
-  TPellClipboard& clipboard = ScriptClipboard();
-  if (sub == 1) {
-    Engine.OkFlag = clipboard.Clear();
-  } else if (sub == 12) {
-    Engine.OkFlag = clipboard.SetAsText(text);
-  } else {
-    clipboard.Open();
-    const std::string old = clipboard.GetAsText();
-    Engine.OkFlag = clipboard.SetAsText(old.empty() ? text : old + "\r\n" + text);
-    clipboard.Close();
-  }
+  const TClipboardCommand* command = ReadSubCommand(kClipboardCommands);
+  if (command) command->Run();
 }
 
 namespace {

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr const char* kOptionWords =
-    "FILENAMESLEEPTIMEFIELDSEPREGKEYPRIORITYSKDELAYERRORTRAPSCALEDECIMALSEPCENTURYWINDOWREGBUF"
-    "COLORDLGFONTDLG";
-constexpr const char* kColorDialogWords = "STANDARDAUTONOCUSTOMNORMALHEXONLYRGBONLYWEBONLY";
-constexpr const char* kFontDialogWords = "NORMALEXTENDEDFORCE";
 constexpr const char* kFontDialogFlags =
     "ANSIOTRUETDEFAUFIXEDFORCENOFACNOOEMNOSIMNOSIZNOSTYNOVECSHOWHWYSIWLIMITSCALA";
 constexpr int kExtendedFontResult = 2;  // flag 2, also what DEFAU keeps
@@ -28,38 +23,32 @@ void ApplyPriority(int Class) {
   setpriority(PRIO_PROCESS, 0, nice);  // without the privilege to raise it, it stays as it was
 }
 
+// OPTION COLORDLG word: a display mode, a custom-colour mode, or (STANDARD) both back to their
+// defaults; null leaves that mode as it is.
+struct TColorDialogWord {
+  const char* Word;
+  const char* Display;
+  const char* Custom;
+};
+
+constexpr TColorDialogWord kColorDialogRows[] = {
+    {"STANDARD", "NORMAL", "AUTO"},    {"AUTO", nullptr, "AUTO"},
+    {"NOCUSTOM", nullptr, "NOCUSTOM"}, {"CUSTOM", nullptr, "CUSTOM"},
+    {"NORMAL", "NORMAL", nullptr},     {"HEXONLY", "HEXONLY", nullptr},
+    {"RGBONLY", "RGBONLY", nullptr},   {"WEBONLY", "WEBONLY", nullptr},
+};
+constexpr auto kColorDialogWords =
+    KeywordTable("STANDARDAUTONOCUSTOMNORMALHEXONLYRGBONLYWEBONLY", kColorDialogRows);
+
 void ColorDialogOption() {
-  TScriptSettings& s = Engine.Settings;
-  const std::string word = ParameterOrDefault("STANDARD");
-  switch (FindKeyword(word, kColorDialogWords)) {
-    case 1:
-      s.ColorDialogDisplay = "NORMAL";
-      s.ColorDialogCustom = "AUTO";
-      break;
-    case 9:
-      s.ColorDialogCustom = "AUTO";
-      break;
-    case 13:
-      s.ColorDialogCustom = "NOCUSTOM";
-      break;
-    case 15:
-      s.ColorDialogCustom = "CUSTOM";
-      break;
-    case 21:
-      s.ColorDialogDisplay = "NORMAL";
-      break;
-    case 27:
-      s.ColorDialogDisplay = "HEXONLY";
-      break;
-    case 34:
-      s.ColorDialogDisplay = "RGBONLY";
-      break;
-    case 41:
-      s.ColorDialogDisplay = "WEBONLY";
-      break;
-    default:
-      ScriptError(14);
+  const TColorDialogWord* row = kColorDialogWords.Find(ParameterOrDefault("STANDARD"));
+  if (!row) {
+    ScriptError(14);
+    return;
   }
+  TScriptSettings& s = Engine.Settings;
+  if (row->Display) s.ColorDialogDisplay = row->Display;
+  if (row->Custom) s.ColorDialogCustom = row->Custom;
 }
 
 void FontDialogForce() {
@@ -92,78 +81,113 @@ void FontDialogForce() {
   }
 }
 
-void FontDialogOption() {
-  TScriptSettings& s = Engine.Settings;
-  const std::string word = ParameterOrDefault("NORMAL");
-  switch (FindKeyword(word, kFontDialogWords)) {
-    case 1:
-      s.FontDialogFlags &= static_cast<uint16_t>(~(1u << kExtendedFontResult));
-      break;
-    case 7:
-      s.FontDialogFlags |= 1u << kExtendedFontResult;
-      break;
-    case 15:
-      FontDialogForce();
-      break;
-    default:
-      ScriptError(14);
-  }
+void FontDialogNormal() {
+  Engine.Settings.FontDialogFlags &= static_cast<uint16_t>(~(1u << kExtendedFontResult));
 }
+
+void FontDialogExtended() {
+  Engine.Settings.FontDialogFlags |= 1u << kExtendedFontResult;
+}
+
+struct TFontDialogCommand {
+  const char* Word;
+  void (*Run)();
+};
+
+constexpr TFontDialogCommand kFontDialogRows[] = {
+    {"NORMAL", FontDialogNormal},
+    {"EXTENDED", FontDialogExtended},
+    {"FORCE", FontDialogForce},
+};
+constexpr auto kFontDialogCommands = KeywordTable("NORMALEXTENDEDFORCE", kFontDialogRows);
+
+void FontDialogOption() {
+  const TFontDialogCommand* command = kFontDialogCommands.Find(ParameterOrDefault("NORMAL"));
+  if (command)
+    command->Run();
+  else
+    ScriptError(14);
+}
+
+void FileNameOption() {
+  Engine.Settings.ShortFileNames = UpperCase(NextParameter()) == "SHORT";
+}
+
+void SleepTimeOption() {
+  Engine.Settings.SleepTime = std::max(0, ParamToIntDef(NextParameter(), 50));
+}
+
+void FieldSeparatorOption() {
+  Engine.Settings.FieldSeparator = ParameterOrDefault("|")[0];
+}
+
+void RegistryKeyOption() {
+  Engine.Settings.RegistryKey =
+      "Software\\" + ParameterOrDefault("Gorvath\\Pell\\4.0\\UserScripts") + "\\";
+}
+
+void PriorityOption() {
+  TScriptSettings& s = Engine.Settings;
+  s.Priority = PriorityClass(UpperCase(NextParameter()));
+  ApplyPriority(s.Priority);
+}
+
+void SendKeysDelayOption() {
+  Engine.Settings.SendKeysDelay = std::max(0, ParamToIntDef(NextParameter(), 10));
+}
+
+void ErrorTrapOption() {
+  Engine.ErrorTrapLabel = NextParameter();
+}
+
+void ScaleOption() {
+  Engine.Settings.Scale = std::max(0, ParamToIntDef(NextParameter(), 96));
+}
+
+void DecimalSeparatorOption() {
+  Engine.Settings.DecimalSeparator = ParameterOrDefault(".")[0];
+}
+
+void CenturyWindowOption() {
+  const int window = StrToIntCode(ParameterOrDefault("0"));
+  if (window < 0 || window > 99)
+    ScriptError(14);
+  else
+    Engine.Settings.CenturyWindow = window;
+}
+
+void RegistryBufferOption() {
+  // A buffer of no bytes (or fewer) would read nothing at all.
+  Engine.Settings.RegistryBuffer = std::clamp(ParamToIntDef(NextParameter(), 256), 1, 1 << 20);
+}
+
+struct TOptionCommand {
+  const char* Word;
+  void (*Run)();
+};
+
+constexpr TOptionCommand kOptionRows[] = {
+    {"FILENAME", FileNameOption},           {"SLEEPTIME", SleepTimeOption},
+    {"FIELDSEP", FieldSeparatorOption},     {"REGKEY", RegistryKeyOption},
+    {"PRIORITY", PriorityOption},           {"SKDELAY", SendKeysDelayOption},
+    {"ERRORTRAP", ErrorTrapOption},         {"SCALE", ScaleOption},
+    {"DECIMALSEP", DecimalSeparatorOption}, {"CENTURYWINDOW", CenturyWindowOption},
+    {"REGBUF", RegistryBufferOption},       {"COLORDLG", ColorDialogOption},
+    {"FONTDLG", FontDialogOption},
+};
+constexpr auto kOptionCommands = KeywordTable(
+    "FILENAMESLEEPTIMEFIELDSEPREGKEYPRIORITYSKDELAYERRORTRAPSCALEDECIMALSEPCENTURYWINDOWREGBUF"
+    "COLORDLGFONTDLG",
+    kOptionRows);
 
 }  // namespace
 
 void CmdOption() {
   const std::string word = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
-  TScriptSettings& s = Engine.Settings;
-  switch (FindKeyword(word, kOptionWords)) {
-    case 1:
-      s.ShortFileNames = UpperCase(NextParameter()) == "SHORT";
-      break;
-    case 9:
-      s.SleepTime = std::max(0, ParamToIntDef(NextParameter(), 50));
-      break;
-    case 18:
-      s.FieldSeparator = ParameterOrDefault("|")[0];
-      break;
-    case 26:
-      s.RegistryKey = "Software\\" + ParameterOrDefault("Gorvath\\Pell\\4.0\\UserScripts") + "\\";
-      break;
-    case 32:
-      s.Priority = PriorityClass(UpperCase(NextParameter()));
-      ApplyPriority(s.Priority);
-      break;
-    case 40:
-      s.SendKeysDelay = std::max(0, ParamToIntDef(NextParameter(), 10));
-      break;
-    case 47:
-      Engine.ErrorTrapLabel = NextParameter();
-      break;
-    case 56:
-      s.Scale = std::max(0, ParamToIntDef(NextParameter(), 96));
-      break;
-    case 61:
-      s.DecimalSeparator = ParameterOrDefault(".")[0];
-      break;
-    case 71: {
-      const int window = StrToIntCode(ParameterOrDefault("0"));
-      if (window < 0 || window > 99)
-        ScriptError(14);
-      else
-        s.CenturyWindow = window;
-      break;
-    }
-    case 84:
-      // A buffer of no bytes (or fewer) would read nothing at all.
-      s.RegistryBuffer = std::clamp(ParamToIntDef(NextParameter(), 256), 1, 1 << 20);
-      break;
-    case 90:
-      ColorDialogOption();
-      break;
-    case 98:
-      FontDialogOption();
-      break;
-    default:
-      ScriptError(14);
-  }
+  const TOptionCommand* command = kOptionCommands.Find(word);
+  if (command)
+    command->Run();
+  else
+    ScriptError(14);
 }

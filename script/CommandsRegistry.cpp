@@ -96,11 +96,24 @@ void WriteValue(const TRegistryPlace& At, const std::string& Name) {
   Engine.OkFlag = RegistryWriteValue(At.Root, At.Key, Name, v);
 }
 
+void DeleteValue(const TRegistryPlace& At, const std::string& Name) {
+  Engine.OkFlag = Name.empty() ? RegistryDeleteKey(At.Root, At.Key)
+                               : RegistryDeleteValue(At.Root, At.Key, Name);
+}
+
+struct TRegistryCommand {
+  const char* Word;
+  void (*Run)(const TRegistryPlace& At, const std::string& Name);
+};
+
+constexpr TRegistryCommand kRegistryRows[] = {{"WRITE", WriteValue}, {"DELETE", DeleteValue}};
+constexpr auto kRegistryCommands = KeywordTable("WRITEDELETE", kRegistryRows);
+
 }  // namespace
 
 void CmdRegistry() {
-  const int sub = ReadSubCommand("WRITEDELETE", {1, 6});
-  if (sub == 0) return;
+  const TRegistryCommand* command = ReadSubCommand(kRegistryCommands);
+  if (!command) return;
   const std::string root = RequiredParameter();
   const std::string key = NextParameter();
   const std::string name = NextParameter();
@@ -114,11 +127,7 @@ void CmdRegistry() {
     ScriptError(14);
     return;
   }
-  if (sub == 1)
-    WriteValue(at, name);
-  else
-    Engine.OkFlag = name.empty() ? RegistryDeleteKey(at.Root, at.Key)
-                                 : RegistryDeleteValue(at.Root, at.Key, name);
+  command->Run(at, name);
 }
 
 std::string FnRegread() {

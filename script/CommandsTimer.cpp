@@ -81,28 +81,27 @@ bool AlarmTarget(const std::string& First, const std::string& Second, TDateTime 
   }
 }
 
+struct TTimerKind {
+  const char* Word;
+  int Kind;  // TScriptTimer::Kind
+};
+
+constexpr TTimerKind kTimerKindRows[] = {{"ALARM", 0}, {"CTDOWN", 1}, {"CHRONO", 2}};
+constexpr auto kTimerKinds = KeywordTable("ALARMCTDOWNCHRONO", kTimerKindRows);
+
 void StartTimer(size_t Index) {
   const std::string kindWord = NextParameter();
   const std::string first = NextParameter();
   const std::string second = NextParameter();
   if (Engine.ErrorCode != 0) return;
-  int kind = 0;
-  switch (FindKeyword(kindWord, "ALARMCTDOWNCHRONO")) {
-    case -1:
-      return;
-    case 1:
-      kind = 0;
-      break;
-    case 6:
-      kind = 1;
-      break;
-    case 12:
-      kind = 2;
-      break;
-    default:
-      ScriptError(14);
-      return;
+  const int at = FindKeyword(kindWord, kTimerKinds.Keywords);
+  if (at == -1) return;
+  const TTimerKind* row = kTimerKinds.At(at);
+  if (!row) {
+    ScriptError(14);
+    return;
   }
+  const int kind = row->Kind;
   TScriptTimer& t = Engine.Timers[Index];
   StopPlatformTimer(t);
   const TDateTime now = NowDateTime();
@@ -137,46 +136,53 @@ void StartTimer(size_t Index) {
   t.Timer->start();
 }
 
-void PauseTimer(TScriptTimer& T) {
+void PauseTimer(size_t Index) {
+  TScriptTimer& t = Engine.Timers[Index];
   const bool on = UpperCase(ParameterOrDefault("ON")) == "ON";
   if (Engine.ErrorCode != 0) return;
-  const bool running = T.Timer && T.Timer->isActive();
+  const bool running = t.Timer && t.Timer->isActive();
   const TDateTime now = NowDateTime();
-  if (on && running && !T.Paused) {
-    T.PauseStart = now;
-  } else if (!on && T.Paused && T.Kind != 0) {
-    const TDateTime span = now - T.PauseStart;
-    T.Start += span;
-    T.Target += span;
+  if (on && running && !t.Paused) {
+    t.PauseStart = now;
+  } else if (!on && t.Paused && t.Kind != 0) {
+    const TDateTime span = now - t.PauseStart;
+    t.Start += span;
+    t.Target += span;
   }
-  T.Paused = on;
+  t.Paused = on;
 }
+
+void StopTimer(size_t Index) {
+  TScriptTimer& t = Engine.Timers[Index];
+  StopPlatformTimer(t);
+  t.Paused = false;
+}
+
+struct TTimerCommand {
+  const char* Word;
+  void (*Run)(size_t Index);
+};
+
+// ASSIGN stands in the keyword string but does nothing: it is answered like an unknown word.
+constexpr TTimerCommand kTimerRows[] = {
+    {"START", StartTimer},
+    {"STOP", StopTimer},
+    {"PAUSE", PauseTimer},
+};
+constexpr auto kTimerCommands = KeywordTable("STARTSTOPAUSEASSIGN", kTimerRows);
 
 }  // namespace
 
 void CmdTimer() {
   const std::string word = NextParameter();
-  const int sub = FindKeyword(word, "STARTSTOPAUSEASSIGN");
-  if (sub == -1) return;
+  const int at = FindKeyword(word, kTimerCommands.Keywords);
+  if (at == -1) return;
   const int number = StrToIntCode(NextParameter());
   if (Engine.ErrorCode != 0) return;
-  // ASSIGN stands in the keyword string but does nothing: it is answered like an unknown word.
-  if ((sub != 1 && sub != 6 && sub != 9) || number < 1 || number > kScriptTimerCount) {
+  const TTimerCommand* command = kTimerCommands.At(at);
+  if (!command || number < 1 || number > kScriptTimerCount) {
     ScriptError(14);
     return;
   }
-  const size_t index = static_cast<size_t>(number - 1);
-  TScriptTimer& t = Engine.Timers[index];
-  switch (sub) {
-    case 1:
-      StartTimer(index);
-      break;
-    case 6:
-      StopPlatformTimer(t);
-      t.Paused = false;
-      break;
-    case 9:
-      PauseTimer(t);
-      break;
-  }
+  command->Run(static_cast<size_t>(number - 1));
 }

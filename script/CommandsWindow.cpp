@@ -19,25 +19,6 @@
 
 namespace {
 
-constexpr const char* kWindowWords =
-    "ACTIVATEMAXIMIZEICONIZENORMALPOSITIONTOPCLOSENDHIDESETTEXTRCLICKFLASH";
-
-enum {
-  kActivate = 1,
-  kMaximize = 9,
-  kIconize = 17,
-  kNormal = 24,
-  kPosition = 30,
-  kOnTop = 36,
-  kClose = 41,
-  kSend = 44,
-  kHide = 48,
-  kSetText = 52,
-  kRClick = 59,
-  kClick = 60,
-  kFlash = 65,
-};
-
 // Key symbols of the keys the keystroke text names.
 enum : unsigned long {
   kKeyShift = 0xFFE1,
@@ -52,103 +33,44 @@ enum : unsigned long {
 constexpr unsigned long kNamedKeys[10] = {0xFF50, 0xFF57, 0xFF52, 0xFF54, 0xFF51,
                                           0xFF53, 0xFF55, 0xFF56, 0xFF63, 0xFFFF};
 
+// The key symbols of virtual-key codes, by code (F1-F24 are reckoned apart).
+struct TVirtualKey {
+  int Code;
+  unsigned long KeySym;
+};
+
+constexpr TVirtualKey kVirtualKeys[] = {
+    {8, 0xFF08},                                                             // backspace
+    {9, 0xFF09},                                                             // tab
+    {12, 0xFF0B},                                                            // clear
+    {13, 0xFF0D},                                                            // enter
+    {16, kKeyShift},    {17, kKeyControl}, {18, kKeyAlt},     {19, 0xFF13},  // pause
+    {20, 0xFFE5},                                                            // caps lock
+    {27, 0xFF1B},                                                            // escape
+    {144, kKeyNumLock}, {145, 0xFF14},                                       // scroll lock
+    {160, 0xFFE1},  // left and right SHIFT, CTRL and ALT
+    {161, 0xFFE2},      {162, 0xFFE3},     {163, 0xFFE4},     {164, 0xFFE9},
+    {165, 0xFFEA},      {166, 0x1008FF26},  // browser back, forward, refresh, stop, search,
+                                            // favourites, home
+    {167, 0x1008FF27},  {168, 0x1008FF29}, {169, 0x1008FF28}, {170, 0x1008FF1B},
+    {171, 0x1008FF30},  {172, 0x1008FF18}, {173, 0x1008FF12},  // mute, volume down, volume up
+    {174, 0x1008FF11},  {175, 0x1008FF13}, {176, 0x1008FF17},  // next, previous, stop, play
+    {177, 0x1008FF16},  {178, 0x1008FF15}, {179, 0x1008FF14}, {180, 0x1008FF19},  // mail
+    {186, ';'},         {187, '='},        {188, ','},        {189, '-'},
+    {190, '.'},         {191, '/'},        {192, '`'},        {219, '['},
+    {220, '\\'},        {221, ']'},        {222, '\''},       {226, '<'},
+};
+static_assert(std::is_sorted(std::begin(kVirtualKeys), std::end(kVirtualKeys),
+                             [](const TVirtualKey& A, const TVirtualKey& B) {
+                               return A.Code < B.Code;
+                             }));
+
 // The key symbol of a virtual-key code, 0 for a code without one.
 unsigned long VirtualKeySym(int Code) {
   if (Code >= 112 && Code <= 135) return 0xFFBE + static_cast<unsigned long>(Code - 112);  // F1-F24
-  switch (Code) {
-    case 8:
-      return 0xFF08;  // backspace
-    case 9:
-      return 0xFF09;  // tab
-    case 12:
-      return 0xFF0B;  // clear
-    case 13:
-      return 0xFF0D;  // enter
-    case 16:
-      return kKeyShift;
-    case 17:
-      return kKeyControl;
-    case 18:
-      return kKeyAlt;
-    case 19:
-      return 0xFF13;  // pause
-    case 20:
-      return 0xFFE5;  // caps lock
-    case 27:
-      return 0xFF1B;  // escape
-    case 144:
-      return kKeyNumLock;
-    case 145:
-      return 0xFF14;  // scroll lock
-    case 160:
-      return 0xFFE1;  // left and right SHIFT, CTRL and ALT
-    case 161:
-      return 0xFFE2;
-    case 162:
-      return 0xFFE3;
-    case 163:
-      return 0xFFE4;
-    case 164:
-      return 0xFFE9;
-    case 165:
-      return 0xFFEA;
-    case 166:
-      return 0x1008FF26;  // browser back, forward, refresh, stop, search, favourites, home
-    case 167:
-      return 0x1008FF27;
-    case 168:
-      return 0x1008FF29;
-    case 169:
-      return 0x1008FF28;
-    case 170:
-      return 0x1008FF1B;
-    case 171:
-      return 0x1008FF30;
-    case 172:
-      return 0x1008FF18;
-    case 173:
-      return 0x1008FF12;  // mute, volume down, volume up
-    case 174:
-      return 0x1008FF11;
-    case 175:
-      return 0x1008FF13;
-    case 176:
-      return 0x1008FF17;  // next, previous, stop, play
-    case 177:
-      return 0x1008FF16;
-    case 178:
-      return 0x1008FF15;
-    case 179:
-      return 0x1008FF14;
-    case 180:
-      return 0x1008FF19;  // mail
-    case 186:
-      return ';';
-    case 187:
-      return '=';
-    case 188:
-      return ',';
-    case 189:
-      return '-';
-    case 190:
-      return '.';
-    case 191:
-      return '/';
-    case 192:
-      return '`';
-    case 219:
-      return '[';
-    case 220:
-      return '\\';
-    case 221:
-      return ']';
-    case 222:
-      return '\'';
-    case 226:
-      return '<';
-    default:
-      return 0;
-  }
+  const auto* key = std::lower_bound(std::begin(kVirtualKeys), std::end(kVirtualKeys), Code,
+                                     [](const TVirtualKey& K, int C) { return K.Code < C; });
+  return key != std::end(kVirtualKeys) && key->Code == Code ? key->KeySym : 0;
 }
 
 void PressAndRelease(unsigned long KeySym) {
@@ -158,12 +80,12 @@ void PressAndRelease(unsigned long KeySym) {
   FlushWindowSystem();
 }
 
-// The window a window spec names, or 0: "#" + class name, "%" + decimal handle, "~" + element of
+// The window a target names, or 0: "#" + class name, "%" + decimal handle, "~" + element of
 // the current dialog with a window of its own, otherwise a title.
-TWindowHandle FindWindowSpec(const std::string& Spec) {
-  if (!WindowSystemAvailable() || Spec.empty()) return 0;
-  const std::string rest = Spec.substr(1);
-  switch (Spec[0]) {
+TWindowHandle FindTargetWindow(const std::string& Target) {
+  if (!WindowSystemAvailable() || Target.empty()) return 0;
+  const std::string rest = Target.substr(1);
+  switch (Target[0]) {
     case '#':
       for (TWindowHandle w : TopLevelWindows())
         if (SameText(WindowClass(w), rest)) return w;
@@ -181,7 +103,7 @@ TWindowHandle FindWindowSpec(const std::string& Spec) {
     }
     default:
       for (TWindowHandle w : TopLevelWindows())
-        if (WindowTitle(w) == Spec) return w;
+        if (WindowTitle(w) == Target) return w;
       return 0;
   }
 }
@@ -309,102 +231,114 @@ std::string NoDisplay(std::string Result = {}) {
   return Result;
 }
 
+// WINDOW: a sub-command reads what it needs beyond the window (the parameters are read before
+// any window is looked for), then does its work on the window, which is 0 when none was found.
+struct TWindowArgs {
+  int Numbers[4] = {-1, -1, -1, -1};
+  std::string Text;
+};
+
+void NoArguments(TWindowArgs&) {}
+
+void ReadBounds(TWindowArgs& Args) {
+  for (int& n : Args.Numbers) n = ParamToIntDef(NextParameter(), -1);
+}
+
+void ReadKeys(TWindowArgs& Args) {
+  Args.Text = RequiredParameter();
+}
+
+void ReadTitle(TWindowArgs& Args) {
+  Args.Text = NextParameter();
+}
+
+void ReadPoint(TWindowArgs& Args) {
+  Args.Numbers[0] = RequiredInteger();
+  Args.Numbers[1] = RequiredInteger();
+}
+
+void ReadFlashes(TWindowArgs& Args) {
+  Args.Numbers[0] = std::clamp(ParamToIntDef(NextParameter(), 1), 0, 100000);
+  Args.Numbers[1] = std::clamp(ParamToIntDef(NextParameter(), 500), 0, 3600000);
+}
+
+void Activate(TWindowHandle Window, const TWindowArgs&) {
+  if (Window) ActivateWindow(Window);
+  Engine.OkFlag = Window != 0;
+}
+
+template <int State>  // 3 maximized, 2 iconized, 1 normal, 0 hidden
+void ShowAs(TWindowHandle Window, const TWindowArgs&) {
+  if (Window) ShowWindowState(Window, State);
+  Engine.OkFlag = Window != 0;
+}
+
+void Position(TWindowHandle Window, const TWindowArgs& Args) {
+  // The parameters are top, left, width, height.
+  const int* n = Args.Numbers;
+  if (Window) MoveWindow(Window, n[1], n[0], n[2], n[3]);
+  Engine.OkFlag = Window != 0;
+}
+
+void OnTop(TWindowHandle Window, const TWindowArgs&) {
+  if (Window) SetWindowOnTop(Window);
+}
+
+void Close(TWindowHandle Window, const TWindowArgs&) {
+  if (Window) CloseWindow(Window);
+}
+
+void Send(TWindowHandle Window, const TWindowArgs& Args) {
+  SendKeys(Window, Args.Text);
+}
+
+void SetText(TWindowHandle Window, const TWindowArgs& Args) {
+  if (Window) SetWindowTitle(Window, Args.Text);
+}
+
+template <int Button>  // 1 left, 3 right
+void Click(TWindowHandle Window, const TWindowArgs& Args) {
+  ClickWindow(Window, Args.Numbers[0], Args.Numbers[1], Button);
+}
+
+void Flash(TWindowHandle Window, const TWindowArgs& Args) {
+  FlashWindow(Window, Args.Numbers[0], Args.Numbers[1]);
+}
+
+struct TWindowCommand {
+  const char* Word;
+  void (*Read)(TWindowArgs& Args);
+  void (*Run)(TWindowHandle Window, const TWindowArgs& Args);
+};
+
+// "CLICK" is first found inside "RCLICK", and its row is selected there.
+constexpr TWindowCommand kWindowRows[] = {
+    {"ACTIVATE", NoArguments, Activate}, {"MAXIMIZE", NoArguments, ShowAs<3>},
+    {"ICONIZE", NoArguments, ShowAs<2>}, {"NORMAL", NoArguments, ShowAs<1>},
+    {"POSITION", ReadBounds, Position},  {"ONTOP", NoArguments, OnTop},
+    {"CLOSE", NoArguments, Close},       {"SEND", ReadKeys, Send},
+    {"HIDE", NoArguments, ShowAs<0>},    {"SETTEXT", ReadTitle, SetText},
+    {"RCLICK", ReadPoint, Click<3>},     {"CLICK", ReadPoint, Click<1>},
+    {"FLASH", ReadFlashes, Flash},
+};
+constexpr auto kWindowCommands = KeywordTable(
+    "ACTIVATEMAXIMIZEICONIZENORMALPOSITIONTOPCLOSENDHIDESETTEXTRCLICKFLASH", kWindowRows);
+
 }  // namespace
 
 void CmdWindow() {
-  const std::string word = NextParameter();
-  const int sub = FindKeyword(word, kWindowWords);
-  if (sub == -1) return;
-  switch (sub) {
-    case kActivate:
-    case kMaximize:
-    case kIconize:
-    case kNormal:
-    case kPosition:
-    case kOnTop:
-    case kClose:
-    case kSend:
-    case kHide:
-    case kSetText:
-    case kRClick:
-    case kClick:
-    case kFlash:
-      break;
-    default:
-      ScriptError(14);
-      return;
-  }
-  const std::string spec = RequiredParameter();
+  const TWindowCommand* command = ReadSubCommand(kWindowCommands);
+  if (!command) return;
+  const std::string target = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
-  int numbers[4] = {-1, -1, -1, -1};
-  std::string text;
-  switch (sub) {
-    case kPosition:
-      for (int& n : numbers) n = ParamToIntDef(NextParameter(), -1);
-      break;
-    case kSend:
-      text = RequiredParameter();
-      break;
-    case kSetText:
-      text = NextParameter();
-      break;
-    case kRClick:
-    case kClick:
-      numbers[0] = RequiredInteger();
-      numbers[1] = RequiredInteger();
-      break;
-    case kFlash:
-      numbers[0] = std::clamp(ParamToIntDef(NextParameter(), 1), 0, 100000);
-      numbers[1] = std::clamp(ParamToIntDef(NextParameter(), 500), 0, 3600000);
-      break;
-  }
+  TWindowArgs args;
+  command->Read(args);
   if (Engine.ErrorCode != 0) return;
   if (!WindowSystemAvailable()) {
     Engine.OkFlag = false;
     return;
   }
-  const TWindowHandle window = FindWindowSpec(spec);
-  switch (sub) {
-    case kActivate:
-      if (window) ActivateWindow(window);
-      Engine.OkFlag = window != 0;
-      break;
-    case kMaximize:
-    case kIconize:
-    case kNormal:
-    case kHide:
-      if (window)
-        ShowWindowState(window, sub == kMaximize  ? 3
-                                : sub == kIconize ? 2
-                                : sub == kNormal  ? 1
-                                                  : 0);
-      Engine.OkFlag = window != 0;
-      break;
-    case kPosition:
-      // The parameters are top, left, width, height.
-      if (window) MoveWindow(window, numbers[1], numbers[0], numbers[2], numbers[3]);
-      Engine.OkFlag = window != 0;
-      break;
-    case kOnTop:
-      if (window) SetWindowOnTop(window);
-      break;
-    case kClose:
-      if (window) CloseWindow(window);
-      break;
-    case kSend:
-      SendKeys(window, text);
-      break;
-    case kSetText:
-      if (window) SetWindowTitle(window, text);
-      break;
-    case kRClick:
-    case kClick:
-      ClickWindow(window, numbers[0], numbers[1], sub == kRClick ? 3 : 1);
-      break;
-    case kFlash:
-      FlashWindow(window, numbers[0], numbers[1]);
-      break;
-  }
+  command->Run(FindTargetWindow(target), args);
   FlushWindowSystem();
 }
 
@@ -430,23 +364,23 @@ void ListWindows(TListRef& List, const std::string& Letters) {
 }
 
 std::string FnWinexists() {
-  const std::string spec = NextArgument();
+  const std::string target = NextArgument();
   const std::string child = NextArgument();
   if (!WindowSystemAvailable()) return NoDisplay();
-  TWindowHandle w = FindWindowSpec(spec);
+  TWindowHandle w = FindTargetWindow(target);
   if (w && !child.empty()) w = ChildWithTitle(w, child);
   return w ? HandleText(w) : std::string();
 }
 
 std::string FnWinpos() {
-  const std::string spec = NextArgument();
+  const std::string target = NextArgument();
   const std::string letters = UpperCase(NextArgument());
   if (letters.find_first_not_of("LTWHS") != std::string::npos) {
     ScriptError(13);
     return {};
   }
   if (!WindowSystemAvailable()) return NoDisplay();
-  const TWindowHandle w = FindWindowSpec(spec);
+  const TWindowHandle w = FindTargetWindow(target);
   TWindowRect rect;
   Engine.OkFlag = w != 0 && WindowRect(w, rect);
   if (!Engine.OkFlag) return {};
@@ -487,19 +421,19 @@ std::string FnWinactive() {
 }
 
 std::string FnWintext() {
-  const std::string spec = NextArgument();
+  const std::string target = NextArgument();
   if (!WindowSystemAvailable()) return NoDisplay();
-  return WindowTitle(FindWindowSpec(spec));
+  return WindowTitle(FindTargetWindow(target));
 }
 
 std::string FnWinclass() {
-  const std::string spec = NextArgument();
+  const std::string target = NextArgument();
   if (!WindowSystemAvailable()) return NoDisplay();
-  return WindowClass(FindWindowSpec(spec));
+  return WindowClass(FindTargetWindow(target));
 }
 
 std::string FnWindow() {
-  const std::string spec = NextArgument();
+  const std::string target = NextArgument();
   const std::string word = UpperCase(NextArgument());
   static const std::pair<const char*, TWindowRelation> kRelations[] = {
       {"CHILD", TWindowRelation::Child}, {"OWNER", TWindowRelation::Owner},
@@ -509,7 +443,7 @@ std::string FnWindow() {
   for (const auto& [name, relation] : kRelations) {
     if (word != name) continue;
     if (!WindowSystemAvailable()) return NoDisplay("%0");
-    return HandleText(RelatedWindow(FindWindowSpec(spec), relation));
+    return HandleText(RelatedWindow(FindTargetWindow(target), relation));
   }
   ScriptError(13);
   return {};
@@ -531,7 +465,7 @@ std::string FnWinatpoint() {
 // receives one here. The call answers as a message to no window does: 0, or the runtime's text
 // buffer as it is when that was passed as lparam.
 std::string FnSendmsg() {
-  NextArgument();  // window spec
+  NextArgument();  // the window
   NextArgument();  // message
   NextArgument();  // wparam
   const std::string lparam = NextArgument();

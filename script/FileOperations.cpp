@@ -150,24 +150,32 @@ bool IsFolder(const std::string& Path) {
   return stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+struct TFileOpOption {
+  const char* Word;
+  bool TFileOpOptions::*Flag;
+};
+
+constexpr TFileOpOption kFileOpOptionRows[] = {
+    {"ALLOWUNDO", &TFileOpOptions::AllowUndo},
+    {"CONFIRM", &TFileOpOptions::Confirm},
+    {"SHOWERRORS", &TFileOpOptions::ShowErrors},
+};
+constexpr auto kFileOpOptions = KeywordTable("ALLOWUNDOCONFIRMSHOWERRORS", kFileOpOptionRows);
+
+}  // namespace
+
 bool ReadFileOpOptions(TFileOpOptions& Options) {
   while (Engine.Pos < Engine.Line.size() && Engine.ErrorCode == 0) {
     const std::string word = NextParameter();
     if (word.empty()) continue;
-    switch (FindKeyword(word, "ALLOWUNDOCONFIRMSHOWERRORS")) {
-      case 1:
-        Options.AllowUndo = true;
-        break;
-      case 10:
-        Options.Confirm = true;
-        break;
-      case 17:
-        Options.ShowErrors = true;
-        break;
-      default:
-        ScriptError(14);
-        return false;
+    const TFileOpOption* option = kFileOpOptions.Find(word);
+    if (!option) {
+      ScriptError(14);
+      return false;
     }
+    Options.*(option->Flag) = true;
   }
   return Engine.ErrorCode == 0;
 }

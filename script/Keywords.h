@@ -4,12 +4,56 @@
 // A word that is only the leading part of a keyword finds it as well ("INI" runs INIFILE), and a
 // word found at a position where no keyword begins selects nothing.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
 // The 1-based position of the word's first occurrence in Keywords, 0 when absent. An empty word
 // is error 2 and gives -1.
 int FindKeyword(std::string_view Word, std::string_view Keywords);
+
+// The words of one packed keyword string: a command's sub-commands, or the words one of its
+// parameters takes. Keywords is the language's own string; each row names its word once, beside
+// what the word does (a handler, a value), and a word selects the row whose own word first occurs
+// where the given word first occurs. So a leading part selects its keyword ("APP" selects
+// APPEND), and a word found inside another keyword selects what the lookup finds there: "EOF"
+// first occurs inside "SIZEOF" in "READPOSSIZEOFEOF", and its row is selected at that position.
+// Row is any struct whose first member is `const char* Word`. Build one with KeywordTable, which
+// checks the rows against the string while compiling.
+template <typename Row>
+struct TKeywordTable {
+  std::string_view Keywords;
+  std::span<const Row> Rows;
+
+  // The row at a 1-based position that FindKeyword gave; null when no row's word is there
+  // (and for 0 and -1).
+  constexpr const Row* At(int Position) const {
+    if (Position <= 0) return nullptr;
+    for (const Row& row : Rows)
+      if (Keywords.find(row.Word) + 1 == static_cast<size_t>(Position)) return &row;
+    return nullptr;
+  }
+  // The row a word selects, or null. An empty word is error 2.
+  const Row* Find(std::string_view Word) const { return At(FindKeyword(Word, Keywords)); }
+};
+
+// A table whose rows are only words (the word is all that matters to the command).
+struct TKeywordRow {
+  const char* Word;
+};
+
+// Every row's word must occur in Keywords, and no two rows may be selected at one position; a
+// table that breaks this does not compile.
+template <typename Row, size_t N>
+consteval TKeywordTable<Row> KeywordTable(std::string_view Keywords, const Row (&Rows)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    const size_t at = Keywords.find(Rows[i].Word);
+    if (at == std::string_view::npos) throw "a row's word is not in the keyword string";
+    for (size_t j = 0; j < i; ++j)
+      if (Keywords.find(Rows[j].Word) == at) throw "two rows are selected at one position";
+  }
+  return {Keywords, std::span<const Row>(Rows, N)};
+}
 
 // A command handler reads its own parameters (NextParameter and friends) from the current line
 // and reports through Engine (error code, OK flag).

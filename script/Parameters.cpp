@@ -107,16 +107,6 @@ std::string RequiredParameter() {
   return value;
 }
 
-int ReadSubCommand(std::string_view Keywords, std::initializer_list<int> Valid) {
-  const int sub = FindKeyword(NextParameter(), Keywords);
-  if (sub == -1) return 0;
-  if (std::find(Valid.begin(), Valid.end(), sub) == Valid.end()) {
-    ScriptError(14);
-    return 0;
-  }
-  return sub;
-}
-
 std::string NextArgument() {
   return ReadParameter(true);
 }

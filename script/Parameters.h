@@ -4,9 +4,11 @@
 // again), double quotes protect their contents and are removed, and commas separate parameters.
 // The reader scans Engine.Line from Engine.Pos; the text it has expanded is kept beside the line,
 // so the part of the line not yet read stays in place however long the values grow.
-#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "script/Keywords.h"
+#include "script/ScriptEngine.h"
 
 // The next comma-separated parameter of the current command, expanded; "" past the line's end.
 std::string NextParameter();
@@ -15,9 +17,10 @@ std::string ParameterOrDefault(const std::string& Default);
 // NextParameter; an empty result is error 2.
 std::string RequiredParameter();
 
-// Reads a command's sub-command word: its position in Keywords when that is one of Valid. Else
-// 0, after error 2 for an empty word and error 14 for any other.
-int ReadSubCommand(std::string_view Keywords, std::initializer_list<int> Valid);
+// Reads a command's sub-command word: the row of Table it selects. Else null, after error 2 for
+// an empty word and error 14 for any other.
+template <typename Row>
+const Row* ReadSubCommand(const TKeywordTable<Row>& Table);
 
 // Arguments of the @-function being evaluated: like NextParameter, but a ")" ends an argument as
 // well and is not stepped over, so an argument asked for after the last one is "".
@@ -30,3 +33,12 @@ void SubstituteVariable();
 
 // Evaluates the @-function call at the scan position and replaces it by its result.
 void EvaluateFunction();
+
+template <typename Row>
+const Row* ReadSubCommand(const TKeywordTable<Row>& Table) {
+  const int at = FindKeyword(NextParameter(), Table.Keywords);
+  if (at == -1) return nullptr;
+  const Row* row = Table.At(at);
+  if (!row) ScriptError(14);
+  return row;
+}

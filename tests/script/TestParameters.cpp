@@ -317,4 +317,50 @@ TEST(Keywords, LeadingPartsAndMisses) {
   EXPECT_EQ(Engine.ErrorCode, 2);
 }
 
+// A sub-command table over an overlapping keyword string: "SEEK" shares its "SE" with "CLOSE",
+// and "EOF" first occurs inside "SIZEOF".
+struct TSampleRow {
+  const char* Word;
+  int Value;
+};
+constexpr TSampleRow kSampleRows[] = {{"CLOSE", 1}, {"SEEK", 2}, {"SIZEOF", 3}, {"EOF", 4}};
+constexpr auto kSampleTable = KeywordTable("CLOSEEKSIZEOFEOF", kSampleRows);
+
+TEST(Keywords, SubCommandRowsAreSelectedWhereTheWordFirstOccurs) {
+  struct Case {
+    const char* Word;
+    int Value;  // 0: selects none
+  };
+  const Case cases[] = {
+      {"close", 1}, {"CL", 1}, {"SEEK", 2}, {"SE", 2},   {"SIZE", 3}, {"SIZEOF", 3},
+      {"EOF", 4},   {"E", 0},  {"OSEE", 0}, {"EOFX", 0}, {"XYZ", 0},  {"OF", 0},
+  };
+  for (const Case& c : cases) {
+    Engine.ErrorCode = 0;
+    const TSampleRow* row = kSampleTable.Find(c.Word);
+    EXPECT_EQ(row ? row->Value : 0, c.Value) << c.Word;
+    EXPECT_EQ(Engine.ErrorCode, 0) << c.Word;
+  }
+  Engine.ErrorCode = 0;
+  EXPECT_EQ(kSampleTable.Find(""), nullptr);
+  EXPECT_EQ(Engine.ErrorCode, 2);
+  Engine.ErrorCode = 0;
+}
+
+TEST(Keywords, ReadSubCommandRaisesFourteenForAWordThatSelectsNone) {
+  struct Case {
+    const char* Line;
+    int Value;
+    int Error;
+  };
+  const Case cases[] = {{"X SEEK", 2, 0}, {"X EOF", 4, 0}, {"X OSE", 0, 14}, {"X ,", 0, 2}};
+  for (const Case& c : cases) {
+    StartLine(c.Line, 1);
+    const TSampleRow* row = ReadSubCommand(kSampleTable);
+    EXPECT_EQ(row ? row->Value : 0, c.Value) << c.Line;
+    EXPECT_EQ(Engine.ErrorCode, c.Error) << c.Line;
+  }
+  Engine.ErrorCode = 0;
+}
+
 }  // namespace
