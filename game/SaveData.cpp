@@ -1,6 +1,7 @@
 #include "game/SaveData.h"
 
 #include "game/LGD_CmnEvent.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/SysUtils.h"
@@ -20,6 +21,7 @@ TLcfgSaveData::TLcfgSaveData() {
   try {
     // The live-state table, in its order; each unit adds its record here.
     Create(LcfgSystem, 101);
+    Create(LcfgMap, 111);
     Create(LcfgScripter, 113);
     Create(LcfgCommonEvent, 114);
     Create(LcfgBattleScripter, 0);

@@ -1,0 +1,338 @@
+#include "game/LGD_Map.h"
+
+#include <algorithm>
+
+#include "data/DataBaseObj.h"
+#include "media/RuntimeData.h"
+#include "media/SysUtils.h"
+
+TLcfMap* LcfMap = nullptr;
+TLcfMapTree* LcfMapTree = nullptr;
+TLcfgMap* LcfgMap = nullptr;
+
+namespace {
+
+constexpr int32_t kLowerSubstitutedBase = 5000;
+constexpr int32_t kUpperBase = 10000;
+constexpr int32_t kMapMissingMessage = 65286;
+
+// Lower-tile shapes (id mod 50) that an edge-shape tile lets characters cross.
+constexpr bool IsOpenShape(int32_t shape) {
+  switch (shape) {
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 42:
+    case 43:
+    case 45:
+    case 46:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int32_t Substituted(int32_t tile, int32_t base, const std::array<uint8_t, 144>& table) {
+  if (tile >= base && tile < base + 144) return base + table[static_cast<size_t>(tile - base)];
+  return tile;
+}
+
+}  // namespace
+
+std::unique_ptr<TCatalogItem> TLcfgEventList::NewItem(int32_t id) const {
+  if (map_->Links.NewEvent) return map_->Links.NewEvent(id);
+  return std::make_unique<TLcfgPlainCharacter>(id);
+}
+
+const TRecordSchema& TLcfgMap::Schema() {
+  using R = TLcfgMap;
+  static const TRecordSchema s{
+      chunk::Int<&R::ViewX>(1, "ViewX", 0, 0),
+      chunk::Int<&R::ViewY>(2, "ViewY", 0, 0),
+      chunk::Int<&R::EncounterRate>(3, "EncounterRate", -1, -1),
+      chunk::Int<&R::ChipSetID>(5, "ChipSetID", 0, 0),
+      chunk::List<&R::Events>(11, "Events"),
+      chunk::Raw<&R::LowerSubstitution>(21, "LowerSubstitution"),
+      chunk::Raw<&R::UpperSubstitution>(22, "UpperSubstitution"),
+      chunk::String<&R::ParallaxName>(32, "ParallaxName", chunk::kOmitIfEmpty),
+      chunk::Flag<&R::ParallaxScrollH>(33, "ParallaxScrollH", 0, 0),
+      chunk::Flag<&R::ParallaxScrollV>(34, "ParallaxScrollV", 0, 0),
+      chunk::Flag<&R::ParallaxAutoH>(35, "ParallaxAutoH", 0, 0),
+      chunk::Int<&R::ParallaxSpeedH>(36, "ParallaxSpeedH", 0, 0),
+      chunk::Flag<&R::ParallaxAutoV>(37, "ParallaxAutoV", 0, 0),
+      chunk::Int<&R::ParallaxSpeedV>(38, "ParallaxSpeedV", 0, 0),
+  };
+  return s;
+}
+
+TLcfgMap::TLcfgMap() {
+  Reset();
+}
+
+void TLcfgMap::Reset() {
+  ResetFields();
+  for (int32_t i = 0; i < kSubstitutions; ++i) {
+    LowerSubstitution[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    UpperSubstitution[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  }
+}
+
+void TLcfgMap::AfterLoad() {
+  if (Links.ConfigureParallax) Links.ConfigureParallax(false);
+  // A tile set that is gone from the database leaves the one bound.
+  if (LcfChipSet && LcfChipSet->FindItem(GetChipSetId())) BindChipSet();
+}
+
+// Parallax --------------------------------------------------------------------------------------
+
+bool TLcfgMap::ParallaxEnabled() const {
+  return !ParallaxName.empty() || (LcfMap && LcfMap->PanoramaOn);
+}
+std::string TLcfgMap::GetParallaxName() const {
+  if (!ParallaxName.empty() || !LcfMap) return ParallaxName;
+  return LcfMap->PanoramaName;
+}
+bool TLcfgMap::GetParallaxScrollH() const {
+  return ParallaxName.empty() && LcfMap ? LcfMap->PanoramaScrollH : ParallaxScrollH;
+}
+bool TLcfgMap::GetParallaxScrollV() const {
+  return ParallaxName.empty() && LcfMap ? LcfMap->PanoramaScrollV : ParallaxScrollV;
+}
+bool TLcfgMap::GetParallaxAutoH() const {
+  return ParallaxName.empty() && LcfMap ? LcfMap->PanoramaAutoH : ParallaxAutoH;
+}
+bool TLcfgMap::GetParallaxAutoV() const {
+  return ParallaxName.empty() && LcfMap ? LcfMap->PanoramaAutoV : ParallaxAutoV;
+}
+int32_t TLcfgMap::GetParallaxSpeedH() const {
+  return ParallaxName.empty() && LcfMap ? LcfMap->PanoramaSpeedH : ParallaxSpeedH;
+}
+int32_t TLcfgMap::GetParallaxSpeedV() const {
+  return ParallaxName.empty() && LcfMap ? LcfMap->PanoramaSpeedV : ParallaxSpeedV;
+}
+
+void TLcfgMap::SetParallaxImage(const std::string& name) {
+  bool changed = name != GetParallaxName();
+  ParallaxName = name;
+  if (Links.ConfigureParallax) Links.ConfigureParallax(changed);
+}
+
+// Encounters and tile set -----------------------------------------------------------------------
+
+int32_t TLcfgMap::PartyMapID() const {
+  if (Links.Party) return Links.Party->MapID;
+  return LcfMap ? LcfMap->ID : 0;
+}
+
+int32_t TLcfgMap::GetEncounterRate() const {
+  if (EncounterRate != -1) return EncounterRate;
+  const TLcfMapTreeItem* entry = LcfMapTree ? LcfMapTree->FindItem(PartyMapID()) : nullptr;
+  return entry ? entry->EncounterSteps : 0;
+}
+
+int32_t TLcfgMap::GetChipSetId() const {
+  if (ChipSetID != 0 || !LcfMap) return ChipSetID;
+  return LcfMap->ChipSetID;
+}
+
+void TLcfgMap::SetChipSet(int32_t id) {
+  ChipSetID = id;
+  if (!LcfChipSet) return;
+  LcfChipSet->GetItem(GetChipSetId());
+  BindChipSet();
+}
+
+void TLcfgMap::BindChipSet() {
+  ChipSet = LcfChipSet ? LcfChipSet->FindItem(GetChipSetId()) : nullptr;
+  if (ChipSet && LcfMap && LcfMap->ChipSet != ChipSet) LcfMap->SetChipSet(ChipSet);
+}
+
+// Tiles -----------------------------------------------------------------------------------------
+
+int32_t TLcfgMap::GetLowerTile(int32_t x, int32_t y) const {
+  if (!LcfMap) return -1;
+  return Substituted(LcfMap->LowerLayer.GetTile(x, y), kLowerSubstitutedBase, LowerSubstitution);
+}
+
+int32_t TLcfgMap::GetUpperTile(int32_t x, int32_t y) const {
+  if (!LcfMap) return -1;
+  return Substituted(LcfMap->UpperLayer.GetTile(x, y), kUpperBase, UpperSubstitution);
+}
+
+void TLcfgMap::SubstituteTile(int32_t layer, int32_t oldTile, int32_t newTile) {
+  std::array<uint8_t, kSubstitutions>* table = layer == 0   ? &LowerSubstitution
+                                               : layer == 1 ? &UpperSubstitution
+                                                            : nullptr;
+  if (!table) return;
+  for (uint8_t& entry : *table)
+    if (entry == oldTile) entry = static_cast<uint8_t>(newTile);
+}
+
+TMapViewTiles TLcfgMap::ViewTiles() const {
+  TMapViewTiles tiles;
+  if (LcfMap) {
+    tiles.Lower = &LcfMap->LowerLayer;
+    tiles.Upper = &LcfMap->UpperLayer;
+  }
+  tiles.LowerSubstitution = LowerSubstitution.data();
+  tiles.UpperSubstitution = UpperSubstitution.data();
+  return tiles;
+}
+
+// Geometry --------------------------------------------------------------------------------------
+
+bool TLcfgMap::IsInside(int32_t x, int32_t y) const {
+  return (LoopsHorizontally() || (x >= 0 && x < GetWidth())) &&
+         (LoopsVertically() || (y >= 0 && y < GetHeight()));
+}
+
+int32_t TLcfgMap::WrapX(int32_t x) const {
+  int32_t w = GetWidth();
+  return LoopsHorizontally() && w > 0 ? TLcfMapLayer::FloorMod(x, w) : x;
+}
+
+int32_t TLcfgMap::WrapY(int32_t y) const {
+  int32_t h = GetHeight();
+  return LoopsVertically() && h > 0 ? TLcfMapLayer::FloorMod(y, h) : y;
+}
+
+namespace {
+
+// The view on one axis: wrapped modulo the map's extent, or clamped to it; the number of wraps.
+int32_t PlaceView(int32_t& view, int64_t value, bool loops, int32_t tiles, int32_t viewExtent) {
+  int64_t extent = int64_t{tiles} * TLcfgMap::kTileUnits;
+  if (loops && extent > 0) {
+    int64_t wraps = value >= 0 ? value / extent : -((-value + extent - 1) / extent);
+    view = static_cast<int32_t>(value - wraps * extent);
+    return static_cast<int32_t>(wraps);
+  }
+  view = static_cast<int32_t>(std::max<int64_t>(0, std::min(value, extent - viewExtent)));
+  return 0;
+}
+
+}  // namespace
+
+int32_t TLcfgMap::SetViewX(int32_t value) {
+  return PlaceView(ViewX, value, LoopsHorizontally(), GetWidth(), kViewWidth);
+}
+
+int32_t TLcfgMap::SetViewY(int32_t value) {
+  return PlaceView(ViewY, value, LoopsVertically(), GetHeight(), kViewHeight);
+}
+
+bool TLcfgMap::Scroll(TMapScroll direction, int32_t amount, bool horizontal, int32_t target) {
+  int32_t& view = horizontal ? ViewX : ViewY;
+  int32_t old = view;
+  int32_t wraps = horizontal ? SetViewX(target) : SetViewY(target);
+  bool changed = view != old || wraps != 0;
+  if (changed && Links.ViewScrolled) Links.ViewScrolled(direction, amount);
+  return changed;
+}
+
+namespace {
+int32_t Saturated(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+bool TLcfgMap::ScrollDown(int32_t amount) {
+  return Scroll(TMapScroll::Down, amount, false, Saturated(int64_t{ViewY} + amount));
+}
+bool TLcfgMap::ScrollLeft(int32_t amount) {
+  return Scroll(TMapScroll::Left, amount, true, Saturated(int64_t{ViewX} - amount));
+}
+bool TLcfgMap::ScrollRight(int32_t amount) {
+  return Scroll(TMapScroll::Right, amount, true, Saturated(int64_t{ViewX} + amount));
+}
+bool TLcfgMap::ScrollUp(int32_t amount) {
+  return Scroll(TMapScroll::Up, amount, false, Saturated(int64_t{ViewY} - amount));
+}
+
+// Characters and passability --------------------------------------------------------------------
+
+int32_t TLcfgMap::GetEventIdAt(int32_t x, int32_t y) const {
+  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
+    const TLcfgCharacter& e = *Events.ItemAt(i);
+    if (e.X == x && e.Y == y) return e.ID;
+  }
+  return 0;
+}
+
+int32_t TLcfgMap::GetEventTileAt(int32_t x, int32_t y, int32_t ignoredEventId) const {
+  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
+    const TLcfgCharacter& e = *Events.ItemAt(i);
+    if (!e.Through && e.X == x && e.Y == y && e.Layer == kLayerBelow && e.SheetName.empty() &&
+        e.ID != ignoredEventId)
+      return kUpperBase + e.CharIndex;
+  }
+  return 0;
+}
+
+bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t ignoredEventId, int32_t side) const {
+  if (side < 0 || side > 7 || !ChipSet) return false;
+  int32_t lowerTile = GetLowerTile(x, y);
+  int32_t upperTile = GetUpperTile(x, y);
+  int32_t lower = lowerTile >= 0 ? ChipSet->GetTileLowerFlags(lowerTile) : 0;
+  int32_t upper = upperTile >= 0 ? ChipSet->GetTileUpperFlags(upperTile) : 0;
+  if (int32_t eventTile = GetEventTileAt(x, y, ignoredEventId); eventTile > 0) {
+    int32_t flags = ChipSet->GetTileUpperFlags(eventTile);
+    if (!(flags & kChipAbove)) upper = flags;
+  }
+  const int32_t sides = side == kEdgeNone ? 0x0F : 1 << side;
+  if (!(upper & sides)) return false;
+  if (!(upper & kChipAbove)) return true;
+  if (lower & sides) return true;
+  // The tile above characters leaves it to the lower tile's shape.
+  return (lower & kChipEdgeShape) && lowerTile >= 0 && IsOpenShape(lowerTile % 50);
+}
+
+int32_t TLcfgMap::GetCharacterCount() const {
+  int32_t n = 0;
+  ForEachCharacter([&n](TLcfgCharacter&) { ++n; });
+  return n;
+}
+
+TLcfgCharacter* TLcfgMap::GetCharacter(int32_t index) const {
+  TLcfgCharacter* found = nullptr;
+  int32_t i = 0;
+  ForEachCharacter([&](TLcfgCharacter& c) {
+    if (i++ == index) found = &c;
+  });
+  return found;
+}
+
+// Entering a map --------------------------------------------------------------------------------
+
+void TLcfgMap::SetupMap(bool reset) {
+  if (reset) Reset();
+  const int32_t mapId = Links.Party ? Links.Party->MapID : 0;
+  if (mapId == 0 || !LcfMap) RaiseMissing(kMapMissingMessage);
+  LcfMap->LoadByID(GameFolder, mapId);
+  const int32_t partyX = Links.Party->X, partyY = Links.Party->Y;
+  if (LcfMap->GeneratorOn) {
+    TVehicleStarts vehicles = LcfMapTree ? LcfMapTree->VehicleStartsOn(mapId) : TVehicleStarts{};
+    LcfMap->GenerateDungeon(vehicles, partyX, partyY);
+  }
+  LcfMap->CharSetGraphic.ColorKey = true;
+  LcfMap->ChipSetGraphic.SetColorKey(true);
+  if (Links.PartyEntersMap) Links.PartyEntersMap();
+  SetViewX(Saturated(int64_t{partyX} * kTileUnits - kPartyViewX));
+  SetViewY(Saturated(int64_t{partyY} * kTileUnits - kPartyViewY));
+  if (Links.ConfigureParallax) Links.ConfigureParallax(true);
+  BindChipSet();
+  Events.Clear();
+  for (int32_t i = 0; i < LcfMap->Events.Count(); ++i) {
+    const TLcfEventItem& source = *LcfMap->Events.ItemAt(i);
+    auto& event = static_cast<TLcfgCharacter&>(Events.GetOrCreateItem(source.ID));
+    if (Links.SetupEvent)
+      Links.SetupEvent(event, source);
+    else
+      event.SetPosition(mapId, source.X, source.Y);
+  }
+}

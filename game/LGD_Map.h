@@ -1,0 +1,196 @@
+#pragma once
+// The live state of the map the party is on, laid over the map file: the view's scroll position,
+// the encounter rate, the tile set, tile substitutions, the parallax settings events changed, and
+// the live events. It answers the movement code's questions: which characters stand on the map,
+// whether a tile can be entered from a side, how coordinates wrap on looping maps.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/Catalog.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "game/LGD_Character.h"
+
+// The program's map file and map tree objects. The program creates both at start and sets these;
+// tests set them to objects of their own.
+extern TLcfMap* LcfMap;
+extern TLcfMapTree* LcfMapTree;
+
+class TLcfgMap;
+
+// The live events: records of the class that the event unit gives through the map's links.
+class TLcfgEventList : public TCatalog {
+ public:
+  explicit TLcfgEventList(const TLcfgMap* map) : map_(map) {}
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override;
+  TLcfgCharacter* ItemAt(int64_t index) const {
+    return static_cast<TLcfgCharacter*>(TCatalog::ItemAt(index));
+  }
+  TLcfgCharacter* FindItem(int32_t id) const {
+    return static_cast<TLcfgCharacter*>(TCatalog::FindItem(id));
+  }
+
+ private:
+  const TLcfgMap* map_;
+};
+
+// Which way the view moved, for what scrolls with it.
+enum class TMapScroll { Down, Left, Right, Up };
+
+// What the live map and its characters ask of the units built on them: the live events' own
+// class and page choice, the party and the vehicles, the event interpreter, the parallax
+// background, pictures and screen effects. Each unit fills its part when it is created; what is
+// left empty does nothing (no party, no running script, no shake).
+struct TLcfgMapLinks {
+  // A new live event at its reset values (a load, entering a map); empty: a plain character.
+  std::function<std::unique_ptr<TLcfgCharacter>(int32_t id)> NewEvent;
+  // Sets a live event up from the map file's event when entering a map (it chooses its page);
+  // empty: it takes the event's position only.
+  std::function<void(TLcfgCharacter& event, const TLcfEventItem& source)> SetupEvent;
+  // Every live event chooses its page again (a switch changed).
+  std::function<void()> RefreshEventPages;
+  // Whether the foreground event script runs.
+  std::function<bool()> IsEventRunning;
+  // The party and vehicles 1..3 (null until their units exist).
+  TLcfgCharacter* Party = nullptr;
+  std::array<TLcfgCharacter*, 3> Vehicles{};
+  // Entering a map: the party takes its graphic from the leader.
+  std::function<void()> PartyEntersMap;
+  // The parallax background takes the effective settings, the map's wrap flags and size, and
+  // the view position; its image is loaded when asked.
+  std::function<void(bool loadImage)> ConfigureParallax;
+  // The view moved by an amount in 1/16 pixel: the parallax background, the pictures that
+  // follow the map and the weather follow it.
+  std::function<void(TMapScroll direction, int32_t amount)> ViewScrolled;
+  // The screen shake in pixels, and the screen tone given to a character sheet before drawing.
+  std::function<TPoint()> Shake;
+  std::function<void(TCirrelSheet& sheet)> ApplyScreenTone;
+};
+
+class TLcfgMap : public TCatalogBaseItem {
+ public:
+  static constexpr int32_t kViewWidth = 5120;  // 320 pixels in 1/16 pixel
+  static constexpr int32_t kViewHeight = 3840;
+  static constexpr int32_t kTileUnits = 256;
+  // Where the party stands in the view, in 1/16 pixel.
+  static constexpr int32_t kPartyViewX = 2304;
+  static constexpr int32_t kPartyViewY = 1792;
+  static constexpr int32_t kSubstitutions = 144;
+
+  TLcfgMap();
+  KESTREL_RECORD_SCHEMA
+
+  int32_t ViewX = 0;
+  int32_t ViewY = 0;
+  int32_t EncounterRate = -1;
+  int32_t ChipSetID = 0;
+  TLcfgEventList Events{this};
+  std::array<uint8_t, kSubstitutions> LowerSubstitution{};
+  std::array<uint8_t, kSubstitutions> UpperSubstitution{};
+  std::string ParallaxName;
+  uint8_t ParallaxScrollH = 0;
+  uint8_t ParallaxScrollV = 0;
+  uint8_t ParallaxAutoH = 0;
+  int32_t ParallaxSpeedH = 0;
+  uint8_t ParallaxAutoV = 0;
+  int32_t ParallaxSpeedV = 0;
+
+  // The tile set in use (owned by the database), or null.
+  TLcfChipSetItem* ChipSet = nullptr;
+  TLcfgMapLinks Links;
+
+  // The fields to their reset; the substitutions to identity.
+  void Reset() override;
+  // The parallax background configured from the loaded settings (its image not reloaded), and
+  // the tile set of the effective id bound again.
+  void AfterLoad() override;
+
+  // Parallax: the override while its name is set, else the map file's.
+  bool ParallaxEnabled() const;
+  std::string GetParallaxName() const;
+  bool GetParallaxScrollH() const;
+  bool GetParallaxScrollV() const;
+  bool GetParallaxAutoH() const;
+  bool GetParallaxAutoV() const;
+  int32_t GetParallaxSpeedH() const;
+  int32_t GetParallaxSpeedV() const;
+  // Stores the name as the override and reconfigures the parallax background, its image
+  // reloaded when the name changed.
+  void SetParallaxImage(const std::string& name);
+
+  int32_t GetEncounterRate() const;
+  void SetEncounterRate(int32_t rate) { EncounterRate = rate; }
+  int32_t GetChipSetId() const;
+  // Stores the id and binds its tile set (Exception with the tile sets' string when it is
+  // missing).
+  void SetChipSet(int32_t id);
+
+  TLcfChipSetGraphic* GetChipSetGraphic() const {
+    return LcfMap ? &LcfMap->ChipSetGraphic : nullptr;
+  }
+  TLcfCharSetGraphic* GetCharSetGraphic() const {
+    return LcfMap ? &LcfMap->CharSetGraphic : nullptr;
+  }
+  bool LoopsHorizontally() const { return LcfMap && LcfMap->LoopsHorizontally(); }
+  bool LoopsVertically() const { return LcfMap && LcfMap->LoopsVertically(); }
+  int32_t GetWidth() const { return LcfMap ? LcfMap->Width : 0; }
+  int32_t GetHeight() const { return LcfMap ? LcfMap->Height : 0; }
+
+  // The tile ids after substitution; -1 outside the map.
+  int32_t GetLowerTile(int32_t x, int32_t y) const;
+  int32_t GetUpperTile(int32_t x, int32_t y) const;
+  // Layer 0: every lower entry equal to Old becomes New; layer 1 the same for the upper tiles.
+  void SubstituteTile(int32_t layer, int32_t oldTile, int32_t newTile);
+  // The tiles the map view draws: the map's layers and these substitutions.
+  TMapViewTiles ViewTiles() const;
+
+  bool IsInside(int32_t x, int32_t y) const;
+  int32_t WrapX(int32_t x) const;
+  int32_t WrapY(int32_t y) const;
+  // Clamps the view to the map, or wraps it on a looping axis; the number of wraps.
+  int32_t SetViewX(int32_t value);
+  int32_t SetViewY(int32_t value);
+  bool ScrollDown(int32_t amount);
+  bool ScrollLeft(int32_t amount);
+  bool ScrollRight(int32_t amount);
+  bool ScrollUp(int32_t amount);
+
+  // The id of the last live event in list order standing at (x, y); 0 when none.
+  int32_t GetEventIdAt(int32_t x, int32_t y) const;
+  // The tile (10000 + index) of the last live event at (x, y) that shows a tile below the
+  // party's layer and is not through, other than the ignored event; 0 when none.
+  int32_t GetEventTileAt(int32_t x, int32_t y, int32_t ignoredEventId) const;
+  // Whether the tile at (x, y) may be crossed on a side (0..3), on any side (4).
+  bool IsPassable(int32_t x, int32_t y, int32_t ignoredEventId, int32_t side) const;
+
+  // The characters of the map: the live events in list order, the party, then each vehicle on
+  // the party's map.
+  int32_t GetCharacterCount() const;
+  TLcfgCharacter* GetCharacter(int32_t index) const;
+  template <class F>
+  void ForEachCharacter(F&& visit) const {
+    for (int32_t i = 0, n = Events.Count(); i < n; ++i) visit(*Events.ItemAt(i));
+    if (!Links.Party) return;
+    visit(*Links.Party);
+    for (TLcfgCharacter* vehicle : Links.Vehicles)
+      if (vehicle && vehicle->MapID == Links.Party->MapID) visit(*vehicle);
+  }
+  // The map the party is on (the map file's while there is no party).
+  int32_t PartyMapID() const;
+
+  // Entering the party's map: the map file loaded (and generated), the view put on the party,
+  // the parallax background configured, the live events made anew. With Reset the live map
+  // state is reset first.
+  void SetupMap(bool reset);
+
+ private:
+  void BindChipSet();
+  bool Scroll(TMapScroll direction, int32_t amount, bool horizontal, int32_t target);
+};
+
+// The live map; the save-data object creates it.
+extern TLcfgMap* LcfgMap;

@@ -1,0 +1,82 @@
+#pragma once
+// A small running game for the tests of the live state: a database whose tile set 1 has every
+// side of every chip open, a map file of plain tiles held as the program's map, the live-state
+// records, and a party that is a plain character standing on map 1.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "game/LGD_Character.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
+
+// Upper-layer chips the tests give meanings: 0 the empty tile (all sides open, passability left
+// to the lower tile), kWall closed on every side.
+inline constexpr int32_t kWallChip = 1;
+inline constexpr int32_t kPlainLowerTile = 5000;
+
+class GameWorld : public ::testing::Test {
+ protected:
+  explicit GameWorld(int32_t width = 20, int32_t height = 15, uint8_t scrollType = kScrollNone) {
+    file.ID = 1;
+    file.Resize(width, height);
+    file.SetScrollType(scrollType);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) file.LowerLayer.SetTile(x, y, kPlainLowerTile);
+    LcfMap = &file;
+    chips().UpperFlags[kWallChip] = 0;
+    map.SetChipSet(0);
+    map.Links.Party = &party;
+    party.SetPosition(1, 0, 0);
+  }
+  ~GameWorld() override {
+    LcfMap = nullptr;
+    LcfMapTree = nullptr;
+  }
+
+  TLcfChipSetItem& chips() { return LcfChipSet->GetItem(1); }
+  void Wall(int32_t x, int32_t y) { file.UpperLayer.SetTile(x, y, 10000 + kWallChip); }
+
+  // A live event at its reset values, standing at (x, y) of map 1.
+  TLcfgCharacter& AddEvent(int32_t id, int32_t x, int32_t y) {
+    auto& e = static_cast<TLcfgCharacter&>(map.Events.GetOrCreateItem(id));
+    e.SetPosition(1, x, y);
+    return e;
+  }
+
+  // One pass of the frame loop over the characters: every updated mark cleared, then each
+  // updated, events first.
+  void Frame() {
+    map.ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
+    map.ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
+  }
+
+  TLcfDataBase db;
+  TLcfgSaveData save;
+  TLcfMap file;
+  TLcfgMap& map = *LcfgMap;
+  TLcfgSystem& sys = *LcfgSystem;
+  TLcfgPlainCharacter party{0};
+};
+
+// The encoded bytes of a route of plain commands.
+inline std::vector<uint8_t> RouteBytes(std::initializer_list<int32_t> codes) {
+  TLcfMoveRoute route;
+  for (int32_t code : codes) {
+    TLcfMoveRouteItem item;
+    item.Code = code;
+    route.AddCommand(item);
+  }
+  route.EncodeCommands();
+  return std::vector<uint8_t>(route.Data.begin(), route.Data.begin() + std::max(route.DataSize, 0));
+}
+
+inline void StartRoute(TLcfgCharacter& c, std::initializer_list<int32_t> codes, int32_t frequency,
+                       bool repeat, bool skip) {
+  std::vector<uint8_t> bytes = RouteBytes(codes);
+  c.StartMoveRoute(bytes.data(), bytes.size(), frequency, repeat, skip);
+}
