@@ -55,5 +55,4 @@ class TLcfScene {
  private:
   void CrossFade();
   void DrawTransitionStep(bool Show, uint8_t Kind, int Step, const int* CellOrder);
-  static void ZoomFocus(int& X, int& Y);
 };

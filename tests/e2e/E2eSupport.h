@@ -1,0 +1,75 @@
+#pragma once
+// The demo game, written once per test program, and kestrel run on it headless.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "RunCommand.h"
+
+namespace e2e {
+
+// A fresh folder below $TMPDIR, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::string Base = std::filesystem::temp_directory_path().string() + "/kestrel-e2e-XXXXXX";
+    PathText = mkdtemp(Base.data());
+  }
+  ~TempDir() {
+    std::error_code Ec;
+    std::filesystem::remove_all(PathText, Ec);
+  }
+  std::string operator/(const std::string& Name) const { return PathText + "/" + Name; }
+  const std::string& Path() const { return PathText; }
+
+ private:
+  std::string PathText;
+};
+
+inline std::string ReadFile(const std::string& Name) {
+  std::ifstream In(Name, std::ios::binary);
+  std::ostringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+inline void WriteFile(const std::string& Name, const std::string& Text) {
+  std::ofstream Out(Name, std::ios::binary | std::ios::trunc);
+  Out << Text;
+}
+
+// The demo game of this test program: Game() and Package() folders.
+class Demo {
+ public:
+  static const Demo& Get() {
+    static Demo TheDemo;
+    return TheDemo;
+  }
+  std::string Game() const { return Dir / "Game"; }
+  std::string Package() const { return Dir / "Package"; }
+
+ private:
+  Demo() {
+    CommandResult R = RunCommand(std::string(GAMEDATA_EXE) + " gen-demo " + Dir.Path());
+    if (R.Status != 0) ADD_FAILURE() << "gamedata gen-demo failed";
+  }
+  TempDir Dir;
+};
+
+// kestrel with the arguments, stderr joined to the output.
+inline CommandResult Kestrel(const std::string& Args) {
+  return RunCommand(std::string(KESTREL_EXE) + " " + Args + " 2>&1");
+}
+
+// kestrel headless on the demo, in test play without the title.
+inline CommandResult PlayDemo(const std::string& Args) {
+  const Demo& D = Demo::Get();
+  return Kestrel("TestPlay HideTitle Window --headless --game-dir " + D.Game() + " --package-dir " +
+                 D.Package() + " " + Args);
+}
+
+}  // namespace e2e
