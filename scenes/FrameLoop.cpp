@@ -1,5 +1,6 @@
 #include "scenes/FrameLoop.h"
 
+#include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
@@ -8,12 +9,12 @@
 #include "scenes/SceneTable.h"
 
 void RunFramePass() {
-  uint8_t Id = GetSceneId();
-  CountFrame();
+  uint8_t Id = LcfgSystem->SceneId;
+  LcfgSystem->FrameCount++;
   GameInput->Update();
   TLcfScene* Scene = SceneObject(Id);
   if (Scene) Scene->Update();
-  uint8_t Now = GetSceneId();
+  uint8_t Now = LcfgSystem->SceneId;
   if (Now != Id) {
     // The new scene's update runs at once, in the same frame time.
     if (PlayLogOpen()) PlayLog("scene " + SceneName(Id) + "->" + SceneName(Now));
@@ -29,5 +30,5 @@ void RunFramePass() {
 }
 
 void RunFrameLoop() {
-  while (!IsBattleTest || GetSceneId() == lsBattle) RunFramePass();
+  while (!IsBattleTest || LcfgSystem->SceneId == lsBattle) RunFramePass();
 }

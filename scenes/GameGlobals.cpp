@@ -25,20 +25,3 @@ TLcfScene* SceneObject(int Id) {
 void SetSceneObject(int Id, TLcfScene* Scene) {
   if (Id >= 0 && Id < kSceneCount) Scenes[Id] = Scene;
 }
-
-namespace {
-uint8_t CurrentSceneId = lsTitle;
-int32_t FrameCounter = 0;
-}  // namespace
-
-void CountFrame() {
-  FrameCounter++;
-}
-
-uint8_t GetSceneId() {
-  return CurrentSceneId;
-}
-
-void SetSceneId(uint8_t Id) {
-  CurrentSceneId = Id;
-}

@@ -21,13 +21,6 @@ extern bool IsProgramReadOnly;
 // The game folder's own name.
 extern std::string GameFolderName;
 
-// The current scene id, one byte of the saved system state; and its change.
-uint8_t GetSceneId();
-void SetSceneId(uint8_t Id);
-
-// Counts one pass of the frame loop in the saved frame counter.
-void CountFrame();
-
 // The scene object of an id 0..8 (null above, or before start-up).
 TLcfScene* SceneObject(int Id);
 void SetSceneObject(int Id, TLcfScene* Scene);

@@ -9,6 +9,9 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
+#include "game/ScriptSeams.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
 #include "media/HelperUtils.h"
@@ -26,6 +29,7 @@
 #include "scenes/GameGlobals.h"
 #include "scenes/HeadlessPlay.h"
 #include "scenes/LS_Base.h"
+#include "scenes/StateDump.h"
 
 namespace {
 
@@ -51,6 +55,14 @@ void ReportError(const std::string& Caption, const std::string& Message, Window*
   std::fprintf(stderr, "kestrel: %s\n", Message.c_str());
   Window::ShowErrorMessage(Caption, Message, Parent);
 }
+
+// What the event interpreter asks of the program.
+class TKestrelProgramSeam : public TProgramSeam {
+ public:
+  bool IsTestPlay() const override { return ::IsTestPlay; }
+};
+
+TKestrelProgramSeam ProgramSeam;
 
 }  // namespace
 
@@ -108,6 +120,10 @@ void TFormLcfGameMain::FormShow() {
   MapTree->Load(GameFolder);
   DataBase = std::make_unique<TLcfDataBase>();
   DataBase->Load(GameFolder);
+  SaveData = std::make_unique<TLcfgSaveData>();
+  SaveData->ResetAll();
+  GameSeams.Input = GameInput;
+  GameSeams.Program = &ProgramSeam;
   for (const TSceneRow& Row : SceneTable()) {
     Scenes[Row.Id] = CreateScene(Row);
     SetSceneObject(Row.Id, Scenes[Row.Id].get());
@@ -133,7 +149,9 @@ void TFormLcfGameMain::FormDestroy() {
   GameInputObject.reset();
   Map.reset();
   MapTree.reset();
+  SaveData.reset();
   DataBase.reset();
+  ResetGameSeams();
   for (int I = 0; I < kSceneCount; I++) {
     SetSceneObject(I, nullptr);
     Scenes[I].reset();
@@ -149,20 +167,21 @@ void TFormLcfGameMain::ResetGame() {
   Board.Clear();
   Board.Brightness = 0;
   GameDraw->Flip();
-  uint8_t Before = GetSceneId();
+  uint8_t Before = LcfgSystem->SceneId;
+  SaveData->ResetAll();
   for (auto& Scene : Scenes) Scene->Reset();
   while (IsKeyHeld(KeyCode::F12)) GameDraw->WaitFrame();
   for (int I = 0; I < 20; I++) GameDraw->WaitFrame();
   if (IsBattleTest)
     StartBattleTest();
   else
-    SetSceneId(lsTitle);
-  if (PlayLogOpen() && Before != GetSceneId())
-    PlayLog("scene " + SceneName(Before) + "->" + SceneName(GetSceneId()));
+    LcfgSystem->SceneId = lsTitle;
+  if (PlayLogOpen() && Before != LcfgSystem->SceneId)
+    PlayLog("scene " + SceneName(Before) + "->" + SceneName(LcfgSystem->SceneId));
 }
 
 void TFormLcfGameMain::StartBattleTest() {
-  SetSceneId(lsBattle);
+  LcfgSystem->SceneId = lsBattle;
   try {
     for (size_t Word = 4; Word <= 7; Word++) {
       const std::string& Text = Options.Word(Word);
@@ -199,6 +218,14 @@ int TFormLcfGameMain::Run() {
   GameDraw->OnCloseQuery = [this] { return FormCloseQuery(); };
   GameDraw->OnWaitFrame = [this] { FrameWaitHook(); };
   int Status = GameDraw->Run();
+  if (!Options.DumpState.empty()) {
+    try {
+      WriteLiveStateJson(Options.DumpState);
+    } catch (const std::exception& E) {
+      std::fprintf(stderr, "kestrel: %s\n", E.what());
+      if (Status == 0) Status = 1;
+    }
+  }
   if (HeadlessPlayObject && HeadlessPlayObject->ExitStatus() != 0) {
     std::fprintf(stderr, "kestrel: %s\n", HeadlessPlayObject->Failure().c_str());
     return HeadlessPlayObject->ExitStatus();

@@ -15,6 +15,7 @@ class TLcfScene;
 class TLcfMapTree;
 class TLcfMap;
 class TLcfDataBase;
+class TLcfgSaveData;
 class THeadlessPlay;
 
 class TFormLcfGameMain {
@@ -57,6 +58,7 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfMapTree> MapTree;
   std::unique_ptr<TLcfMap> Map;
   std::unique_ptr<TLcfDataBase> DataBase;
+  std::unique_ptr<TLcfgSaveData> SaveData;
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   std::unique_ptr<THeadlessPlay> HeadlessPlayObject;
   int64_t AudioFrames = 0;

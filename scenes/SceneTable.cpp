@@ -28,7 +28,7 @@ class TStandInScene : public TLcfScene {
   explicit TStandInScene(TLcfSceneId TheId) : Id(TheId) {}
   void Update() override {
     if (Id == lsTitle) StartNewGame();
-    SetSceneId(lsField);
+    LcfgSystem->SceneId = lsField;
   }
   void Draw() override { GameDraw->Board()->FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight), 0); }
 

@@ -8,21 +8,11 @@
 #include <span>
 #include <string_view>
 
+#include "game/LGD_System.h"
+
 class TLcfScene;
 
-enum TLcfSceneId : uint8_t {
-  lsField = 0,
-  lsMenu = 1,
-  lsBattle = 2,
-  lsShop = 3,
-  lsName = 4,
-  lsSaveFile = 5,
-  lsTitle = 6,
-  lsGameOver = 7,
-  lsDebug = 8,
-};
-
-constexpr int kSceneCount = 9;
+constexpr int kSceneCount = kLastSceneId + 1;
 
 struct TSceneRow {
   TLcfSceneId Id;

@@ -56,10 +56,13 @@ TEST(HeadlessRun, TheSameRunGivesTheSameFiles) {
   std::string Outputs[2];
   for (int Run = 0; Run < 2; Run++) {
     std::string P = Dir / std::to_string(Run);
-    CommandResult R = PlayDemo("--seed 5 --input " + (Dir / "play.txt") + " --log " + P +
-                               ".log --snap 60:" + P + "a.png --snap 120:" + P + "b.png");
+    CommandResult R =
+        PlayDemo("--seed 5 --input " + (Dir / "play.txt") + " --log " + P + ".log --snap 60:" + P +
+                 "a.png --snap 120:" + P + "b.png --dump-state " + P + ".json");
     ASSERT_EQ(R.Status, 0) << R.Output;
-    Outputs[Run] = ReadFile(P + ".log") + ReadFile(P + "a.png") + ReadFile(P + "b.png");
+    std::string State = ReadFile(P + ".json");
+    EXPECT_EQ(State.rfind("{\n \"header\": \"LcfSaveData\",\n \"LcfgSystem\": {", 0), 0u) << State;
+    Outputs[Run] = ReadFile(P + ".log") + ReadFile(P + "a.png") + ReadFile(P + "b.png") + State;
   }
   EXPECT_EQ(Outputs[0], Outputs[1]);
   EXPECT_FALSE(Outputs[0].empty());

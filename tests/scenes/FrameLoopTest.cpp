@@ -17,7 +17,7 @@ class SwitchingScene : public FlatScene {
   SwitchingScene(uint32_t Color, uint8_t TheTarget) : FlatScene(Color), Target(TheTarget) {}
   void Update() override {
     FlatScene::Update();
-    SetSceneId(Target);
+    LcfgSystem->SceneId = Target;
   }
   uint8_t Target;
 };
@@ -42,7 +42,7 @@ TEST(FrameLoop, ASceneChangeSkipsDrawAndWaitAndTheNewSceneRunsAtOnce) {
   FlatScene Field(0);
   SetSceneObject(lsTitle, &Title);
   SetSceneObject(lsField, &Field);
-  SetSceneId(lsTitle);
+  LcfgSystem->SceneId = lsTitle;
   RunFramePass();
   EXPECT_EQ(Title.Updates, 1);
   EXPECT_EQ(Title.Draws, 0);
@@ -55,7 +55,7 @@ TEST(FrameLoop, ASceneChangeSkipsDrawAndWaitAndTheNewSceneRunsAtOnce) {
 
 TEST(FrameLoop, AnIdAboveEightRunsNoSceneButStillWaits) {
   LoopFixture F;
-  SetSceneId(9);
+  LcfgSystem->SceneId = 9;
   RunFramePass();
   EXPECT_EQ(F.Waits, 1);
 }
@@ -67,21 +67,21 @@ TEST(FrameLoop, DrawingStopsWhileLaggingExceptForTheMapAskingForIt) {
   EagerScene Field(0);
   SetSceneObject(lsMenu, &Menu);
   SetSceneObject(lsField, &Field);
-  SetSceneId(lsMenu);
+  LcfgSystem->SceneId = lsMenu;
   RunFramePass();
   EXPECT_EQ(Menu.Draws, 1);
   Clock->Jump(250);  // 15 frames behind from now on
   for (int I = 0; I < 5; I++) RunFramePass();
   EXPECT_EQ(Menu.Updates, 6);
   EXPECT_EQ(Menu.Draws, 1);
-  SetSceneId(lsField);
+  LcfgSystem->SceneId = lsField;
   for (int I = 0; I < 5; I++) RunFramePass();
   EXPECT_EQ(Field.Updates, 5);
   EXPECT_EQ(Field.Draws, 5);
   // The same flag on any scene but the map does not count.
   EagerScene Shop(0);
   SetSceneObject(lsShop, &Shop);
-  SetSceneId(lsShop);
+  LcfgSystem->SceneId = lsShop;
   for (int I = 0; I < 3; I++) RunFramePass();
   EXPECT_EQ(Shop.Draws, 0);
 }

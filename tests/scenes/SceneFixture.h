@@ -1,8 +1,11 @@
 #pragma once
-// A display and an input poller of their own for the scene tests: headless, on a clock the test
-// controls, with every frame wait counted.
+// A database, a live state, a display and an input poller of their own for the scene tests: the
+// display headless, on a clock the test controls, with every frame wait counted.
 #include <memory>
 
+#include "data/DataBaseObj.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
@@ -41,6 +44,8 @@ struct SceneFixture {
   }
   TCirrelBoard& Board() { return *Draw.Board(); }
 
+  TLcfDataBase DataBase;
+  TLcfgSaveData SaveData;
   InputDevices Devices;
   TCirrelDraw Draw;
   TMultiInput Input;
