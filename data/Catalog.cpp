@@ -42,7 +42,14 @@ struct Ops {
   static size_t Count(const void* v) { return Vec<E>(v).size(); }
   static void Resize(void* v, size_t n) { Vec<E>(v).resize(n); }
   static constexpr TBufferOps kOps{TElemType{sizeof(E), std::is_signed_v<E>},
-                                   &ByteSize, &Load, &Save, &Clear, &Get, &Set, &Count, &Resize};
+                                   &ByteSize,
+                                   &Load,
+                                   &Save,
+                                   &Clear,
+                                   &Get,
+                                   &Set,
+                                   &Count,
+                                   &Resize};
 };
 
 }  // namespace
@@ -70,8 +77,8 @@ TRecordSchema::TRecordSchema(std::vector<TFieldDef> fields) : fields_(std::move(
                    [](const TFieldDef& a, const TFieldDef& b) { return a.Id < b.Id; });
   int32_t maxId = fields_.empty() ? 0 : fields_.back().Id;
   index_.assign(static_cast<size_t>(maxId) + 1, -1);
-  for (size_t i = 0; i < fields_.size(); ++i) index_[static_cast<size_t>(fields_[i].Id)] =
-      static_cast<int16_t>(i);
+  for (size_t i = 0; i < fields_.size(); ++i)
+    index_[static_cast<size_t>(fields_[i].Id)] = static_cast<int16_t>(i);
 }
 
 const TFieldDef* TRecordSchema::FindByName(const std::string& name) const {
@@ -253,7 +260,9 @@ void TCatalogBaseItem::ResetFields() {
   }
 }
 
-void TCatalogBaseItem::Reset() { ResetFields(); }
+void TCatalogBaseItem::Reset() {
+  ResetFields();
+}
 
 void TCatalogBaseItem::LoadFromStream(TReader& r) {
   Reset();
@@ -290,6 +299,7 @@ void TCatalogBaseItem::MatchCountsToBuffers() {
 }
 
 void TCatalogBaseItem::SaveToStream(TWriter& w) {
+  if (w.TrimSets) TrimSets();
   BeforeSave();
   for (const TFieldDef& d : GetSchema().Fields()) {
     TCatalogVarData v;
@@ -384,8 +394,8 @@ TCatalogItem& TCatalog::AddNewItem() {
 }
 
 void TCatalog::DeleteItem(int32_t id) {
-  auto it = std::find_if(items_.begin(), items_.end(),
-                         [id](const auto& item) { return item->ID == id; });
+  auto it =
+      std::find_if(items_.begin(), items_.end(), [id](const auto& item) { return item->ID == id; });
   if (it == items_.end()) return;
   it = items_.erase(it);
   for (; it != items_.end(); ++it) (*it)->SetID((*it)->ID - 1);
@@ -424,8 +434,10 @@ void TCatalog::LoadFromStream(TReader& r) {
                        [](const auto& a, const auto& b) { return a->ID < b->ID; });
       std::vector<std::unique_ptr<TCatalogItem>> unique;
       for (auto& item : loaded) {
-        if (!unique.empty() && unique.back()->ID == item->ID) unique.back() = std::move(item);
-        else unique.push_back(std::move(item));
+        if (!unique.empty() && unique.back()->ID == item->ID)
+          unique.back() = std::move(item);
+        else
+          unique.push_back(std::move(item));
       }
       loaded = std::move(unique);
     }
@@ -453,4 +465,6 @@ bool TCatalog::SameItems(const TCatalog& other) const {
   return true;
 }
 
-void RaiseMissing(int messageId) { throw Exception(LoadResString(messageId)); }
+void RaiseMissing(int messageId) {
+  throw Exception(LoadResString(messageId));
+}

@@ -46,8 +46,9 @@ struct TElemType {
 struct TBufferOps {
   TElemType Elem;
   size_t (*ByteSize)(const void* vec);
-  void (*Load)(void* vec, const uint8_t* bytes, size_t n);  // n bytes; a trailing part element is dropped
-  void (*Save)(const void* vec, TWriter& w, size_t n);       // exactly n bytes, zero padded
+  void (*Load)(void* vec, const uint8_t* bytes,
+               size_t n);  // n bytes; a trailing part element is dropped
+  void (*Save)(const void* vec, TWriter& w, size_t n);  // exactly n bytes, zero padded
   void (*Clear)(void* vec);
   int64_t (*Get)(const void* vec, size_t index);
   void (*Set)(void* vec, size_t index, int64_t value);
@@ -137,13 +138,17 @@ class TCatalogBaseItem {
   // without resetting it twice. Records change how they load through the hooks, never by
   // overriding LoadFromStream, so the two always agree.
   void LoadFromStreamAfterReset(TReader& r);
-  // BeforeSave, then every chunk that is not at its save default, then the end marker.
+  // TrimSets (when the writer asks for it), BeforeSave, then every chunk that is not at its save
+  // default, then the end marker.
   virtual void SaveToStream(TWriter& w);
 
   // Derived data kept beside the chunks (a decoded command list): rebuilt after a load (and after
   // the fields are set from JSON), written back into the fields before a save.
   virtual void AfterLoad() {}
   virtual void BeforeSave() {}
+  // Cuts the sets a record keeps per condition and per attribute to what the database's tables
+  // bound; records without such sets have nothing to cut.
+  virtual void TrimSets() {}
 
   // A counted buffer whose count claims more than the buffer holds, or a negative count, gets
   // the count its buffer bears out; bytes past the count are dropped. Loads (from chunks or JSON)
@@ -420,6 +425,8 @@ TFieldDef Record(int32_t id, const char* name) {
 }  // namespace chunk
 
 // Declares the table of a record class: a static Schema() defined in the .cpp, and GetSchema().
-#define KESTREL_RECORD_SCHEMA                                             \
-  static const TRecordSchema& Schema();                                   \
-  const TRecordSchema& GetSchema() const override { return Schema(); }
+#define KESTREL_RECORD_SCHEMA                       \
+  static const TRecordSchema& Schema();             \
+  const TRecordSchema& GetSchema() const override { \
+    return Schema();                                \
+  }

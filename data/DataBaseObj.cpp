@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 TLcfPlayer* LcfPlayer = nullptr;
 TLcfSkill* LcfSkill = nullptr;
@@ -26,39 +27,69 @@ TLcfAnimation2* LcfAnimation2 = nullptr;
 
 namespace {
 
-bool databaseExists = false;
-bool trimSets = true;
+// The current database object, which owns the tables; null while there is none.
+TLcfDataBase* currentDataBase = nullptr;
 
-template <class T>
-void Create(T*& global) {
-  global = new T();
+// A table as the database object holds it: created into one owner or the other.
+struct TTableOwner {
+  std::unique_ptr<TCatalog>& List;
+  std::unique_ptr<TCatalogBaseItem>& Record;
+};
+
+// Creates a table of the global's class, points the global at it and hands it to its owner.
+template <auto& Global>
+void CreateTable(TTableOwner owner) {
+  using T = std::remove_pointer_t<std::remove_reference_t<decltype(Global)>>;
+  auto table = std::make_unique<T>();
+  Global = table.get();
+  if constexpr (std::is_base_of_v<TCatalog, T>)
+    owner.List = std::move(table);
+  else
+    owner.Record = std::move(table);
 }
 
-template <class T>
-void Free(T*& global) {
-  delete global;
-  global = nullptr;
+template <auto& Global>
+void ClearGlobal() {
+  Global = nullptr;
 }
 
-void FreeTables() {
-  Free(LcfPlayer);
-  Free(LcfSkill);
-  Free(LcfItem);
-  Free(LcfMonster);
-  Free(LcfMonGroup);
-  Free(LcfGround);
-  Free(LcfAttrib);
-  Free(LcfStatus);
-  Free(LcfAnimation);
-  Free(LcfChipSet);
-  Free(LcfVocabulary);
-  Free(LcfSystem);
-  Free(LcfSwitch);
-  Free(LcfVariable);
-  Free(LcfCommonEvent);
-  Free(LcfBattle);
-  Free(LcfJob);
-  Free(LcfAnimation2);
+// One row per table of the database, in file order.
+struct TTableDef {
+  int32_t Id;
+  const char* Name;
+  void (*Create)(TTableOwner owner);
+  void (*Release)();
+};
+
+template <auto& Global>
+constexpr TTableDef Table(int32_t id, const char* name) {
+  return {id, name, &CreateTable<Global>, &ClearGlobal<Global>};
+}
+
+constexpr TTableDef kTables[] = {
+    Table<LcfPlayer>(11, "LcfPlayer"),
+    Table<LcfSkill>(12, "LcfSkill"),
+    Table<LcfItem>(13, "LcfItem"),
+    Table<LcfMonster>(14, "LcfMonster"),
+    Table<LcfMonGroup>(15, "LcfMonGroup"),
+    Table<LcfGround>(16, "LcfGround"),
+    Table<LcfAttrib>(17, "LcfAttrib"),
+    Table<LcfStatus>(18, "LcfStatus"),
+    Table<LcfAnimation>(19, "LcfAnimation"),
+    Table<LcfChipSet>(20, "LcfChipSet"),
+    Table<LcfVocabulary>(21, "LcfVocabulary"),
+    Table<LcfSystem>(22, "LcfSystem"),
+    Table<LcfSwitch>(23, "LcfSwitch"),
+    Table<LcfVariable>(24, "LcfVariable"),
+    Table<LcfCommonEvent>(25, "LcfCommonEvent"),
+    Table<LcfBattle>(29, "LcfBattle"),
+    Table<LcfJob>(30, "LcfJob"),
+    Table<LcfAnimation2>(32, "LcfAnimation2"),
+};
+static_assert(std::size(kTables) == std::tuple_size_v<decltype(TLcfDataBase::Tables())>);
+
+void ReleaseGlobals() {
+  for (const TTableDef& t : kTables) t.Release();
 }
 
 }  // namespace
@@ -69,65 +100,35 @@ int32_t DataBaseStatusCount() {
 int32_t DataBaseAttribCount() {
   return LcfAttrib ? LcfAttrib->Count() : -1;
 }
-bool DataBaseTrimsSets() {
-  return trimSets;
-}
 
 TLcfDataBase::TLcfDataBase() {
-  if (databaseExists) throw Exception("A database object exists already.");
+  if (currentDataBase) throw Exception("A database object exists already.");
   try {
-    Create(LcfPlayer);
-    Create(LcfSkill);
-    Create(LcfItem);
-    Create(LcfMonster);
-    Create(LcfMonGroup);
-    Create(LcfGround);
-    Create(LcfAttrib);
-    Create(LcfStatus);
-    Create(LcfAnimation);
-    Create(LcfChipSet);
-    Create(LcfVocabulary);
-    Create(LcfSystem);
-    Create(LcfSwitch);
-    Create(LcfVariable);
-    Create(LcfCommonEvent);
-    Create(LcfBattle);
-    Create(LcfJob);
-    Create(LcfAnimation2);
+    for (size_t i = 0; i < std::size(kTables); ++i) kTables[i].Create({Lists[i], Records[i]});
+    currentDataBase = this;
     Reset();
   } catch (...) {
-    FreeTables();
+    currentDataBase = nullptr;
+    ReleaseGlobals();
     throw;
   }
-  databaseExists = true;
 }
 
 TLcfDataBase::~TLcfDataBase() {
-  FreeTables();
-  databaseExists = false;
+  ReleaseGlobals();
+  currentDataBase = nullptr;
 }
 
 std::array<TLcfDataBaseTable, 18> TLcfDataBase::Tables() {
-  return {{
-      {11, "LcfPlayer", LcfPlayer, nullptr},
-      {12, "LcfSkill", LcfSkill, nullptr},
-      {13, "LcfItem", LcfItem, nullptr},
-      {14, "LcfMonster", LcfMonster, nullptr},
-      {15, "LcfMonGroup", LcfMonGroup, nullptr},
-      {16, "LcfGround", LcfGround, nullptr},
-      {17, "LcfAttrib", LcfAttrib, nullptr},
-      {18, "LcfStatus", LcfStatus, nullptr},
-      {19, "LcfAnimation", LcfAnimation, nullptr},
-      {20, "LcfChipSet", LcfChipSet, nullptr},
-      {21, "LcfVocabulary", nullptr, LcfVocabulary},
-      {22, "LcfSystem", nullptr, LcfSystem},
-      {23, "LcfSwitch", LcfSwitch, nullptr},
-      {24, "LcfVariable", LcfVariable, nullptr},
-      {25, "LcfCommonEvent", LcfCommonEvent, nullptr},
-      {29, "LcfBattle", nullptr, LcfBattle},
-      {30, "LcfJob", LcfJob, nullptr},
-      {32, "LcfAnimation2", LcfAnimation2, nullptr},
-  }};
+  std::array<TLcfDataBaseTable, 18> tables{};
+  for (size_t i = 0; i < tables.size(); ++i) {
+    tables[i] = {kTables[i].Id, kTables[i].Name, nullptr, nullptr};
+    if (currentDataBase) {
+      tables[i].List = currentDataBase->Lists[i].get();
+      tables[i].Record = currentDataBase->Records[i].get();
+    }
+  }
+  return tables;
 }
 
 void TLcfDataBase::Reset() {
@@ -137,8 +138,8 @@ void TLcfDataBase::Reset() {
     else
       t.Record->Reset();
   }
-  fileSize_ = 0;
-  fileTime_ = 0;
+  FileSize = 0;
+  FileTime = 0;
 }
 
 void TLcfDataBase::Load(const std::string& gameFolder) {
@@ -150,29 +151,29 @@ void TLcfDataBase::LoadFromFile(const std::string& fileName) {
   if (::stat(fileName.c_str(), &st) != 0)
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
   int64_t time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  if (st.st_size != fileSize_ || time != fileTime_) {
+  if (st.st_size != FileSize || time != FileTime) {
     Reset();
-    fileSize_ = st.st_size;
-    fileTime_ = time;
+    FileSize = st.st_size;
+    FileTime = time;
   }
   try {
     std::vector<uint8_t> bytes = ReadWholeFile(fileName);
     TReader r(bytes);
-    LoadFromStream(r);
+    LoadFileFromStream(r);
   } catch (...) {
     // What a failed load left is no image of the file: the next load starts afresh.
-    fileSize_ = 0;
-    fileTime_ = 0;
+    FileSize = 0;
+    FileTime = 0;
     throw;
   }
 }
 
-void TLcfDataBase::LoadFromStream(TReader& r) {
+void TLcfDataBase::LoadFileFromStream(TReader& r) {
   ReadFileHeader(r, kHeader);
-  LoadTables(r);
+  LoadBody(r);
 }
 
-void TLcfDataBase::LoadTables(TReader& r) {
+void TLcfDataBase::LoadBody(TReader& r) {
   auto tables = Tables();
   while (!r.AtEnd()) {
     int32_t id = ReadBerInteger(r);
@@ -190,12 +191,9 @@ void TLcfDataBase::LoadTables(TReader& r) {
   }
 }
 
-void TLcfDataBase::SaveToStream(TWriter& w, bool trim) const {
-  struct TTrimMode {
-    explicit TTrimMode(bool on) : saved(trimSets) { trimSets = on; }
-    ~TTrimMode() { trimSets = saved; }
-    bool saved;
-  } mode(trim);
+void TLcfDataBase::SaveFileToStream(TWriter& w, bool trimSets) const {
+  const bool writerTrims = w.TrimSets;
+  w.TrimSets = trimSets;
   WriteBerString(w, kHeader);
   for (const TLcfDataBaseTable& t : Tables()) {
     WriteBerInteger(w, t.Id);
@@ -208,11 +206,12 @@ void TLcfDataBase::SaveToStream(TWriter& w, bool trim) const {
     int n = EncodeBerInteger(static_cast<int32_t>(w.Position() - start), length);
     w.InsertAt(start, length, static_cast<size_t>(n));
   }
+  w.TrimSets = writerTrims;
 }
 
 void TLcfDataBase::SaveToFile(const std::string& fileName) {
   ++LcfSystem->SaveCount;
   TWriter w;
-  SaveToStream(w);
+  SaveFileToStream(w);
   WriteWholeFile(fileName, w.Bytes());
 }

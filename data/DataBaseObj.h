@@ -3,6 +3,7 @@
 // of the game folder. The runtime only reads the file; tools and tests also write it.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data/Catalog.h"
@@ -51,11 +52,9 @@ extern TLcfAnimation2* LcfAnimation2;
 // keep per condition and attribute when they are saved; -1 while no database object exists.
 int32_t DataBaseStatusCount();
 int32_t DataBaseAttribCount();
-// Whether saves cut those sets (as the editor does), or write them as they are held.
-bool DataBaseTrimsSets();
 
-// One table of the database file: its chunk id, its global's name, and the table itself (a list
-// or a record).
+// One table of the database file as it stands: its chunk id, its global's name, and the table
+// itself (a list or a record; both null while no database object exists).
 struct TLcfDataBaseTable {
   int32_t Id;
   const char* Name;
@@ -81,14 +80,14 @@ class TLcfDataBase {
   void LoadFromFile(const std::string& fileName);
   // Reads the header and the tables; a header other than the database's raises EReadError with
   // string 65295, a truncated table raises EReadError.
-  void LoadFromStream(TReader& r);
+  void LoadFileFromStream(TReader& r);
   // The tables that follow the header, up to the end of the data.
-  void LoadTables(TReader& r);
+  void LoadBody(TReader& r);
 
   // The database file: the header, then every table in ascending chunk id. Records cut their
   // per-condition and per-attribute sets as they save, unless trimSets is false: then the sets are
   // written as they are held, which is how a dumped file is built again byte for byte.
-  void SaveToStream(TWriter& w, bool trimSets = true) const;
+  void SaveFileToStream(TWriter& w, bool trimSets = true) const;
   // Writes the file as the editor saves it, which counts the save in the system record.
   void SaveToFile(const std::string& fileName);
 
@@ -99,6 +98,9 @@ class TLcfDataBase {
   static constexpr const char* kFileName = "Kestrel.ldb";
 
  private:
-  int64_t fileSize_ = 0;
-  int64_t fileTime_ = 0;
+  // The tables this object created; the globals point into them.
+  std::array<std::unique_ptr<TCatalog>, 18> Lists;
+  std::array<std::unique_ptr<TCatalogBaseItem>, 18> Records;
+  int64_t FileSize = 0;
+  int64_t FileTime = 0;
 };

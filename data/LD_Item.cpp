@@ -108,8 +108,7 @@ void TLcfEffectSetsItem::SetAttribCount(int32_t count) {
   ResizeSet(AttribSet, AttribSetCount, count, 0);
 }
 
-void TLcfEffectSetsItem::BeforeSave() {
-  if (!DataBaseTrimsSets()) return;
+void TLcfEffectSetsItem::TrimSets() {
   TrimSet(StatusSet, StatusSetCount, 0, DataBaseStatusCount());
   TrimSet(AttribSet, AttribSetCount, 0, DataBaseAttribCount());
 }

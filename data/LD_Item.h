@@ -46,7 +46,7 @@ class TLcfEffectSetsItem : public TCatalogItem {
   void SetAttribCount(int32_t count);
   // Both sets are cut after their last set entry, and to the number of conditions and
   // attributes of the database.
-  void BeforeSave() override;
+  void TrimSets() override;
 };
 
 // Item types.

@@ -46,8 +46,7 @@ void TLcfBattlerDataItem::SetAttribRankCount(int32_t count) {
 int32_t TLcfBattlerDataItem::GetBattleCommand(int32_t slot) const {
   return slot >= 0 && slot <= 5 ? BattleCommands[static_cast<size_t>(slot)] : -1;
 }
-void TLcfBattlerDataItem::BeforeSave() {
-  if (!DataBaseTrimsSets()) return;
+void TLcfBattlerDataItem::TrimSets() {
   TrimSet(StatusRanks, StatusRankCount, 2, DataBaseStatusCount());
   TrimSet(AttribRanks, AttribRankCount, 2, DataBaseAttribCount());
 }

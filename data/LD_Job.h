@@ -66,7 +66,7 @@ class TLcfBattlerDataItem : public TCatalogItem {
   int32_t GetBattleCommand(int32_t slot) const;
   // Both grade sets are cut after their last grade other than 2, and to the number of conditions
   // and attributes of the database.
-  void BeforeSave() override;
+  void TrimSets() override;
 
  protected:
   // A record's own chunks with those of these fields, which classes and actors number alike.

@@ -58,13 +58,13 @@ const TAutoTilePartners& TLcfMapLayer::Partners() const {
 // ---------------------------------------------------------------------------------------------
 // Map units
 
-void TLcfBaseMapUnit::LoadUnitFromStream(TReader& r) {
+void TLcfBaseMapUnit::LoadFileFromStream(TReader& r) {
   Reset();
   ReadFileHeader(r, kMapUnitHeader);
   LoadFromStreamAfterReset(r);
 }
 
-void TLcfBaseMapUnit::SaveUnitToStream(TWriter& w) {
+void TLcfBaseMapUnit::SaveFileToStream(TWriter& w) {
   WriteBerString(w, kMapUnitHeader);
   SaveToStream(w);
 }
@@ -79,7 +79,7 @@ void TLcfBaseMapUnit::LoadFromFile(const std::string& fileName) {
 
 void TLcfBaseMapUnit::SaveToFile(const std::string& fileName) {
   TWriter w;
-  SaveUnitToStream(w);
+  SaveFileToStream(w);
   WriteWholeFile(fileName, w.Bytes());
   Modified = 0;
 }
@@ -101,7 +101,9 @@ std::string MapFileName(int32_t mapId) {
   return name;
 }
 
-std::string MapTempFolder() { return GetTempFolder() + "Plover_TEMP/"; }
+std::string MapTempFolder() {
+  return GetTempFolder() + "Plover_TEMP/";
+}
 
 std::string MapTempCopyPath(int32_t mapId) {
   return MapTempFolder() + MapFileName(mapId);

@@ -139,8 +139,8 @@ class TLcfBaseMapUnit : public TCatalogItem {
   void DeleteTempCopy(int32_t mapId);
 
   // The header check and the chunks, from bytes that begin with the header.
-  void LoadUnitFromStream(TReader& r);
-  void SaveUnitToStream(TWriter& w);
+  void LoadFileFromStream(TReader& r);
+  void SaveFileToStream(TWriter& w);
 };
 
 // The header of map files.

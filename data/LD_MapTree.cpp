@@ -75,10 +75,10 @@ void TLcfMapTree::LoadFromFile(const std::string& fileName) {
 
 void TLcfMapTree::LoadFileFromStream(TReader& r) {
   ReadFileHeader(r, kHeader);
-  LoadContents(r);
+  LoadBody(r);
 }
 
-void TLcfMapTree::LoadContents(TReader& r) {
+void TLcfMapTree::LoadBody(TReader& r) {
   TCatalog::LoadFromStream(r);
   TreeOrder.clear();
   // Every ID takes at least one byte.

@@ -114,7 +114,7 @@ class TLcfMapTree : public TCatalogTable<TLcfMapTreeItem, 65286> {
   // positions.
   void LoadFileFromStream(TReader& r);
   // What follows the header.
-  void LoadContents(TReader& r);
+  void LoadBody(TReader& r);
   void SaveFileToStream(TWriter& w);
 
   // The inherited permissions of a map: walking up from the map through ParentID while the ID is

@@ -66,8 +66,7 @@ void TLcfMonsterItem::SetStatusRankCount(int32_t count) {
 void TLcfMonsterItem::SetAttribRankCount(int32_t count) {
   ResizeSet(AttribRanks, AttribRankCount, count, 2);
 }
-void TLcfMonsterItem::BeforeSave() {
-  if (!DataBaseTrimsSets()) return;
+void TLcfMonsterItem::TrimSets() {
   TrimSet(StatusRanks, StatusRankCount, 1, DataBaseStatusCount());
   TrimSet(AttribRanks, AttribRankCount, 2, DataBaseAttribCount());
 }

@@ -66,7 +66,7 @@ class TLcfMonsterItem : public TCatalogItem {
   void SetAttribRankCount(int32_t count);
   // The condition grades are cut after their last grade other than 1, the attribute grades after
   // their last grade other than 2, each to the number of records of its database table.
-  void BeforeSave() override;
+  void TrimSets() override;
 };
 
 class TLcfMonster : public TCatalogTable<TLcfMonsterItem, 65288> {};

@@ -60,7 +60,7 @@ void AddInnTerms(std::vector<TFieldDef>& fields, int32_t first, std::index_seque
 std::vector<TFieldDef> VocabularyFields() {
   using R = TLcfVocabulary;
   std::vector<TFieldDef> fields = {
-#define KESTREL_VOCABULARY_CHUNK(n) chunk::String<&R::Term##n>(n, "Term" #n, keep),
+#define KESTREL_VOCABULARY_CHUNK(n, member) chunk::String<&R::member>(n, "Term" #n, keep),
       KESTREL_VOCABULARY_TERMS(KESTREL_VOCABULARY_CHUNK)
 #undef KESTREL_VOCABULARY_CHUNK
   };

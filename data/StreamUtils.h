@@ -66,6 +66,10 @@ class TReader {
 // A growing byte buffer with a write position at its end.
 class TWriter {
  public:
+  // Whether records cut their per-condition and per-attribute sets as they save (as the editor
+  // does), or write them as they are held (how a dumped file is built again byte for byte).
+  bool TrimSets = true;
+
   std::vector<uint8_t>& Bytes() { return bytes_; }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   size_t Position() const { return bytes_.size(); }

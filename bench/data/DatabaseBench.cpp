@@ -140,7 +140,7 @@ void BM_ParseDataBaseFromMemory(benchmark::State& state) {
     f.db.Reset();
     state.ResumeTiming();
     TReader r(f.bytes);
-    f.db.LoadFromStream(r);
+    f.db.LoadFileFromStream(r);
     benchmark::DoNotOptimize(LcfPlayer->Count());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.bytes.size());
@@ -159,7 +159,7 @@ void BM_SaveDataBase(benchmark::State& state) {
   TFixture& f = Fixture();
   for (auto _ : state) {
     TWriter w;
-    f.db.SaveToStream(w);
+    f.db.SaveFileToStream(w);
     benchmark::DoNotOptimize(w.Bytes().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.bytes.size());

@@ -13,14 +13,14 @@ namespace {
 
 std::vector<uint8_t> Save(const TLcfDataBase& db) {
   TWriter w;
-  db.SaveToStream(w);
+  db.SaveFileToStream(w);
   return std::move(w.Bytes());
 }
 
 void Load(TLcfDataBase& db, const std::vector<uint8_t>& bytes) {
   TReader r(bytes);
   db.Reset();
-  db.LoadFromStream(r);
+  db.LoadFileFromStream(r);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TLcfDataBase db;
   try {
     TReader r(data, size);
-    db.LoadFromStream(r);
+    db.LoadFileFromStream(r);
   } catch (const EReadError&) {
     return 0;
   }

@@ -14,10 +14,10 @@ namespace {
 void FuzzMap(const uint8_t* data, size_t size) {
   TLcfMap map;
   CheckSettles<Exception>(
-      data, size, [&](TReader& r) { map.LoadUnitFromStream(r); },
+      data, size, [&](TReader& r) { map.LoadFileFromStream(r); },
       [&] {
         TWriter w;
-        map.SaveUnitToStream(w);
+        map.SaveFileToStream(w);
         return w.Bytes();
       });
   // Whatever the layers hold, the tile setter stays inside them.
@@ -75,7 +75,7 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   event.Pages.GetOrCreateItem(1).Script.Lines.insert(
       event.Pages.GetOrCreateItem(1).Script.Lines.begin(), {10110, 0, "Gold!", {1, -1}});
   TWriter w;
-  map.SaveUnitToStream(w);
+  map.SaveFileToStream(w);
   std::vector<uint8_t> seed{0};
   seed.insert(seed.end(), w.Bytes().begin(), w.Bytes().end());
   seeds->push_back(seed);

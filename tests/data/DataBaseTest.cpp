@@ -66,7 +66,7 @@ TEST(DataBase, HeaderOnlyLeavesOneDefaultRecordInEveryList) {
   Bytes file = WithHeader({});
   TReader r(file);
   db.Reset();
-  db.LoadFromStream(r);
+  db.LoadFileFromStream(r);
   ExpectEveryTableAtItsReset();
 }
 
@@ -82,7 +82,7 @@ TEST(DataBase, WrongHeaderRaisesTheReadErrorWithItsMessage) {
     SCOPED_TRACE(what);
     TReader r(bytes);
     try {
-      db.LoadFromStream(r);
+      db.LoadFileFromStream(r);
       ADD_FAILURE() << "no error";
     } catch (const EReadError& e) {
       EXPECT_EQ(e.what(), LoadResString(65295));
@@ -98,7 +98,7 @@ TEST(DataBase, UnknownTablesAreSkipped) {
                0x02, 0x01, 0x01, 'x',  0x00, 40, 0x02, 0x81, 0x80};
   Bytes file = WithHeader(tables);
   TReader r(file);
-  db.LoadFromStream(r);
+  db.LoadFileFromStream(r);
   ASSERT_EQ(LcfChipSet->Count(), 2);
   EXPECT_EQ(LcfChipSet->GetItem(2).Name, "x");
 }
@@ -117,7 +117,7 @@ TEST(DataBase, TruncatedOrMalformedTablesAreReadErrors) {
     TLcfDataBase db;
     Bytes file = WithHeader(bytes);
     TReader r(file);
-    EXPECT_THROW(db.LoadFromStream(r), EReadError);
+    EXPECT_THROW(db.LoadFileFromStream(r), EReadError);
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(DataBaseFile, SavingTheFileCountsTheSave) {
   TLcfDataBase db;
   LcfChipSet->GetOrCreateItem(2).GraphicName = "World";
   TWriter w;
-  db.SaveToStream(w);
+  db.SaveFileToStream(w);
   EXPECT_EQ(LcfSystem->SaveCount, 0);
   db.SaveToFile(Path("Kestrel.ldb"));
   db.SaveToFile(Path("Kestrel.ldb"));
@@ -191,10 +191,10 @@ TEST_F(DataBaseFile, SameSizeAndTimeStillLoadsTheNewContent) {
   TLcfDataBase db;
   LcfAnimation->GetItem(1).Name = "Ice1";
   TWriter first;
-  db.SaveToStream(first);
+  db.SaveFileToStream(first);
   LcfAnimation->GetItem(1).Name = "Fire";
   TWriter second;
-  db.SaveToStream(second);
+  db.SaveFileToStream(second);
   ASSERT_EQ(first.Bytes().size(), second.Bytes().size());
 
   Write(file, first.Bytes());
@@ -214,10 +214,10 @@ TEST_F(DataBaseFile, SameSizeAndTimeStillLoadsTheNewContent) {
 TEST_F(DataBaseFile, DumpOfAFileWrittenElsewhere) {
   std::string file = Path("Kestrel.ldb");
   Write(file, WithHeader({
-                  11, 11, 0x01, 0x01, 0x01, 0x03, 'A', 'n', 'n', 0x08, 0x01, 50, 0x00,  // actors
-                  21, 4, 0x5F, 0x01, 'G', 0x00,                                       // vocabulary
-                  22, 10, 0x15, 0x01, 0x02, 0x16, 0x04, 5, 0, 6, 0, 0x00,             // system
-                  29, 4, 0x04, 0x01, 0x01, 0x00,                                      // battle
+                  11, 11, 0x01, 0x01, 0x01, 0x03, 'A',  'n', 'n', 0x08, 0x01, 50,   0x00,  // actors
+                  21, 4,  0x5F, 0x01, 'G',  0x00,                                    // vocabulary
+                  22, 10, 0x15, 0x01, 0x02, 0x16, 0x04, 5,   0,   6,    0,    0x00,  // system
+                  29, 4,  0x04, 0x01, 0x01, 0x00,                                    // battle
               }));
   CommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
   ASSERT_EQ(dump.Status, 0);

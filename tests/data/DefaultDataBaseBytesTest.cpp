@@ -18,7 +18,8 @@ Bytes Ber(uint32_t v) {
   for (int k = 1; k <= 4; ++k)
     if (v >> (7 * k)) n = k + 1;
   Bytes out;
-  for (int k = n - 1; k >= 1; --k) out.push_back(static_cast<uint8_t>(((v >> (7 * k)) & 0x7F) | 0x80));
+  for (int k = n - 1; k >= 1; --k)
+    out.push_back(static_cast<uint8_t>(((v >> (7 * k)) & 0x7F) | 0x80));
   out.push_back(static_cast<uint8_t>(v & 0x7F));
   return out;
 }
@@ -29,7 +30,9 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 // A chunk: id, length, payload.
 Bytes Chunk(uint32_t id, const Bytes& payload) {
@@ -56,7 +59,9 @@ Bytes List(const std::vector<Bytes>& records) {
   }
   return out;
 }
-Bytes One(const Bytes& record) { return List({record}); }
+Bytes One(const Bytes& record) {
+  return List({record});
+}
 
 // Music and sound at their resets: the name "(OFF)" alone, which is always written.
 const Bytes kOff = Record({Chunk(1, Text("(OFF)"))});
@@ -114,9 +119,19 @@ Bytes SystemRecord() {
 
 Bytes BattlerAnimationSet() {
   // Poses 1 to 12 carry their names as text of the game's code page.
-  const char* names[12] = {"En garde", "Main Droite",   "Main Gauche",   "Skill",
-                           "Mort",     "Bless\xE9",     "Mauvais Etat",  "D\xE9" "fense",
-                           "Marche Gauche", "Marche Droite", "Victoire", "Item"};
+  const char* names[12] = {"En garde",
+                           "Main Droite",
+                           "Main Gauche",
+                           "Skill",
+                           "Mort",
+                           "Bless\xE9",
+                           "Mauvais Etat",
+                           "D\xE9"
+                           "fense",
+                           "Marche Gauche",
+                           "Marche Droite",
+                           "Victoire",
+                           "Item"};
   std::vector<Bytes> poses, weapons;
   for (int i = 0; i < 32; ++i) {
     poses.push_back(i < 12 ? Record({Chunk(1, Text(names[i]))}) : Record({}));
@@ -136,9 +151,9 @@ std::vector<TTableCase> ExpectedTables() {
                               Chunk(72, {}), Chunk(74, {}), Chunk(80, Commands(7))});
   const Bytes skill = Record({Chunk(8, {0}), Chunk(12, {0}), Chunk(16, kOff), Chunk(42, {}),
                               Chunk(44, {}), Chunk(50, One(noAnimationSetting))});
-  const Bytes item = Record({Chunk(3, {0}), Chunk(15, {0}), Chunk(31, {0}), Chunk(51, {0}),
-                             Chunk(62, {}), Chunk(64, {}), Chunk(66, {}),
-                             Chunk(70, One(noAnimationSetting)), Chunk(73, {})});
+  const Bytes item =
+      Record({Chunk(3, {0}), Chunk(15, {0}), Chunk(31, {0}), Chunk(51, {0}), Chunk(62, {}),
+              Chunk(64, {}), Chunk(66, {}), Chunk(70, One(noAnimationSetting)), Chunk(73, {})});
   const Bytes action = Record({Chunk(1, {0}), Chunk(2, {0}), Chunk(5, {0})});
   const Bytes enemy = Record({Chunk(32, {}), Chunk(34, {}), Chunk(42, One(action))});
   // A battle event page: the trigger (its flags alone), script size 4, one end line.
@@ -149,8 +164,7 @@ std::vector<TTableCase> ExpectedTables() {
   const Bytes attribute = Record({Chunk(2, {0})});
   // Condition 1: persisting, colour 5, priority 100, restricting; 5 and 100 differ from the save
   // defaults 6 and 50.
-  const Bytes condition1 =
-      Record({Chunk(2, {1}), IntChunk(3, 5), IntChunk(4, 100), Chunk(5, {1})});
+  const Bytes condition1 = Record({Chunk(2, {1}), IntChunk(3, 5), IntChunk(4, 100), Chunk(5, {1})});
   std::vector<Bytes> frames(20, Record({Chunk(1, List({}))}));
   const Bytes animation =
       Record({Chunk(6, List({})), Chunk(9, {0}), Chunk(10, {2}), Chunk(12, List(frames))});
@@ -158,8 +172,8 @@ std::vector<TTableCase> ExpectedTables() {
   const Bytes name = Record({});
   const Bytes commonEvent = Record({Chunk(11, {5}), IntChunk(21, 4), Chunk(22, Bytes(4, 0))});
   const Bytes battle = Record({Chunk(10, One(Record({Chunk(1, {})})))});
-  const Bytes job = Record({Chunk(31, Curves()), Chunk(63, List({})), Chunk(72, {}),
-                            Chunk(74, {}), Chunk(80, Commands(6))});
+  const Bytes job = Record({Chunk(31, Curves()), Chunk(63, List({})), Chunk(72, {}), Chunk(74, {}),
+                            Chunk(80, Commands(6))});
   return {
       {11, One(actor)},     {12, One(skill)},      {13, One(item)},
       {14, One(enemy)},     {15, One(troop)},      {16, One(terrain)},
@@ -173,7 +187,7 @@ std::vector<TTableCase> ExpectedTables() {
 TEST(DefaultDataBaseBytes, EveryTableAtItsResetInFileOrder) {
   TLcfDataBase db;
   TWriter w;
-  db.SaveToStream(w);
+  db.SaveFileToStream(w);
   const Bytes& saved = w.Bytes();
 
   Bytes expected = Cat({Ber(11), Text("LcfDataBase")});
@@ -194,9 +208,9 @@ TEST(DefaultDataBaseBytes, EveryTableAtItsResetInFileOrder) {
 
   // The same bytes load back into the same database.
   TReader r(saved);
-  db.LoadFromStream(r);
+  db.LoadFileFromStream(r);
   TWriter again;
-  db.SaveToStream(again);
+  db.SaveFileToStream(again);
   EXPECT_EQ(again.Bytes(), saved);
 }
 

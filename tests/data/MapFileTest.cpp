@@ -31,13 +31,13 @@ Bytes Header() {
 
 Bytes Save(TLcfMap& map) {
   TWriter w;
-  map.SaveUnitToStream(w);
+  map.SaveFileToStream(w);
   return w.Bytes();
 }
 
 void Load(TLcfMap& map, const Bytes& bytes) {
   TReader r(bytes);
-  map.LoadUnitFromStream(r);
+  map.LoadFileFromStream(r);
 }
 
 std::string TempDir(const char* name) {

@@ -183,14 +183,14 @@ TEST(Vocabulary, ShopAndInnTermSets) {
   EXPECT_EQ(v.GetShopTerms(1)->ShopTerm1, "a");
   EXPECT_EQ(v.GetShopTerms(2)->ShopTerm11, "b");
   EXPECT_EQ(v.GetInnTerms(1)->InnTerm5, "c");
-  EXPECT_EQ(v.Term95, "G");
+  EXPECT_EQ(v.Currency, "G");
   EXPECT_EQ(v.GetShopTerms(0)->ShopTerm1, "");
   TJson j = RecordToJson(v);
   EXPECT_EQ(j["Shops[1].ShopTerm1"], "a");
   EXPECT_EQ(j["Inns[1].InnTerm5"], "c");
   EXPECT_EQ(j.size(), 125u);
   v.LoadFromBytes({0x00});
-  EXPECT_EQ(v.Term95, "");
+  EXPECT_EQ(v.Currency, "");
   EXPECT_EQ(v.GetInnTerms(1)->InnTerm5, "");
 }
 

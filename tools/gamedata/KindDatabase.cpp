@@ -6,7 +6,7 @@ namespace {
 
 TJson Dump(TReader& r) {
   TLcfDataBase db;
-  db.LoadTables(r);
+  db.LoadBody(r);
   TJson out = TJson::object();
   for (const TLcfDataBaseTable& t : TLcfDataBase::Tables())
     out[t.Name] = t.List ? ListToJson(*t.List) : RecordToJson(*t.Record);
@@ -28,7 +28,7 @@ void Build(const TJson& json, TWriter& w) {
       RecordFromJson(*table->Record, it.value());
   }
   // The sets are written as the dump shows them: the file comes back byte for byte.
-  db.SaveToStream(w, false);
+  db.SaveFileToStream(w, false);
 }
 
 GamedataFileKind kind(TLcfDataBase::kHeader, Dump, Build);

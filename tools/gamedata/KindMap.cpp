@@ -17,7 +17,7 @@ void BuildMap(const TJson& json, TWriter& w) {
   fields.erase("header");
   TLcfMap map;
   RecordFromJson(map, fields);
-  map.SaveUnitToStream(w);
+  map.SaveFileToStream(w);
 }
 
 GamedataFileKind mapKind(kMapUnitHeader, DumpMap, BuildMap);

@@ -9,7 +9,7 @@ namespace {
 // fails here as it would there.
 TJson DumpMapTree(TReader& r) {
   TLcfMapTree tree;
-  tree.LoadContents(r);
+  tree.LoadBody(r);
   TJson json = TJson::object();
   json["Items"] = ListToJson(tree);
   json["TreeOrder"] = tree.TreeOrder;

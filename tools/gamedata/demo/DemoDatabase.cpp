@@ -17,7 +17,9 @@ void SetMusic(TLcfMusic& m, const std::string& name, int32_t tempo = 100) {
   m.Name = name;
   m.Tempo = tempo;
 }
-void SetSound(TLcfSound& s, const std::string& name) { s.Name = name; }
+void SetSound(TLcfSound& s, const std::string& name) {
+  s.Name = name;
+}
 
 // A per-ID byte set with its count, as items keep them.
 void SetBytes(std::vector<uint8_t>& set, int32_t& count, std::vector<uint8_t> bytes) {
@@ -43,8 +45,8 @@ void Terrains() {
     uint8_t BushDepth;
     int32_t EncounterRate;
   };
-  const TTerrain terrains[] = {{"Grass", 0, 100}, {"Path", 0, 60},  {"Tall grass", 1, 150},
-                               {"Sand", 0, 100},  {"Water", 0, 0},  {"Floor", 0, 0},
+  const TTerrain terrains[] = {{"Grass", 0, 100}, {"Path", 0, 60}, {"Tall grass", 1, 150},
+                               {"Sand", 0, 100},  {"Water", 0, 0}, {"Floor", 0, 0},
                                {"Wall", 0, 0}};
   LcfGround->Clear();
   for (const TTerrain& t : terrains) {
@@ -116,9 +118,9 @@ void Animations() {
   // Battler poses: rows of the heroes' battle sheets.
   // The poses get names of their own: the reset names come from the program's string table,
   // which is not in the game's code page, and every text of the demo is plain ASCII.
-  const char* poseNames[kBattlerPoses] = {"Ready",   "Right hand", "Left hand", "Skill",
-                                          "Down",    "Hurt",       "Weakened",  "Defend",
-                                          "Walk left", "Walk right", "Victory", "Item"};
+  const char* poseNames[kBattlerPoses] = {"Ready",     "Right hand", "Left hand", "Skill",
+                                          "Down",      "Hurt",       "Weakened",  "Defend",
+                                          "Walk left", "Walk right", "Victory",   "Item"};
   LcfAnimation2->Clear();
   const char* names[2] = {"Alex", "Bryn"};
   for (int32_t s = 0; s < 2; ++s) {
@@ -370,23 +372,22 @@ void TileSet() {
   lower(kAnimFountain, kBlocked, kWater);
   lower(kAnimFire, kBlocked, kWall);
   const std::pair<int32_t, int32_t> autotiles[] = {
-      {kAutoPath, kPath},       {kAutoTallGrass, kTallGrass}, {kAutoSand, kSand},
-      {kAutoCobble, kPath},     {kAutoCarpet, kFloor},        {kAutoHedge, kWall},
-      {kAutoSnow, kGrass},      {kAutoCaveFloor, kFloor},     {kAutoCliff, kWall},
-      {kAutoSoil, kPath},       {kAutoSwamp, kTallGrass},     {kAutoTiles, kFloor}};
+      {kAutoPath, kPath},   {kAutoTallGrass, kTallGrass}, {kAutoSand, kSand},
+      {kAutoCobble, kPath}, {kAutoCarpet, kFloor},        {kAutoHedge, kWall},
+      {kAutoSnow, kGrass},  {kAutoCaveFloor, kFloor},     {kAutoCliff, kWall},
+      {kAutoSoil, kPath},   {kAutoSwamp, kTallGrass},     {kAutoTiles, kFloor}};
   for (const auto& [kind, terrain] : autotiles)
     lower(kind, terrain == kWall ? kBlocked : kFree, terrain);
   const std::pair<int32_t, int32_t> freeTiles[] = {
-      {kLowGrass, kGrass},     {kLowGrassTufts, kGrass},  {kLowGrassDots, kGrass},
-      {kLowDirt, kPath},       {kLowSand, kSand},         {kLowStone, kPath},
-      {kLowWoodFloor, kFloor}, {kLowTileFloor, kFloor},   {kLowDoor, kFloor},
+      {kLowGrass, kGrass},     {kLowGrassTufts, kGrass}, {kLowGrassDots, kGrass},
+      {kLowDirt, kPath},       {kLowSand, kSand},        {kLowStone, kPath},
+      {kLowWoodFloor, kFloor}, {kLowTileFloor, kFloor},  {kLowDoor, kFloor},
       {kLowDoorMat, kFloor}};
   for (const auto& [n, terrain] : freeTiles) lower(LowerChip(n), kFree, terrain);
   for (int32_t n : {kLowVoid, kLowRoofTopLeft, kLowRoofTop, kLowRoofTopRight, kLowRoofLeft,
-                    kLowRoof, kLowRoofRight, kLowWallLeft, kLowWall, kLowWallRight, kLowWallHighLeft,
-                    kLowWallHigh, kLowWallHighRight,
-                    kLowWallWindow, kLowInnerWallTop, kLowInnerWall, kLowInnerWallWindow,
-                    kLowStoneWall})
+                    kLowRoof, kLowRoofRight, kLowWallLeft, kLowWall, kLowWallRight,
+                    kLowWallHighLeft, kLowWallHigh, kLowWallHighRight, kLowWallWindow,
+                    kLowInnerWallTop, kLowInnerWall, kLowInnerWallWindow, kLowStoneWall})
     lower(LowerChip(n), kBlocked, kWall);
 
   // Upper tiles: most objects block; tree crowns and lamp tops are drawn above the characters
@@ -402,61 +403,61 @@ void TileSet() {
 
 void Vocabulary() {
   TLcfVocabulary& v = *LcfVocabulary;
-  v.Term2 = "You strike first!";
-  v.Term4 = "Could not get away!";
-  v.Term5 = "Victory!";
-  v.Term6 = "The party has fallen...";
-  v.Term7 = " experience gained.";
-  v.Term8 = "Found ";
-  v.Term9 = ".";
-  v.Term10 = " found!";
-  v.Term36 = " reached!";
-  v.Term37 = " learned!";
-  v.Term38 = " appeared!";
-  v.Term39 = "Miss";
-  v.Term92 = "Owned";
-  v.Term93 = "Equipped";
-  v.Term95 = "G";
-  v.Term101 = "Fight";
-  v.Term102 = "Auto";
-  v.Term103 = "Escape";
-  v.Term106 = "Item";
-  v.Term107 = "Skill";
-  v.Term108 = "Equip";
-  v.Term110 = "Save";
-  v.Term112 = "Quit";
-  v.Term114 = "New Game";
-  v.Term115 = "Continue";
-  v.Term117 = "Shut Down";
-  v.Term118 = "Status";
-  v.Term119 = "Row";
-  v.Term120 = "Order";
-  v.Term121 = "Wait On";
-  v.Term122 = "Wait Off";
-  v.Term123 = "Level";
-  v.Term124 = "HP";
-  v.Term125 = "SP";
-  v.Term126 = "Normal";
-  v.Term127 = "EXP";
-  v.Term128 = "Lv";
-  v.Term129 = "HP";
-  v.Term130 = "SP";
-  v.Term131 = "Cost";
-  v.Term132 = "Attack";
-  v.Term133 = "Defense";
-  v.Term134 = "Spirit";
-  v.Term135 = "Agility";
-  v.Term136 = "Weapon";
-  v.Term137 = "Shield";
-  v.Term138 = "Armor";
-  v.Term139 = "Helmet";
-  v.Term140 = "Other";
-  v.Term146 = "Save to which slot?";
-  v.Term147 = "Load which slot?";
-  v.Term148 = "File";
-  v.Term151 = "Quit the game?";
-  v.Term152 = "Yes";
-  v.Term153 = "No";
+  v.FirstStrike = "You strike first!";
+  v.EscapeFailed = "Could not get away!";
+  v.Victory = "Victory!";
+  v.Defeat = "The party has fallen...";
+  v.ExperienceGained = " experience gained.";
+  v.GoldFoundStart = "Found ";
+  v.GoldFoundEnd = ".";
+  v.ItemFound = " found!";
+  v.LevelUp = " reached!";
+  v.SkillLearned = " learned!";
+  v.BattleStart = " appeared!";
+  v.Miss = "Miss";
+  v.Possessed = "Owned";
+  v.Equipped = "Equipped";
+  v.Currency = "G";
+  v.PartyFight = "Fight";
+  v.PartyAuto = "Auto";
+  v.PartyEscape = "Escape";
+  v.MenuItem = "Item";
+  v.MenuSkill = "Skill";
+  v.MenuEquipment = "Equip";
+  v.MenuSave = "Save";
+  v.MenuEndGame = "Quit";
+  v.TitleNewGame = "New Game";
+  v.TitleContinue = "Continue";
+  v.TitleShutDown = "Shut Down";
+  v.MenuStatus = "Status";
+  v.MenuRow = "Row";
+  v.MenuOrder = "Order";
+  v.MenuWaitOn = "Wait On";
+  v.MenuWaitOff = "Wait Off";
+  v.Level = "Level";
+  v.HP = "HP";
+  v.SP = "SP";
+  v.NormalCondition = "Normal";
+  v.Experience = "EXP";
+  v.LevelShort = "Lv";
+  v.HPShort = "HP";
+  v.SPShort = "SP";
+  v.SPCost = "Cost";
+  v.Attack = "Attack";
+  v.Defense = "Defense";
+  v.Spirit = "Spirit";
+  v.Agility = "Agility";
+  v.Weapon = "Weapon";
+  v.Shield = "Shield";
+  v.Armor = "Armor";
+  v.Helmet = "Helmet";
+  v.Accessory = "Other";
+  v.SavePrompt = "Save to which slot?";
+  v.LoadPrompt = "Load which slot?";
+  v.File = "File";
+  v.EndGameQuestion = "Quit the game?";
+  v.EndGameYes = "Yes";
+  v.EndGameNo = "No";
   const char* greetings[3] = {"Welcome! What can I do for you?", "Hello there, traveller.",
                               "Step right up!"};
   for (int i = 0; i < 3; ++i) {
