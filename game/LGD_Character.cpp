@@ -146,6 +146,7 @@ void TLcfgCharacter::SetPosition(int32_t mapId, int32_t x, int32_t y) {
   X = x;
   Y = y;
   StepRemaining = 0;
+  if (LcfgMap) LcfgMap->CharacterMoved(*this);
 }
 
 void TLcfgCharacter::SetFlash(int32_t red, int32_t green, int32_t blue, double level,
@@ -343,7 +344,7 @@ void TLcfgCharacter::FaceAwayFromHero() {
 }
 
 void TLcfgCharacter::UpdateFacing() {
-  if (FacingFixed) return;
+  if (FacingFixed || MoveDirection > 7) return;
   if (MoveDirection < 4) {
     Facing = MoveDirection;
     return;
@@ -383,11 +384,9 @@ bool TLcfgCharacter::CanPass(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   }
   const int32_t tx = map.WrapX(toX), ty = map.WrapY(toY);
   bool blocked = false;
-  map.ForEachCharacter([&](TLcfgCharacter& other) {
-    if (blocked || other.X != tx || other.Y != ty) return;
-    other.Update();
-    if (other.X == tx && other.Y == ty && CollidesWith(other, heroLayerToo)) blocked = true;
-  });
+  map.ForEachCharacterAt(
+      tx, ty, [](TLcfgCharacter& other) { other.Update(); },
+      [&](TLcfgCharacter& other) { return blocked = CollidesWith(other, heroLayerToo); });
   if (blocked) return false;
   const int32_t back = jump ? kEdgeNone : DirectionTo(tx, ty, map.WrapX(fromX), map.WrapY(fromY));
   return map.IsPassable(tx, ty, ID, back);
@@ -410,6 +409,7 @@ void TLcfgCharacter::Move(int32_t direction) {
   X = map.WrapX(X + d.X);
   Y = map.WrapY(Y + d.Y);
   StepRemaining = T::kTileSteps;
+  Map().CharacterMoved(*this);
 }
 
 void TLcfgCharacter::Jump(int32_t x, int32_t y) {
@@ -426,6 +426,7 @@ void TLcfgCharacter::Jump(int32_t x, int32_t y) {
   StepRemaining = T::kTileSteps;
   X = wx;
   Y = wy;
+  Map().CharacterMoved(*this);
 }
 
 void TLcfgCharacter::AdvanceStep(int32_t amount) {
@@ -773,7 +774,7 @@ TMapSprite TLcfgCharacter::GetSprite() const {
   sprite.ScreenX = GetScreenX();
   sprite.ScreenY = GetScreenY();
   sprite.JumpHeight = GetJumpHeight();
-  sprite.Layer = Layer;
+  sprite.Layer = std::min<int32_t>(Layer, kLayerAbove);
   sprite.SheetName = SheetName;
   sprite.Index = CharIndex;
   sprite.Pattern = AnimFrame;

@@ -158,6 +158,8 @@ class TLcfgCharacter : public TCatalogItem {
   int32_t FlashBlue = 100;
   double FlashLevel = 0.0;
   int32_t FlashFrames = 0;
+  // The character's place in the live map's index of events by tile (not saved); -1 for none.
+  int32_t OccupancySlot = -1;
 
   // Every table index of a loaded record is brought into its range, and the frequency a forced
   // route replaced becomes the frequency in force.

@@ -257,6 +257,10 @@ bool TLcfgMap::ScrollUp(int32_t amount) {
 // Characters and passability --------------------------------------------------------------------
 
 int32_t TLcfgMap::GetEventIdAt(int32_t x, int32_t y) const {
+  if (int32_t tile = occupancy_.Active ? TileNumber(x, y) : -1; tile >= 0) {
+    int32_t slot = LastSlotAt(tile, INT32_MAX);
+    return slot >= 0 ? Events.ItemAt(slot)->ID : 0;
+  }
   for (int32_t i = Events.Count() - 1; i >= 0; --i) {
     const TLcfgCharacter& e = *Events.ItemAt(i);
     if (e.X == x && e.Y == y) return e.ID;
@@ -265,13 +269,92 @@ int32_t TLcfgMap::GetEventIdAt(int32_t x, int32_t y) const {
 }
 
 int32_t TLcfgMap::GetEventTileAt(int32_t x, int32_t y, int32_t ignoredEventId) const {
-  for (int32_t i = Events.Count() - 1; i >= 0; --i) {
-    const TLcfgCharacter& e = *Events.ItemAt(i);
-    if (!e.Through && e.X == x && e.Y == y && e.Layer == kLayerBelow && e.SheetName.empty() &&
-        e.ID != ignoredEventId)
-      return kUpperBase + e.CharIndex;
+  auto showsTile = [&](const TLcfgCharacter& e) {
+    return !e.Through && e.X == x && e.Y == y && e.Layer == kLayerBelow && e.SheetName.empty() &&
+           e.ID != ignoredEventId;
+  };
+  if (int32_t tile = occupancy_.Active ? TileNumber(x, y) : -1; tile >= 0) {
+    for (int32_t slot = LastSlotAt(tile, INT32_MAX); slot >= 0; slot = LastSlotAt(tile, slot))
+      if (const TLcfgCharacter& e = *Events.ItemAt(slot); showsTile(e))
+        return kUpperBase + e.CharIndex;
+    return 0;
   }
+  for (int32_t i = Events.Count() - 1; i >= 0; --i)
+    if (const TLcfgCharacter& e = *Events.ItemAt(i); showsTile(e)) return kUpperBase + e.CharIndex;
   return 0;
+}
+
+// The occupancy index ---------------------------------------------------------------------------
+
+int32_t TLcfgMap::TileNumber(int32_t x, int32_t y) const {
+  const int32_t w = GetWidth(), h = GetHeight();
+  if (x < 0 || y < 0 || x >= w || y >= h) return -1;
+  return y * w + x;
+}
+
+int32_t TLcfgMap::IndexedSlot(const TLcfgCharacter& character) const {
+  const int32_t slot = character.OccupancySlot;
+  if (!occupancy_.Active || slot < 0 || slot >= static_cast<int32_t>(occupancy_.Tile.size()) ||
+      Events.ItemAt(slot) != &character)
+    return -1;
+  return slot;
+}
+
+void TLcfgMap::File(int32_t slot, int32_t tile) {
+  occupancy_.Tile[static_cast<size_t>(slot)] = tile;
+  if (tile < 0) return;
+  occupancy_.Next[static_cast<size_t>(slot)] = occupancy_.Head[static_cast<size_t>(tile)];
+  occupancy_.Head[static_cast<size_t>(tile)] = slot;
+}
+
+void TLcfgMap::Unfile(int32_t slot) {
+  const int32_t tile = occupancy_.Tile[static_cast<size_t>(slot)];
+  if (tile < 0) return;
+  for (int32_t* link = &occupancy_.Head[static_cast<size_t>(tile)]; *link >= 0;
+       link = &occupancy_.Next[static_cast<size_t>(*link)])
+    if (*link == slot) {
+      *link = occupancy_.Next[static_cast<size_t>(slot)];
+      break;
+    }
+  occupancy_.Tile[static_cast<size_t>(slot)] = -1;
+}
+
+int32_t TLcfgMap::LastSlotAt(int32_t tile, int32_t below) const {
+  int32_t best = -1;
+  for (int32_t i = occupancy_.Head[static_cast<size_t>(tile)]; i >= 0;
+       i = occupancy_.Next[static_cast<size_t>(i)])
+    if (i < below && i > best) best = i;
+  return best;
+}
+
+void TLcfgMap::CharacterMoved(TLcfgCharacter& character) {
+  const int32_t slot = IndexedSlot(character);
+  if (slot < 0) return;
+  Unfile(slot);
+  File(slot, TileNumber(character.X, character.Y));
+}
+
+void TLcfgMap::UpdateCharacters() {
+  ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
+  const int32_t count = Events.Count();
+  occupancy_.Head.assign(
+      static_cast<size_t>(std::max(GetWidth(), 0)) * static_cast<size_t>(std::max(GetHeight(), 0)),
+      -1);
+  occupancy_.Next.assign(static_cast<size_t>(count), -1);
+  occupancy_.Tile.assign(static_cast<size_t>(count), -1);
+  occupancy_.Active = true;
+  for (int32_t i = count - 1; i >= 0; --i) {
+    TLcfgCharacter& e = *Events.ItemAt(i);
+    e.OccupancySlot = i;
+    File(i, TileNumber(e.X, e.Y));
+  }
+  try {
+    ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
+  } catch (...) {
+    occupancy_.Active = false;
+    throw;
+  }
+  occupancy_.Active = false;
 }
 
 bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t ignoredEventId, int32_t side) const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Catalog.h"
 #include "data/LD_ChipSet.h"
@@ -102,7 +103,6 @@ class TLcfgMap : public TCatalogBaseItem {
   // The tile set in use (owned by the database), or null.
   TLcfChipSetItem* ChipSet = nullptr;
   TLcfgMapLinks Links;
-
   // The fields to their reset; the substitutions to identity.
   void Reset() override;
   // The parallax background configured from the loaded settings (its image not reloaded), and
@@ -181,6 +181,19 @@ class TLcfgMap : public TCatalogBaseItem {
   }
   // The map the party is on (the map file's while there is no party).
   int32_t PartyMapID() const;
+  // The characters standing on (x, y) with a step or not, in the order of the map's character
+  // list, each first given `before` (which may move it away): `visit` sees those still there and
+  // ends the walk by returning true.
+  template <class Before, class Visit>
+  void ForEachCharacterAt(int32_t x, int32_t y, Before&& before, Visit&& visit);
+
+  // One frame of the characters, as the map scene runs it: every updated mark cleared, then each
+  // character updated, the live events in list order, the party, the vehicles. While it runs, an
+  // index of the live events by tile answers who stands where; positions then change only
+  // through a character's SetPosition, Move and Jump, which keep the index.
+  void UpdateCharacters();
+  // Called by a character whose tile changed.
+  void CharacterMoved(TLcfgCharacter& character);
 
   // Entering the party's map: the map file loaded (and generated), the view put on the party,
   // the parallax background configured, the live events made anew. With Reset the live map
@@ -188,9 +201,64 @@ class TLcfgMap : public TCatalogBaseItem {
   void SetupMap(bool reset);
 
  private:
+  // The live events by tile while UpdateCharacters runs: per tile the head of a chain of list
+  // positions, per list position the next in its chain and the tile it is filed under (-1 for
+  // none: outside the map).
+  struct TOccupancy {
+    bool Active = false;
+    std::vector<int32_t> Head;
+    std::vector<int32_t> Next;
+    std::vector<int32_t> Tile;
+  };
+  // The tile number of (x, y) inside the map, or -1.
+  int32_t TileNumber(int32_t x, int32_t y) const;
+  // The list position of an event that the index holds, or -1.
+  int32_t IndexedSlot(const TLcfgCharacter& character) const;
+  void File(int32_t slot, int32_t tile);
+  void Unfile(int32_t slot);
+  // The highest list position below `below` filed at the tile, or -1.
+  int32_t LastSlotAt(int32_t tile, int32_t below) const;
+
   void BindChipSet();
   bool Scroll(TMapScroll direction, int32_t amount, bool horizontal, int32_t target);
+
+  TOccupancy occupancy_;
 };
+
+template <class Before, class Visit>
+void TLcfgMap::ForEachCharacterAt(int32_t x, int32_t y, Before&& before, Visit&& visit) {
+  const int32_t tile = occupancy_.Active ? TileNumber(x, y) : -1;
+  if (tile >= 0) {
+    // In list order, as the plain walk below: the lowest position above the last one seen, asked
+    // again each time, since a character's update may move others onto or off the tile.
+    for (int32_t last = -1;;) {
+      int32_t slot = -1;
+      for (int32_t i = occupancy_.Head[static_cast<size_t>(tile)]; i >= 0;
+           i = occupancy_.Next[static_cast<size_t>(i)])
+        if (i > last && (slot < 0 || i < slot)) slot = i;
+      if (slot < 0) break;
+      last = slot;
+      TLcfgCharacter& c = *Events.ItemAt(slot);
+      before(c);
+      if (c.X == x && c.Y == y && visit(c)) return;
+    }
+    if (!Links.Party) return;
+    for (TLcfgCharacter* c :
+         {Links.Party, Links.Vehicles[0], Links.Vehicles[1], Links.Vehicles[2]}) {
+      if (!c || (c != Links.Party && c->MapID != Links.Party->MapID)) continue;
+      if (c->X != x || c->Y != y) continue;
+      before(*c);
+      if (c->X == x && c->Y == y && visit(*c)) return;
+    }
+    return;
+  }
+  bool done = false;
+  ForEachCharacter([&](TLcfgCharacter& c) {
+    if (done || c.X != x || c.Y != y) return;
+    before(c);
+    if (c.X == x && c.Y == y && visit(c)) done = true;
+  });
+}
 
 // The live map; the save-data object creates it.
 extern TLcfgMap* LcfgMap;

@@ -20,7 +20,7 @@ inline constexpr int32_t kWallChip = 1;
 inline constexpr int32_t kPlainLowerTile = 5000;
 
 class GameWorld : public ::testing::Test {
- protected:
+ public:
   explicit GameWorld(int32_t width = 20, int32_t height = 15, uint8_t scrollType = kScrollNone) {
     file.ID = 1;
     file.Resize(width, height);
@@ -48,9 +48,11 @@ class GameWorld : public ::testing::Test {
     return e;
   }
 
-  // One pass of the frame loop over the characters: every updated mark cleared, then each
-  // updated, events first.
-  void Frame() {
+  // One pass of the frame loop over the characters, as the map scene runs it.
+  void Frame() { map.UpdateCharacters(); }
+  // The same pass without the map's index of events by tile: every question about who stands
+  // where answered by walking the whole list.
+  void FrameWithoutIndex() {
     map.ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
     map.ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameWorld.h"
+#include "media/Random.h"
 
 namespace {
 
@@ -224,6 +225,59 @@ TEST_F(LiveMap, LiveEventsTakeTheClassTheLinksGive) {
 TEST_F(LiveMap, EnteringAMapWithoutOneRaises) {
   party.MapID = 0;
   EXPECT_THROW(map.SetupMap(true), Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// A crowd on a walled map, run once with the index of events by tile and once by walking the
+// list: every character must stand at the same place after every frame, and the questions about
+// tiles must get the same answers.
+class Crowd : public GameWorld {
+ protected:
+  void Populate() {
+    map.Events.Clear();
+    for (int32_t y = 0; y < 15; ++y)
+      for (int32_t x = 0; x < 20; ++x) {
+        file.UpperLayer.SetTile(x, y, (x * 7 + y * 3) % 10 == 0 ? 10000 + kWallChip : 10000);
+      }
+    std::vector<uint8_t> route = RouteBytes(
+        {kMoveRandom, kMoveRandom, kDirLeft, kMoveBeginJump, kDirRight, kDirRight, kMoveEndJump});
+    for (int32_t id = 1; id <= 80; ++id) {
+      // Several events share tiles, some below the party showing tiles, some through.
+      TLcfgCharacter& e = AddEvent(id, (id * 5) % 20, (id * 3) % 15);
+      e.Layer = static_cast<uint8_t>(id % 3);
+      e.Through = id % 11 == 0;
+      e.SetSpeed(1 + id % 6);
+      e.StartMoveRoute(route.data(), route.size(), 5 + id % 4, true, id % 2 == 0);
+    }
+    party.SetPosition(1, 10, 7);
+    party.Layer = kLayerParty;
+    StartRoute(party, {kMoveRandom}, 8, true, false);
+  }
+  std::vector<std::pair<int32_t, int32_t>> Positions() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    map.ForEachCharacter([&](TLcfgCharacter& c) { out.emplace_back(c.X, c.Y); });
+    return out;
+  }
+};
+
+TEST_F(Crowd, TheIndexOfEventsByTileChangesNothing) {
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> runs[2];
+  for (int run = 0; run < 2; ++run) {
+    Populate();
+    RandomSeed(99);
+    for (int frame = 0; frame < 400; ++frame) {
+      if (run == 0)
+        Frame();
+      else
+        FrameWithoutIndex();
+      runs[run].push_back(Positions());
+    }
+  }
+  EXPECT_NE(runs[0].front(), runs[0].back());  // the crowd did walk
+  for (size_t f = 0; f < runs[0].size(); ++f) ASSERT_EQ(runs[0][f], runs[1][f]) << "frame " << f;
 }
 
 }  // namespace
