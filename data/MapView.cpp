@@ -101,7 +101,8 @@ void TLcfMapView::DrawComposition(TCirrelBoard& board, TLcfChipSetGraphic& chips
 void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChipSetGraphic& chips,
                        TLcfCharSetGraphic& chars, const TMapViewSettings& settings,
                        std::span<const TMapSprite> sprites,
-                       const std::function<void(int x, int y)>& drawUnderCell) {
+                       const std::function<void(int x, int y)>& drawUnderCell,
+                       const std::function<void(const TMapSprite& sprite)>& drawSprite) {
   const int32_t columns = std::max(settings.Columns, 0), rows = std::max(settings.Rows, 0);
   const int32_t tileX = FloorDiv(settings.OriginX, 256), tileY = FloorDiv(settings.OriginY, 256);
   const int32_t offsetX = FloorMod(FloorDiv(settings.OriginX, 16), 16);
@@ -157,18 +158,21 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
   for (const TMapSprite& sprite : sprites)
     Lists_[std::clamp(sprite.Layer & 0x7F, 0, 2)].push_back(&sprite);
   for (auto& list : Lists_) std::stable_sort(list.begin(), list.end(), DrawnBefore);
-  auto drawSprite = [&](const TMapSprite& sprite) {
-    DrawSprite(board, tiles, chips, chars, sprite, settings.ShakeX, settings.ShakeY, tick);
+  auto drawOne = [&](const TMapSprite& sprite) {
+    if (drawSprite)
+      drawSprite(sprite);
+    else
+      DrawSprite(board, tiles, chips, chars, sprite, settings.ShakeX, settings.ShakeY, tick);
   };
 
-  for (const TMapSprite* sprite : Lists_[0]) drawSprite(*sprite);
+  for (const TMapSprite* sprite : Lists_[0]) drawOne(*sprite);
   // The party's layer band by band of 16 rows, top to bottom, so that a character lower on the
   // screen covers the one above it. The list is sorted by anchor row already, so the bands come
   // one after another in one walk over it: the anchors from the top of band -1 to the bottom of
   // band rows - 1.
   const int32_t bandsTop = -16 - offsetY, bandsBottom = 16 * rows - offsetY;
   for (const TMapSprite* sprite : Lists_[1])
-    if (sprite->ScreenY > bandsTop && sprite->ScreenY <= bandsBottom) drawSprite(*sprite);
+    if (sprite->ScreenY > bandsTop && sprite->ScreenY <= bandsBottom) drawOne(*sprite);
 
   if (aboveCells > 0) {
     compose = canCompose && aboveCells * 4 >= Cells_.size();
@@ -181,7 +185,7 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
       }
     if (compose) DrawComposition(board, chips, Composed_, offsetX, offsetY);
   }
-  for (const TMapSprite* sprite : Lists_[2]) drawSprite(*sprite);
+  for (const TMapSprite* sprite : Lists_[2]) drawOne(*sprite);
 }
 
 std::vector<TMapSprite> FirstPageSprites(const TLcfMap& map) {

@@ -81,11 +81,13 @@ class TLcfMapView {
   //    character whose anchor lies in no band of the grid is not drawn), those above;
   //  - the upper pass: the tiles drawn above characters, the lower before the upper.
   // The board is not cleared first. A sheet that is not in the cache is loaded into it, and one
-  // that cannot be read raises as the cache raises.
+  // that cannot be read raises as the cache raises. With drawSprite given, each character is
+  // drawn by it (the live characters draw themselves), in the same order.
   void Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChipSetGraphic& chips,
             TLcfCharSetGraphic& chars, const TMapViewSettings& settings,
             std::span<const TMapSprite> sprites,
-            const std::function<void(int x, int y)>& drawUnderCell = {});
+            const std::function<void(int x, int y)>& drawUnderCell = {},
+            const std::function<void(const TMapSprite& sprite)>& drawSprite = {});
 
   // Draws one character as a map character draws itself: a tile graphic at the character's
   // transparency (the tile set's transparency is put back to 0 afterwards), or its frame from

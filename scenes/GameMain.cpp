@@ -9,6 +9,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 #include "game/ScriptSeams.h"
@@ -117,6 +118,8 @@ void TFormLcfGameMain::FormShow() {
   GameInput = GameInputObject.get();
   MapTree = std::make_unique<TLcfMapTree>();
   Map = std::make_unique<TLcfMap>(0);
+  LcfMapTree = MapTree.get();
+  LcfMap = Map.get();
   MapTree->Load(GameFolder);
   DataBase = std::make_unique<TLcfDataBase>();
   DataBase->Load(GameFolder);
@@ -147,6 +150,8 @@ void TFormLcfGameMain::FormDestroy() {
   KeyDevices = nullptr;
   GameInput = nullptr;
   GameInputObject.reset();
+  LcfMap = nullptr;
+  LcfMapTree = nullptr;
   Map.reset();
   MapTree.reset();
   SaveData.reset();
@@ -176,7 +181,8 @@ void TFormLcfGameMain::ResetGame() {
     StartBattleTest();
   else
     LcfgSystem->SceneId = lsTitle;
-  if (PlayLogOpen() && Before != LcfgSystem->SceneId)
+  // The first start has no scene to come from.
+  if (PlayLogOpen() && GamesStarted++ > 0 && Before != LcfgSystem->SceneId)
     PlayLog("scene " + SceneName(Before) + "->" + SceneName(LcfgSystem->SceneId));
 }
 

@@ -62,6 +62,7 @@ class TFormLcfGameMain {
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   std::unique_ptr<THeadlessPlay> HeadlessPlayObject;
   int64_t AudioFrames = 0;
+  int GamesStarted = 0;
 };
 
 // The whole program: the options, the game folder, the runtime package check, the main window.

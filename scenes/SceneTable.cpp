@@ -6,11 +6,17 @@
 #include "media/CirrelDraw.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
+#include "scenes/LS_Field.h"
 
 namespace {
 
+template <class T>
+std::unique_ptr<TLcfScene> Make() {
+  return std::make_unique<T>();
+}
+
 const std::array<TSceneRow, kSceneCount> kScenes = {{
-    {lsField, "field", nullptr},
+    {lsField, "field", Make<TLcfFieldScene>},
     {lsMenu, "menu", nullptr},
     {lsBattle, "battle", nullptr},
     {lsShop, "shop", nullptr},
@@ -27,13 +33,15 @@ class TStandInScene : public TLcfScene {
  public:
   explicit TStandInScene(TLcfSceneId TheId) : Id(TheId) {}
   void Update() override {
-    if (Id == lsTitle) StartNewGame();
     LcfgSystem->SceneId = lsField;
+    if (Id == lsTitle && LcfFieldScene) {
+      LcfFieldScene->StartNewGame();
+      LcfFieldScene->FadeIn(3);
+    }
   }
   void Draw() override { GameDraw->Board()->FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight), 0); }
 
  private:
-  static void StartNewGame() {}
   TLcfSceneId Id;
 };
 

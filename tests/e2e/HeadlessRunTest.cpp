@@ -16,20 +16,21 @@ using e2e::WriteFile;
 TEST(HeadlessRun, FramesEndTheRunAndSnapshotsAreTakenAfterTheirFrame) {
   TempDir Dir;
   CommandResult R =
-      PlayDemo("--frames 40 --snap 0:" + (Dir / "a.png") + " --snap 39:" + (Dir / "b.png") +
-               " --snap 40:" + (Dir / "never.png") + " --log " + (Dir / "log.txt"));
+      PlayDemo("--frames 70 --snap 0:" + (Dir / "a.png") + " --snap 69:" + (Dir / "b.png") +
+               " --snap 70:" + (Dir / "never.png") + " --log " + (Dir / "log.txt"));
   ASSERT_EQ(R.Status, 0) << R.Output;
   EXPECT_TRUE(std::filesystem::exists(Dir / "a.png"));
   EXPECT_TRUE(std::filesystem::exists(Dir / "b.png"));
   EXPECT_FALSE(std::filesystem::exists(Dir / "never.png"));
-  // The game starts at the title, which hands over to the map after the reset's 20 frames.
-  EXPECT_NE(ReadFile(Dir / "log.txt").find("F20 scene title->field\n"), std::string::npos)
+  // The game starts at the title, which starts a new game on the map.
+  EXPECT_NE(ReadFile(Dir / "log.txt").find(" scene title->field\n"), std::string::npos)
       << ReadFile(Dir / "log.txt");
 }
 
 TEST(HeadlessRun, AFailedCheckEndsWithStatusTwoNamingTheLine) {
   TempDir Dir;
-  WriteFile(Dir / "play.txt", "wait 25\nexpect scene field\nuntil scene menu max 10\nwait 5\n");
+  WriteFile(Dir / "play.txt",
+            "until scene field\nexpect scene field\nuntil scene menu max 10\nwait 5\n");
   CommandResult R = PlayDemo("--input " + (Dir / "play.txt") + " --log " + (Dir / "log.txt"));
   EXPECT_EQ(R.Status, 2) << R.Output;
   EXPECT_NE(R.Output.find("play script line 3: not reached in 10 frames"), std::string::npos)
@@ -43,7 +44,7 @@ TEST(HeadlessRun, TheScriptsEndOrQuitEndsTheRunNormally) {
   CommandResult R = PlayDemo("--input " + (Dir / "quit.txt"));
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_TRUE(std::filesystem::exists(Dir / "q.png"));
-  WriteFile(Dir / "end.txt", "wait 30\nexpect scene field\n");
+  WriteFile(Dir / "end.txt", "until scene field\nwait 3\nexpect scene field\n");
   R = PlayDemo("--input " + (Dir / "end.txt"));
   EXPECT_EQ(R.Status, 0) << R.Output;
 }

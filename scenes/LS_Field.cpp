@@ -1,0 +1,170 @@
+#include "scenes/LS_Field.h"
+
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "game/LGD_CmnEvent.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
+#include "media/CirrelDraw.h"
+#include "media/PlayLog.h"
+#include "platform/InputDevices.h"
+#include "resources/ResourceStrings.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/SceneTable.h"
+
+TLcfFieldScene* LcfFieldScene = nullptr;
+
+namespace {
+
+// The transition kind that means none.
+constexpr int32_t kNoTransition = 20;
+
+TLcfgCharacter* Party() {
+  return LcfgMap ? LcfgMap->Links.Party : nullptr;
+}
+
+bool ScreenIsBlack() {
+  return GameDraw->Board()->Brightness <= 0;
+}
+
+// Facing codes of the transfer: 1 up, 2 right, 3 down, 4 left.
+constexpr int32_t kFacingDirections[] = {kDirUp, kDirRight, kDirDown, kDirLeft};
+
+}  // namespace
+
+TLcfFieldScene::TLcfFieldScene() {
+  LcfFieldScene = this;
+  GameSeams.Field = this;
+}
+
+TLcfFieldScene::~TLcfFieldScene() {
+  static TFieldSceneSeam StandIn;
+  if (GameSeams.Field == this) GameSeams.Field = &StandIn;
+  if (LcfFieldScene == this) LcfFieldScene = nullptr;
+}
+
+void TLcfFieldScene::Reset() {
+  TLcfScene::Reset();
+  Prepared = false;
+  TransferPending = false;
+  TransferMapId = TransferX = TransferY = TransferFacing = 0;
+}
+
+void TLcfFieldScene::Update() {
+  if (!Prepared) {
+    FadeIn(10);
+    Prepared = true;
+  }
+  if (LcfgMap) {
+    LcfgMap->ForEachCharacter([](TLcfgCharacter& C) { C.Updated = 0; });
+    if (LcfgCommonEvent) LcfgCommonEvent->RunParallel();
+    // The list may change while it is walked (an event's script erases one): by index.
+    for (int32_t I = 0; I < LcfgMap->GetCharacterCount(); I++)
+      if (TLcfgCharacter* C = LcfgMap->GetCharacter(I)) C->Update();
+  }
+  if (LcfgScripter) LcfgScripter->RunFrame();
+  PerformTeleport();
+  if (LcfgSystem->SceneId != lsField) {
+    FadeOut(10);
+    Prepared = false;
+  } else if (IsTestPlay && IsKeyHeld(KeyCode::F1 + 8)) {
+    LcfgSystem->SceneId = lsDebug;
+  }
+}
+
+void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t FacingCode) {
+  TransferPending = true;
+  TransferMapId = MapId;
+  TransferX = X;
+  TransferY = Y;
+  TransferFacing = FacingCode;
+}
+
+void TLcfFieldScene::PerformTeleport() {
+  TLcfgCharacter* P = Party();
+  if (!TransferPending || !P) return;
+  GameSeams.Message->Close();
+  bool WasBlack = ScreenIsBlack();
+  int32_t Erase = LcfgSystem->GetTeleportEraseTransition();
+  if (!WasBlack && Erase != kNoTransition) EraseScreen(static_cast<uint8_t>(Erase));
+  for (int Pass = 0; TransferPending && Pass < kMaxTransfersAtOnce; Pass++) {
+    TransferPending = false;
+    if (PlayLogOpen())
+      PlayLog("transfer map=" + std::to_string(TransferMapId) + " x=" + std::to_string(TransferX) +
+              " y=" + std::to_string(TransferY));
+    P->SetPosition(TransferMapId, TransferX, TransferY);
+    if (TransferFacing >= 1 && TransferFacing <= 4)
+      P->SetDirection(kFacingDirections[TransferFacing - 1]);
+    P->UpdateFacing();
+    UpdateEventsOnce();
+    GameDraw->ProcessMessages();
+  }
+  if (WasBlack) return;
+  ShowScreen(static_cast<uint8_t>(LcfgSystem->GetTeleportShowTransition()));
+}
+
+void TLcfFieldScene::UpdateEventsOnce() {
+  if (!LcfgMap) return;
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); I++) LcfgMap->Events.ItemAt(I)->Updated = 0;
+  if (LcfgCommonEvent) LcfgCommonEvent->RunParallel();
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); I++) LcfgMap->Events.ItemAt(I)->Update();
+}
+
+void TLcfFieldScene::StartNewGame() {
+  LcfgSaveData->ResetAll();
+  const TLcfMapStartPosition& Start = LcfMapTree->StartPosition;
+  if (Start.GetMapID(0) == 0) throw Exception(LoadResString(65308));
+  RequestTeleport(Start.GetMapID(0), Start.GetX(0), Start.GetY(0), 0);
+  PerformTeleport();
+}
+
+void TLcfFieldScene::StayAtInn() {}
+
+void TLcfFieldScene::CheckGameOver() {}
+
+void TLcfFieldScene::Draw() {
+  DrawAlwaysFlag = false;
+  TCirrelBoard& Board = *GameDraw->Board();
+  Board.Clear();
+  if (!LcfgMap || !LcfMap) return;
+  TLcfChipSetGraphic* Chips = LcfgMap->GetChipSetGraphic();
+  TLcfCharSetGraphic* Chars = LcfgMap->GetCharSetGraphic();
+  if (!Chips || !Chars) return;
+
+  Sprites.clear();
+  SpriteOwners.clear();
+  auto Add = [this](TLcfgCharacter* C, bool IsParty) {
+    Sprites.push_back(C->GetSprite());
+    Sprites.back().IsParty = IsParty;
+    SpriteOwners.push_back(C);
+  };
+  for (int32_t I = 0; I < LcfgMap->Events.Count(); I++) {
+    TLcfgCharacter* E = LcfgMap->Events.ItemAt(I);
+    if (E->IsOnScreen()) Add(E, false);
+  }
+  TLcfgCharacter* P = Party();
+  TLcfgCharacter* Airship = nullptr;
+  if (P) {
+    Add(P, true);
+    for (size_t V = 0; V < LcfgMap->Links.Vehicles.size(); V++) {
+      TLcfgCharacter* Vehicle = LcfgMap->Links.Vehicles[V];
+      if (!Vehicle || Vehicle->MapID != P->MapID || !Vehicle->IsOnScreen()) continue;
+      if (V == 2 && Vehicle->Aloft)
+        Airship = Vehicle;
+      else
+        Add(Vehicle, false);
+    }
+  }
+
+  TMapViewSettings Settings;
+  Settings.OriginX = LcfgMap->ViewX;
+  Settings.OriginY = LcfgMap->ViewY;
+  Settings.Tick = LcfgSystem->FrameCount;
+  View.Draw(Board, LcfgMap->ViewTiles(), *Chips, *Chars, Settings, Sprites, {},
+            [this, &Board](const TMapSprite& Sprite) {
+              SpriteOwners[static_cast<size_t>(&Sprite - Sprites.data())]->Draw(Board);
+            });
+  if (Airship) Airship->Draw(Board);
+}
