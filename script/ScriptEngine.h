@@ -170,17 +170,13 @@ enum : unsigned {
   kExternalEffect = 1,
 };
 
-struct TScriptEngine {
-  // The decoded script body (header removed) and the label index built from it.
-  std::vector<std::string> Lines;
-  std::unordered_map<std::string, int> Labels;  // upper-cased ":NAME" -> first line
+// What every run starts from afresh: StartScript assigns a new one before it sets the run's own
+// settings and parameters.
+struct TScriptRunState {
   // The line being executed: index, its text as expanded so far, and the 0-based scan position.
   int CurrentLine = 0;
   std::string Line;
   size_t Pos = 0;
-
-  TScriptRandom Random;
-  std::array<uint8_t, 193> Permutation{};
 
   int ErrorCode = 0;
   int SavedErrorCode = 0;
@@ -202,30 +198,45 @@ struct TScriptEngine {
   // Variables 1-291; entry 0 is unused (%0 is the host file name).
   std::array<std::string, kVariableCount + 1> Variables;
 
-  std::string ApplicationTitle = "Ravelin";
   std::string ScriptTitle = "Ravelin";
-  std::string HostFileName;  // %0
-  std::string HostFolder;    // with a trailing "/"
-
   TScriptSettings Settings;
 
   // The pending event and the index of the dialog that posted it (empty = none).
   std::string PendingEvent;
   int PendingEventDialog = 0;
 
-  std::array<std::unique_ptr<TScriptList>, kScriptListCount> Lists;
-  std::array<std::unique_ptr<TScriptFile>, kScriptFileCount> Files;
-  std::array<TScriptTimer, kScriptTimerCount> Timers;
-  std::vector<std::unique_ptr<TExtension>> Extensions;
-  int ExtensionMaxArgs = 0;
-  int ExtensionBufferSize = 0;
-  std::unique_ptr<TScriptDialogs> Dialogs;
-  TScriptClick LastClick;
-
   // State of the argument reader of the @-function being evaluated.
   int ArgsRead = 0;
   size_t ArgStop = 0;
   int FunctionDepth = 0;
+};
+
+// What a run acquires and gives back when it ends: StartScript and EndScript assign a new one.
+// The members are released in this order, the dialogs first.
+struct TScriptHoldings {
+  std::unique_ptr<TScriptDialogs> Dialogs;
+  TScriptClick LastClick;
+  std::array<std::unique_ptr<TScriptList>, kScriptListCount> Lists;
+  std::array<TScriptTimer, kScriptTimerCount> Timers;
+  std::array<std::unique_ptr<TScriptFile>, kScriptFileCount> Files;
+  std::vector<std::unique_ptr<TExtension>> Extensions;
+  int ExtensionMaxArgs = 0;
+  int ExtensionBufferSize = 0;
+};
+
+struct TScriptEngine : TScriptRunState, TScriptHoldings {
+  // The decoded script body (header removed) and the label index built from it. They are set
+  // before a run starts, as are the generator (seeded while the script is decoded), the titles
+  // and the host's names.
+  std::vector<std::string> Lines;
+  std::unordered_map<std::string, int> Labels;  // upper-cased ":NAME" -> first line
+
+  TScriptRandom Random;
+  std::array<uint8_t, 193> Permutation{};
+
+  std::string ApplicationTitle = "Ravelin";
+  std::string HostFileName;  // %0
+  std::string HostFolder;    // with a trailing "/"
 
   // Test and fuzz harness: a run stops quietly after this many lines (0 = no limit); a
   // sandboxed run skips everything flagged kExternalEffect; a message box handler answers
@@ -239,6 +250,9 @@ struct TScriptEngine {
   std::mutex ForeignEventLock;
   std::vector<std::string> ForeignEvents;
   std::atomic<bool> HasForeignEvents{false};
+
+  void ResetRunState() { static_cast<TScriptRunState&>(*this) = TScriptRunState(); }
+  void ReleaseHoldings() { static_cast<TScriptHoldings&>(*this) = TScriptHoldings(); }
 };
 
 extern TScriptEngine Engine;

@@ -78,36 +78,17 @@ void RunPlainScript(const char* Params, std::vector<std::string> Lines) {
 }
 
 void StartScript(const char* Params, int FirstName) {
-  for (auto& v : Engine.Variables) v.clear();
-  for (auto& t : Engine.Timers) t = TScriptTimer();
-  for (auto& f : Engine.Files) f.reset();
-  for (auto& l : Engine.Lists) l.reset();
-  Engine.Extensions.clear();
-  Engine.ExtensionMaxArgs = 0;
-  Engine.ExtensionBufferSize = 0;
-  Engine.Dialogs.reset();
-  Engine.LastClick = TScriptClick();
+  Engine.ReleaseHoldings();
+  Engine.ResetRunState();
+  Engine.ScriptTitle = Engine.ApplicationTitle;
 
   static const std::string kNames = ";;%1;%2;%3;%4;%5;%6;%7;%8;%9";
   const size_t from = static_cast<size_t>(std::max(FirstName, 1)) - 1;
   SplitFields(Params ? Params : "", from < kNames.size() ? kNames.substr(from) : "", ' ');
-
-  Engine.OkFlag = true;
+  // A parameter word too large for the variable store is left out; the run starts all the same.
   Engine.ErrorCode = 0;
-  Engine.SavedErrorCode = 0;
-  Engine.SavedErrorLine = 0;
-  Engine.StopFlag = false;
-  Engine.CurrentLine = 0;
-  Engine.LoopDepth = 0;
-  Engine.GosubDepth = 0;
-  Engine.ElsifFlag = false;
-  Engine.PendingEvent.clear();
-  Engine.PendingEventDialog = 0;
-  Engine.ErrorTrapLabel.clear();
-  Engine.ScriptTitle = Engine.ApplicationTitle;
 
   TScriptSettings& s = Engine.Settings;
-  s = TScriptSettings();
   InitDateTimeFormats();
   const std::string base = HostBaseName();
   s.DefaultIniFile = ExpandScriptFileName("RV16.INI");
@@ -120,14 +101,8 @@ void StartScript(const char* Params, int FirstName) {
 
 void EndScript() {
   Engine.StopFlag = true;
-  if (Engine.Dialogs) {
-    if (Engine.Dialogs->Exists()) Engine.Dialogs->CloseAll();
-    Engine.Dialogs.reset();
-  }
+  if (Engine.Dialogs && Engine.Dialogs->Exists()) Engine.Dialogs->CloseAll();
+  Engine.ReleaseHoldings();
   Engine.Lines.clear();
   Engine.Labels.clear();
-  for (auto& l : Engine.Lists) l.reset();
-  for (auto& t : Engine.Timers) t = TScriptTimer();
-  for (auto& f : Engine.Files) f.reset();
-  Engine.Extensions.clear();
 }
