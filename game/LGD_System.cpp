@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "media/PlayLog.h"
 #include "media/RuntimeData.h"
 #include "media/Tonewell.h"
 
@@ -320,6 +321,7 @@ void TLcfgSystem::UpdateFaceSheet() {
 
 void TLcfgSystem::PlayMusic(const TLcfMusic& music, bool force) {
   if (force || MusicStopped || music.Name != CurrentMusic.Name) {
+    if (PlayLogOpen()) PlayLog("bgm " + PlayLogText(music.Name));
     if (music.Name == "(OFF)") {
       TonewellStopMusic();
     } else {
@@ -348,6 +350,7 @@ void TLcfgSystem::StopMusic() {
 
 void TLcfgSystem::PlaySound(const TLcfSound& sound) {
   if (sound.Name == "(OFF)") return;
+  if (PlayLogOpen()) PlayLog("se " + PlayLogText(sound.Name));
   TonewellPlaySound(SoundFile(sound).c_str(), sound.Volume, sound.Tempo, sound.Balance);
 }
 

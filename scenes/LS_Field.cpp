@@ -9,6 +9,7 @@
 #include "game/SaveData.h"
 #include "media/CirrelDraw.h"
 #include "media/PlayLog.h"
+#include "media/Tonewell.h"
 #include "platform/InputDevices.h"
 #include "resources/ResourceStrings.h"
 #include "scenes/GameGlobals.h"
@@ -57,14 +58,10 @@ void TLcfFieldScene::Update() {
     FadeIn(10);
     Prepared = true;
   }
-  if (LcfgMap) {
-    LcfgMap->ForEachCharacter([](TLcfgCharacter& C) { C.Updated = 0; });
-    if (LcfgCommonEvent) LcfgCommonEvent->RunParallel();
-    // The list may change while it is walked (an event's script erases one): by index.
-    for (int32_t I = 0; I < LcfgMap->GetCharacterCount(); I++)
-      if (TLcfgCharacter* C = LcfgMap->GetCharacter(I)) C->Update();
-  }
-  if (LcfgScripter) LcfgScripter->RunFrame();
+  LcfgMap->ForEachCharacter([](TLcfgCharacter& C) { C.Updated = 0; });
+  LcfgCommonEvent->RunParallel();
+  LcfgMap->UpdateCharacters();
+  LcfgScripter->RunFrame();
   PerformTeleport();
   if (LcfgSystem->SceneId != lsField) {
     FadeOut(10);
@@ -120,7 +117,21 @@ void TLcfFieldScene::StartNewGame() {
   PerformTeleport();
 }
 
-void TLcfFieldScene::StayAtInn() {}
+void TLcfFieldScene::StayAtInn() {
+  TLcfMusic Kept;
+  Kept.Assign(LcfgSystem->CurrentMusic);
+  LcfgSystem->FadeOutMusic(800);
+  GameSeams.Message->Close();
+  FadeOut(3);
+  LcfgSystem->PlayMusic(LcfgSystem->GetInnMusic());
+  for (int Frame = 0; Frame < 600 && TonewellIsMusicPlaying() && !TonewellIsMusicLooped();
+       Frame++) {
+    GameDraw->Flip();
+    GameDraw->WaitFrame();
+  }
+  LcfgSystem->PlayMusic(Kept);
+  FadeIn(3);
+}
 
 void TLcfFieldScene::CheckGameOver() {}
 
