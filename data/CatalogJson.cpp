@@ -12,7 +12,8 @@ namespace {
 int64_t ReadRawElement(const void* data, size_t index, TElemType e) {
   const auto* p = static_cast<const uint8_t*>(data) + index * e.Size;
   switch (e.Size) {
-    case 1: return e.Signed ? static_cast<int64_t>(static_cast<int8_t>(*p)) : *p;
+    case 1:
+      return e.Signed ? static_cast<int64_t>(static_cast<int8_t>(*p)) : *p;
     case 2: {
       uint16_t v;
       std::memcpy(&v, p, 2);
@@ -77,10 +78,18 @@ TJson RecordToJson(TCatalogBaseItem& record) {
     if (out.contains(d.Name)) continue;  // two chunk ids bound to one field
     void* p = d.Access(record);
     switch (d.Kind) {
-      case TFieldKind::Integer: out[d.Name] = *static_cast<int32_t*>(p); break;
-      case TFieldKind::Flag: out[d.Name] = *static_cast<uint8_t*>(p); break;
-      case TFieldKind::Double: out[d.Name] = *static_cast<double*>(p); break;
-      case TFieldKind::String: out[d.Name] = BytesToJsonString(*static_cast<std::string*>(p)); break;
+      case TFieldKind::Integer:
+        out[d.Name] = *static_cast<int32_t*>(p);
+        break;
+      case TFieldKind::Flag:
+        out[d.Name] = *static_cast<uint8_t*>(p);
+        break;
+      case TFieldKind::Double:
+        out[d.Name] = *static_cast<double*>(p);
+        break;
+      case TFieldKind::String:
+        out[d.Name] = BytesToJsonString(*static_cast<std::string*>(p));
+        break;
       case TFieldKind::Raw: {
         size_t n = d.RawSize / d.Elem.Size;
         if (n == 1) {
@@ -98,9 +107,14 @@ TJson RecordToJson(TCatalogBaseItem& record) {
         out[d.Name] = std::move(a);
         break;
       }
-      case TFieldKind::List: out[d.Name] = ListToJson(*static_cast<TCatalog*>(p)); break;
-      case TFieldKind::Record: out[d.Name] = RecordToJson(*static_cast<TCatalogBaseItem*>(p)); break;
-      case TFieldKind::None: break;
+      case TFieldKind::List:
+        out[d.Name] = ListToJson(*static_cast<TCatalog*>(p));
+        break;
+      case TFieldKind::Record:
+        out[d.Name] = RecordToJson(*static_cast<TCatalogBaseItem*>(p));
+        break;
+      case TFieldKind::None:
+        break;
     }
   }
   return out;
@@ -148,7 +162,9 @@ void RecordFromJson(TCatalogBaseItem& record, const TJson& json) {
         if (!value.is_number()) Bad(key, "a number is expected");
         *static_cast<double*>(p) = value.get<double>();
         break;
-      case TFieldKind::String: *static_cast<std::string*>(p) = JsonStringToBytes(value, key); break;
+      case TFieldKind::String:
+        *static_cast<std::string*>(p) = JsonStringToBytes(value, key);
+        break;
       case TFieldKind::Raw: {
         size_t n = d->RawSize / d->Elem.Size;
         auto* bytes = static_cast<uint8_t*>(p);
@@ -168,14 +184,20 @@ void RecordFromJson(TCatalogBaseItem& record, const TJson& json) {
       case TFieldKind::Buffer:
         if (!value.is_array()) Bad(key, "an array of integers is expected");
         if (v.ExactSize && static_cast<int64_t>(value.size()) * d->Elem.Size != v.Size)
-          Bad(key, "an array of " + std::to_string(v.Size / d->Elem.Size) + " integers is expected");
+          Bad(key,
+              "an array of " + std::to_string(v.Size / d->Elem.Size) + " integers is expected");
         d->Buffer->Resize(p, value.size());
         for (size_t i = 0; i < value.size(); ++i)
           d->Buffer->Set(p, i, IntegerIn(value[i], d->Elem, key));
         break;
-      case TFieldKind::List: ListFromJson(*static_cast<TCatalog*>(p), value); break;
-      case TFieldKind::Record: RecordFromJson(*static_cast<TCatalogBaseItem*>(p), value); break;
-      case TFieldKind::None: break;
+      case TFieldKind::List:
+        ListFromJson(*static_cast<TCatalog*>(p), value);
+        break;
+      case TFieldKind::Record:
+        RecordFromJson(*static_cast<TCatalogBaseItem*>(p), value);
+        break;
+      case TFieldKind::None:
+        break;
     }
   }
   record.MatchCountsToBuffers();

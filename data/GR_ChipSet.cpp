@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/TileIds.h"
 #include "media/RuntimeData.h"
 
 // clang-format off
@@ -285,18 +286,25 @@ TAutoTilePartners TLcfChipSetGraphic::AutoTilePartners() const {
 bool TLcfChipSetGraphic::IsTileOpaque(int32_t tileId) const {
   // The chip of every id below 5000 by its block of 1000 or 50, so that ids between the kinds
   // (3150-3999, 4600-4999) answer for the chip their block falls on.
+  const TTileClass c = ClassifyTileId(tileId);
   int32_t chip;
-  if (tileId < 0) return false;
-  if (tileId < 3000)
-    chip = tileId / 1000;
-  else if (tileId < 4000)
-    chip = (tileId - 3000) / 50 + 3;
-  else if (tileId < 5000)
-    chip = (tileId - 4000) / 50 + 6;
-  else if (tileId < 5000 + kLowerChips - 18)
-    chip = tileId - 4982;
-  else
-    return false;
+  switch (c.Range) {
+    case TTileRange::Water:
+      chip = c.Index;
+      break;
+    case TTileRange::Animated:
+      chip = kFirstAnimatedChip + c.Index;
+      break;
+    case TTileRange::AutoTile:
+      chip = kFirstAutoTileChip + c.Index;
+      break;
+    case TTileRange::Lower:
+      if (c.Index >= kLowerChips - kFirstLowerChip) return false;
+      chip = kFirstLowerChip + c.Index;
+      break;
+    default:
+      return false;
+  }
   return LowerChips[static_cast<size_t>(chip)].Solid;
 }
 
@@ -326,38 +334,55 @@ void TLcfChipSetGraphic::VisitTile(int32_t tileId, int32_t tick, int size, F&& p
       piece(baseX + quarters[i].X * 8, baseY + quarters[i].Y * 8, 8, i % 2 ? h : 0, i / 2 ? h : 0,
             h, solid);
   };
-  if (tileId < 3000) {
-    const int32_t w = tileId / 1000;
-    TChipQuarters quarters = (w == 0   ? WaterAQuarters
-                              : w == 1 ? WaterBQuarters
-                                       : WaterCQuarters)[static_cast<size_t>(tileId % 50)];
-    const TChipQuarters& deep = w == 2 ? DeepWaterCQuarters : DeepWaterABQuarters;
-    const int32_t edges = (tileId % 1000) / 50;
-    for (size_t i = 0; i < 4; ++i)
-      if (edges & (1 << i)) quarters[i] = deep[i];
-    quartersOf(quarters, 16 * WaterFrame(tick), 0, LowerChips[static_cast<size_t>(w)].Solid);
-  } else if (tileId < 4000) {
-    const int32_t kind = (tileId - 3000) / 50;
-    if (kind > 2) return;
-    const TLowerChip& chip = LowerChips[static_cast<size_t>(kind + 3)];
-    piece(chip.X * 8, chip.Y * 8 + 16 * FloorMod(FloorDiv(tick, 6), 4), 16, 0, 0, size, chip.Solid);
-  } else if (tileId < 5000) {
-    const int32_t kind = (tileId - 4000) / 50;
-    if (kind > 11) return;
-    const TLowerChip& chip = LowerChips[static_cast<size_t>(kind + 6)];
-    quartersOf(AutoTileQuarters[static_cast<size_t>(tileId % 50)], chip.X * 8, chip.Y * 8,
-               chip.Solid);
-  } else if (tileId < 10000) {
-    const int32_t index = tileId - 4982;
-    if (index >= kLowerChips) return;
-    const TLowerChip& chip = LowerChips[static_cast<size_t>(index)];
-    if (chip.Blank && Sheet.Transparent) return;
-    piece(chip.X * 8, chip.Y * 8, 16, 0, 0, size, chip.Solid);
-  } else if (tileId < 20000) {
-    const TUpperChip& chip =
-        UpperChips[static_cast<size_t>(std::clamp(tileId - 10000, 0, kUpperChips - 1))];
-    if (chip.Blank && Sheet.Transparent) return;
-    piece(chip.X * 8, chip.Y * 8, 16, 0, 0, size, false);
+  const TTileClass c = ClassifyTileId(tileId);
+  switch (c.Range) {
+    case TTileRange::Water: {
+      const int32_t w = c.Index;
+      TChipQuarters quarters =
+          (w == 0   ? WaterAQuarters
+           : w == 1 ? WaterBQuarters
+                    : WaterCQuarters)[static_cast<size_t>(tileId % kTileShapes)];
+      const TChipQuarters& deep = w == 2 ? DeepWaterCQuarters : DeepWaterABQuarters;
+      const int32_t edges = (tileId % kWaterBlock) / kTileShapes;
+      for (size_t i = 0; i < 4; ++i)
+        if (edges & (1 << i)) quarters[i] = deep[i];
+      quartersOf(quarters, 16 * WaterFrame(tick), 0, LowerChips[static_cast<size_t>(w)].Solid);
+      break;
+    }
+    case TTileRange::Animated: {
+      if (c.Index >= kAnimatedTileKinds) return;
+      const TLowerChip& chip = LowerChips[static_cast<size_t>(kFirstAnimatedChip + c.Index)];
+      piece(chip.X * 8, chip.Y * 8 + 16 * FloorMod(FloorDiv(tick, 6), 4), 16, 0, 0, size,
+            chip.Solid);
+      break;
+    }
+    case TTileRange::AutoTile: {
+      if (c.Index >= kAutoTileKinds) return;
+      const TLowerChip& chip = LowerChips[static_cast<size_t>(kFirstAutoTileChip + c.Index)];
+      quartersOf(AutoTileQuarters[static_cast<size_t>(tileId % kTileShapes)], chip.X * 8,
+                 chip.Y * 8, chip.Solid);
+      break;
+    }
+    case TTileRange::Lower: {
+      const int32_t index = kFirstLowerChip + c.Index;
+      if (index >= kLowerChips) return;
+      const TLowerChip& chip = LowerChips[static_cast<size_t>(index)];
+      if (chip.Blank && Sheet.Transparent) return;
+      piece(chip.X * 8, chip.Y * 8, 16, 0, 0, size, chip.Solid);
+      break;
+    }
+    case TTileRange::Upper: {
+      // Ids past the last upper tile read the last upper chip, up to 19999; ids from 20000 on
+      // draw nothing.
+      if (c.Index >= 10000) return;
+      const TUpperChip& chip =
+          UpperChips[static_cast<size_t>(std::clamp(c.Index, 0, kUpperChips - 1))];
+      if (chip.Blank && Sheet.Transparent) return;
+      piece(chip.X * 8, chip.Y * 8, 16, 0, 0, size, false);
+      break;
+    }
+    case TTileRange::None:
+      break;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/TileIds.h"
+
 namespace {
 
 template <class A>
@@ -59,13 +61,24 @@ int32_t TLcfChipSetItem::GetUpperFlags(int32_t index) const {
 }
 
 int32_t TLcfChipSetItem::TileToChipIndex(int32_t tileId) {
-  if (tileId < 3000) return tileId / 1000;
-  // Each range stays within its own chips: ids past the last animated tile or autotile of a
-  // range read that range's last chip.
-  if (tileId < 4000) return std::min((tileId - 3000) / 50 + 3, 5);
-  if (tileId < 5000) return std::min((tileId - 4000) / 50 + 6, 17);
-  if (tileId < 10000) return tileId - 4982;
-  return std::min(tileId - 10000, kUpperChips - 1);
+  // Each range stays within its own chips: ids past the last animated tile, autotile or upper
+  // tile of a range read that range's last chip.
+  const TTileClass c = ClassifyTileId(tileId);
+  switch (c.Range) {
+    case TTileRange::None:  // as the water rule reads it: id div 1000
+      return tileId / kWaterBlock;
+    case TTileRange::Water:
+      return c.Index;
+    case TTileRange::Animated:
+      return kFirstAnimatedChip + std::min(c.Index, kAnimatedTileKinds - 1);
+    case TTileRange::AutoTile:
+      return kFirstAutoTileChip + std::min(c.Index, kAutoTileKinds - 1);
+    case TTileRange::Lower:
+      return tileId - kLowerChipOffset;
+    case TTileRange::Upper:
+      break;
+  }
+  return std::min(c.Index, kUpperChips - 1);
 }
 
 bool TLcfChipSetItem::HasTerrainData() const {

@@ -7,6 +7,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
+#include "data/TileIds.h"
 #include "media/HelperUtils.h"
 
 bool IsValidMapSize(int64_t width, int64_t height) {
@@ -123,7 +124,8 @@ std::vector<int16_t>& UpperTiles(TLcfMap& map) {
 
 }  // namespace
 
-TLcfMap::TLcfMap(int32_t id) : TLcfBaseMapUnit(id), LowerLayer(this, 0), UpperLayer(this, 10000) {
+TLcfMap::TLcfMap(int32_t id)
+    : TLcfBaseMapUnit(id), LowerLayer(this, kWaterTileFirst), UpperLayer(this, kUpperTileFirst) {
   Reset();
 }
 

@@ -17,10 +17,10 @@ enum : int32_t {
 class TLcfMoveRouteItem {
  public:
   int32_t Code = 0;
-  int32_t Value = 0;        // switch ID of codes 32 and 33
-  std::string Name;         // code 34: sheet name
-  int32_t NameIndex = 0;    // code 34: character index
-  std::string SoundName;    // code 35
+  int32_t Value = 0;      // switch ID of codes 32 and 33
+  std::string Name;       // code 34: sheet name
+  int32_t NameIndex = 0;  // code 34: character index
+  std::string SoundName;  // code 35
   int32_t SoundVolume = 0;
   int32_t SoundTempo = 0;
   int32_t SoundBalance = 0;

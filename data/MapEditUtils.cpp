@@ -83,9 +83,10 @@ void TLcfMapLayer::SetAutoTile(int32_t x, int32_t y, int32_t mask, int32_t tileI
   }
   // A negative id is no tile: it stands for "outside", and setting it changes nothing.
   if (tileId < 0) return;
-  if (tileId < 5000 && tileId % 50 == 49) tileId -= 49;
+  if (tileId < kLowerTileFirst && tileId % kTileShapes == 49) tileId -= 49;
   const int32_t k = TileIdToChipIndex(tileId);
-  const int32_t oldMask = tileId < 5000 ? VariantMask[static_cast<size_t>(tileId % 50)] : 0;
+  const int32_t oldMask =
+      tileId < kLowerTileFirst ? VariantMask[static_cast<size_t>(tileId % kTileShapes)] : 0;
 
   // The kinds of the eight neighbours, -1 outside (and for a negative id).
   int32_t kinds[8];
@@ -123,7 +124,7 @@ void TLcfMapLayer::SetAutoTile(int32_t x, int32_t y, int32_t mask, int32_t tileI
   const int32_t c = ((mask & edges) | (~mask & oldMask)) & 0xFF;
 
   int32_t tile = ChipIndexToTileId(k);
-  if (tile < 5000) tile += MaskVariant[static_cast<size_t>(c)];
+  if (tile < kLowerTileFirst) tile += MaskVariant[static_cast<size_t>(c)];
   if (k < 3) {
     // Water: the corner code says which corners face other water (or deep water) on all three
     // sides.
@@ -173,7 +174,7 @@ void TLcfMapLayer::PlaceTileOnEveryCell() {
       for (int32_t x = 0; x < Width; ++x) PlaceTile(x, y);
     return;
   }
-  if (tile < 5000 && tile % 50 == 49) tile -= 49;
+  if (tile < kLowerTileFirst && tile % kTileShapes == 49) tile -= 49;
   const int32_t kind = TileIdToChipIndex(tile);
   const int16_t first = static_cast<int16_t>(ChipIndexToTileId(kind));
   std::fill(Tiles.begin(), Tiles.end(), first);
@@ -557,11 +558,24 @@ void PrepareSampleDungeon(TLcfMap& map, int32_t width, int32_t height, int32_t m
 }
 
 bool IsLowerTileId(int32_t id) {
-  return (id >= 0 && id < 3150) || (id >= 4000 && id < 4600) || (id >= 5000 && id < 5144);
+  const TTileClass c = ClassifyTileId(id);
+  switch (c.Range) {
+    case TTileRange::Water:
+      return true;
+    case TTileRange::Animated:
+      return c.Index < kAnimatedTileKinds;
+    case TTileRange::AutoTile:
+      return c.Index < kAutoTileKinds;
+    case TTileRange::Lower:
+      return c.Index < kLowerTiles;
+    default:
+      return false;
+  }
 }
 
 bool IsUpperTileId(int32_t id) {
-  return id >= 10000 && id < 10144;
+  const TTileClass c = ClassifyTileId(id);
+  return c.Range == TTileRange::Upper && c.Index < kUpperTiles;
 }
 
 namespace {

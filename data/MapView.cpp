@@ -5,6 +5,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Ground.h"
+#include "data/TileIds.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ bool DrawnBefore(const TMapSprite* a, const TMapSprite* b) {
 
 int32_t TMapViewTiles::LowerTile(int32_t x, int32_t y) const {
   if (!Lower) return -1;
-  return Substitute(Lower->GetTile(x, y), 5000, LowerSubstitution);
+  return Substitute(Lower->GetTile(x, y), kLowerTileFirst, LowerSubstitution);
 }
 
 int32_t TMapViewTiles::UpperTile(int32_t x, int32_t y) const {
   if (!Upper) return -1;
-  return Substitute(Upper->GetTile(x, y), 10000, UpperSubstitution);
+  return Substitute(Upper->GetTile(x, y), kUpperTileFirst, UpperSubstitution);
 }
 
 void TLcfMapView::DrawSprite(TCirrelBoard& board, const TMapViewTiles& tiles,
@@ -52,7 +53,7 @@ void TLcfMapView::DrawSprite(TCirrelBoard& board, const TMapViewTiles& tiles,
   auto drawAt = [&](int32_t x, int32_t y) {
     if (sprite.SheetName.empty()) {
       chips.SetTransparency(sprite.Transparency);
-      chips.DrawTile(board, x - 8, y - 16, 10000 + sprite.Index, tick);
+      chips.DrawTile(board, x - 8, y - 16, kUpperTileFirst + sprite.Index, tick);
       chips.SetTransparency(0);
       return;
     }

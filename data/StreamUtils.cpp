@@ -7,7 +7,9 @@
 #include "media/HelperUtils.h"
 #include "resources/ResourceStrings.h"
 
-void TReader::Fail(const char* why) { throw EReadError(std::string("Stream read error: ") + why); }
+void TReader::Fail(const char* why) {
+  throw EReadError(std::string("Stream read error: ") + why);
+}
 
 int32_t ReadBerIntegerSlow(TReader& r) {
   uint32_t result = 0;

@@ -16,6 +16,7 @@
 
 #include "RunCommand.h"
 #include "data/CatalogJson.h"
+#include "data/EventCommands.h"
 #include "data/LD_Event.h"
 #include "data/StreamUtils.h"
 
@@ -23,7 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Gamedata(const std::string& args) { return std::string(GAMEDATA_EXE) + " " + args; }
+std::string Gamedata(const std::string& args) {
+  return std::string(GAMEDATA_EXE) + " " + args;
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,7 +69,8 @@ class DemoGame : public testing::Test {
   // the folder's extensions; empty when there is none.
   static fs::path Asset(const std::string& folder, const std::string& name) {
     static const std::vector<std::string> images{"bmp", "png", "xyz"};
-    std::vector<std::string> exts = folder == "Music"   ? std::vector<std::string>{"mid", "wav", "mp3"}
+    std::vector<std::string> exts = folder == "Music"
+                                        ? std::vector<std::string>{"mid", "wav", "mp3"}
                                     : folder == "Sound" ? std::vector<std::string>{"wav"}
                                                         : images;
     for (const char* place : {"Game", "Package"})
@@ -173,8 +177,10 @@ TEST_F(DemoGame, MapTreeHasTwoMapsAndAStartPosition) {
   const TJson& chips = (*db_)["LcfChipSet"][0];
   int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
   int upper = map["UpperLayer"][static_cast<size_t>(y * w + x)];
-  int chip = lower < 3000 ? lower / 1000 : lower < 4000 ? (lower - 3000) / 50 + 3
-             : lower < 5000 ? (lower - 4000) / 50 + 6 : lower - 4982;
+  int chip = lower < 3000   ? lower / 1000
+             : lower < 4000 ? (lower - 3000) / 50 + 3
+             : lower < 5000 ? (lower - 4000) / 50 + 6
+                            : lower - 4982;
   EXPECT_EQ(chips["LowerFlags"][static_cast<size_t>(chip)], 15);
   EXPECT_EQ(chips["UpperFlags"][static_cast<size_t>(upper - 10000)].get<int>() & 15, 15);
 }
@@ -192,13 +198,21 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
         EXPECT_EQ(script.Lines.back().Code, 0) << event["Name"];
         for (const TLcfEventScriptLine& line : script.Lines) {
           codes.insert(line.Code);
-          if (line.Code == 10810) teleports.push_back(line.Params);
+          if (line.Code == kCmdTeleport) teleports.push_back(line.Params);
         }
       }
-  const std::pair<int, const char*> wanted[] = {
-      {10110, "message"}, {10130, "face"},  {10140, "choice"},   {20140, "choice case"},
-      {10320, "items"},   {10720, "shop"},  {10730, "inn"},      {10710, "battle"},
-      {10810, "teleport"}, {11910, "save"}, {10740, "name entry"}, {1005, "common event"}};
+  const std::pair<int, const char*> wanted[] = {{kCmdShowMessage, "message"},
+                                                {kCmdMessageFace, "face"},
+                                                {kCmdShowChoices, "choice"},
+                                                {kCmdChoiceCase, "choice case"},
+                                                {kCmdChangeItems, "items"},
+                                                {kCmdShop, "shop"},
+                                                {kCmdInn, "inn"},
+                                                {kCmdBattle, "battle"},
+                                                {kCmdTeleport, "teleport"},
+                                                {kCmdSaveScene, "save"},
+                                                {kCmdNameEntry, "name entry"},
+                                                {kCmdCallCommonEvent, "common event"}};
   for (const auto& [code, what] : wanted) EXPECT_TRUE(codes.count(code)) << what;
   // Teleports go both ways and land inside their maps.
   std::set<int> targets;
@@ -224,8 +238,10 @@ TEST_F(DemoGame, MapsUseTilesOfTheChipSet) {
     for (int id : map["LowerLayer"]) {
       ASSERT_TRUE(id >= 0 && id < 5030 && !(id >= 3150 && id < 4000) && !(id >= 4600 && id < 5000))
           << id;
-      int chip = id < 3000 ? id / 1000 : id < 4000 ? (id - 3000) / 50 + 3
-                 : id < 5000 ? (id - 4000) / 50 + 6 : id - 4982;
+      int chip = id < 3000   ? id / 1000
+                 : id < 4000 ? (id - 3000) / 50 + 3
+                 : id < 5000 ? (id - 4000) / 50 + 6
+                             : id - 4982;
       int terrain = chips["Terrains"][static_cast<size_t>(chip)];
       EXPECT_TRUE(terrain >= 1 && static_cast<size_t>(terrain) <= terrains) << id;
     }
@@ -267,8 +283,8 @@ TEST_F(DemoGame, NamedAssetsExistWithTheirSizes) {
     ASSERT_FALSE(file.empty()) << p.Folder << "/" << p.Name;
     auto [w, h] = ImageSize(file);
     const std::map<std::string, std::pair<int, int>> fixed{
-        {"ChipSet", {480, 256}}, {"CharSet", {288, 256}}, {"FaceSet", {192, 192}},
-        {"System", {160, 80}},   {"System2", {80, 96}},   {"Title", {320, 240}},
+        {"ChipSet", {480, 256}},  {"CharSet", {288, 256}}, {"FaceSet", {192, 192}},
+        {"System", {160, 80}},    {"System2", {80, 96}},   {"Title", {320, 240}},
         {"GameOver", {320, 240}}, {"Backdrop", {320, 240}}};
     // Sheets of cells: a width of whole cells, a height of whole rows.
     const std::map<std::string, std::pair<int, int>> cells{{"Battle", {480, 96}},
@@ -336,15 +352,16 @@ TEST_F(DemoGame, TextsArePlainAscii) {
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"])
         for (const TLcfEventScriptLine& line : Script(page).Lines)
-          for (unsigned char ch : line.Text) ASSERT_LT(ch, 0x80) << event["Name"] << ": " << line.Text;
+          for (unsigned char ch : line.Text)
+            ASSERT_LT(ch, 0x80) << event["Name"] << ": " << line.Text;
 }
 
 TEST_F(DemoGame, WritingItAgainGivesTheSameFiles) {
   fs::path again = *root_ / "again";
   ASSERT_EQ(RunCommand(Gamedata("gen-demo " + again.string())).Status, 0);
-  for (const char* file : {"Game/Kestrel.ldb", "Game/Kestrel.lmt", "Game/Map0001.Imu",
-                           "Game/ChipSet/Village.png", "Package/Music/Village.mid",
-                           "Package/Sound/Chest.wav"})
+  for (const char* file :
+       {"Game/Kestrel.ldb", "Game/Kestrel.lmt", "Game/Map0001.Imu", "Game/ChipSet/Village.png",
+        "Package/Music/Village.mid", "Package/Sound/Chest.wav"})
     EXPECT_EQ(ReadFile(*root_ / file), ReadFile(again / file)) << file;
 }
 

@@ -1,7 +1,11 @@
 // Event pages, command lists and move routes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "data/CatalogJson.h"
+#include "data/EventCommands.h"
 #include "data/LD_Event.h"
 #include "data/LD_MoveRoute.h"
 #include "resources/ResourceStrings.h"
@@ -18,8 +22,21 @@ TEST(EventScript, LineStreamForm) {
   line.Params = {1, -1, 300};
   TWriter w;
   line.SaveToStream(w);
-  const Bytes expected{0x80 | (10110 >> 7), 10110 & 0x7F, 0x01, 0x02, 'H', 'i', 0x03,
-                       0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x82, 0x2C};
+  const Bytes expected{0x80 | (10110 >> 7),
+                       10110 & 0x7F,
+                       0x01,
+                       0x02,
+                       'H',
+                       'i',
+                       0x03,
+                       0x01,
+                       0x8F,
+                       0xFF,
+                       0xFF,
+                       0xFF,
+                       0x7F,
+                       0x82,
+                       0x2C};
   EXPECT_EQ(w.Bytes(), expected);
   TReader r(w.Bytes());
   TLcfEventScriptLine back;
@@ -207,8 +224,8 @@ TEST(MoveRoute, CommandsEncodeWithTheirOperands) {
   r2.AddCommand(sound);
   r2.AddCommand(graphic);
   r2.EncodeCommands();
-  EXPECT_EQ(r2.Data, (Bytes{35, 4, 'B', 'e', 'l', 'l', 80, 0x81, 0x16, 50, 34, 3, 'C', 'a', 't',
-                            3}));
+  EXPECT_EQ(r2.Data,
+            (Bytes{35, 4, 'B', 'e', 'l', 'l', 80, 0x81, 0x16, 50, 34, 3, 'C', 'a', 't', 3}));
   TLcfMoveRoute back;
   back.LoadFromBytes(r2.SaveToBytes());
   ASSERT_EQ(back.CommandCount(), 2);
@@ -259,6 +276,18 @@ TEST(MoveRoute, BrokenCommandsAndMismatchedSize) {
   // Size chunk larger than the buffer: only the buffer is decoded.
   route.LoadFromBytes({11, 1, 50, 12, 2, 1, 2, 0});
   EXPECT_EQ(route.CommandCount(), 2);
+}
+
+// The interpreter looks codes up by binary search: the dispatched codes ascend without repeats,
+// and none of them is a line the interpreter skips.
+TEST(EventCommandCodes, DispatchedCodesAscendOnceEach) {
+  const auto& codes = kDispatchedEventCommands;
+  EXPECT_EQ(std::size(codes), 115u);
+  EXPECT_TRUE(std::is_sorted(std::begin(codes), std::end(codes)));
+  EXPECT_EQ(std::adjacent_find(std::begin(codes), std::end(codes)), std::end(codes));
+  for (TEventCommandCode skipped :
+       {kCmdMessageLine, kCmdChoiceEnd, kCmdBattleEnd, kCmdShopEnd, kCmdInnEnd, kCmdCommentLine})
+    EXPECT_FALSE(std::binary_search(std::begin(codes), std::end(codes), skipped)) << skipped;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "DemoChipSet.h"
 #include "DemoGame.h"
 #include "data/DataBaseObj.h"
+#include "data/EventCommands.h"
 
 namespace demo {
 namespace {
@@ -537,12 +538,12 @@ void SwitchesVariablesAndCommonEvents() {
   rest.Name = "Rest";
   rest.Script.Clear();
   TLcfEventScriptLine sound;
-  sound.Code = 11550;
+  sound.Code = kCmdPlaySound;
   sound.Text = "Heal";
   sound.Params = {100, 100, 50};
   rest.Script.AddLine(sound);
   TLcfEventScriptLine recover;
-  recover.Code = 10490;
+  recover.Code = kCmdFullRecovery;
   recover.Params = {0, 0};
   rest.Script.AddLine(recover);
   rest.Script.AddLine(TLcfEventScriptLine{});

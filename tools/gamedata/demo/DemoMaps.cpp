@@ -14,6 +14,7 @@
 #include "DemoArt.h"
 #include "DemoChipSet.h"
 #include "DemoGame.h"
+#include "data/EventCommands.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
@@ -22,38 +23,6 @@ namespace demo {
 namespace {
 
 // --- event scripts ----------------------------------------------------------------------------
-
-// Event command codes used here.
-enum : int32_t {
-  kCmdEnd = 0,
-  kCmdCallCommon = 1005,
-  kCmdMessage = 10110,
-  kCmdMessageLine = 20110,
-  kCmdFace = 10130,
-  kCmdChoice = 10140,
-  kCmdChoiceCase = 20140,
-  kCmdChoiceEnd = 20141,
-  kCmdSwitch = 10210,
-  kCmdVariable = 10220,
-  kCmdItems = 10320,
-  kCmdBattle = 10710,
-  kCmdBattleWon = 20710,
-  kCmdBattleEscaped = 20711,
-  kCmdBattleLost = 20712,
-  kCmdBattleEnd = 20713,
-  kCmdShop = 10720,
-  kCmdShopDone = 20720,
-  kCmdShopNothing = 20721,
-  kCmdShopEnd = 20722,
-  kCmdInn = 10730,
-  kCmdInnStayed = 20730,
-  kCmdInnDeclined = 20731,
-  kCmdInnEnd = 20732,
-  kCmdNameEntry = 10740,
-  kCmdTeleport = 10810,
-  kCmdSaveScene = 11910,
-  kCmdPlaySound = 11550,
-};
 
 // Facing after a teleport.
 enum : int32_t { kFaceKeep = 0, kFaceDown = 1, kFaceLeft = 2, kFaceRight = 3, kFaceUp = 4 };
@@ -72,21 +41,21 @@ class TScript {
   }
   // A message of one to four lines.
   TScript& Message(int32_t indent, std::vector<std::string> lines) {
-    Line(kCmdMessage, indent, lines.at(0));
+    Line(kCmdShowMessage, indent, lines.at(0));
     for (size_t i = 1; i < lines.size(); ++i) Line(kCmdMessageLine, indent, lines[i]);
     return *this;
   }
   TScript& Face(int32_t indent, const std::string& sheet, int32_t index) {
-    return Line(kCmdFace, indent, sheet, {index, 0, 0});
+    return Line(kCmdMessageFace, indent, sheet, {index, 0, 0});
   }
   TScript& Sound(int32_t indent, const std::string& name) {
     return Line(kCmdPlaySound, indent, name, {100, 100, 50});
   }
   TScript& SwitchOn(int32_t indent, int32_t id) {
-    return Line(kCmdSwitch, indent, "", {0, id, id, 0});
+    return Line(kCmdSwitches, indent, "", {0, id, id, 0});
   }
   TScript& AddToVariable(int32_t indent, int32_t id, int32_t amount) {
-    return Line(kCmdVariable, indent, "", {0, id, id, 1, 0, amount, 0});
+    return Line(kCmdVariables, indent, "", {0, id, id, 1, 0, amount, 0});
   }
   // The list as a page holds it: ended by a line of code 0.
   void Into(TLcfEventScriptList& list) {
@@ -142,16 +111,26 @@ TLcfEventPageItem& TilePage(TLcfEventItem& e, int32_t page, int32_t upperTile, u
 // What a letter of a ground drawing stands for: a tile id to place with the tile setter.
 const std::map<char, int32_t>& GroundLegend() {
   static const std::map<char, int32_t> legend{
-      {'.', LowerTileId(kLowGrass)},     {',', LowerTileId(kLowGrassTufts)},
-      {':', LowerTileId(kLowGrassDots)}, {'p', KindTileId(kAutoPath)},
-      {'w', KindTileId(kWaterShallow)},  {'W', KindTileId(kWaterDeep)},
-      {'t', KindTileId(kAutoTallGrass)}, {'s', KindTileId(kAutoSand)},
-      {'c', KindTileId(kAutoCobble)},    {'o', KindTileId(kAutoSoil)},
-      {'*', KindTileId(kAnimFlowers)},   {'f', KindTileId(kAnimFountain)},
-      {'F', KindTileId(kAnimFire)},      {'h', KindTileId(kAutoHedge)},
-      {'#', LowerTileId(kLowWoodFloor)}, {'r', KindTileId(kAutoCarpet)},
-      {'V', LowerTileId(kLowVoid)},      {'M', LowerTileId(kLowDoorMat)},
-      {'T', LowerTileId(kLowInnerWallTop)}, {'I', LowerTileId(kLowInnerWall)},
+      {'.', LowerTileId(kLowGrass)},
+      {',', LowerTileId(kLowGrassTufts)},
+      {':', LowerTileId(kLowGrassDots)},
+      {'p', KindTileId(kAutoPath)},
+      {'w', KindTileId(kWaterShallow)},
+      {'W', KindTileId(kWaterDeep)},
+      {'t', KindTileId(kAutoTallGrass)},
+      {'s', KindTileId(kAutoSand)},
+      {'c', KindTileId(kAutoCobble)},
+      {'o', KindTileId(kAutoSoil)},
+      {'*', KindTileId(kAnimFlowers)},
+      {'f', KindTileId(kAnimFountain)},
+      {'F', KindTileId(kAnimFire)},
+      {'h', KindTileId(kAutoHedge)},
+      {'#', LowerTileId(kLowWoodFloor)},
+      {'r', KindTileId(kAutoCarpet)},
+      {'V', LowerTileId(kLowVoid)},
+      {'M', LowerTileId(kLowDoorMat)},
+      {'T', LowerTileId(kLowInnerWallTop)},
+      {'I', LowerTileId(kLowInnerWall)},
       {'J', LowerTileId(kLowInnerWallWindow)},
   };
   return legend;
@@ -161,14 +140,25 @@ const std::map<char, int32_t>& GroundLegend() {
 // top goes in the cell above.
 const std::map<char, std::pair<int32_t, int32_t>>& ObjectLegend() {
   static const std::map<char, std::pair<int32_t, int32_t>> legend{
-      {'T', {kUpTreeTrunk, kUpTreeTop}}, {'P', {kUpPineTrunk, kUpPineTop}},
-      {'l', {kUpLampPost, kUpLampTop}},  {'B', {kUpBedBottom, kUpBedTop}},
+      {'T', {kUpTreeTrunk, kUpTreeTop}},
+      {'P', {kUpPineTrunk, kUpPineTop}},
+      {'l', {kUpLampPost, kUpLampTop}},
+      {'B', {kUpBedBottom, kUpBedTop}},
       {'S', {kUpShelfBottom, kUpShelfTop}},
-      {'b', {kUpBush, -1}},     {'o', {kUpRock, -1}},   {'x', {kUpFence, -1}},
-      {'k', {kUpBarrel, -1}},   {'K', {kUpCrate, -1}},  {'q', {kUpWell, -1}},
-      {'m', {kUpMushroom, -1}}, {'u', {kUpStump, -1}},  {'~', {kUpFlowers, -1}},
-      {'=', {kUpCounter, -1}},  {'t', {kUpTable, -1}},  {'s', {kUpStool, -1}},
-      {'v', {kUpPlant, -1}},    {'j', {kUpPot, -1}},
+      {'b', {kUpBush, -1}},
+      {'o', {kUpRock, -1}},
+      {'x', {kUpFence, -1}},
+      {'k', {kUpBarrel, -1}},
+      {'K', {kUpCrate, -1}},
+      {'q', {kUpWell, -1}},
+      {'m', {kUpMushroom, -1}},
+      {'u', {kUpStump, -1}},
+      {'~', {kUpFlowers, -1}},
+      {'=', {kUpCounter, -1}},
+      {'t', {kUpTable, -1}},
+      {'s', {kUpStool, -1}},
+      {'v', {kUpPlant, -1}},
+      {'j', {kUpPot, -1}},
   };
   return legend;
 }
@@ -176,8 +166,8 @@ const std::map<char, std::pair<int32_t, int32_t>>& ObjectLegend() {
 void DrawGround(TLcfMap& map, const std::vector<std::string>& rows) {
   for (int32_t y = 0; y < map.Height; ++y)
     for (int32_t x = 0; x < map.Width; ++x) {
-      map.LowerLayer.CurrentTile =
-          static_cast<int16_t>(GroundLegend().at(rows.at(static_cast<size_t>(y)).at(static_cast<size_t>(x))));
+      map.LowerLayer.CurrentTile = static_cast<int16_t>(
+          GroundLegend().at(rows.at(static_cast<size_t>(y)).at(static_cast<size_t>(x))));
       map.LowerLayer.PlaceTile(x, y);
     }
 }
@@ -210,9 +200,9 @@ void House(TLcfMap& map, int32_t left, int32_t top, int32_t width, int32_t wallR
     for (int32_t r = 0; r < wallRows; ++r) {
       bool low = r == wallRows - 1;
       SetLower(map, x, top + 2 + r,
-               first ? (low ? kLowWallLeft : kLowWallHighLeft)
-                     : last ? (low ? kLowWallRight : kLowWallHighRight)
-                            : (low ? kLowWall : kLowWallHigh));
+               first  ? (low ? kLowWallLeft : kLowWallHighLeft)
+               : last ? (low ? kLowWallRight : kLowWallHighRight)
+                      : (low ? kLowWall : kLowWallHigh));
     }
   }
   for (auto [x, y] : windows) SetLower(map, x, y, kLowWallWindow);
@@ -230,58 +220,36 @@ constexpr int32_t kInnExitX = 9, kInnExitY = 13;
 void BuildVillage(TLcfMap& map) {
   map.Resize(kVillageW, kVillageH);
   DrawGround(map, {
-      //         1         2
-      // 3456789012345678901234567890
-      "..............................",
-      "..............................",
-      "..........,..............,....",
-      "..............................",
-      "...:.................ooooo....",
-      "...........:.........ooooo....",
-      "ttt..................ooooo....",
-      "tttt.......p..................",
-      ".tt........p.........:........",
-      ".......pppppppppppppppppppp...",
-      ".......p....p.............p...",
-      ".......p..ccccc...........p...",
-      "..ww...p..ccfcc...........p...",
-      ".wwwww.p..ccccc...........p...",
-      "wwwWWwwp.....p.......p....p...",
-      "wwWWWwwppppppppppppppppppppp..",
-      ".wwWwwsp..**.........**.......",
-      "..wwwss...**..........**......",
-      "...sss........................",
-      "..............................",
-      "..............................",
-      "..............................",
-  });
+                      //         1         2
+                      // 3456789012345678901234567890
+                      "..............................", "..............................",
+                      "..........,..............,....", "..............................",
+                      "...:.................ooooo....", "...........:.........ooooo....",
+                      "ttt..................ooooo....", "tttt.......p..................",
+                      ".tt........p.........:........", ".......pppppppppppppppppppp...",
+                      ".......p....p.............p...", ".......p..ccccc...........p...",
+                      "..ww...p..ccfcc...........p...", ".wwwww.p..ccccc...........p...",
+                      "wwwWWwwp.....p.......p....p...", "wwWWWwwppppppppppppppppppppp..",
+                      ".wwWwwsp..**.........**.......", "..wwwss...**..........**......",
+                      "...sss........................", "..............................",
+                      "..............................", "..............................",
+                  });
   // The inn and shop, with its signs beside the door; the locked hut.
   House(map, 8, 3, 8, 2, kInnDoorX, {{9, 5}, {14, 5}});
   House(map, 19, 10, 5, 2, 21, {{20, 12}, {22, 12}});
   DrawObjects(map, {
-      "                              ",
-      "T T T T T T T T T T T T T T T ",
-      "                             T",
-      "T                   xxxxxxx   ",
-      "      P             x     x  T",
-      "T                   x     x   ",
-      "       K        k   x     x  T",
-      "                    xxx xxx   ",
-      "     b         l             T",
-      "T                             ",
-      "  m                     b    T",
-      "T                             ",
-      "                 q           T",
-      "              l               ",
-      "                             T",
-      "                              ",
-      "                             T",
-      "                     ~        ",
-      "T       u                 P  T",
-      "   o               o          ",
-      "        b       P            T",
-      "T T T T T T T T T T T T T T T ",
-  });
+                       "                              ", "T T T T T T T T T T T T T T T ",
+                       "                             T", "T                   xxxxxxx   ",
+                       "      P             x     x  T", "T                   x     x   ",
+                       "       K        k   x     x  T", "                    xxx xxx   ",
+                       "     b         l             T", "T                             ",
+                       "  m                     b    T", "T                             ",
+                       "                 q           T", "              l               ",
+                       "                             T", "                              ",
+                       "                             T", "                     ~        ",
+                       "T       u                 P  T", "   o               o          ",
+                       "        b       P            T", "T T T T T T T T T T T T T T T ",
+                   });
   map.UpperLayer.SetTile(10, 6, UpperTileId(kUpShopSign));
   map.UpperLayer.SetTile(12, 6, UpperTileId(kUpInnSign));
 
@@ -292,13 +260,13 @@ void BuildVillage(TLcfMap& map) {
     s.Face(0, kFaceSheet, kFaceElder)
         .Message(0, {"Welcome to Kestrel, traveller.", "Our village is small, but the",
                      "inn and the shop are the best", "in the valley."})
-        .Line(kCmdChoice, 0, "", {2})
+        .Line(kCmdShowChoices, 0, "", {2})
         .Line(kCmdChoiceCase, 0, "Tell me about the village.", {0})
         .Message(1, {"The big house north of the road", "is the inn and the shop. A slime",
                      "lives by the pond; be careful."})
         .Line(kCmdChoiceCase, 0, "I am tired.", {1})
         .Message(1, {"Rest a while, young ones."})
-        .Line(kCmdCallCommon, 1, "", {kCommonEventRest})
+        .Line(kCmdCallCommonEvent, 1, "", {kCommonEventRest})
         .Message(1, {"There. You look much better."})
         .Line(kCmdChoiceEnd, 0)
         .SwitchOn(0, kSwitchMetElder)
@@ -321,7 +289,7 @@ void BuildVillage(TLcfMap& map) {
     TScript s;
     s.Face(0, kFaceSheet, kFaceGuard)
         .Message(0, {"Halt! Shall I write your journey", "into the village book?"})
-        .Line(kCmdChoice, 0, "", {2})
+        .Line(kCmdShowChoices, 0, "", {2})
         .Line(kCmdChoiceCase, 0, "Yes, please.", {0})
         .Line(kCmdSaveScene, 1)
         .Line(kCmdChoiceCase, 0, "Not now.", {1})
@@ -345,7 +313,7 @@ void BuildVillage(TLcfMap& map) {
     TLcfEventItem& e = NewEvent(map, "Chest", 5, 19);
     TScript open;
     open.Sound(0, "Chest")
-        .Line(kCmdItems, 0, "", {0, 0, item::Potion, 0, 2})
+        .Line(kCmdChangeItems, 0, "", {0, 0, item::Potion, 0, 2})
         .Message(0, {"Found 2 Potions!"})
         .SwitchOn(0, kSwitchChestOpened);
     open.Into(TilePage(e, 1, kUpChestClosed, kLayerSame).Script);
@@ -361,14 +329,14 @@ void BuildVillage(TLcfMap& map) {
     TLcfEventItem& e = NewEvent(map, "Slime", 11, 17);
     TScript s;
     s.Message(0, {"A slime blocks the way!"})
-        .Line(kCmdChoice, 0, "", {2})
+        .Line(kCmdShowChoices, 0, "", {2})
         .Line(kCmdChoiceCase, 0, "Fight!", {0})
         .Line(kCmdBattle, 1, "", {0, kTroopSlimes, 0, 2, 0, 0, 0, 1, 1})
-        .Line(kCmdBattleWon, 1)
+        .Line(kCmdBattleVictory, 1)
         .Message(2, {"The slime melts away."})
         .SwitchOn(2, kSwitchSlimeDefeated)
         .AddToVariable(2, 2, 1)
-        .Line(kCmdBattleEscaped, 1)
+        .Line(kCmdBattleEscape, 1)
         .Message(2, {"You got away."})
         .Line(kCmdBattleEnd, 1)
         .Line(kCmdChoiceCase, 0, "Run away.", {1})
@@ -411,49 +379,49 @@ void BuildVillage(TLcfMap& map) {
 void BuildInn(TLcfMap& map) {
   map.Resize(20, 15);
   DrawGround(map, {
-      "VVVVVVVVVVVVVVVVVVVV",
-      "VTTTTTTTTTTTTTTTTTTV",
-      "VTIJIIIIIIIIIIIJIITV",
-      "VT################TV",
-      "VT################TV",
-      "VT################TV",
-      "VT################TV",
-      "VT################TV",
-      "VT#######rrr######TV",
-      "VT#######rrr######TV",
-      "VT#######rrr######TV",
-      "VT#######rrr######TV",
-      "VT#######rrr######TV",
-      "VT#######M########TV",
-      "VTTTTTTTTTTTTTTTTTTV",
-  });
+                      "VVVVVVVVVVVVVVVVVVVV",
+                      "VTTTTTTTTTTTTTTTTTTV",
+                      "VTIJIIIIIIIIIIIJIITV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######M########TV",
+                      "VTTTTTTTTTTTTTTTTTTV",
+                  });
   DrawObjects(map, {
-      "                    ",
-      "                    ",
-      "                    ",
-      "                    ",
-      "  S S           v   ",
-      "  k              k  ",
-      "  =====     =====   ",
-      "                    ",
-      "                    ",
-      "            B B B   ",
-      "   sts              ",
-      "                    ",
-      "  v              j  ",
-      "                    ",
-      "                    ",
-  });
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "  S S           v   ",
+                       "  k              k  ",
+                       "  =====     =====   ",
+                       "                    ",
+                       "                    ",
+                       "            B B B   ",
+                       "   sts              ",
+                       "                    ",
+                       "  v              j  ",
+                       "                    ",
+                       "                    ",
+                   });
   {
     TLcfEventItem& e = NewEvent(map, "Shopkeeper", 4, 5);
     TScript s;
     s.Face(0, kFaceSheet, kFaceShopkeeper)
-        .Line(kCmdShop, 0, "", {0, 0, 0, 0, item::Potion, item::Ether, item::Antidote, item::Sword,
-                                item::Staff, item::Shield, item::Armor, item::Cap, item::Charm,
-                                item::FireScroll})
-        .Line(kCmdShopDone, 0)
+        .Line(kCmdShop, 0, "",
+              {0, 0, 0, 0, item::Potion, item::Ether, item::Antidote, item::Sword, item::Staff,
+               item::Shield, item::Armor, item::Cap, item::Charm, item::FireScroll})
+        .Line(kCmdShopTransaction, 0)
         .Message(1, {"Come back any time!"})
-        .Line(kCmdShopNothing, 0)
+        .Line(kCmdShopNoTransaction, 0)
         .Message(1, {"Just looking? That's fine."})
         .Line(kCmdShopEnd, 0)
         .Face(0, "", 0);
@@ -475,7 +443,8 @@ void BuildInn(TLcfMap& map) {
   {
     TLcfEventItem& e = NewEvent(map, "Exit", kInnExitX, kInnExitY);
     TScript s;
-    s.Sound(0, "Door").Line(kCmdTeleport, 0, "", {kMapVillage, kInnDoorX, kInnDoorY + 1, kFaceDown});
+    s.Sound(0, "Door").Line(kCmdTeleport, 0, "",
+                            {kMapVillage, kInnDoorX, kInnDoorY + 1, kFaceDown});
     TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
     p.Trigger = kTriggerTouch;
     s.Into(p.Script);

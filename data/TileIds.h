@@ -1,0 +1,57 @@
+#pragma once
+// Tile ids of the map layers and the chips they draw from.
+//
+//   0-2999      water A, B and C: a block of 1000 per kind; within it, (id mod 1000) div 50 are
+//               the flags of the corners that show deep water and id mod 50 is the shape
+//   3000-3149   animated tiles 1-3: a block of 50 per kind
+//   4000-4599   autotile kinds 6-17: a block of 50 per kind, id mod 50 the shape
+//   5000-5143   plain lower tiles (chips 18-161)
+//   10000-10143 upper tiles (upper chips 0-143)
+//
+// Ids between the ranges are no tile ids; each user says what it makes of them.
+#include <cstdint>
+
+inline constexpr int32_t kWaterTileFirst = 0;
+inline constexpr int32_t kWaterBlock = 1000;
+inline constexpr int32_t kAnimatedTileFirst = 3000;
+inline constexpr int32_t kAutoTileFirst = 4000;
+inline constexpr int32_t kLowerTileFirst = 5000;
+inline constexpr int32_t kUpperTileFirst = 10000;
+// The shapes of one water, animated or autotile kind.
+inline constexpr int32_t kTileShapes = 50;
+
+inline constexpr int32_t kWaterKinds = 3;
+inline constexpr int32_t kAnimatedTileKinds = 3;
+inline constexpr int32_t kAutoTileKinds = 12;
+inline constexpr int32_t kLowerTiles = 144;
+inline constexpr int32_t kUpperTiles = 144;
+
+// The chip index of the first kind of each lower range: water 0-2, animated tiles 3-5,
+// autotiles 6-17, plain lower tiles 18-161.
+inline constexpr int32_t kFirstAnimatedChip = kWaterKinds;
+inline constexpr int32_t kFirstAutoTileChip = kFirstAnimatedChip + kAnimatedTileKinds;
+inline constexpr int32_t kFirstLowerChip = kFirstAutoTileChip + kAutoTileKinds;
+// A plain lower tile's chip index is its id minus this.
+inline constexpr int32_t kLowerChipOffset = kLowerTileFirst - kFirstLowerChip;
+
+enum class TTileRange : uint8_t { None, Water, Animated, AutoTile, Lower, Upper };
+
+// The range an id falls in by its block, and its place there: the kind of water (0..2), of
+// animated tile or autotile (counted by blocks of 50 from the range's start, so ids past the last
+// kind give kinds past it), or the tile's number from the range's first id. Negative ids are
+// None; every id from 10000 on is Upper.
+struct TTileClass {
+  TTileRange Range = TTileRange::None;
+  int32_t Index = 0;
+};
+
+constexpr TTileClass ClassifyTileId(int32_t tileId) {
+  if (tileId < 0) return {TTileRange::None, 0};
+  if (tileId < kAnimatedTileFirst) return {TTileRange::Water, tileId / kWaterBlock};
+  if (tileId < kAutoTileFirst)
+    return {TTileRange::Animated, (tileId - kAnimatedTileFirst) / kTileShapes};
+  if (tileId < kLowerTileFirst)
+    return {TTileRange::AutoTile, (tileId - kAutoTileFirst) / kTileShapes};
+  if (tileId < kUpperTileFirst) return {TTileRange::Lower, tileId - kLowerTileFirst};
+  return {TTileRange::Upper, tileId - kUpperTileFirst};
+}
