@@ -257,7 +257,7 @@ bool TLcfgMap::ScrollUp(int32_t amount) {
 // Characters and passability --------------------------------------------------------------------
 
 int32_t TLcfgMap::GetEventIdAt(int32_t x, int32_t y) const {
-  if (int32_t tile = occupancy_.Active ? TileNumber(x, y) : -1; tile >= 0) {
+  if (int32_t tile = IndexedTile(x, y); tile >= 0) {
     int32_t slot = LastSlotAt(tile, INT32_MAX);
     return slot >= 0 ? Events.ItemAt(slot)->ID : 0;
   }
@@ -273,7 +273,7 @@ int32_t TLcfgMap::GetEventTileAt(int32_t x, int32_t y, int32_t ignoredEventId) c
     return !e.Through && e.X == x && e.Y == y && e.Layer == kLayerBelow && e.SheetName.empty() &&
            e.ID != ignoredEventId;
   };
-  if (int32_t tile = occupancy_.Active ? TileNumber(x, y) : -1; tile >= 0) {
+  if (int32_t tile = IndexedTile(x, y); tile >= 0) {
     for (int32_t slot = LastSlotAt(tile, INT32_MAX); slot >= 0; slot = LastSlotAt(tile, slot))
       if (const TLcfgCharacter& e = *Events.ItemAt(slot); showsTile(e))
         return kUpperBase + e.CharIndex;
@@ -292,10 +292,13 @@ int32_t TLcfgMap::TileNumber(int32_t x, int32_t y) const {
   return y * w + x;
 }
 
+bool TLcfgMap::IndexInUse() const {
+  return occupancy_.Active && static_cast<int32_t>(occupancy_.Tile.size()) == Events.Count();
+}
+
 int32_t TLcfgMap::IndexedSlot(const TLcfgCharacter& character) const {
   const int32_t slot = character.OccupancySlot;
-  if (!occupancy_.Active || slot < 0 || slot >= static_cast<int32_t>(occupancy_.Tile.size()) ||
-      Events.ItemAt(slot) != &character)
+  if (!IndexInUse() || slot < 0 || slot >= Events.Count() || Events.ItemAt(slot) != &character)
     return -1;
   return slot;
 }
@@ -319,6 +322,10 @@ void TLcfgMap::Unfile(int32_t slot) {
   occupancy_.Tile[static_cast<size_t>(slot)] = -1;
 }
 
+int32_t TLcfgMap::IndexedTile(int32_t x, int32_t y) const {
+  return IndexInUse() ? TileNumber(x, y) : -1;
+}
+
 int32_t TLcfgMap::LastSlotAt(int32_t tile, int32_t below) const {
   int32_t best = -1;
   for (int32_t i = occupancy_.Head[static_cast<size_t>(tile)]; i >= 0;
@@ -334,8 +341,11 @@ void TLcfgMap::CharacterMoved(TLcfgCharacter& character) {
   File(slot, TileNumber(character.X, character.Y));
 }
 
-void TLcfgMap::UpdateCharacters() {
+void TLcfgMap::ClearUpdatedMarks() {
   ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
+}
+
+void TLcfgMap::UpdateCharacters() {
   const int32_t count = Events.Count();
   occupancy_.Head.assign(
       static_cast<size_t>(std::max(GetWidth(), 0)) * static_cast<size_t>(std::max(GetHeight(), 0)),
@@ -349,7 +359,9 @@ void TLcfgMap::UpdateCharacters() {
     File(i, TileNumber(e.X, e.Y));
   }
   try {
-    ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
+    // By position: a character's update may enter another map, which makes the list anew.
+    for (int32_t i = 0; i < GetCharacterCount(); ++i)
+      if (TLcfgCharacter* c = GetCharacter(i)) c->Update();
   } catch (...) {
     occupancy_.Active = false;
     throw;
@@ -376,23 +388,31 @@ bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t ignoredEventId, int32_t 
 }
 
 int32_t TLcfgMap::GetCharacterCount() const {
-  int32_t n = 0;
-  ForEachCharacter([&n](TLcfgCharacter&) { ++n; });
+  int32_t n = Events.Count();
+  if (!Links.Party) return n;
+  ++n;
+  for (TLcfgCharacter* vehicle : Links.Vehicles)
+    if (vehicle && vehicle->MapID == Links.Party->MapID) ++n;
   return n;
 }
 
 TLcfgCharacter* TLcfgMap::GetCharacter(int32_t index) const {
-  TLcfgCharacter* found = nullptr;
-  int32_t i = 0;
-  ForEachCharacter([&](TLcfgCharacter& c) {
-    if (i++ == index) found = &c;
-  });
-  return found;
+  const int32_t events = Events.Count();
+  if (index < 0) return nullptr;
+  if (index < events) return Events.ItemAt(index);
+  if (!Links.Party) return nullptr;
+  if (index == events) return Links.Party;
+  int32_t i = events + 1;
+  for (TLcfgCharacter* vehicle : Links.Vehicles)
+    if (vehicle && vehicle->MapID == Links.Party->MapID && i++ == index) return vehicle;
+  return nullptr;
 }
 
 // Entering a map --------------------------------------------------------------------------------
 
 void TLcfgMap::SetupMap(bool reset) {
+  // The index of events by tile describes the list about to be replaced.
+  occupancy_.Active = false;
   if (reset) Reset();
   const int32_t mapId = Links.Party ? Links.Party->MapID : 0;
   if (mapId == 0 || !LcfMap) RaiseMissing(kMapMissingMessage);

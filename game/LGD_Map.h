@@ -187,10 +187,14 @@ class TLcfgMap : public TCatalogBaseItem {
   template <class Before, class Visit>
   void ForEachCharacterAt(int32_t x, int32_t y, Before&& before, Visit&& visit);
 
-  // One frame of the characters, as the map scene runs it: every updated mark cleared, then each
-  // character updated, the live events in list order, the party, the vehicles. While it runs, an
-  // index of the live events by tile answers who stands where; positions then change only
-  // through a character's SetPosition, Move and Jump, which keep the index.
+  // The first half of a frame of the characters, as the map scene runs it: every updated mark
+  // cleared.
+  void ClearUpdatedMarks();
+  // The second half: each character updated once, the live events in list order, the party, the
+  // vehicles. While it runs, an index of the live events by tile answers who stands where; in
+  // that time positions change only through a character's SetPosition, Move and Jump, which
+  // keep the index, and the list of live events changes only by entering a map (SetupMap), which
+  // drops the index for the rest of the pass.
   void UpdateCharacters();
   // Called by a character whose tile changed.
   void CharacterMoved(TLcfgCharacter& character);
@@ -212,6 +216,10 @@ class TLcfgMap : public TCatalogBaseItem {
   };
   // The tile number of (x, y) inside the map, or -1.
   int32_t TileNumber(int32_t x, int32_t y) const;
+  // Whether the index stands for the list as it is.
+  bool IndexInUse() const;
+  // The tile number of (x, y) while the index is in use, else -1.
+  int32_t IndexedTile(int32_t x, int32_t y) const;
   // The list position of an event that the index holds, or -1.
   int32_t IndexedSlot(const TLcfgCharacter& character) const;
   void File(int32_t slot, int32_t tile);
@@ -227,7 +235,7 @@ class TLcfgMap : public TCatalogBaseItem {
 
 template <class Before, class Visit>
 void TLcfgMap::ForEachCharacterAt(int32_t x, int32_t y, Before&& before, Visit&& visit) {
-  const int32_t tile = occupancy_.Active ? TileNumber(x, y) : -1;
+  const int32_t tile = IndexedTile(x, y);
   if (tile >= 0) {
     // In list order, as the plain walk below: the lowest position above the last one seen, asked
     // again each time, since a character's update may move others onto or off the tile.
@@ -240,6 +248,8 @@ void TLcfgMap::ForEachCharacterAt(int32_t x, int32_t y, Before&& before, Visit&&
       last = slot;
       TLcfgCharacter& c = *Events.ItemAt(slot);
       before(c);
+      // The update entered another map: what is left is asked of the new list.
+      if (!IndexInUse()) return ForEachCharacterAt(x, y, before, visit);
       if (c.X == x && c.Y == y && visit(c)) return;
     }
     if (!Links.Party) return;

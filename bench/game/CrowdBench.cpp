@@ -73,6 +73,7 @@ void BM_Crowd(benchmark::State& state) {
     micros.reserve(kFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
       const auto start = std::chrono::steady_clock::now();
+      map.ClearUpdatedMarks();
       map.UpdateCharacters();
       const auto end = std::chrono::steady_clock::now();
       micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());

@@ -49,7 +49,10 @@ class GameWorld : public ::testing::Test {
   }
 
   // One pass of the frame loop over the characters, as the map scene runs it.
-  void Frame() { map.UpdateCharacters(); }
+  void Frame() {
+    map.ClearUpdatedMarks();
+    map.UpdateCharacters();
+  }
   // The same pass without the map's index of events by tile: every question about who stands
   // where answered by walking the whole list.
   void FrameWithoutIndex() {
