@@ -1,0 +1,192 @@
+// A frame of the map scene on the demo's village while the party walks: the scene's update, its
+// draw and the board's upload to a window (SDL's software renderer on the environment's video
+// driver), 600 frames, as the median and the 99th percentile of the frame's 16.7 ms. Beside it,
+// kestrel itself: the time from its start to the first drawn map frame, and the peak resident
+// memory of a 600-frame headless walk.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/LGD_Map.h"
+#include "game/LGD_System.h"
+#include "media/CirrelDraw.h"
+#include "media/PlayLog.h"
+#include "media/RuntimeData.h"
+#include "platform/InputDevices.h"
+#include "scenes/FrameLoop.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/GameMain.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameMicros = 1e6 / 60;
+constexpr int kFrames = 600;
+
+// The demo game, written once into a folder of its own.
+struct Demo {
+  Demo() {
+    Dir = std::filesystem::temp_directory_path() / ("kestrel-bench-" + std::to_string(getpid()));
+    std::string Command = std::string(GAMEDATA_EXE) + " gen-demo " + Dir.string() + " >/dev/null";
+    Ok = std::system(Command.c_str()) == 0;
+  }
+  ~Demo() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Dir, Ec);
+  }
+  std::string Game() const { return (Dir / "Game").string(); }
+  std::string Package() const { return (Dir / "Package").string(); }
+  std::filesystem::path Dir;
+  bool Ok = false;
+};
+
+Demo& TheDemo() {
+  static Demo D;
+  return D;
+}
+
+double Percentile(std::vector<double> Values, double P) {
+  std::sort(Values.begin(), Values.end());
+  size_t I = static_cast<size_t>(P * static_cast<double>(Values.size() - 1) + 0.5);
+  return Values[std::min(I, Values.size() - 1)];
+}
+
+// The party's walk: two tiles each way round a square, again and again.
+int WalkKey(int Frame) {
+  static const int kKeys[] = {KeyCode::Right, KeyCode::Down, KeyCode::Left, KeyCode::Up};
+  return kKeys[(Frame / 32) % 4];
+}
+
+void BM_MapFrame(benchmark::State& State) {
+  Demo& D = TheDemo();
+  if (!D.Ok) return State.SkipWithError("gamedata gen-demo failed");
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  GameFolder = D.Game() + "/";
+  OverrideRuntimePackagePath(D.Package());
+  TProgramOptions Options;
+  Options.Words = {"TestPlay", "HideTitle", "Window"};
+  std::vector<double> Micros;
+  for (auto _ : State) {
+    TFormLcfGameMain Form(Options);
+    try {
+      Form.FormCreate();
+      Form.FormShow();
+    } catch (const std::exception& E) {
+      return State.SkipWithError(E.what());
+    }
+    InputDevices& Devices = InputDevices::System();
+    Form.ResetGame();
+    // The title's stand-in starts the game, the map fades in.
+    for (int I = 0; I < 30; I++) RunFramePass();
+    if (LcfgSystem->SceneId != lsField || !LcfgMap->Links.Party)
+      return State.SkipWithError("the game did not reach the map with a party");
+    Clock::time_point Start;
+    int Frame = 0;
+    int Held = 0;
+    GameDraw->OnWaitFrame = [&] {
+      Micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
+      int Key = WalkKey(++Frame);
+      if (Key != Held) {
+        if (Held) Devices.KeyUp(Held);
+        Devices.KeyDown(Key);
+        Held = Key;
+      }
+    };
+    Micros.clear();
+    while (Frame < kFrames) {
+      Start = Clock::now();
+      RunFramePass();
+    }
+    if (Held) Devices.KeyUp(Held);
+    GameDraw->OnWaitFrame = nullptr;
+  }
+  double Median = Percentile(Micros, 0.5), P99 = Percentile(Micros, 0.99);
+  State.counters["median_us"] = Median;
+  State.counters["p99_us"] = P99;
+  State.counters["median_pct"] = 100 * Median / kFrameMicros;
+  State.counters["p99_pct"] = 100 * P99 / kFrameMicros;
+}
+BENCHMARK(BM_MapFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct RunResult {
+  double Seconds = 0;
+  long MaxRssKb = 0;
+  int Status = -1;
+};
+
+// kestrel headless on the demo, with the extra arguments.
+RunResult RunKestrel(const std::vector<std::string>& Extra) {
+  Demo& D = TheDemo();
+  std::vector<std::string> Args = {KESTREL_EXE,  "TestPlay", "HideTitle",     "--headless",
+                                   "--game-dir", D.Game(),   "--package-dir", D.Package()};
+  Args.insert(Args.end(), Extra.begin(), Extra.end());
+  std::vector<char*> Argv;
+  for (std::string& A : Args) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  RunResult R;
+  auto T0 = Clock::now();
+  pid_t Pid;
+  if (posix_spawn(&Pid, KESTREL_EXE, nullptr, nullptr, Argv.data(), environ) != 0) return R;
+  int WaitStatus = 0;
+  struct rusage Usage {};
+  wait4(Pid, &WaitStatus, 0, &Usage);
+  R.Seconds = std::chrono::duration<double>(Clock::now() - T0).count();
+  R.MaxRssKb = Usage.ru_maxrss;
+  R.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+  return R;
+}
+
+// The frame in which the party first stands on the map: the map is drawn in it.
+int FirstMapFrame() {
+  std::string Log = (TheDemo().Dir / "first.log").string();
+  RunKestrel({"--frames", "120", "--log", Log});
+  std::ifstream In(Log);
+  std::string Line;
+  while (std::getline(In, Line))
+    if (Line.find(" transfer ") != std::string::npos) return std::atoi(Line.c_str() + 1);
+  return -1;
+}
+
+void BM_StartToFirstMapFrame(benchmark::State& State) {
+  if (!TheDemo().Ok) return State.SkipWithError("gamedata gen-demo failed");
+  int Frame = FirstMapFrame();
+  if (Frame < 0) return State.SkipWithError("the party never reached the map");
+  std::vector<double> Seconds;
+  for (auto _ : State) {
+    RunResult R = RunKestrel({"--frames", std::to_string(Frame + 1)});
+    if (R.Status != 0) return State.SkipWithError("kestrel failed");
+    Seconds.push_back(R.Seconds);
+  }
+  State.counters["first_map_frame"] = Frame;
+  State.counters["start_ms"] = 1000 * Percentile(Seconds, 0.5);
+}
+BENCHMARK(BM_StartToFirstMapFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemoryOfAWalk(benchmark::State& State) {
+  if (!TheDemo().Ok) return State.SkipWithError("gamedata gen-demo failed");
+  std::string Walk = (TheDemo().Dir / "walk.play").string();
+  std::ofstream(Walk) << "until scene field\nhold right 32\nhold down 32\nhold left 32\n"
+                         "hold up 32\nwait 600\n";
+  long Kb = 0;
+  for (auto _ : State) {
+    RunResult R = RunKestrel({"--frames", "600", "--input", Walk});
+    if (R.Status != 0) return State.SkipWithError("kestrel failed");
+    Kb = std::max(Kb, R.MaxRssKb);
+  }
+  State.counters["peak_rss_mb"] = static_cast<double>(Kb) / 1024;
+}
+BENCHMARK(BM_PeakMemoryOfAWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
