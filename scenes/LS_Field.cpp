@@ -58,7 +58,7 @@ void TLcfFieldScene::Update() {
     FadeIn(10);
     Prepared = true;
   }
-  LcfgMap->ForEachCharacter([](TLcfgCharacter& C) { C.Updated = 0; });
+  LcfgMap->ClearUpdatedMarks();
   LcfgCommonEvent->RunParallel();
   LcfgMap->UpdateCharacters();
   LcfgScripter->RunFrame();
