@@ -5,14 +5,12 @@
 
 #include "Command.h"
 
-namespace {
-
-int Dump(const std::vector<std::string>& args) {
+int RunDump(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError{"one file name is expected"};
   std::vector<uint8_t> bytes = ReadWholeFile(args[0]);
   TReader r(bytes);
   std::string header = ReadBerString(r);
-  const GamedataFileKind* kind = FindFileKind(header);
+  const TChunkFileKind* kind = FindChunkFileKind(GamedataFileKinds(), header);
   if (!kind)
     throw Exception("\"" + args[0] + "\" is not a known data file (header \"" + header + "\")");
   TJson out = TJson::object();
@@ -23,7 +21,7 @@ int Dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Build(const std::vector<std::string>& args) {
+int RunBuild(const std::vector<std::string>& args) {
   if (args.size() != 2) throw UsageError{"a JSON file and an output file are expected"};
   std::ifstream in(args[0]);
   if (!in) throw EFOpenError("Cannot open file \"" + args[0] + "\".");
@@ -36,16 +34,10 @@ int Build(const std::vector<std::string>& args) {
   if (!json.is_object() || !json.contains("header"))
     throw Exception("\"" + args[0] + "\" has no \"header\"");
   std::string header = JsonStringToBytes(json["header"], "header");
-  const GamedataFileKind* kind = FindFileKind(header);
+  const TChunkFileKind* kind = FindChunkFileKind(GamedataFileKinds(), header);
   if (!kind) throw Exception("unknown header \"" + header + "\"");
   TWriter w;
   kind->Build(json, w);
   WriteWholeFile(args[1], w.Bytes());
   return 0;
 }
-
-GamedataCommand dump("dump", "dump FILE", "print a data or save file as JSON", Dump);
-GamedataCommand build("build", "build JSON OUT", "write the data file a JSON dump describes",
-                      Build);
-
-}  // namespace

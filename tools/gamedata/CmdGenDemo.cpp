@@ -4,18 +4,10 @@
 #include "Command.h"
 #include "demo/DemoGame.h"
 
-namespace {
-
-int GenDemo(const std::vector<std::string>& args) {
+int RunGenDemo(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty()) throw UsageError{"one folder is needed"};
   demo::WriteDemoGame(args[0]);
   std::string root = args[0].back() == '/' ? args[0] : args[0] + "/";
   std::printf("game folder: %sGame/\npackage folder: %sPackage/\n", root.c_str(), root.c_str());
   return 0;
 }
-
-GamedataCommand genDemo("gen-demo", "gen-demo DIR",
-                        "write the demo game into DIR/Game and its package into DIR/Package",
-                        GenDemo);
-
-}  // namespace

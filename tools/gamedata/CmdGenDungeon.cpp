@@ -9,9 +9,7 @@
 #include "data/MapEditUtils.h"
 #include "media/Random.h"
 
-namespace {
-
-int GenDungeon(const std::vector<std::string>& args) {
+int RunGenDungeon(const std::vector<std::string>& args) {
   int32_t mode = -1;
   uint32_t seed = 0;
   bool haveSeed = false;
@@ -57,8 +55,3 @@ int GenDungeon(const std::vector<std::string>& args) {
   std::printf("check: ok\n");
   return 0;
 }
-
-GamedataCommand genDungeon("gen-dungeon", "gen-dungeon --mode M --seed S --size WxH [--check]",
-                           "print a random dungeon; --check verifies it", GenDungeon);
-
-}  // namespace

@@ -9,9 +9,7 @@
 #include "Command.h"
 #include "media/CirrelImage.h"
 
-namespace {
-
-int Image(const std::vector<std::string>& args) {
+int RunImage(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError{"one picture file is expected"};
   TBitmap bitmap;
   LoadImageFile(bitmap, args[0]);
@@ -30,9 +28,3 @@ int Image(const std::vector<std::string>& args) {
               bitmap.Height(), crc32(0L, palette, sizeof(palette)), pixels);
   return 0;
 }
-
-const GamedataCommand kImage("image", "image FILE",
-                             "print a picture's size and the CRC-32 of its palette and indices",
-                             Image);
-
-}  // namespace

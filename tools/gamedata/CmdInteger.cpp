@@ -8,9 +8,7 @@
 
 #include "Command.h"
 
-namespace {
-
-int EncodeInt(const std::vector<std::string>& args) {
+int RunEncodeInt(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError{"one number is expected"};
   errno = 0;
   char* end = nullptr;
@@ -24,7 +22,7 @@ int EncodeInt(const std::vector<std::string>& args) {
   return 0;
 }
 
-int DecodeInt(const std::vector<std::string>& args) {
+int RunDecodeInt(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError{"one hexadecimal byte string is expected"};
   const std::string& hex = args[0];
   if (hex.empty() || hex.size() % 2 != 0)
@@ -44,10 +42,3 @@ int DecodeInt(const std::vector<std::string>& args) {
   std::printf("%d\n", v);
   return 0;
 }
-
-GamedataCommand encodeInt("encode-int", "encode-int N", "print N as a compressed integer (hex)",
-                          EncodeInt);
-GamedataCommand decodeInt("decode-int", "decode-int HEX", "read a compressed integer from hex",
-                          DecodeInt);
-
-}  // namespace

@@ -17,7 +17,9 @@ namespace {
 // The largest picture drawn, in pixels on a side: 512 tiles.
 constexpr int32_t kMaxRenderSide = 8192;
 
-int RenderMap(const std::vector<std::string>& args) {
+}  // namespace
+
+int RunRenderMap(const std::vector<std::string>& args) {
   std::vector<std::string> words;
   int32_t frame = 0;
   std::string packageDir;
@@ -64,10 +66,3 @@ int RenderMap(const std::vector<std::string>& args) {
   board.SaveToPngFile(words[2]);
   return 0;
 }
-
-const GamedataCommand kRenderMap("render-map",
-                                 "render-map GAMEDIR MAPID OUT.png [--frame N] [--package-dir DIR]",
-                                 "draw a map's tiles and events into a PNG at frame counter N",
-                                 RenderMap);
-
-}  // namespace

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,34 +11,45 @@
 
 namespace {
 
-std::map<std::string, const GamedataCommand*>& Commands() {
-  static std::map<std::string, const GamedataCommand*> commands;
-  return commands;
-}
+struct TGamedataCommand {
+  const char* Name;
+  const char* Usage;
+  const char* Summary;
+  int (*Run)(const TGamedataArgs& args);
+};
 
-std::map<std::string, const GamedataFileKind*>& FileKinds() {
-  static std::map<std::string, const GamedataFileKind*> kinds;
-  return kinds;
+// Sorted by name, as the usage lists them.
+constexpr TGamedataCommand kCommands[] = {
+    {"build", "build JSON OUT", "write the data file a JSON dump describes", RunBuild},
+    {"decode-int", "decode-int HEX", "read a compressed integer from hex", RunDecodeInt},
+    {"dump", "dump FILE", "print a data or save file as JSON", RunDump},
+    {"encode-int", "encode-int N", "print N as a compressed integer (hex)", RunEncodeInt},
+    {"gen-demo", "gen-demo DIR",
+     "write the demo game into DIR/Game and its package into DIR/Package", RunGenDemo},
+    {"gen-dungeon", "gen-dungeon --mode M --seed S --size WxH [--check]",
+     "print a random dungeon; --check verifies it", RunGenDungeon},
+    {"image", "image FILE", "print a picture's size and the CRC-32 of its palette and indices",
+     RunImage},
+    {"render-map", "render-map GAMEDIR MAPID OUT.png [--frame N] [--package-dir DIR]",
+     "draw a map's tiles and events into a PNG at frame counter N", RunRenderMap},
+};
+
+const TGamedataCommand* FindCommand(const char* name) {
+  for (const TGamedataCommand& cmd : kCommands)
+    if (std::strcmp(cmd.Name, name) == 0) return &cmd;
+  return nullptr;
 }
 
 void PrintUsage(FILE* out) {
   std::fprintf(out, "usage: gamedata COMMAND [ARGS...]\n\ncommands:\n");
-  for (const auto& [name, cmd] : Commands())
-    std::fprintf(out, "  %-48s %s\n", cmd->Usage, cmd->Summary);
+  for (const TGamedataCommand& cmd : kCommands)
+    std::fprintf(out, "  %-48s %s\n", cmd.Usage, cmd.Summary);
 }
 
 }  // namespace
 
-GamedataCommand::GamedataCommand(const char* name, const char* usage, const char* summary,
-                                 GamedataRun run)
-    : Name(name), Usage(usage), Summary(summary), Run(run) {
-  Commands()[name] = this;
-}
-
-GamedataFileKind::GamedataFileKind(const char* header, TJson (*dump)(TReader&),
-                                   void (*build)(const TJson&, TWriter&))
-    : Header(header), Dump(dump), Build(build) {
-  FileKinds()[header] = this;
+std::span<const TChunkFileKind> GamedataFileKinds() {
+  return DataFileKinds();
 }
 
 int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64_t hi) {
@@ -52,28 +62,23 @@ int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64
   return static_cast<int32_t>(v);
 }
 
-const GamedataFileKind* FindFileKind(const std::string& header) {
-  auto it = FileKinds().find(header);
-  return it == FileKinds().end() ? nullptr : it->second;
-}
-
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
     PrintUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
-  auto it = Commands().find(argv[1]);
-  if (it == Commands().end()) {
+  const TGamedataCommand* cmd = FindCommand(argv[1]);
+  if (!cmd) {
     std::fprintf(stderr, "gamedata: unknown command \"%s\"\n", argv[1]);
     PrintUsage(stderr);
     return 2;
   }
   std::vector<std::string> args(argv + 2, argv + argc);
   try {
-    return it->second->Run(args);
+    return cmd->Run(args);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "gamedata %s: %s\nusage: gamedata %s\n", argv[1], e.Message.c_str(),
-                 it->second->Usage);
+                 cmd->Usage);
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gamedata %s: %s\n", argv[1], e.what());

@@ -1,0 +1,114 @@
+#include "data/ChunkFileKinds.h"
+
+#include <climits>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+
+namespace {
+
+// The database: one key per table global, in file order.
+TJson DumpDataBase(TReader& r) {
+  TLcfDataBase db;
+  db.LoadBody(r);
+  TJson out = TJson::object();
+  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables())
+    out[t.Name] = t.List ? ListToJson(*t.List) : RecordToJson(*t.Record);
+  return out;
+}
+
+void BuildDataBase(const TJson& json, TWriter& w) {
+  TLcfDataBase db;
+  auto tables = TLcfDataBase::Tables();
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (it.key() == "header") continue;
+    const TLcfDataBaseTable* table = nullptr;
+    for (const TLcfDataBaseTable& t : tables)
+      if (it.key() == t.Name) table = &t;
+    if (!table) throw Exception("JSON: " + it.key() + ": no such table in the database");
+    if (table->List)
+      ListFromJson(*table->List, it.value());
+    else
+      RecordFromJson(*table->Record, it.value());
+  }
+  // The sets are written as the dump shows them: the file comes back byte for byte.
+  db.SaveFileToStream(w, false);
+}
+
+// Map files: the map record's fields.
+TJson DumpMap(TReader& r) {
+  TLcfMap map;
+  map.LoadFromStream(r);
+  TJson json = RecordToJson(map);
+  json.erase("ID");  // a map's ID is its file name, not a field
+  return json;
+}
+
+void BuildMap(const TJson& json, TWriter& w) {
+  TJson fields = json;
+  fields.erase("header");
+  TLcfMap map;
+  RecordFromJson(map, fields);
+  map.SaveFileToStream(w);
+}
+
+// The map tree: the entries as "Items", then "TreeOrder", "SelectedID" and "StartPosition".
+// The dump reads the file as the program does, so a tree order naming a map without an entry
+// fails here as it would there.
+TJson DumpMapTree(TReader& r) {
+  TLcfMapTree tree;
+  tree.LoadBody(r);
+  TJson json = TJson::object();
+  json["Items"] = ListToJson(tree);
+  json["TreeOrder"] = tree.TreeOrder;
+  json["SelectedID"] = tree.SelectedID;
+  json["StartPosition"] = RecordToJson(tree.StartPosition);
+  return json;
+}
+
+void BuildMapTree(const TJson& json, TWriter& w) {
+  for (auto it = json.begin(); it != json.end(); ++it)
+    if (it.key() != "header" && it.key() != "Items" && it.key() != "TreeOrder" &&
+        it.key() != "SelectedID" && it.key() != "StartPosition")
+      throw Exception("JSON: " + it.key() + ": no such field");
+  TLcfMapTree tree;
+  if (json.contains("Items")) ListFromJson(tree, json["Items"]);
+  if (json.contains("TreeOrder")) {
+    const TJson& order = json["TreeOrder"];
+    if (!order.is_array()) throw Exception("JSON: TreeOrder: an array of map IDs is expected");
+    for (const TJson& id : order) {
+      if (!id.is_number_integer() || id.get<int64_t>() < INT32_MIN ||
+          id.get<int64_t>() > INT32_MAX || !tree.FindItem(id.get<int32_t>()))
+        throw Exception("JSON: TreeOrder: " + id.dump() + " is not the ID of an entry");
+      tree.TreeOrder.push_back(id.get<int32_t>());
+    }
+  }
+  if (json.contains("SelectedID")) {
+    const TJson& id = json["SelectedID"];
+    if (!id.is_number_integer() || id.get<int64_t>() < INT32_MIN || id.get<int64_t>() > INT32_MAX)
+      throw Exception("JSON: SelectedID: a 32-bit integer is expected");
+    tree.SelectedID = id.get<int32_t>();
+  }
+  if (json.contains("StartPosition")) RecordFromJson(tree.StartPosition, json["StartPosition"]);
+  tree.SaveFileToStream(w);
+}
+
+constexpr TChunkFileKind kDataFileKinds[] = {
+    {TLcfDataBase::kHeader, "database", DumpDataBase, BuildDataBase},
+    {TLcfMapTree::kHeader, "map tree", DumpMapTree, BuildMapTree},
+    {kMapUnitHeader, "map", DumpMap, BuildMap},
+};
+
+}  // namespace
+
+std::span<const TChunkFileKind> DataFileKinds() {
+  return kDataFileKinds;
+}
+
+const TChunkFileKind* FindChunkFileKind(std::span<const TChunkFileKind> kinds,
+                                        const std::string& header) {
+  for (const TChunkFileKind& kind : kinds)
+    if (header == kind.Header) return &kind;
+  return nullptr;
+}
