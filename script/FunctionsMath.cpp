@@ -97,16 +97,16 @@ std::string Unary(double (*Op)(double)) {
 
 // Width and precision of FORMAT: digits, optionally a point and more digits. Only the precision
 // matters, as the result is trimmed of the padding a width adds. Nothing for any other text.
-std::optional<int> FormatPrecision(const std::string& Spec) {
+std::optional<int> FormatPrecision(const std::string& Pattern) {
   constexpr int kMaxPrecision = 1000;
   size_t i = 0;
-  while (i < Spec.size() && Spec[i] >= '0' && Spec[i] <= '9') ++i;
-  if (i == Spec.size()) return 6;
-  if (Spec[i] != '.') return std::nullopt;
+  while (i < Pattern.size() && Pattern[i] >= '0' && Pattern[i] <= '9') ++i;
+  if (i == Pattern.size()) return 6;
+  if (Pattern[i] != '.') return std::nullopt;
   long precision = 0;
-  for (++i; i < Spec.size(); ++i) {
-    if (Spec[i] < '0' || Spec[i] > '9') return std::nullopt;
-    precision = precision * 10 + (Spec[i] - '0');
+  for (++i; i < Pattern.size(); ++i) {
+    if (Pattern[i] < '0' || Pattern[i] > '9') return std::nullopt;
+    precision = precision * 10 + (Pattern[i] - '0');
     if (precision > kMaxPrecision) return std::nullopt;
   }
   return static_cast<int>(precision);
@@ -186,10 +186,10 @@ std::string FnFatn() {
 
 std::string FnFormat() {
   const std::optional<double> value = NumberArgument();
-  const std::string spec = NextArgument();
+  const std::string pattern = NextArgument();
   if (!value) return {};
   // The width and precision are read here and never reach a format string.
-  const std::optional<int> precision = FormatPrecision(spec);
+  const std::optional<int> precision = FormatPrecision(pattern);
   if (!precision) {
     Engine.OkFlag = false;
     ScriptError(25);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "script/Parameters.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptRun.h"
 
@@ -9,31 +10,52 @@ std::vector<TShownBox> ShownBoxes;
 
 namespace {
 
-int RecordBox(const std::string& Caption, const std::string& Text, int Type) {
-  ShownBoxes.push_back({Caption, Text, Type});
+int RecordBox(const std::string& caption, const std::string& text, int type) {
+  ShownBoxes.push_back({caption, text, type});
   return 1;
 }
 
 }  // namespace
 
-std::vector<TShownBox> RunLines(const std::vector<std::string>& Lines, const char* Params) {
+std::vector<TShownBox> RunLines(const std::vector<std::string>& lines, const char* params) {
   ShownBoxes.clear();
   Engine.MessageBoxHandler = RecordBox;
-  RunPlainScript(Params, Lines);
+  RunPlainScript(params, lines);
   return ShownBoxes;
 }
 
-void StartLine(const std::string& Text, size_t WordEnd) {
+std::vector<std::string> BoxTexts(const std::vector<TShownBox>& boxes) {
+  std::vector<std::string> texts;
+  for (const TShownBox& box : boxes) texts.push_back(box.Text);
+  return texts;
+}
+
+void StartLine(const std::string& text, size_t wordEnd) {
   Engine.ErrorCode = 0;
-  Engine.Line = Text;
-  Engine.Pos = WordEnd;
+  Engine.Line = text;
+  Engine.Pos = wordEnd;
   Engine.ArgsRead = 0;
 }
 
-std::filesystem::path EmptyFolderForTest(const std::string& Prefix) {
+void RunCommandLine(void (*handler)(), const std::string& line) {
+  StartLine(line, line.find(' '));
+  handler();
+}
+
+void StartFunctionRun() {
+  Engine.MessageBoxHandler = [](const std::string&, const std::string&, int) { return 1; };
+  StartScript("host", 2);
+}
+
+std::string Evaluate(const std::string& expression) {
+  StartLine("INFO " + expression, 4);
+  return NextParameter();
+}
+
+std::filesystem::path EmptyFolderForTest(const std::string& prefix) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
-      (Prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

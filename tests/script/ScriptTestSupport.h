@@ -1,5 +1,7 @@
 #pragma once
-// Running plain script lines in-process with every message box recorded instead of shown.
+// What the script tests share: running plain script lines in-process with every message box
+// recorded instead of shown, running one command or evaluating one expression the way the
+// interpreter would, and empty folders for tests that work on files.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,12 +17,26 @@ struct TShownBox {
 extern std::vector<TShownBox> ShownBoxes;
 
 // Runs the lines with the parameter string; returns the boxes shown.
-std::vector<TShownBox> RunLines(const std::vector<std::string>& Lines, const char* Params = "host");
+std::vector<TShownBox> RunLines(const std::vector<std::string>& lines, const char* params = "host");
+
+// The texts of the boxes, in order.
+std::vector<std::string> BoxTexts(const std::vector<TShownBox>& boxes);
 
 // Sets up the current line for the parameter reader, as the loop does for a command whose word
-// ends at WordEnd.
-void StartLine(const std::string& Text, size_t WordEnd = 0);
+// ends at wordEnd.
+void StartLine(const std::string& text, size_t wordEnd = 0);
 
-// An empty folder below the temporary folder, named Prefix followed by the running test's name
+// Runs one command line with its handler, as the loop does (the word ends at the first blank).
+void RunCommandLine(void (*handler)(), const std::string& line);
+
+// Resets the runtime as a run does (StartScript with the parameter string "host"); message boxes
+// are answered with their first button.
+void StartFunctionRun();
+
+// The parameter "INFO <expression>" yields, after every call in it was evaluated. The error
+// code is left in Engine.ErrorCode.
+std::string Evaluate(const std::string& expression);
+
+// An empty folder below the temporary folder, named prefix followed by the running test's name
 // (what an earlier run left there is removed first).
-std::filesystem::path EmptyFolderForTest(const std::string& Prefix);
+std::filesystem::path EmptyFolderForTest(const std::string& prefix);

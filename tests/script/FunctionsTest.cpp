@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FunctionTestSupport.h"
+#include "ScriptTestSupport.h"
 #include "script/Keywords.h"
 #include "script/ScriptEngine.h"
 

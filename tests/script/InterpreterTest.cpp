@@ -16,12 +16,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<std::string> Texts(const std::vector<TShownBox>& Boxes) {
-  std::vector<std::string> out;
-  for (const auto& b : Boxes) out.push_back(b.Text);
-  return out;
-}
-
 std::string ErrorBox(int Code, int Line) {
   return RunTimeErrorText(Code, Line);
 }
@@ -51,10 +45,11 @@ TEST(Interpreter, TitleIsTheCaptionOfEveryBox) {
 }
 
 TEST(Interpreter, ParametersOfTheRun) {
-  EXPECT_EQ(Texts(RunLines({"INFO [%1][%2][%3]"}, "a b c")), Lines{"[b][c][]"});
-  EXPECT_EQ(Texts(RunLines({"INFO [%1]"}, nullptr)), Lines{"[]"});
-  EXPECT_EQ(Texts(RunLines({"INFO [%1][%9]"}, "x 1 2 3 4 5 6 7 8 \"9 9\" 10")), Lines{"[1][9 9]"});
-  EXPECT_EQ(Texts(RunLines({"SHIFT", "INFO [%1][%8][%9]"}, "x 1 2 3 4 5 6 7 8 9")),
+  EXPECT_EQ(BoxTexts(RunLines({"INFO [%1][%2][%3]"}, "a b c")), Lines{"[b][c][]"});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO [%1]"}, nullptr)), Lines{"[]"});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO [%1][%9]"}, "x 1 2 3 4 5 6 7 8 \"9 9\" 10")),
+            Lines{"[1][9 9]"});
+  EXPECT_EQ(BoxTexts(RunLines({"SHIFT", "INFO [%1][%8][%9]"}, "x 1 2 3 4 5 6 7 8 9")),
             Lines{"[2][9][]"});
 }
 
@@ -111,46 +106,46 @@ TEST(Interpreter, StacksHoldSevenEntries) {
     gosub.push_back(i < 7 ? "GOSUB s" + std::to_string(i + 1) : "INFO depth 7");
     gosub.push_back("EXIT");
   }
-  EXPECT_EQ(Texts(RunLines(gosub)), (Lines{"depth 7", "back"}));
+  EXPECT_EQ(BoxTexts(RunLines(gosub)), (Lines{"depth 7", "back"}));
   gosub[gosub.size() - 5] = "GOSUB s8";
-  EXPECT_EQ(Texts(RunLines(gosub)), (Lines{ErrorBox(10, static_cast<int>(gosub.size()) - 4)}));
+  EXPECT_EQ(BoxTexts(RunLines(gosub)), (Lines{ErrorBox(10, static_cast<int>(gosub.size()) - 4)}));
 
   for (const char* head : {"REPEAT", "WHILE x"}) {
     Lines loops(7, head);
     loops.push_back("INFO seven");
     loops.push_back("STOP");
-    EXPECT_EQ(Texts(RunLines(loops)), Lines{"seven"});
+    EXPECT_EQ(BoxTexts(RunLines(loops)), Lines{"seven"});
     loops.insert(loops.begin(), head);
-    EXPECT_EQ(Texts(RunLines(loops)), Lines{ErrorBox(10, 8)});
+    EXPECT_EQ(BoxTexts(RunLines(loops)), Lines{ErrorBox(10, 8)});
   }
   // A GOTO out of a loop leaves its entry on the stack.
-  EXPECT_EQ(Texts(RunLines({":top", "REPEAT", "GOTO top"})), Lines{ErrorBox(10, 2)});
+  EXPECT_EQ(BoxTexts(RunLines({":top", "REPEAT", "GOTO top"})), Lines{ErrorBox(10, 2)});
 }
 
 TEST(Interpreter, ExitRestoresTheLoopDepth) {
-  EXPECT_EQ(Texts(RunLines({"GOSUB sub", "WEND", "STOP", ":sub", "REPEAT", "EXIT"})),
+  EXPECT_EQ(BoxTexts(RunLines({"GOSUB sub", "WEND", "STOP", ":sub", "REPEAT", "EXIT"})),
             Lines{ErrorBox(35, 2)});
   // EXIT outside a subroutine ends the run quietly.
-  EXPECT_EQ(Texts(RunLines({"INFO a", "EXIT", "INFO b"})), Lines{"a"});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO a", "EXIT", "INFO b"})), Lines{"a"});
 }
 
 TEST(Interpreter, ErrorTrap) {
-  EXPECT_EQ(Texts(RunLines({"OPTION ERRORTRAP,Trap", "INFO before", "GOTO nowhere", "INFO no",
-                            ":trap", "INFO trapped"})),
+  EXPECT_EQ(BoxTexts(RunLines({"OPTION ERRORTRAP,Trap", "INFO before", "GOTO nowhere", "INFO no",
+                               ":trap", "INFO trapped"})),
             (Lines{"before", "trapped"}));
   EXPECT_EQ(Engine.SavedErrorCode, 12);
   EXPECT_EQ(Engine.SavedErrorLine, 2);  // 0-based index of the failing line
   // A trap whose label is missing reports the first error, on its own line.
-  EXPECT_EQ(Texts(RunLines({"OPTION ERRORTRAP,missing", "%A 1", "INFO no"})),
+  EXPECT_EQ(BoxTexts(RunLines({"OPTION ERRORTRAP,missing", "%A 1", "INFO no"})),
             Lines{ErrorBox(6, 2)});
   // An empty label switches trapping off again.
-  EXPECT_EQ(Texts(RunLines({"OPTION ERRORTRAP,t", "OPTION ERRORTRAP", "FOO", ":t", "INFO no"})),
+  EXPECT_EQ(BoxTexts(RunLines({"OPTION ERRORTRAP,t", "OPTION ERRORTRAP", "FOO", ":t", "INFO no"})),
             Lines{ErrorBox(1, 3)});
 }
 
 TEST(Interpreter, Options) {
-  EXPECT_EQ(Texts(RunLines({"OPTION FIELDSEP,;", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B",
-                            "OPTION fieldsep", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B"})),
+  EXPECT_EQ(BoxTexts(RunLines({"OPTION FIELDSEP,;", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B",
+                               "OPTION fieldsep", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B"})),
             (Lines{"x/y|z", "x;y/z"}));
   RunLines({"OPTION SCALE", "OPTION REGBUF,-5", "OPTION FONTDLG,EXTENDED",
             "OPTION FONTDLG,FORCE,LIMIT,1,6,24", "OPTION COLORDLG,HEXONLY", "OPTION SLEEPTIME,20",
@@ -179,7 +174,7 @@ TEST(Interpreter, StartUpDefaults) {
   EXPECT_EQ(s.DefaultIniFile, Engine.HostFolder + "RV16.INI");
   EXPECT_EQ(s.IniSectionPrefix, "Program\\" + base.substr(0, base.find('.')));
   EXPECT_EQ(s.RegistryKey, "Software\\Gorvath\\Pell\\4.0\\UserScripts\\" + base + "\\");
-  EXPECT_EQ(Texts(RunLines({"INFO %0"})), Lines{host});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO %0"})), Lines{host});
 }
 
 TEST(Interpreter, RandomSetsTheSharedSeed) {
@@ -210,10 +205,10 @@ TEST(Interpreter, TextThatGrowsWithoutBoundIsError14) {
 }
 
 TEST(Interpreter, LabelsAreWholeLinesIgnoringCase) {
-  EXPECT_EQ(Texts(RunLines({"GOTO Two", ":two ", "INFO wrong", ":TWO", "INFO right"})),
+  EXPECT_EQ(BoxTexts(RunLines({"GOTO Two", ":two ", "INFO wrong", ":TWO", "INFO right"})),
             Lines{"right"});
   // The first of two equal labels wins.
-  EXPECT_EQ(Texts(RunLines({"GOTO x", ":x", "INFO first", "STOP", ":X", "INFO second"})),
+  EXPECT_EQ(BoxTexts(RunLines({"GOTO x", ":x", "INFO first", "STOP", ":X", "INFO second"})),
             Lines{"first"});
 }
 

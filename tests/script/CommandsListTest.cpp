@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "StandInDialogs.h"
 #include "script/AtomicFile.h"
 #include "script/Commands.h"
 #include "script/Functions.h"
@@ -112,67 +113,26 @@ TEST(CommandsList, SavedFilesEndEveryLineWithCrLf) {
   fs::remove_all(folder);
 }
 
-class TFakeElement : public TListElement {
- public:
-  std::vector<std::string> Items() const override { return Lines; }
-  void SetItems(const std::vector<std::string>& Items) override {
-    Lines = Items;
-    Selected = -1;
-  }
-  int ItemIndex() const override { return Selected; }
-  void SetItemIndex(int Index) override {
-    Selected = Index >= 0 && static_cast<size_t>(Index) < Lines.size() ? Index : -1;
-  }
-  std::vector<std::string> Lines;
-  int Selected = -1;
-};
-
-class TFakeDialogs : public TScriptDialogs {
- public:
-  bool Exists() const override { return true; }
-  QWidget* CurrentWindow() const override { return nullptr; }
-  bool AssignElement(const std::string&, const std::string&) override { return false; }
-  void ResetCursor() override {}
-  void CloseAll() override {}
-  TListElement* ListElement(const std::string& Name) override {
-    return Name == "Box" ? &Element : nullptr;
-  }
-  std::vector<std::string> TakeDroppedFiles() override { return std::exchange(Dropped, {}); }
-  TFakeElement Element;
-  std::vector<std::string> Dropped{"/a/one", "/b/two"};
-};
-
-// Runs one command or evaluates one function call against the fake dialog.
-void Command(void (*Handler)(), const std::string& Line) {
-  StartLine(Line, Line.find(' '));
-  Handler();
-}
-
-std::string Call(const std::string& Line) {
-  StartLine(Line, 0);
-  return NextParameter();
-}
-
 TEST(CommandsList, ElementsOfTheCurrentDialog) {
   RunLines({"REM"});
-  auto* dialogs = new TFakeDialogs;
-  Engine.Dialogs.reset(dialogs);
-  TFakeElement& e = dialogs->Element;
-  Command(CmdList, "LIST ADD,Box,b");
-  Command(CmdList, "LIST ADD,Box,a");
-  Command(CmdList, "LIST DROPFILES,Box");
+  auto owned = std::make_unique<TStandInDialogs>();
+  TStandInList& e = owned->List;
+  Engine.Dialogs = std::move(owned);
+  RunCommandLine(CmdList, "LIST ADD,Box,b");
+  RunCommandLine(CmdList, "LIST ADD,Box,a");
+  RunCommandLine(CmdList, "LIST DROPFILES,Box");
   EXPECT_EQ(e.Lines, (std::vector<std::string>{"b", "a", "/a/one", "/b/two"}));
   EXPECT_EQ(e.Selected, 0);
-  EXPECT_EQ(Call("@ITEM(Box,2)|@INDEX(Box)|@COUNT(Box)"), "/a/one|2|4");
-  Command(CmdList, "LIST DELETE,Box");
+  EXPECT_EQ(Evaluate("@ITEM(Box,2)|@INDEX(Box)|@COUNT(Box)"), "/a/one|2|4");
+  RunCommandLine(CmdList, "LIST DELETE,Box");
   EXPECT_EQ(e.Lines, (std::vector<std::string>{"b", "a", "/b/two"}));
   EXPECT_EQ(e.Selected, 2);
   // Sorting and reversing are for script lists only.
-  Command(CmdList, "LIST SORT,Box");
+  RunCommandLine(CmdList, "LIST SORT,Box");
   EXPECT_EQ(Engine.ErrorCode, 4);
-  Command(CmdList, "LIST REVERSE,Box");
+  RunCommandLine(CmdList, "LIST REVERSE,Box");
   EXPECT_EQ(Engine.ErrorCode, 4);
-  Command(CmdList, "LIST ADD,Other,x");
+  RunCommandLine(CmdList, "LIST ADD,Other,x");
   EXPECT_EQ(Engine.ErrorCode, 4);
   Engine.Dialogs.reset();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,16 @@ TEST(ScriptLoader, SymbolPermutationOfSeed12345) {
   TScriptRandom r{12345};
   TSymbolPermutation p;
   BuildSymbolPermutation(r, p);
-  const std::vector<int> first = {74, 55, 15, 108, 123, 66, 86, 14, 5, 178, 188, 62};
-  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(p[i], first[i]) << "entry " << i;
-  EXPECT_EQ(p[190], 87);
-  EXPECT_EQ(p[191], 140);
-  EXPECT_EQ(p[192], 20);
+  EXPECT_EQ(std::vector<int>(p.begin(), p.begin() + 12),
+            (std::vector<int>{74, 55, 15, 108, 123, 66, 86, 14, 5, 178, 188, 62}));
+  EXPECT_EQ(std::vector<int>(p.end() - 3, p.end()), (std::vector<int>{87, 140, 20}));
   EXPECT_EQ(r.Seed, 1869943390u);  // exactly 193 draws
-  std::array<bool, 193> seen{};
-  for (uint8_t v : p) seen[v] = true;
-  for (bool b : seen) EXPECT_TRUE(b);
+  // Every symbol once.
+  std::vector<int> sorted(p.begin(), p.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int> all(193);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(sorted, all);
 }
 
 TEST(ScriptLoader, HeaderChoosesFormatAndSeed) {

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Texts(const std::vector<TShownBox>& Boxes) {
-  std::vector<std::string> out;
-  for (const auto& b : Boxes) out.push_back(b.Text);
-  return out;
-}
-
 TEST(CommandsTimer, Errors) {
   struct {
     std::string Line;
@@ -66,7 +60,7 @@ TEST(CommandsTimer, PausedSpansDoNotCount) {
       RunLines({"TIMER START,1,CTDOWN,0 1:00:00", "TIMER PAUSE,1", "%A = @TIMER(1,S)", "WAIT 0.3",
                 "TIMER PAUSE,1,OFF", "INFO %A @TIMER(1,S) @TIMER(1,I)", "TIMER PAUSE,2",
                 "INFO @TIMER(2,S)"});
-  EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"2 1 00:01:00:00:0", "0"}));
+  EXPECT_EQ(BoxTexts(boxes), (std::vector<std::string>{"2 1 00:01:00:00:0", "0"}));
 }
 
 TEST(CommandsTimer, TimersRunWhereNoWindowCanBeShown) {
@@ -75,7 +69,7 @@ TEST(CommandsTimer, TimersRunWhereNoWindowCanBeShown) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   const auto boxes = RunLines({"TIMER START,9,CHRONO,0 0:0:1", "WAIT EVENT,30", "INFO @EVENT()"});
-  EXPECT_EQ(Texts(boxes), std::vector<std::string>{"TIMER9CHRONO"});
+  EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"TIMER9CHRONO"});
   ASSERT_NE(QCoreApplication::instance(), nullptr);
   EXPECT_EQ(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FunctionTestSupport.h"
+#include "ScriptTestSupport.h"
 #include "script/DateTimeRoutines.h"
 #include "script/ScriptEngine.h"
 

@@ -17,38 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "FunctionTestSupport.h"
+#include "ScriptTestSupport.h"
+#include "StandInDialogs.h"
 #include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
 
 namespace {
-
-// A dialog list with one dialog: its window owns the forms, and its elements answer the
-// readers.
-class TStandInDialogs : public TScriptDialogs {
- public:
-  TStandInDialogs() : Window(std::make_unique<QWidget>()) {}
-  bool Exists() const override { return true; }
-  QWidget* CurrentWindow() const override { return Window.get(); }
-  bool AssignElement(const std::string&, const std::string&) override { return false; }
-  void ResetCursor() override {}
-  void CloseAll() override {}
-  bool ElementText(const std::string& Name, std::string& Text) const override {
-    if (Name != "NAME") return false;
-    Text = "Alice";
-    return true;
-  }
-  bool ElementBounds(const std::string& Name, int (&Bounds)[4]) const override {
-    if (!Name.empty() && Name != "NAME") return false;
-    const int dialog[4] = {10, 20, 300, 200}, element[4] = {5, 6, 70, 18};
-    for (int i = 0; i < 4; ++i) Bounds[i] = Name.empty() ? dialog[i] : element[i];
-    return true;
-  }
-  std::string FocusedElement() const override { return "NAME"; }
-
- private:
-  std::unique_ptr<QWidget> Window;
-};
 
 // Runs Action on the next modal dialog, from inside that dialog's event loop.
 void OnNextModal(std::function<void(QDialog&)> Action) {
@@ -94,7 +68,9 @@ class FunctionBoxes : public ::testing::Test {
     Engine.Dialogs.reset();
     StartFunctionRun();
   }
-  void WithDialog() { Engine.Dialogs = std::make_unique<TStandInDialogs>(); }
+  void WithDialog() {
+    Engine.Dialogs = std::make_unique<TStandInDialogs>(TStandInDialogs::kWithWindow);
+  }
 };
 
 TEST_F(FunctionBoxes, MessageBoxesTellCaptionTypeAndButton) {

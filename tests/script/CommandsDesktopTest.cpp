@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "StandInDialogs.h"
 #include "script/Commands.h"
 #include "script/ExitWindows.h"
 #include "script/ScriptEngine.h"
@@ -24,11 +25,6 @@ bool Accept = true;
 bool RecordCall(const TLogindCall& Call) {
   Calls.push_back(Call);
   return Accept;
-}
-
-void Command(void (*Handler)(), const std::string& Line) {
-  StartLine(Line, Line.find(' '));
-  Handler();
 }
 
 TEST(CommandsDesktop, ExitWindowsWordsMapToLogindCalls) {
@@ -47,7 +43,7 @@ TEST(CommandsDesktop, ExitWindowsWordsMapToLogindCalls) {
     EXPECT_EQ(ExitWindowsFlags(c.Word), c.Flags) << c.Word;
     Calls.clear();
     Accept = c.Flags != 2;
-    Command(CmdExitWin, *c.Word ? std::string("EXITWIN ") + c.Word : "EXITWIN");
+    RunCommandLine(CmdExitWin, *c.Word ? std::string("EXITWIN ") + c.Word : "EXITWIN");
     EXPECT_EQ(Engine.ErrorCode, 0) << c.Word;
     ASSERT_EQ(Calls.size(), 1u) << c.Word;
     EXPECT_EQ(Calls[0].Method, c.Method) << c.Word;
@@ -60,7 +56,7 @@ TEST(CommandsDesktop, ExitWindowsWordsMapToLogindCalls) {
   // A word found elsewhere in the keyword string, or not at all, is error 14 and calls nothing.
   for (const char* word : {"OFF", "HALT", "OWEROFF"}) {
     Calls.clear();
-    Command(CmdExitWin, std::string("EXITWIN ") + word);
+    RunCommandLine(CmdExitWin, std::string("EXITWIN ") + word);
     EXPECT_EQ(Engine.ErrorCode, 14) << word;
     EXPECT_TRUE(Calls.empty()) << word;
   }
@@ -91,20 +87,11 @@ TEST(CommandsDesktop, ExecArgumentQuoting) {
   EXPECT_EQ(UnescapeEntryValue("\\sa\\\\b\\n"), " a\\b\n");
 }
 
-class TOneDialog : public TScriptDialogs {
- public:
-  bool Exists() const override { return true; }
-  QWidget* CurrentWindow() const override { return nullptr; }
-  bool AssignElement(const std::string&, const std::string&) override { return false; }
-  void ResetCursor() override {}
-  void CloseAll() override {}
-};
-
 TEST(CommandsDesktop, DdeWithADialogNeverConnects) {
   RunLines({"DDE LINK,service,topic"});
   EXPECT_EQ(Engine.ErrorCode, 22);
   RunLines({"REM"});
-  Engine.Dialogs = std::make_unique<TOneDialog>();
+  Engine.Dialogs = std::make_unique<TStandInDialogs>();
   struct {
     const char* Line;
     int Error;
@@ -122,7 +109,7 @@ TEST(CommandsDesktop, DdeWithADialogNeverConnects) {
   };
   for (const auto& c : cases) {
     Engine.OkFlag = true;
-    Command(CmdDde, c.Line);
+    RunCommandLine(CmdDde, c.Line);
     EXPECT_EQ(Engine.ErrorCode, c.Error) << c.Line;
     EXPECT_EQ(Engine.OkFlag, c.Ok) << c.Line;
   }
