@@ -1,6 +1,7 @@
 #include "game/EC_Conditions.h"
 
 #include "game/EC_Flow.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_ScriptData.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
@@ -20,6 +21,17 @@ bool VariableHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventSc
   return CompareValues(GetGameVariable(line.GetParam(1)), other, line.GetParam(4));
 }
 
+bool CharacterFaces(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
+                    const TLcfEventScriptLine& line) {
+  int32_t direction = line.GetParam(2);
+  if (direction < 0 || direction > 3) return false;
+  return s.GetCharacter(line.GetParam(1), frame).Facing == direction;
+}
+
+bool PartyRides(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  return LcfgParty && int64_t{LcfgParty->VehicleKind} == int64_t{line.GetParam(1)} + 1;
+}
+
 bool StartedByDecision(TLcfgBaseScripter&, const TLcfgScriptData& frame,
                        const TLcfEventScriptLine&) {
   return frame.StartedByDecision != 0;
@@ -31,10 +43,8 @@ bool MusicLooped(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScri
 
 // The kinds of condition, by p0.
 constexpr std::pair<int32_t, TCondition> kConditions[] = {
-    {0, SwitchHolds},
-    {1, VariableHolds},
-    {8, StartedByDecision},
-    {9, MusicLooped},
+    {0, SwitchHolds}, {1, VariableHolds},     {6, CharacterFaces},
+    {7, PartyRides},  {8, StartedByDecision}, {9, MusicLooped},
 };
 
 }  // namespace

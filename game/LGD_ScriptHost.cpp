@@ -1,6 +1,11 @@
 #include "game/LGD_ScriptHost.h"
 
+#include "game/LGD_Event.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
 
 int32_t GetGameVariable(int32_t id) {
@@ -33,33 +38,87 @@ void ClearMessageFace() {
   LcfgSystem->UpdateFaceSheet();
 }
 
-// The map's events, characters and the party come with their own units; until then the map holds
-// nothing that could run or wait.
-void RefreshEventPages() {}
-bool MapEventIsActive(int32_t) {
-  return false;
+void RefreshEventPages() {
+  RefreshPages();
 }
-void EraseMapEvent(int32_t) {}
-void OwnerScriptEnded(int32_t) {
+
+bool MapEventIsActive(int32_t eventId) {
+  TLcfgEventItem* event = FindLiveEvent(eventId);
+  return event && event->Active;
+}
+
+void EraseMapEvent(int32_t eventId) {
+  if (TLcfgEventItem* event = FindLiveEvent(eventId)) event->Active = 0;
+}
+
+void OwnerScriptEnded(int32_t eventId) {
+  // The owner may be gone (the map changed under the script): then only the face is cleared.
+  if (TLcfgEventItem* event = FindLiveEvent(eventId)) {
+    event->UpdateFacing();
+    event->RunningOwnScript = 0;
+  }
   ClearMessageFace();
 }
+
 bool AnyForcedRouteUnfinished() {
-  return false;
+  if (!LcfgMap) return false;
+  bool unfinished = false;
+  LcfgMap->ForEachCharacter([&unfinished](const TLcfgCharacter& c) {
+    if (c.ForcedRoute && !c.RouteDone) unfinished = true;
+  });
+  return unfinished;
 }
-void EndPartyMoveRoute() {}
+
+TSharedScript MapEventPageScript(int32_t eventId, int32_t page) {
+  return GetLiveEvent(eventId).PageScript(page);
+}
+
+void StartRequestedMapEvent(TLcfgBaseScripter& scripter) {
+  if (!LcfgMap) return;
+  for (int32_t i = 0; i < LcfgMap->Events.Count(); ++i) {
+    auto* event = dynamic_cast<TLcfgEventItem*>(LcfgMap->Events.ItemAt(i));
+    if (!event || !event->StartRequested) continue;
+    event->StartRequested = 0;
+    if (!event->Active || !event->ActivePage()) continue;
+    TLcfgScriptData& frame =
+        scripter.PushFrame(event->PageScript(event->GetPageNumber()), event->ID);
+    frame.StartedByDecision = event->StartedByDecision;
+    ClearMessageFace();
+    return;
+  }
+}
+
+void EndPartyMoveRoute() {
+  if (LcfgParty) LcfgParty->EndMoveRoute();
+}
+
 bool PartyBusyWithVehicle() {
-  return false;
+  return LcfgParty && (LcfgParty->Boarding || LcfgParty->Leaving || LcfgParty->AirshipMoving());
 }
-void PayForInn(int32_t) {
+
+void PayForInn(int32_t price) {
+  LiveStateSeams.Party->SubtractGold(price);
   GameSeams.Field->StayAtInn();
 }
-TSharedScript MapEventPageScript(int32_t, int32_t) {
-  RaiseMissing(65281);
-}
-void StartRequestedMapEvent(TLcfgBaseScripter&) {}
+
 bool ScriptStateMayLoad() {
-  return true;
+  return !LcfgParty || !LcfMap || LcfgParty->MapSaveCount == LcfMap->SaveCount;
 }
+
 bool SavedDataBaseMatches() {
-  return true;
+  return !LcfgParty || LcfgParty->DataBaseSaveCount == DataBaseSystem().SaveCount;
+}
+
+TLcfgCharacter& TLcfgBaseScripter::GetCharacter(int32_t code, const TLcfgScriptData& frame) const {
+  constexpr int32_t kParty = 10001, kFirstVehicle = 10002, kLastVehicle = 10004, kThisEvent = 10005;
+  TLcfgCharacter* character = nullptr;
+  if (code == kParty) {
+    character = LcfgParty;
+  } else if (code >= kFirstVehicle && code <= kLastVehicle) {
+    character = LiveStateSeams.Vehicles->Vehicle(code - kFirstVehicle + 1);
+  } else {
+    return GetLiveEvent(code == kThisEvent ? frame.OwnerEventID : code);
+  }
+  if (!character) RaiseMissing(65281);
+  return *character;
 }

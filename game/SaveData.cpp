@@ -1,7 +1,9 @@
 #include "game/SaveData.h"
 
 #include "game/LGD_CmnEvent.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/SysUtils.h"
@@ -21,10 +23,13 @@ TLcfgSaveData::TLcfgSaveData() {
   try {
     // The live-state table, in its order; each unit adds its record here.
     Create(LcfgSystem, 101);
+    Create(LcfgParty, 104);
     Create(LcfgMap, 111);
     Create(LcfgScripter, 113);
     Create(LcfgCommonEvent, 114);
     Create(LcfgBattleScripter, 0);
+    LinkPartyToMap(*LcfgMap, *LcfgParty);
+    LinkEventsToMap(*LcfgMap);
   } catch (...) {
     FreeAll();
     throw;

@@ -8,27 +8,46 @@ TMessageSeam standInMessage;
 TFieldSceneSeam standInField;
 TBattleSceneSeam standInBattle;
 TProgramSeam standInProgram;
+TInputSeam standInInput;
 
 }  // namespace
 
-TGameSeams GameSeams{&standInMessage, &standInField, &standInBattle, &standInProgram, nullptr};
+TGameSeams GameSeams{&standInMessage, &standInField, &standInBattle, &standInProgram,
+                     &standInInput};
 
 void ResetGameSeams() {
-  GameSeams = TGameSeams{&standInMessage, &standInField, &standInBattle, &standInProgram, nullptr};
+  GameSeams =
+      TGameSeams{&standInMessage, &standInField, &standInBattle, &standInProgram, &standInInput};
+}
+
+uint32_t TMultiInputSeam::State() const {
+  return input_.State();
+}
+uint32_t TMultiInputSeam::Trigger() const {
+  return input_.Trigger();
+}
+int TMultiInputSeam::Direction() const {
+  return input_.Direction();
+}
+void TMultiInputSeam::Update() {
+  input_.Update();
+}
+void TMultiInputSeam::Flush() {
+  input_.Flush();
 }
 
 uint32_t InputState() {
-  return GameSeams.Input ? GameSeams.Input->State() : 0;
+  return GameSeams.Input->State();
 }
 uint32_t InputTrigger() {
-  return GameSeams.Input ? GameSeams.Input->Trigger() : 0;
+  return GameSeams.Input->Trigger();
 }
 int InputDirection() {
-  return GameSeams.Input ? GameSeams.Input->Direction() : 0;
+  return GameSeams.Input->Direction();
 }
 void InputUpdate() {
-  if (GameSeams.Input) GameSeams.Input->Update();
+  GameSeams.Input->Update();
 }
 void InputFlush() {
-  if (GameSeams.Input) GameSeams.Input->Flush();
+  GameSeams.Input->Flush();
 }

@@ -31,6 +31,20 @@ class TMessageSeam {
   virtual std::string TakeQueued() { return {}; }
 };
 
+// A battle that the map starts: the troop, the backdrop (an image name, or the terrain's), and
+// the rules of its start.
+struct TBattleRequest {
+  int32_t TroopID = 0;
+  // The battle condition: 0 none special.
+  int32_t Condition = 0;
+  std::string BackdropName;
+  int32_t TerrainID = 0;
+  bool EscapeAllowed = true;
+  bool DefeatContinues = false;
+  bool FirstStrike = false;
+  bool StartedByEvent = false;
+};
+
 // The map scene.
 class TFieldSceneSeam {
  public:
@@ -39,8 +53,8 @@ class TFieldSceneSeam {
   virtual void StayAtInn() {}
   // Enters the game-over scene when no party member can fight.
   virtual void CheckGameOver() {}
-  // Starts the battle that the party's encounter set up in the battle request.
-  virtual void StartBattle() {}
+  // Starts a battle (a random encounter of the party).
+  virtual void StartBattle(const TBattleRequest& /*request*/) {}
 };
 
 // The battle scene.
@@ -66,13 +80,38 @@ class TProgramSeam {
   virtual bool IsEventEndKeyHeld() const { return false; }
 };
 
+// The input as the game reads it once a frame (the poller's sets of buttons, bit = ordinal).
+class TInputSeam {
+ public:
+  virtual ~TInputSeam() = default;
+  virtual uint32_t State() const { return 0; }
+  virtual uint32_t Trigger() const { return 0; }
+  // 0 none, 2 down, 4 left, 6 right, 8 up.
+  virtual int Direction() const { return 0; }
+  virtual void Update() {}
+  virtual void Flush() {}
+};
+
+// The input poller as the game's input.
+class TMultiInputSeam : public TInputSeam {
+ public:
+  explicit TMultiInputSeam(TMultiInput& input) : input_(input) {}
+  uint32_t State() const override;
+  uint32_t Trigger() const override;
+  int Direction() const override;
+  void Update() override;
+  void Flush() override;
+
+ private:
+  TMultiInput& input_;
+};
+
 struct TGameSeams {
   TMessageSeam* Message;
   TFieldSceneSeam* Field;
   TBattleSceneSeam* Battle;
   TProgramSeam* Program;
-  // The input poller; null reads as no button at all.
-  TMultiInput* Input;
+  TInputSeam* Input;
 };
 
 extern TGameSeams GameSeams;

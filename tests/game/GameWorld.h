@@ -31,6 +31,8 @@ class GameWorld : public ::testing::Test {
     chips().UpperFlags[kWallChip] = 0;
     map.SetChipSet(0);
     map.Links.Party = &party;
+    // The tests of the map and its characters use plain characters for the events.
+    map.Links.NewEvent = {};
     party.SetPosition(1, 0, 0);
   }
   ~GameWorld() override {

@@ -15,6 +15,7 @@
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 #include "game/ScriptSeams.h"
+#include "media/MultiInput.h"
 #include "resources/ResourceStrings.h"
 
 struct TLineRow {
@@ -93,9 +94,29 @@ class FakeMessage : public TMessageSeam {
   }
 };
 
+class FakeInput : public TInputSeam {
+ public:
+  uint32_t Held = 0, Pressed = 0;
+  int Dir = 0;
+  int Updates = 0, Flushes = 0;
+  uint32_t State() const override { return Held; }
+  uint32_t Trigger() const override { return Pressed; }
+  int Direction() const override { return Dir; }
+  void Update() override { ++Updates; }
+  void Flush() override { ++Flushes; }
+  void Press(TMultiInputButton b) {
+    Held |= ButtonBit(b);
+    Pressed |= ButtonBit(b);
+  }
+  void Clear() { Held = Pressed = 0; }
+};
+
 class ScriptTest : public ::testing::Test {
  protected:
-  ScriptTest() { GameSeams.Message = &message; }
+  ScriptTest() {
+    GameSeams.Message = &message;
+    GameSeams.Input = &input;
+  }
   ~ScriptTest() override { ResetGameSeams(); }
 
   // A common event of the database, with its trigger and list; the live common events are made
@@ -118,6 +139,7 @@ class ScriptTest : public ::testing::Test {
   TLcfDataBase db;
   TLcfgSaveData save;
   FakeMessage message;
+  FakeInput input;
 };
 
 // Runs a statement and expects it to raise the resource string's text.

@@ -311,3 +311,53 @@ TEST(EventCommandTable, IsSortedUniqueAndNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScripterInput : public ScriptTest {};
+
+TEST_F(ScripterInput, KeyCodesByClassLaterClassesWin) {
+  struct Case {
+    const char* Name;
+    std::vector<TMultiInputButton> Pressed;
+    std::function<void(TLcfgBaseScripter&)> Accept;
+    int32_t Code;
+  };
+  const Case cases[] = {
+      {"nothing accepted", {ibDecision}, [](auto&) {}, 0},
+      {"decision", {ibDecision}, [](auto& s) { s.AcceptDecision = 1; }, 5},
+      {"cancel wins over decision",
+       {ibDecision, ibCancel},
+       [](auto& s) { s.AcceptDecision = s.AcceptCancel = 1; },
+       6},
+      {"highest digit", {ibNum2, ibNum7}, [](auto& s) { s.AcceptDigits = 1; }, 17},
+      {"first operator in order", {ibAdd, ibDivide}, [](auto& s) { s.AcceptOperators = 1; }, 23},
+      {"shift", {ibShift}, [](auto& s) { s.AcceptShift = 1; }, 7},
+      {"directions: up first", {ibLeft, ibUp}, [](auto& s) { s.AcceptDirections = 1; }, 4},
+      {"single up returns at once",
+       {ibUp, ibShift},
+       [](auto& s) { s.AcceptUp = s.AcceptShift = 1; },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLcfgScripter s;
+    c.Accept(s);
+    input.Clear();
+    for (TMultiInputButton b : c.Pressed) input.Press(b);
+    EXPECT_EQ(s.ReadKeyCode(true), c.Code);
+  }
+}
+
+TEST_F(ScripterInput, AWaitForTheDecisionKeyIgnoresItsTenths) {
+  LcfgScripter->PushFrame(MakeScript({{kEcWait, 0, {3, 1}}, SetVariable(0, 1, 1)}), 0);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(input.Updates, 1);
+  for (int i = 0; i < 30; ++i) LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 0);
+  input.Press(ibDecision);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 1);
+}
+
+}  // namespace

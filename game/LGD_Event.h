@@ -1,0 +1,99 @@
+#pragma once
+// The live events of the current map. Each is a map character bound to the map file's event with
+// the same id: it chooses its active page from the page conditions whenever the game state
+// changes, takes its graphic, movement and trigger from that page, moves by the page's move type,
+// asks to be started when its trigger fires, and runs a parallel-process page itself.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "data/LD_Event.h"
+#include "game/LGD_Character.h"
+#include "game/LGD_Scripter.h"
+#include "game/LiveStateSeams.h"
+
+// Page triggers; an event without an active page reports kTriggerNone.
+enum : int32_t {
+  kTriggerDecision = 0,
+  kTriggerPartyTouch = 1,
+  kTriggerEventTouch = 2,
+  kTriggerAutoStart = 3,
+  kTriggerParallel = 4,
+  kTriggerNone = 5,
+};
+
+// Move types of a page.
+enum : uint8_t {
+  kMoveTypeFixed = 0,
+  kMoveTypeRandom = 1,
+  kMoveTypeVertical = 2,
+  kMoveTypeHorizontal = 3,
+  kMoveTypeTowardParty = 4,
+  kMoveTypeAwayFromParty = 5,
+  kMoveTypeRoute = 6,
+};
+
+class TLcfgEventItem : public TLcfgCharacter {
+ public:
+  explicit TLcfgEventItem(int32_t id);
+  KESTREL_RECORD_SCHEMA
+
+  uint8_t StartRequested = 0;
+  int32_t PageRouteIndex = 0;
+  uint8_t StartedByDecision = 0;
+  TLcfgRegularScripter PageScripter;
+
+  // Character defaults, then the map file's event: its position, the current map, and the page.
+  void Reset() override;
+  // The map file's event looked up again, and the page chosen.
+  void AfterLoad() override;
+
+  // The map file's event with this id, or null.
+  const TLcfEventItem* DataBaseEvent() const { return event_; }
+  const TLcfEventPageItem* ActivePage() const { return page_; }
+  // Binds the event to the map file's event (entering a map): its position and its page.
+  void SetupFrom(TLcfEventItem& source);
+  // The active page's number; 0 without one.
+  int32_t GetPageNumber() const;
+  // The active page's trigger; kTriggerNone without one.
+  int32_t GetTrigger() const;
+  // The page whose conditions hold, last page first; a new page is taken over.
+  void ChoosePage();
+  // Marks the event to be started by the foreground interpreter, and turns it toward the party
+  // for a trigger of the party.
+  void RequestStart();
+  // A page's list, copied once per page and shared by the frames that run it.
+  TSharedScript PageScript(int32_t page);
+
+  void Move(int32_t direction) override;
+  void UpdateSelfMovement() override;
+  void UpdateFacing() override;
+  void Update() override;
+  void Draw(TCirrelBoard& board) override;
+
+ private:
+  void TakeOverPage(TLcfEventPageItem& page);
+  bool PageConditionsHold(const TLcfEventPageItem& page) const;
+  // The party stands on the event, which is not on its layer and waits for a touch of events.
+  void CheckPartyOnEvent();
+  // The event walked into the party on the party's layer.
+  void CheckBumpIntoParty();
+  // Frames between self-moves, by the page's frequency.
+  int32_t MoveWait(bool random) const;
+
+  TLcfEventItem* event_ = nullptr;
+  TLcfEventPageItem* page_ = nullptr;
+  std::vector<std::pair<int32_t, TSharedScript>> scripts_;
+};
+
+// The live event with an id; Exception with string 65281 when the map has none.
+TLcfgEventItem& GetLiveEvent(int32_t eventId);
+// The live event with an id, or null.
+TLcfgEventItem* FindLiveEvent(int32_t eventId);
+// Every live event chooses its page again, in list order.
+void RefreshPages();
+
+class TLcfgMap;
+// Makes the live map hold events of this class: created, set up from the map file's events, and
+// refreshed through it; and lets it ask whether the foreground script runs.
+void LinkEventsToMap(TLcfgMap& map);

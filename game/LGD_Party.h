@@ -1,0 +1,102 @@
+#pragma once
+// The party's sprite on the map: the one character the player moves. Beyond a map character it
+// reads the input, starts map events by the decision key and by touch, meets troops at random,
+// takes terrain damage, boards and leaves the vehicles, moves to another place (with the map
+// tree's settings for the map), and keeps the view on the party or scrolls it.
+#include <array>
+#include <cstdint>
+
+#include "game/LGD_Character.h"
+
+// Vehicle kinds as the party counts them.
+enum : int32_t {
+  kOnFoot = 0,
+  kBoat = 1,
+  kShip = 2,
+  kAirship = 3,
+};
+
+class TLcfgParty : public TLcfgCharacter {
+ public:
+  static constexpr int32_t kViewOffsetX = 2304;
+  static constexpr int32_t kViewOffsetY = 1792;
+  static constexpr std::array<int32_t, 7> kScrollSpeeds{0, 4, 8, 16, 32, 64, 128};
+  // The airship's counters move by this much a frame.
+  static constexpr int32_t kAltitudeStep = 8;
+
+  TLcfgParty();
+  KESTREL_RECORD_SCHEMA
+
+  uint8_t Boarding = 0;
+  uint8_t Aboard = 0;
+  int32_t VehicleKind = kOnFoot;
+  uint8_t Leaving = 0;
+  int32_t WalkingSpeed = 4;
+  uint8_t MenuRequested = 0;
+  uint8_t ViewFollows = 1;
+  int32_t ViewOffsetX = kViewOffsetX;
+  int32_t ViewOffsetY = kViewOffsetY;
+  int32_t ViewTargetX = kViewOffsetX;
+  int32_t ViewTargetY = kViewOffsetY;
+  int32_t ScrollSpeed = 16;
+  int32_t EncounterTotal = 0;
+  uint8_t EncounterPending = 0;
+  int32_t MapSaveCount = 0;
+  int32_t DataBaseSaveCount = 0;
+
+  void Reset() override;
+  // Values out of their range brought back; then the live map set up for the party's map.
+  void AfterLoad() override;
+  // The save counts of the current map and of the database, kept for the next load.
+  void BeforeSave() override;
+
+  bool CollidesWith(const TLcfgCharacter& other, bool heroLayerToo) const override;
+  bool CanPass(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) override;
+  void Move(int32_t direction) override;
+  void AdvanceStep(int32_t amount) override;
+  void UpdateSelfMovement() override;
+  void SetGraphic(const std::string& sheetName, int32_t index) override;
+  // The transfer: to a place of this map, or to another map with its settings.
+  void SetPosition(int32_t mapId, int32_t x, int32_t y) override;
+  void Update() override;
+  void Draw(TCirrelBoard& board) override;
+
+  void ResetPattern();
+  void UpdateGraphicFromLeader();
+  // Start the events on the party's tile (not on its layer), or ahead of it (on its layer, across
+  // up to three counters for the decision key), whose trigger matches; whether one started.
+  bool TriggerHere(int32_t trigger, bool byDecision);
+  bool TriggerAhead(int32_t trigger, bool byDecision);
+  // The decision key for a vehicle: whether it was used.
+  bool BoardOrLeaveVehicle();
+  void LeaveVehicleAtOnce();
+  // Moves the view's target by tiles (0 up, 1 right, 2 down, 3 left) at a speed 1..6.
+  void ScrollView(int32_t direction, int32_t tiles, int32_t speed);
+  void ReturnView(int32_t speed);
+  int32_t GetScrollFrames() const;
+  void SetViewOffsetX(int32_t value);
+  void SetViewOffsetY(int32_t value);
+  // Adds a step's terrain to the encounter total and may make an encounter pending.
+  void CheckEncounter();
+  void StartEncounter();
+  // The airship rises or lands.
+  bool AirshipMoving() const;
+
+ private:
+  void TerrainEffectsOfStep();
+  void FollowStep(int32_t amount, int32_t dirX, int32_t dirY);
+  void MoveViewTowardTarget();
+  void LandAirship();
+  void ApplyMapTreeSettings(int32_t mapId);
+  bool StartEventsAt(int32_t x, int32_t y, bool partyLayer, int32_t trigger, bool byDecision);
+  TLcfgCharacter* Vehicle(int32_t kind) const;
+  bool EventBlocksTile(int32_t x, int32_t y) const;
+};
+
+// The party; the save-data object creates it.
+extern TLcfgParty* LcfgParty;
+
+class TLcfgMap;
+// Makes the party the live map's party: the map asks it for the map to enter, and gives it its
+// graphic and view offsets when it enters one.
+void LinkPartyToMap(TLcfgMap& map, TLcfgParty& party);

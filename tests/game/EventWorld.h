@@ -1,0 +1,109 @@
+#pragma once
+// A map with live events and the party for the tests of map events and the party character: the
+// map file held as the program's map, its events with their pages, and fakes of the party-wide
+// state, the screen and the map scene.
+#include <filesystem>
+#include <vector>
+
+#include "ScriptFixture.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "game/LGD_Event.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LiveStateSeams.h"
+
+class FakePartyState : public TPartyStateSeam {
+ public:
+  std::vector<int32_t> Items, Members;
+  int32_t Timer1 = 0, Timer2 = 0;
+  int32_t Steps = 0;
+  int32_t Hurt = 0;  // members that lose HP on damaging terrain
+  std::vector<int32_t> Damages, Heals;
+
+  bool HasItem(int32_t id) const override { return Contains(Items, id); }
+  bool IsMember(int32_t id) const override { return Contains(Members, id); }
+  int32_t TimerSeconds(int32_t timer) const override { return timer == 1 ? Timer1 : Timer2; }
+  void CountStep() override { ++Steps; }
+  int32_t DamageOnTerrain(int32_t hp) override {
+    Damages.push_back(hp);
+    return Hurt;
+  }
+  void HealOnTerrain(int32_t hp) override { Heals.push_back(hp); }
+
+ private:
+  static bool Contains(const std::vector<int32_t>& v, int32_t x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  }
+};
+
+class FakeScreen : public TScreenSeam {
+ public:
+  std::vector<std::vector<int32_t>> Flashes;
+  void Flash(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) override {
+    Flashes.push_back({r, g, b, level, frames});
+  }
+};
+
+class FakeField : public TFieldSceneSeam {
+ public:
+  std::vector<TBattleRequest> Battles;
+  void StartBattle(const TBattleRequest& request) override { Battles.push_back(request); }
+};
+
+class EventWorld : public ScriptTest {
+ protected:
+  explicit EventWorld(uint8_t scrollType = kScrollNone) {
+    file.ID = 1;
+    file.Resize(20, 15);
+    file.SetScrollType(scrollType);
+    for (int32_t y = 0; y < 15; ++y)
+      for (int32_t x = 0; x < 20; ++x) file.LowerLayer.SetTile(x, y, 5000);
+    LcfMap = &file;
+    LcfMapTree = &tree;
+    LcfgMap->SetChipSet(0);
+    party.MapID = 1;
+    party.X = 5;
+    party.Y = 5;
+    LiveStateSeams = {&partyState, &screen, LiveStateSeams.Vehicles};
+    GameSeams.Field = &field;
+  }
+  ~EventWorld() override {
+    ResetLiveStateSeams();
+    LcfMap = nullptr;
+    LcfMapTree = nullptr;
+  }
+
+  // An event of the map file with one page per trigger given, each running `list`.
+  TLcfEventItem& AddEvent(int32_t id, int32_t x, int32_t y) {
+    TLcfEventItem& e = file.Events.GetOrCreateItem(id);
+    e.X = x;
+    e.Y = y;
+    e.Pages.Clear();
+    return e;
+  }
+  TLcfEventPageItem& AddPage(TLcfEventItem& e, int32_t trigger, TLcfEventScriptList list,
+                             uint8_t layer = kLayerParty) {
+    TLcfEventPageItem& page = e.Pages.AddNewItem();
+    page.Trigger = static_cast<uint8_t>(trigger);
+    page.Layer = layer;
+    page.Script = std::move(list);
+    return page;
+  }
+  // The live event, made when missing (it binds to the file's event and chooses its page).
+  TLcfgEventItem& Live(int32_t id) {
+    return static_cast<TLcfgEventItem&>(LcfgMap->Events.GetOrCreateItem(id));
+  }
+  void Frame() {
+    LcfgMap->ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
+    LcfgMap->ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
+  }
+  TLcfChipSetItem& chips() { return LcfChipSet->GetItem(1); }
+
+  TLcfMap file;
+  TLcfMapTree tree;
+  TLcfgParty& party = *LcfgParty;
+  FakePartyState partyState;
+  FakeScreen screen;
+  FakeField field;
+};

@@ -1,0 +1,186 @@
+// Live map events: the page whose conditions hold, triggers and start requests, and the
+// parallel process of a page.
+#include <gtest/gtest.h>
+
+#include "EventWorld.h"
+
+namespace {
+
+class MapEvents : public EventWorld {};
+
+TEST_F(MapEvents, TheHighestPageWhoseConditionsHoldWinsForEachKindOfCondition) {
+  struct Case {
+    const char* Name;
+    uint8_t Flag;
+    std::function<void(TLcfEventCondition&)> Set;  // the condition of page 2
+    std::function<void(FakePartyState&)> Meet;     // makes it hold
+  };
+  const Case cases[] = {
+      {"switch A", kCondSwitchA, [](auto& c) { c.SwitchA = 3; },
+       [](FakePartyState&) { LcfgSystem->SetSwitch(3, 1); }},
+      {"switch B", kCondSwitchB, [](auto& c) { c.SwitchB = 4; },
+       [](FakePartyState&) { LcfgSystem->SetSwitch(4, 1); }},
+      {"variable at least", kCondVariable,
+       [](auto& c) {
+         c.VariableID = 2;
+         c.VariableValue = 5;
+         c.CompareOp = 1;
+       },
+       [](FakePartyState&) { LcfgSystem->SetVariable(2, 6); }},
+      {"variable not equal", kCondVariable,
+       [](auto& c) {
+         c.VariableID = 2;
+         c.VariableValue = 0;
+         c.CompareOp = 5;
+       },
+       [](FakePartyState&) { LcfgSystem->SetVariable(2, -1); }},
+      {"item held", kCondItem, [](auto& c) { c.ItemID = 7; },
+       [](FakePartyState& p) { p.Items = {7}; }},
+      {"actor in the party", kCondActor, [](auto& c) { c.ActorID = 2; },
+       [](FakePartyState& p) {
+         p.Members = {1, 2};
+       }},
+      {"timer 1 at most", kCondTimer, [](auto& c) { c.TimerSeconds = 30; },
+       [](FakePartyState& p) { p.Timer1 = 30; }},
+      {"timer 2 at most", kCondTimer2, [](auto& c) { c.Timer2Seconds = 10; },
+       [](FakePartyState& p) { p.Timer2 = 9; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    save.ResetAll();
+    partyState = FakePartyState{};
+    partyState.Timer1 = partyState.Timer2 = 100;
+    TLcfEventItem& e = AddEvent(1, 2, 2);
+    AddPage(e, kTriggerDecision, MakeList({}));
+    TLcfEventPageItem& second = AddPage(e, kTriggerDecision, MakeList({}));
+    second.Condition.Flags = c.Flag;
+    c.Set(second.Condition);
+    LcfgMap->Events.Clear();
+    TLcfgEventItem& live = Live(1);
+    EXPECT_EQ(live.GetPageNumber(), 1);
+    c.Meet(partyState);
+    RefreshPages();
+    EXPECT_EQ(live.GetPageNumber(), 2);
+  }
+}
+
+TEST_F(MapEvents, NoPageMeansThroughAndTriggerNone) {
+  TLcfEventItem& e = AddEvent(1, 2, 2);
+  AddPage(e, kTriggerDecision, MakeList({})).Condition.Flags = kCondSwitchA;
+  TLcfgEventItem& live = Live(1);
+  EXPECT_EQ(live.GetPageNumber(), 0);
+  EXPECT_EQ(live.GetTrigger(), kTriggerNone);
+  EXPECT_EQ(live.Through, 1);
+}
+
+TEST_F(MapEvents, AnOperatorOutsideTheSixHolds) {
+  TLcfEventItem& e = AddEvent(1, 2, 2);
+  AddPage(e, kTriggerDecision, MakeList({}));
+  TLcfEventPageItem& second = AddPage(e, kTriggerDecision, MakeList({}));
+  second.Condition.Flags = kCondVariable;
+  second.Condition.VariableValue = 100;
+  second.Condition.CompareOp = 9;
+  EXPECT_EQ(Live(1).GetPageNumber(), 2);
+}
+
+TEST_F(MapEvents, AnAutoStartPageRunsItsScriptAndOneWithOnlyTheEndLineNeverAsks) {
+  TLcfEventItem& empty = AddEvent(1, 2, 2);
+  AddPage(empty, kTriggerAutoStart, MakeList({}));
+  TLcfEventItem& once = AddEvent(2, 3, 3);
+  // The script turns its own switch on, which takes the event to its second page.
+  AddPage(once, kTriggerAutoStart, MakeList({AddToVariable(0, 1, 1), SwitchOn(0, 9)}));
+  AddPage(once, kTriggerDecision, MakeList({})).Condition.Flags = kCondSwitchA;
+  once.Pages.GetItem(2).Condition.SwitchA = 9;
+  Live(1);
+  Live(2);
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    LcfgScripter->RunFrame();
+  }
+  EXPECT_EQ(Live(1).StartRequested, 0);
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_EQ(Live(2).GetPageNumber(), 2);
+}
+
+TEST_F(MapEvents, AParallelPageRestartsWhenItIsChosenAgain) {
+  TLcfEventItem& e = AddEvent(1, 2, 2);
+  AddPage(e, kTriggerParallel,
+          MakeList({AddToVariable(0, 1, 1), {kEcWait, 0, {10}}, AddToVariable(0, 2, 1)}));
+  AddPage(e, kTriggerDecision, MakeList({})).Condition.Flags = kCondSwitchA;
+  e.Pages.GetItem(2).Condition.SwitchA = 5;
+  TLcfgEventItem& live = Live(1);
+  Frame();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_TRUE(live.PageScripter.IsRunning());
+  LcfgSystem->SetSwitch(5, 1);
+  RefreshPages();
+  LcfgSystem->SetSwitch(5, 0);
+  RefreshPages();
+  Frame();
+  // Started again from its first line, not resumed inside its wait.
+  EXPECT_EQ(Var(1), 2);
+  EXPECT_EQ(Var(2), 0);
+}
+
+TEST_F(MapEvents, EraseEventAndCallEventOfTheOwner) {
+  TLcfEventItem& e = AddEvent(4, 2, 2);
+  AddPage(e, kTriggerDecision, MakeList({{kEcCallEvent, 0, {1, 10005, 2}}, {kEcEraseEvent, 0}}));
+  AddPage(e, kTriggerDecision, MakeList({AddToVariable(0, 1, 1)})).Condition.Flags = kCondSwitchA;
+  TLcfgEventItem& live = Live(4);
+  live.RequestStart();
+  EXPECT_EQ(live.StartRequested, 1);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_EQ(live.Active, 0);
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+  EXPECT_EQ(live.RunningOwnScript, 0);
+}
+
+TEST_F(MapEvents, TheEventThatStartedAScriptTurnsToThePartyAndBackAfterwards) {
+  TLcfEventItem& e = AddEvent(1, 5, 3);
+  AddPage(e, kTriggerDecision, MakeList({AddToVariable(0, 1, 1)})).Direction = kDirDown;
+  TLcfgEventItem& live = Live(1);
+  party.X = 5;
+  party.Y = 5;
+  live.SetDirection(kDirLeft);
+  live.SetFacing(kDirLeft);
+  live.RequestStart();
+  EXPECT_EQ(live.Facing, kDirDown);
+  EXPECT_EQ(live.MoveDirection, kDirLeft);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_EQ(live.Facing, kDirLeft);
+}
+
+class WrappingMapEvents : public EventWorld {
+ protected:
+  WrappingMapEvents() : EventWorld(kScrollBoth) {}
+};
+
+TEST_F(WrappingMapEvents, AnEventTouchFiresWhenTheEventBumpsIntoThePartyAcrossTheEdge) {
+  TLcfEventItem& e = AddEvent(1, 19, 5);
+  AddPage(e, kTriggerEventTouch, MakeList({AddToVariable(0, 1, 1)}));
+  party.X = 0;
+  party.Y = 5;
+  TLcfgEventItem& live = Live(1);
+  live.Move(kDirRight);
+  EXPECT_EQ(live.StepRemaining, 0);
+  EXPECT_EQ(live.StartRequested, 1);
+  EXPECT_EQ(live.StartedByDecision, 0);
+}
+
+TEST_F(MapEvents, ACallToAPageOfAMissingEventPushesNothing) {
+  LcfgScripter->PushFrame(MakeScript({{kEcCallEvent, 0, {1, 77, 1}}}), 0);
+  EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65281);
+  EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
+}
+
+TEST_F(MapEvents, AParallelScriptWhoseOwnerIsGoneStops) {
+  AddCommonEvent(1, kCommonEventCallOnly, MakeList({AddToVariable(0, 1, 1)}));
+  TLcfgRegularScripter s;
+  s.Start(99, MakeScript({AddToVariable(0, 1, 1), AddToVariable(0, 1, 1)}));
+  s.RunFrame();
+  EXPECT_EQ(Var(1), 1);
+}
+
+}  // namespace
