@@ -125,7 +125,8 @@ void TFormLcfGameMain::FormShow() {
   DataBase->Load(GameFolder);
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();
-  GameSeams.Input = GameInput;
+  GameInputSeam = std::make_unique<TMultiInputSeam>(*GameInput);
+  GameSeams.Input = GameInputSeam.get();
   GameSeams.Program = &ProgramSeam;
   for (const TSceneRow& Row : SceneTable()) {
     Scenes[Row.Id] = CreateScene(Row);
@@ -157,6 +158,7 @@ void TFormLcfGameMain::FormDestroy() {
   SaveData.reset();
   DataBase.reset();
   ResetGameSeams();
+  GameInputSeam.reset();
   for (int I = 0; I < kSceneCount; I++) {
     SetSceneObject(I, nullptr);
     Scenes[I].reset();

@@ -10,6 +10,7 @@
 
 class TCirrelDraw;
 class TMultiInput;
+class TMultiInputSeam;
 class InputDevices;
 class TLcfScene;
 class TLcfMapTree;
@@ -55,6 +56,7 @@ class TFormLcfGameMain {
   std::unique_ptr<InputDevices> HeadlessDevices;
   std::unique_ptr<TCirrelDraw> GameDrawObject;
   std::unique_ptr<TMultiInput> GameInputObject;
+  std::unique_ptr<TMultiInputSeam> GameInputSeam;
   std::unique_ptr<TLcfMapTree> MapTree;
   std::unique_ptr<TLcfMap> Map;
   std::unique_ptr<TLcfDataBase> DataBase;
