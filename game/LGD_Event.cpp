@@ -331,6 +331,8 @@ void LinkEventsToMap(TLcfgMap& map) {
   map.Links.SetupEvent = [](TLcfgCharacter& event, const TLcfEventItem& source) {
     if (auto* live = dynamic_cast<TLcfgEventItem*>(&event))
       live->SetupFrom(const_cast<TLcfEventItem&>(source));
+    else
+      event.SetPosition(LcfMap ? LcfMap->ID : 0, source.X, source.Y);
   };
   map.Links.RefreshEventPages = [] { RefreshPages(); };
   map.Links.IsEventRunning = [] { return ForegroundRuns(); };
