@@ -32,6 +32,13 @@ std::string& CodePage() {
   return page;
 }
 
+// Which bytes begin a double-byte character in the code page: 0 none, 1 Shift-JIS, 2 the other
+// East Asian double-byte code pages (lead bytes 0x81-0xFE).
+int& LeadByteKind() {
+  static int kind = 1;
+  return kind;
+}
+
 bool IsFile(const std::string& Path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(Path, ec);
@@ -76,7 +83,9 @@ void SetRuntimePackagePath(const std::string& Path) {
     throw EWriteError("Impossible de créer le fichier " + settings.FileName());
 }
 
-void OverrideRuntimePackagePath(const std::string& Path) { PackageOverride() = Path; }
+void OverrideRuntimePackagePath(const std::string& Path) {
+  PackageOverride() = Path;
+}
 
 bool IsFullPackage() {
   std::string value = ReadIniString(GameFolder + "Kestrel.ini", "Kestrel", "FullPackageFlag", "");
@@ -112,14 +121,30 @@ std::string FindAssetFile(const std::string& Name, const std::string& Folder,
   return GameNameToFileName(Name);
 }
 
-const std::string& GameCodePage() { return CodePage(); }
+const std::string& GameCodePage() {
+  return CodePage();
+}
 
 bool SetGameCodePage(const std::string& Page) {
   std::string name = Page;
   if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name = "CP" + name;
   if (!IsKnownCodePage(name)) return false;
   CodePage() = name;
+  LeadByteKind() = name == "CP932"                                         ? 1
+                   : name == "CP936" || name == "CP949" || name == "CP950" ? 2
+                                                                           : 0;
   return true;
+}
+
+bool IsGameLeadByte(unsigned char Byte) {
+  switch (LeadByteKind()) {
+    case 1:
+      return (Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC);
+    case 2:
+      return Byte >= 0x81 && Byte <= 0xFE;
+    default:
+      return false;
+  }
 }
 
 std::string GameNameToFileName(const std::string& Name) {

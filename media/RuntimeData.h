@@ -37,6 +37,9 @@ std::string FindAssetFile(const std::string& Name, const std::string& Folder,
 // code page the system cannot convert.
 const std::string& GameCodePage();
 bool SetGameCodePage(const std::string& CodePage);
+// True when the byte begins a double-byte character in the game's code page (never in a
+// single-byte code page such as CP1252, where "\xE9" is one letter).
+bool IsGameLeadByte(unsigned char Byte);
 // A name from game data (bytes in the game's code page) as a file-system name (UTF-8); ASCII names
 // are unchanged.
 std::string GameNameToFileName(const std::string& Name);

@@ -1,0 +1,47 @@
+// Game text on a window's sheet: a line of 50 half-width characters, the same in Shift-JIS
+// (25 double-byte characters), in microseconds a line ("us_per_line").
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "scenes/GR_System.h"
+
+namespace {
+
+void MakeSkin(TLcfSystemGraphic& Graphic) {
+  TCirrelSheet& skin = Graphic.Skin;
+  for (int i = 0; i < 256; ++i) skin.SetPaletteColor(i, static_cast<uint8_t>(i), 0, 0);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 160; ++x) skin.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x + y) % 200);
+  skin.UpdateColors();
+}
+
+void Line(benchmark::State& State, const std::string& Text) {
+  TLcfSystemGraphic graphic;
+  MakeSkin(graphic);
+  TCirrelSheet sheet;
+  sheet.SetSize(320, 80);
+  for (auto _ : State) {
+    graphic.DrawText(sheet, 8, 8, Text, 0);
+    benchmark::DoNotOptimize(sheet.Pixels());
+  }
+  State.counters["us_per_line"] =
+      benchmark::Counter(static_cast<double>(State.iterations()) * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_TextLineHalfWidth(benchmark::State& State) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += static_cast<char>('A' + i % 26);
+  Line(State, text);
+}
+BENCHMARK(BM_TextLineHalfWidth);
+
+void BM_TextLineDoubleByte(benchmark::State& State) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += "\x93\xFA";
+  Line(State, text);
+}
+BENCHMARK(BM_TextLineDoubleByte);
+
+}  // namespace

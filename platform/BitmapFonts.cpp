@@ -1,0 +1,75 @@
+#include "platform/BitmapFonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/PlatformError.h"
+
+struct BitmapFonts::Library {
+  FT_Library Handle = nullptr;
+  std::array<FT_Face, 3> Faces{};
+
+  ~Library() {
+    for (FT_Face face : Faces)
+      if (face) FT_Done_Face(face);
+    if (Handle) FT_Done_FreeType(Handle);
+  }
+};
+
+std::string BitmapFonts::FaceFile(FontFace Face, int Kind) {
+  switch (Face) {
+    case FontFace::Latin1:
+      return "shnm6x12a.pcf.gz";
+    case FontFace::Kana:
+      return "shnm6x12r.pcf.gz";
+    case FontFace::Kanji:
+      break;
+  }
+  return Kind == 0 ? "shnmk12.pcf.gz" : "shnmk12maru.pcf.gz";
+}
+
+BitmapFonts::BitmapFonts(int Kind, const std::string& Folder) : Lib(std::make_unique<Library>()) {
+  if (FT_Error error = FT_Init_FreeType(&Lib->Handle))
+    throw PlatformError(error, "FreeType cannot start");
+  for (int i = 0; i < 3; ++i) {
+    std::string path = Folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += FaceFile(static_cast<FontFace>(i), Kind);
+    FT_Face face = nullptr;
+    if (FT_Error error = FT_New_Face(Lib->Handle, path.c_str(), 0, &face))
+      throw PlatformError(
+          error, "cannot open the font " + path + "; install the Debian package " + kFontPackage);
+    Lib->Faces[i] = face;
+    // The fonts carry one character map in their own encoding, which FreeType does not select by
+    // itself unless it is Unicode; and one fixed size.
+    if (face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
+    if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
+  }
+}
+
+BitmapFonts::~BitmapFonts() = default;
+
+bool BitmapFonts::Render(FontFace Face, uint32_t Code, GlyphMask& Mask) const {
+  Mask.fill(0);
+  FT_Face face = Lib->Faces[static_cast<int>(Face)];
+  const FT_UInt index = FT_Get_Char_Index(face, Code);
+  if (index == 0) return false;
+  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+  for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
+    const int y = ascent - slot->bitmap_top + row;
+    if (y < 0 || y >= 12) continue;
+    const unsigned char* bits = bitmap.buffer + row * bitmap.pitch;
+    for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
+      const int x = slot->bitmap_left + col;
+      if (x < 0 || x >= 12) continue;
+      const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                           ? (bits[col >> 3] >> (7 - (col & 7))) & 1
+                           : bits[col] >= 128;
+      Mask[y * 12 + x] = ink ? 1 : 0;
+    }
+  }
+  return true;
+}
