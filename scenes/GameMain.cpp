@@ -27,6 +27,7 @@
 #include "platform/Window.h"
 #include "resources/ResourceStrings.h"
 #include "scenes/FrameLoop.h"
+#include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/HeadlessPlay.h"
 #include "scenes/LS_Base.h"
@@ -124,6 +125,7 @@ void TFormLcfGameMain::FormShow() {
   DataBase = std::make_unique<TLcfDataBase>();
   DataBase->Load(GameFolder);
   SaveData = std::make_unique<TLcfgSaveData>();
+  LcfgSystem->SetScreen(std::make_unique<TLcfSystemGraphic>());
   SaveData->ResetAll();
   GameInputSeam = std::make_unique<TMultiInputSeam>(*GameInput);
   GameSeams.Input = GameInputSeam.get();
