@@ -592,7 +592,7 @@ void TLcfgCharacter::ExecuteMoveRoute(TLcfMoveRoute& route, int32_t& index, bool
   }
 }
 
-bool TLcfgCharacter::PerformMoveCommand(int32_t code) {
+void TLcfgCharacter::HeadAsMove(int32_t code) {
   switch (code) {
     case kMoveRandom:
       FaceRandom();
@@ -605,16 +605,13 @@ bool TLcfgCharacter::PerformMoveCommand(int32_t code) {
       break;
     case kMoveForward:
       break;
-    default:
+    default:  // the eight directions
       MoveDirection = static_cast<uint8_t>(code);
       break;
   }
-  Move(MoveDirection);
-  return StepRemaining > 0;
 }
 
-void TLcfgCharacter::PerformTurnCommand(int32_t code) {
-  MoveDirection = Facing;
+void TLcfgCharacter::HeadAsTurn(int32_t code) {
   switch (code) {
     case kTurnRight:
       TurnRight();
@@ -641,6 +638,17 @@ void TLcfgCharacter::PerformTurnCommand(int32_t code) {
       MoveDirection = static_cast<uint8_t>(code - kFaceUp);
       break;
   }
+}
+
+bool TLcfgCharacter::PerformMoveCommand(int32_t code) {
+  HeadAsMove(code);
+  Move(MoveDirection);
+  return StepRemaining > 0;
+}
+
+void TLcfgCharacter::PerformTurnCommand(int32_t code) {
+  MoveDirection = Facing;
+  HeadAsTurn(code);
   Facing = MoveDirection;
 }
 
@@ -651,44 +659,10 @@ bool TLcfgCharacter::PerformJump(TLcfMoveRoute& route, int32_t& index) {
   for (; index < count; ++index) {
     const int32_t code = route.Commands[static_cast<size_t>(index)].Code;
     if (code == kMoveEndJump) break;
-    if (code >= kDirUp && code <= kMoveAwayFromHero) {
-      if (code == kMoveRandom)
-        FaceRandom();
-      else if (code == kMoveTowardHero)
-        FaceHero();
-      else if (code == kMoveAwayFromHero)
-        FaceAwayFromHero();
-      else
-        MoveDirection = static_cast<uint8_t>(code);
-    } else if (code >= kFaceUp && code <= kFaceAwayFromHeroDir) {
-      // Turns inside a jump turn the direction the jump is heading.
-      switch (code) {
-        case kTurnRight:
-          TurnRight();
-          break;
-        case kTurnLeft:
-          TurnLeft();
-          break;
-        case kTurnAround:
-          TurnAround();
-          break;
-        case kTurnRandom90:
-          TurnRandom90();
-          break;
-        case kFaceRandomDir:
-          FaceRandom();
-          break;
-        case kFaceHeroDir:
-          FaceHero();
-          break;
-        case kFaceAwayFromHeroDir:
-          FaceAwayFromHero();
-          break;
-        default:
-          MoveDirection = static_cast<uint8_t>(code - kFaceUp);
-          break;
-      }
-    }
+    // Moves head as they would; turns turn the direction the jump is heading. Every move, the
+    // forward one included, carries the target one tile on.
+    if (code >= kDirUp && code <= kMoveAwayFromHero) HeadAsMove(code);
+    if (code >= kFaceUp && code <= kFaceAwayFromHeroDir) HeadAsTurn(code);
     if (code < kFaceUp) {
       const TDirectionStep d = DirectionStep(MoveDirection);
       tx += d.X;

@@ -230,6 +230,9 @@ class TLcfgCharacter : public TCatalogItem {
   bool UpdateForcedRoute();
 
  private:
+  // The direction a move command (0..11) or a turn command (12..22) heads in.
+  void HeadAsMove(int32_t code);
+  void HeadAsTurn(int32_t code);
   bool PerformMoveCommand(int32_t code);
   void PerformTurnCommand(int32_t code);
   // The begin-jump command at Index: false when the route ended before its end jump.
