@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/DataBaseObj.h"
+#include "data/TileIds.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_System.h"
 #include "media/Random.h"
@@ -378,7 +379,7 @@ bool TLcfgCharacter::CanPass(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
     const int32_t fx = map.WrapX(fromX), fy = map.WrapY(fromY);
     const int32_t side = DirectionTo(fx, fy, toX, toY);
     if (Layer == kLayerBelow && SheetName.empty() && map.ChipSet &&
-        !(map.ChipSet->GetTileUpperFlags(10000 + CharIndex) & (1 << side)))
+        !(map.ChipSet->GetTileUpperFlags(kUpperTileFirst + CharIndex) & (1 << side)))
       heroLayerToo = true;
     if (!map.IsPassable(fx, fy, ID, side)) return false;
   }

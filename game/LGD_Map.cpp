@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "data/TileIds.h"
 #include "media/RuntimeData.h"
 #include "media/SysUtils.h"
 
@@ -12,8 +13,6 @@ TLcfgMap* LcfgMap = nullptr;
 
 namespace {
 
-constexpr int32_t kLowerSubstitutedBase = 5000;
-constexpr int32_t kUpperBase = 10000;
 constexpr int32_t kMapMissingMessage = 65286;
 
 // Lower-tile shapes (id mod 50) that an edge-shape tile lets characters cross.
@@ -38,9 +37,12 @@ constexpr bool IsOpenShape(int32_t shape) {
   }
 }
 
-int32_t Substituted(int32_t tile, int32_t base, const std::array<uint8_t, 144>& table) {
-  if (tile >= base && tile < base + 144) return base + table[static_cast<size_t>(tile - base)];
-  return tile;
+// A tile of the range that begins at Base replaced through its table; other tiles unchanged.
+int32_t Substituted(int32_t tile, TTileRange range, int32_t base,
+                    const std::array<uint8_t, TLcfgMap::kSubstitutions>& table) {
+  const TTileClass c = ClassifyTileId(tile);
+  if (c.Range != range || c.Index >= TLcfgMap::kSubstitutions) return tile;
+  return base + table[static_cast<size_t>(c.Index)];
 }
 
 }  // namespace
@@ -157,12 +159,14 @@ void TLcfgMap::BindChipSet() {
 
 int32_t TLcfgMap::GetLowerTile(int32_t x, int32_t y) const {
   if (!LcfMap) return -1;
-  return Substituted(LcfMap->LowerLayer.GetTile(x, y), kLowerSubstitutedBase, LowerSubstitution);
+  return Substituted(LcfMap->LowerLayer.GetTile(x, y), TTileRange::Lower, kLowerTileFirst,
+                     LowerSubstitution);
 }
 
 int32_t TLcfgMap::GetUpperTile(int32_t x, int32_t y) const {
   if (!LcfMap) return -1;
-  return Substituted(LcfMap->UpperLayer.GetTile(x, y), kUpperBase, UpperSubstitution);
+  return Substituted(LcfMap->UpperLayer.GetTile(x, y), TTileRange::Upper, kUpperTileFirst,
+                     UpperSubstitution);
 }
 
 void TLcfgMap::SubstituteTile(int32_t layer, int32_t oldTile, int32_t newTile) {
@@ -276,11 +280,12 @@ int32_t TLcfgMap::GetEventTileAt(int32_t x, int32_t y, int32_t ignoredEventId) c
   if (int32_t tile = IndexedTile(x, y); tile >= 0) {
     for (int32_t slot = LastSlotAt(tile, INT32_MAX); slot >= 0; slot = LastSlotAt(tile, slot))
       if (const TLcfgCharacter& e = *Events.ItemAt(slot); showsTile(e))
-        return kUpperBase + e.CharIndex;
+        return kUpperTileFirst + e.CharIndex;
     return 0;
   }
   for (int32_t i = Events.Count() - 1; i >= 0; --i)
-    if (const TLcfgCharacter& e = *Events.ItemAt(i); showsTile(e)) return kUpperBase + e.CharIndex;
+    if (const TLcfgCharacter& e = *Events.ItemAt(i); showsTile(e))
+      return kUpperTileFirst + e.CharIndex;
   return 0;
 }
 
@@ -373,8 +378,11 @@ bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t ignoredEventId, int32_t 
   if (side < 0 || side > 7 || !ChipSet) return false;
   int32_t lowerTile = GetLowerTile(x, y);
   int32_t upperTile = GetUpperTile(x, y);
-  int32_t lower = lowerTile >= 0 ? ChipSet->GetTileLowerFlags(lowerTile) : 0;
-  int32_t upper = upperTile >= 0 ? ChipSet->GetTileUpperFlags(upperTile) : 0;
+  // A cell outside the map (-1) has no flags: nothing crosses it.
+  const bool noLower = ClassifyTileId(lowerTile).Range == TTileRange::None;
+  const bool noUpper = ClassifyTileId(upperTile).Range == TTileRange::None;
+  int32_t lower = noLower ? 0 : ChipSet->GetTileLowerFlags(lowerTile);
+  int32_t upper = noUpper ? 0 : ChipSet->GetTileUpperFlags(upperTile);
   if (int32_t eventTile = GetEventTileAt(x, y, ignoredEventId); eventTile > 0) {
     int32_t flags = ChipSet->GetTileUpperFlags(eventTile);
     if (!(flags & kChipAbove)) upper = flags;
@@ -384,7 +392,7 @@ bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t ignoredEventId, int32_t 
   if (!(upper & kChipAbove)) return true;
   if (lower & sides) return true;
   // The tile above characters leaves it to the lower tile's shape.
-  return (lower & kChipEdgeShape) && lowerTile >= 0 && IsOpenShape(lowerTile % 50);
+  return (lower & kChipEdgeShape) && IsOpenShape(lowerTile % kTileShapes);
 }
 
 int32_t TLcfgMap::GetCharacterCount() const {

@@ -14,6 +14,7 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/TileIds.h"
 #include "game/LGD_Character.h"
 
 // The program's map file and map tree objects. The program creates both at start and sets these;
@@ -80,7 +81,7 @@ class TLcfgMap : public TCatalogBaseItem {
   // Where the party stands in the view, in 1/16 pixel.
   static constexpr int32_t kPartyViewX = 2304;
   static constexpr int32_t kPartyViewY = 1792;
-  static constexpr int32_t kSubstitutions = 144;
+  static constexpr int32_t kSubstitutions = kLowerTiles;  // and as many upper tiles
 
   TLcfgMap();
   KESTREL_RECORD_SCHEMA
