@@ -10,7 +10,7 @@ namespace {
 constexpr unsigned X = kExternalEffect;
 
 const TCommandEntry kGroupD[] = {
-    {"DIALOG", 1, nullptr, X},
+    {"DIALOG", 1, CmdDialog, X},
     {"ELSE", 7, CmdElse, 0},
     {"END", 10, CmdEnd, 0},
     {"DDE", 12, CmdDde, X},

@@ -72,3 +72,6 @@ void CmdTaskbar();
 
 // Wave sounds (CommandsSound.cpp).
 void CmdPlay();
+
+// Dialog windows (DialogCommand.cpp).
+void CmdDialog();

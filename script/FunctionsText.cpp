@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "script/Dlgwin.h"
 #include "script/FunctionSupport.h"
 #include "script/Functions.h"
 #include "script/Parameters.h"
@@ -209,6 +210,7 @@ std::string FnEvent() {
     out += Engine.Settings.FieldSeparator;
     out += IntToVarText(Engine.PendingEventDialog);
   }
+  if (!Engine.PendingEvent.empty()) AnnounceReceivedEvent(Engine.PendingEvent);
   Engine.PendingEvent.clear();
   return out;
 }

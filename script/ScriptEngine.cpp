@@ -5,6 +5,7 @@ TScriptEngine Engine;
 void PostScriptEvent(const std::string& Name, int DialogIndex) {
   Engine.PendingEvent = Name;
   Engine.PendingEventDialog = DialogIndex;
+  AnnouncePendingEvent(true);
 }
 
 bool DialogExists() {

@@ -266,5 +266,9 @@ inline void ScriptError(int Code) {
 // upper-cased; an extension's text is kept as it was given.
 void PostScriptEvent(const std::string& Name, int DialogIndex);
 
+// Tells a host that watches the runtime whether an event waits to be read (the object named
+// "RavelinEventLog" gets the dynamic property "pending"; see Dlgwin.cpp).
+void AnnouncePendingEvent(bool pending);
+
 // True while a dialog exists.
 bool DialogExists();

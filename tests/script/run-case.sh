@@ -2,7 +2,7 @@
 # Runs one script case: run-case.sh COMPILER RUNNER CASE.rav digit|legacy
 # The case file is a plain script whose REM lines also describe the test:
 #   REM expect LINE       a line ravelin-run --robot must print (in order; all of them, nothing else)
-#   REM robot STEP        a step of the robot file
+#   REM robot STEP        a step of the robot file ($work: the temporary folder)
 #   REM args WORDS        the words passed to ravelin-run (shell quoting; $work is the case's
 #                         temporary folder, and the variables of the environment can be used)
 #   REM given NAME TEXT   a line of the file NAME in the temporary folder, written before the run
@@ -39,7 +39,8 @@ flags=()
 "$compiler" "$meta/script.rav" -o "$meta/script.rvs" "${flags[@]}"
 
 sed -n 's/^REM expect //p' "$case" > "$meta/expected"
-sed -n 's/^REM robot //p' "$case" > "$meta/robot"
+# "$work" in a robot step is the case's temporary folder.
+sed -n 's/^REM robot //p' "$case" | sed "s|\$work|$work|g" > "$meta/robot"
 args=$(sed -n 's/^REM args //p' "$case")
 eval "set -- $args"
 

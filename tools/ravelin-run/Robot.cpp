@@ -2,15 +2,21 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -48,6 +54,73 @@ std::vector<QWidget*> ScriptWindows() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && !qobject_cast<QMessageBox*>(w)) out.push_back(w);
   return out;
+}
+
+// True while an event the script has not read waits (the runtime's event log says so).
+bool EventPending() {
+  const QObject* log =
+      qApp->findChild<QObject*>(QStringLiteral("RavelinEventLog"), Qt::FindDirectChildrenOnly);
+  return log && log->property("pending").toBool();
+}
+
+// The window of the script's current dialog, else the active window, else the last one.
+QWidget* CurrentDialog() {
+  const std::vector<QWidget*> windows = ScriptWindows();
+  for (QWidget* w : windows)
+    if (w->property("ravelinCurrent").toBool()) return w;
+  QWidget* active = QApplication::activeWindow();
+  if (active && !qobject_cast<QMessageBox*>(active)) return active;
+  return windows.empty() ? nullptr : windows.back();
+}
+
+// A menu item of a script window by its caption without "&".
+QAction* FindMenuItem(const QString& Name) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMessageBox*>(window)) continue;
+    for (QAction* action : window->findChildren<QAction*>())
+      if (action->objectName().compare(Name, Qt::CaseInsensitive) == 0 && action->isEnabled())
+        return action;
+  }
+  return nullptr;
+}
+
+// The widget that takes the keys of an element (an element may hand its focus to a child).
+QWidget* KeyTarget(QWidget* W) {
+  while (W->focusProxy()) W = W->focusProxy();
+  return W;
+}
+
+void SendKey(QWidget* W, const QString& Key) {
+  const QKeySequence sequence = QKeySequence::fromString(Key);
+  if (sequence.isEmpty()) return;
+  const QKeyCombination combination = sequence[0];
+  QWidget* target = KeyTarget(W);
+  target->setFocus();
+  const QString text = combination.keyboardModifiers() & ~Qt::ShiftModifier ? QString()
+                       : QKeySequence(combination.key()).toString().size() == 1
+                           ? QKeySequence(combination.key()).toString()
+                           : QString();
+  QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers(), text);
+  QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers(), text);
+  QCoreApplication::sendEvent(target, &press);
+  if (target) QCoreApplication::sendEvent(target, &release);
+}
+
+// Selects item Index of a list, combo box, radio group or tab strip as a user would.
+bool SelectItem(QWidget* W, int Index) {
+  if (auto* list = qobject_cast<QListWidget*>(W)) {
+    list->setCurrentRow(Index);
+  } else if (auto* combo = qobject_cast<QComboBox*>(W)) {
+    combo->setCurrentIndex(Index);
+    Q_EMIT combo->activated(Index);
+  } else if (auto* tabs = W->findChild<QTabBar*>()) {
+    tabs->setCurrentIndex(Index);
+  } else {
+    const QList<QRadioButton*> buttons = W->findChildren<QRadioButton*>();
+    if (Index < 0 || Index >= buttons.size()) return false;
+    buttons[Index]->click();
+  }
+  return true;
 }
 
 QWidget* FindElement(const QString& Name) {
@@ -127,6 +200,33 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
       step.Action = TRobotStep::Set;
       step.Name = rest.section(u' ', 0, 0);
       step.Text = rest.section(u' ', 1);
+    } else if ((word == QLatin1String("select") || word == QLatin1String("check") ||
+                word == QLatin1String("key")) &&
+               !rest.section(u' ', 1).isEmpty()) {
+      step.Action = word == QLatin1String("select")  ? TRobotStep::Select
+                    : word == QLatin1String("check") ? TRobotStep::Check
+                                                     : TRobotStep::Key;
+      step.Name = rest.section(u' ', 0, 0);
+      step.Text = rest.section(u' ', 1).trimmed();
+      bool valid = true;
+      if (step.Action == TRobotStep::Select) step.Text.toInt(&valid);
+      const QString state = step.Text.toLower();
+      if (!valid || (step.Action == TRobotStep::Check && state != QLatin1String("on") &&
+                     state != QLatin1String("off"))) {
+        Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+        return false;
+      }
+    } else if (word == QLatin1String("wait") && !rest.isEmpty()) {
+      bool valid = false;
+      step.Action = TRobotStep::Wait;
+      step.Ms = rest.toInt(&valid);
+      if (!valid || step.Ms < 0) {
+        Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+        return false;
+      }
+    } else if (word == QLatin1String("snap") && !rest.isEmpty()) {
+      step.Action = TRobotStep::Snap;
+      step.Name = rest;
     } else if (word == QLatin1String("dialog") && (rest.toLower() == QLatin1String("accept") ||
                                                    rest.toLower() == QLatin1String("reject"))) {
       step.Action = TRobotStep::Dialog;
@@ -150,6 +250,14 @@ TRobot::TRobot(std::vector<TRobotStep> S) : Steps(std::move(S)) {
 }
 
 bool TRobot::eventFilter(QObject* Watched, QEvent* Event) {
+  // The runtime names every event the script reads on its event log object.
+  if (Event->type() == QEvent::DynamicPropertyChange &&
+      Watched->objectName() == QLatin1String("RavelinEventLog") &&
+      static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == "event") {
+    const QString line = QStringLiteral("event %1").arg(Watched->property("event").toString());
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+  }
   if (Event->type() == QEvent::Show) {
     auto* box = qobject_cast<QMessageBox*>(Watched);
     if (box && !box->property("robotSeen").toBool()) {
@@ -192,6 +300,12 @@ void TRobot::TryDialogStep() {
       qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
     return;
   const TRobotStep& step = Steps[Next];
+  // A step that can make an event waits until the script has read the last one, so that no
+  // event of the robot's replaces another before the script sees it.
+  if (step.Action != TRobotStep::Wait && step.Action != TRobotStep::Snap && EventPending()) {
+    WaitingSince = -1;
+    return;
+  }
   bool done = false;
   if (step.Action == TRobotStep::Dialog) {
     // A modal dialog of the runtime's own (print, file, colour...): accepted or rejected as the
@@ -204,17 +318,58 @@ void TRobot::TryDialogStep() {
       done = true;
     }
   } else if (step.Action == TRobotStep::Close) {
-    const std::vector<QWidget*> windows = ScriptWindows();
-    if (!windows.empty()) {
-      QWidget* active = QApplication::activeWindow();
-      (active && !qobject_cast<QMessageBox*>(active) ? active : windows.back())->close();
+    // The current dialog's close box.
+    if (QWidget* dialog = CurrentDialog()) {
+      dialog->close();
       done = true;
     }
+  } else if (step.Action == TRobotStep::Wait) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (WaitUntil < 0) WaitUntil = now + step.Ms;
+    if (now < WaitUntil) return;
+    WaitUntil = -1;
+    done = true;
+  } else if (step.Action == TRobotStep::Snap) {
+    if (QWidget* dialog = CurrentDialog()) {
+      const QImage picture = dialog->grab().toImage();
+      if (!picture.save(step.Name, "PNG")) {
+        std::fprintf(stderr, "ravelin-run: cannot write %s\n", step.Name.toUtf8().constData());
+        HasFailed = true;
+      }
+      const QString line = QStringLiteral("snap %1x%2").arg(picture.width()).arg(picture.height());
+      std::printf("%s\n", line.toUtf8().constData());
+      std::fflush(stdout);
+      done = true;
+    }
+  } else if (QAction* item = step.Action == TRobotStep::Click && !FindElement(step.Name)
+                                 ? FindMenuItem(step.Name)
+                                 : nullptr) {
+    item->trigger();
+    done = true;
   } else if (QWidget* element = FindElement(step.Name)) {
-    if (step.Action == TRobotStep::Click)
-      ClickWidget(element);
-    else
-      SetWidget(element, step.Text);
+    switch (step.Action) {
+      case TRobotStep::Click:
+        ClickWidget(element);
+        break;
+      case TRobotStep::Select:
+        if (!SelectItem(element, step.Text.toInt())) {
+          std::fprintf(stderr, "ravelin-run: %s has no item %s\n", step.Name.toUtf8().constData(),
+                       step.Text.toUtf8().constData());
+          HasFailed = true;
+        }
+        break;
+      case TRobotStep::Check:
+        if (auto* button = qobject_cast<QAbstractButton*>(element);
+            button && button->isChecked() != (step.Text.toLower() == QLatin1String("on")))
+          button->click();
+        break;
+      case TRobotStep::Key:
+        SendKey(element, step.Text);
+        break;
+      default:
+        SetWidget(element, step.Text);
+        break;
+    }
     done = true;
   }
   const qint64 now = QDateTime::currentMSecsSinceEpoch();

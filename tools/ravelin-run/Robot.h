@@ -8,9 +8,12 @@
 #include <vector>
 
 struct TRobotStep {
-  enum Kind { Box, Click, Set, Close, Dialog } Action = Box;
-  QString Name;  // BUTTON of box, NAME of click and set, ACCEPT or REJECT of dialog
-  QString Text;  // TEXT of set
+  enum Kind { Box, Click, Set, Select, Check, Key, Close, Wait, Snap, Dialog } Action = Box;
+  // BUTTON of box; NAME of click, set, select, check and key; FILE of snap; ACCEPT or REJECT of
+  // dialog
+  QString Name;
+  QString Text;  // TEXT of set, INDEX of select, ON or OFF of check, KEY of key
+  int Ms = 0;    // of wait
   int LineNumber = 0;
 };
 
@@ -34,4 +37,5 @@ class TRobot : public QObject {
   size_t Next = 0;
   bool HasFailed = false;
   qint64 WaitingSince = -1;
+  qint64 WaitUntil = -1;
 };

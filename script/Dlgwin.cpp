@@ -1,0 +1,686 @@
+#include "script/Dlgwin.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QScreen>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "script/DialogElements.h"
+#include "script/Pellctrls.h"
+#include "script/ScriptApp.h"
+#include "script/ScriptColors.h"
+#include "script/ScriptRegistry.h"
+#include "script/ScriptUtils.h"
+
+namespace {
+
+constexpr int kKeyF1 = 112, kKeyEscape = 27, kKeyDelete = 46;
+
+// The platform key code of a Qt key, for the keys that dialogs report.
+int PlatformKeyCode(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_F1:
+      return kKeyF1;
+    case Qt::Key_Escape:
+      return kKeyEscape;
+    case Qt::Key_Delete:
+      return kKeyDelete;
+    default:
+      return 0;
+  }
+}
+
+// The one event filter of a run, on the application: the three mouse flags, and the dialogs'
+// key preview.
+class TRuntimeEventFilter : public QObject {
+ public:
+  explicit TRuntimeEventFilter(TDialogList& list) : List(list) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: {
+        const bool down = event->type() == QEvent::MouseButtonPress;
+        switch (static_cast<QMouseEvent*>(event)->button()) {
+          case Qt::LeftButton:
+            List.MouseLeft = down;
+            break;
+          case Qt::RightButton:
+            List.MouseRight = down;
+            break;
+          case Qt::MiddleButton:
+            List.MouseMiddle = down;
+            break;
+          default:
+            break;
+        }
+        break;
+      }
+      case QEvent::KeyRelease: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* dialog = widget ? qobject_cast<TPellDialog*>(widget->window()) : nullptr;
+        if (dialog && List.IndexOf(dialog) >= 0) {
+          const int key = PlatformKeyCode(static_cast<QKeyEvent*>(event)->key());
+          if (key != 0 && dialog->FormKeyUp(key)) return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  TDialogList& List;
+};
+
+std::string UpperName(const std::string& name) {
+  return UpperCase(name);
+}
+
+// The opaque pixels of a picture (every colour but the transparent one, -1 the colour of the
+// top-left pixel) as a region: a rectangle one pixel high per run.
+QRegion OpaqueRegion(const QImage& picture, int transparentColor) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  QRgb transparent;
+  if (transparentColor == -1)
+    transparent = image.pixel(0, 0);
+  else
+    transparent = ScriptQColor(transparentColor).rgb();
+  std::vector<QRect> runs;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int x = 0;
+    while (x < image.width()) {
+      while (x < image.width() && (row[x] | 0xFF000000u) == (transparent | 0xFF000000u)) ++x;
+      const int start = x;
+      while (x < image.width() && (row[x] | 0xFF000000u) != (transparent | 0xFF000000u)) ++x;
+      if (x > start) runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  QRegion region;
+  region.setRects(runs.data(), static_cast<int>(runs.size()));
+  return region;
+}
+
+}  // namespace
+
+// ---- TPellDialog
+
+TPellDialog::TPellDialog(QWidget* owner) : QDialog(owner) {
+  SurfaceWidget = new QWidget(this);
+  SurfaceWidget->setObjectName(QStringLiteral("RavelinDialogSurface"));
+  SurfaceWidget->installEventFilter(this);
+  setModal(false);
+  ApplyBorder();
+}
+
+TPellDialog::~TPellDialog() = default;
+
+int TPellDialog::ClientWidth() const {
+  return SurfaceWidget->width();
+}
+
+int TPellDialog::ClientHeight() const {
+  return SurfaceWidget->height();
+}
+
+void TPellDialog::SetClientSize(int width, int height) {
+  const int menu = MenuBarWidget ? MenuBarWidget->sizeHint().height() : 0;
+  const QSize size(std::max(width, 0), std::max(height, 0) + menu);
+  if (Border == TBorderStyle::Sizeable || Border == TBorderStyle::SizeToolWin) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size);
+  } else {
+    setFixedSize(size);
+  }
+  LayoutChildren();
+}
+
+void TPellDialog::ApplyBorder() {
+  Qt::WindowFlags flags = Qt::Window;
+  switch (Border) {
+    case TBorderStyle::None:
+      flags |= Qt::FramelessWindowHint;
+      break;
+    case TBorderStyle::ToolWindow:
+    case TBorderStyle::SizeToolWin:
+      flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      break;
+    case TBorderStyle::Sizeable:
+      flags |= Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
+      [[fallthrough]];
+    case TBorderStyle::Single:
+      flags |= Qt::WindowTitleHint;
+      if (!NoSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (!NoMinimize) flags |= Qt::WindowMinimizeButtonHint;
+      break;
+  }
+  if (OnTop) flags |= Qt::WindowStaysOnTopHint;
+  const bool visible = isVisible();
+  setWindowFlags(flags);
+  setSizeGripEnabled(false);
+  if (visible) show();
+}
+
+void TPellDialog::PostDialogEvent(const std::string& name) {
+  TDialogList* list = ExistingDialogList();
+  PostScriptEvent(UpperName(name), list ? std::max(list->IndexOf(this), 0) : 0);
+}
+
+void TPellDialog::ControlClickEvent(QObject*, const std::string& name) {
+  PostDialogEvent(name);
+  Engine.LastClick = TScriptClick();
+}
+
+void TPellDialog::MouseClickEvent(QObject*, const std::string& name, Qt::MouseButton button,
+                                  QPoint at) {
+  PostDialogEvent(name);
+  TScriptClick click;
+  click.X = at.x();
+  click.Y = at.y();
+  click.Button = button == Qt::RightButton    ? "RIGHT"
+                 : button == Qt::MiddleButton ? "CENTER"
+                                              : "LEFT";
+  Engine.LastClick = click;
+}
+
+void TPellDialog::ButtonClickEvent(const std::string& elementName) {
+  ControlClickEvent(nullptr, elementName + "BUTTON");
+  if (Modal) {
+    Modal = false;
+    done(QDialog::Accepted);
+  }
+}
+
+bool TPellDialog::FormKeyUp(int key) {
+  if (key == kKeyF1 && HelpKey) {
+    ControlClickEvent(nullptr, "HELPBUTTON");
+  } else if (key == kKeyEscape && CancelKey) {
+    ControlClickEvent(nullptr, "CANCELBUTTON");
+    if (Modal) {
+      Modal = false;
+      done(QDialog::Rejected);
+    }
+  } else if (key == kKeyDelete && Design) {
+    ControlClickEvent(nullptr, "DELETE");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TPellDialog::CloseQuery() {
+  if (Engine.PendingEvent.empty()) PostDialogEvent("CLOSE");
+  TDialogList* list = ExistingDialogList();
+  return MayClose || Engine.StopFlag || (list && list->ShuttingDown);
+}
+
+void TPellDialog::RequestClose() {
+  close();
+}
+
+void TPellDialog::closeEvent(QCloseEvent* event) {
+  if (Released) {
+    event->accept();
+    return;
+  }
+  if (!CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  TDialogList* list = ExistingDialogList();
+  const bool isMain = list && list->IndexOf(this) == 0;
+  if (Engine.StopFlag || (!isMain && !Modal)) {
+    event->accept();
+    Release();
+  } else if (Modal) {
+    // Only hidden: the modal loop ends and the dialog can be shown again.
+    Modal = false;
+    event->accept();
+    done(QDialog::Rejected);
+  } else {
+    // The main dialog stays open while the run goes on; the script sees CLOSE and decides.
+    event->ignore();
+  }
+}
+
+void TPellDialog::Release() {
+  if (Released) return;
+  Released = true;
+  if (!SavedPositionName.empty()) SaveDialogPos(*this);
+  setAcceptDrops(false);
+  if (TDialogList* list = ExistingDialogList()) {
+    list->DroppedFiles.clear();
+    list->Remove(this);
+  }
+  hide();
+  // Freed once the handler that closed it has returned; the list no longer knows it.
+  deleteLater();
+}
+
+void TPellDialog::keyPressEvent(QKeyEvent* event) {
+  // Esc is the script's to report (CANCELBUTTON), never a silent close.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TPellDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!SavedPositionName.empty()) LoadDialogPos(*this);
+  if (TDialogList* list = ExistingDialogList(); list && list->AcceptDroppedFiles)
+    AcceptDrops = true;
+  setAcceptDrops(AcceptDrops);
+  if (width() > 0 && height() > 0) Reshape();
+}
+
+void TPellDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LayoutChildren();
+  if (Resizable && ExistingDialogList() && ExistingDialogList()->Exists()) {
+    Reshape();
+    PostDialogEvent("RESIZE");
+  }
+}
+
+void TPellDialog::LayoutChildren() {
+  int top = 0;
+  if (MenuBarWidget) {
+    top = MenuBarWidget->sizeHint().height();
+    MenuBarWidget->setGeometry(0, 0, width(), top);
+  }
+  SurfaceWidget->setGeometry(0, top, width(), std::max(height() - top, 0));
+}
+
+void TPellDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (AcceptDrops && event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TPellDialog::dropEvent(QDropEvent* event) {
+  if (!AcceptDrops) return;
+  std::vector<std::string> files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files.push_back(QStringToAnsi(url.toLocalFile()));
+  event->acceptProposedAction();
+  if (TDialogList* list = ExistingDialogList()) list->DroppedFiles = std::move(files);
+  PostDialogEvent("DRAGDROP");
+}
+
+bool TPellDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QVariant report = watched->property("ravelinMouseEvent");
+    if (watched == SurfaceWidget && ClickSurface) {
+      MouseClickEvent(watched, "CLICK", mouse->button(), mouse->position().toPoint());
+    } else if (report.isValid()) {
+      MouseClickEvent(watched, report.toString().toStdString(), mouse->button(),
+                      mouse->position().toPoint());
+    }
+  } else if (event->type() == QEvent::Paint && watched == SurfaceWidget && PaintReport) {
+    PostDialogEvent("PAINT");
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+QMenuBar* TPellDialog::MenuBar() {
+  if (!MenuBarWidget) {
+    MenuBarWidget = new QMenuBar(this);
+    MenuBarWidget->setNativeMenuBar(false);
+    MenuBarWidget->show();
+  }
+  return MenuBarWidget;
+}
+
+void TPellDialog::SetPopup(QMenu* menu) {
+  if (PopupMenu) PopupMenu->deleteLater();
+  PopupMenu = menu;
+}
+
+TDialogElement* TPellDialog::FindElement(const std::string& name) const {
+  for (const auto& e : Elements)
+    if (SameText(e->Name, name)) return e.get();
+  return nullptr;
+}
+
+TDialogElement* TPellDialog::ElementOfWidget(const QObject* widget) const {
+  for (const auto& e : Elements)
+    if (e->Widget == widget) return e.get();
+  return nullptr;
+}
+
+void TPellDialog::RemoveElement(TDialogElement* element) {
+  // Elements placed on it go with it: their widgets are children of its widget.
+  std::vector<const TDialogElement*> gone{element};
+  for (const auto& e : Elements)
+    for (const TDialogElement* c = e->Container; c; c = c->Container)
+      if (c == element) gone.push_back(e.get());
+  if (element->Widget) {
+    element->Widget->hide();
+    element->Widget->deleteLater();
+  }
+  std::erase_if(Elements, [&](const auto& e) {
+    return std::find(gone.begin(), gone.end(), e.get()) != gone.end();
+  });
+}
+
+const TNamedStyle* TPellDialog::FindStyle(const std::string& name) const {
+  for (const TNamedStyle& s : Styles)
+    if (SameText(s.Name, name)) return &s;
+  return nullptr;
+}
+
+void TPellDialog::Reshape() {
+  const bool anyPicture = std::any_of(Elements.begin(), Elements.end(), [](const auto& e) {
+    auto* bitmap = qobject_cast<TPellBitmap*>(e->Widget);
+    return bitmap && bitmap->isVisible() && bitmap->PictureIsBitmap && bitmap->Transparent;
+  });
+  if (!Shaped && !anyPicture) {
+    clearMask();
+    return;
+  }
+  QRegion region;
+  if (Shaped) {
+    if (MenuBarWidget) region += MenuBarWidget->geometry();
+  } else {
+    region = QRegion(rect());
+  }
+  for (const auto& e : Elements) {
+    QWidget* w = e->Widget;
+    if (!w || !w->isVisibleTo(this)) continue;
+    const QPoint at = w->mapTo(this, QPoint(0, 0));
+    auto* bitmap = qobject_cast<TPellBitmap*>(w);
+    if (bitmap && bitmap->PictureIsBitmap && bitmap->Transparent) {
+      const QRegion opaque =
+          OpaqueRegion(bitmap->Picture(), bitmap->TransparentColor).translated(at) &
+          QRegion(QRect(at, w->size()));
+      if (!Shaped) region -= QRect(at, w->size());
+      region += opaque;
+    } else if (!Shaped) {
+      continue;
+    } else if (auto* shape = qobject_cast<TPellShape*>(w); shape && shape->Transparent) {
+      region += QRegion(shape->Outline().toFillPolygon().toPolygon()).translated(at);
+    } else {
+      region += QRect(at, w->size());
+    }
+  }
+  setMask(region);
+}
+
+// ---- Saved position
+
+namespace {
+
+constexpr int kCurrentUser = 1;
+
+void PutInt(std::string& data, size_t at, int32_t value) {
+  std::memcpy(data.data() + at, &value, 4);
+}
+
+int32_t GetInt(const std::string& data, size_t at) {
+  int32_t value;
+  std::memcpy(&value, data.data() + at, 4);
+  return value;
+}
+
+std::string RegistryKeyPath() {
+  std::string key = Engine.Settings.RegistryKey;
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  return key;
+}
+
+}  // namespace
+
+void LoadDialogPos(TPellDialog& dialog) {
+  std::string data(20, '\0');
+  const auto stored = RegistryReadValue(kCurrentUser, RegistryKeyPath(), dialog.SavedPositionName);
+  // Any other size is not a position this runtime wrote.
+  if (stored && stored->Data.size() == 20) data = stored->Data;
+  const int32_t top = GetInt(data, 4), left = GetInt(data, 8);
+  const int32_t width = GetInt(data, 12), height = GetInt(data, 16);
+  if (height <= 40) return;
+  QPoint at = dialog.pos();
+  at.setY(top);
+  const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  if (!screen || left < screen->geometry().width()) at.setX(left);
+  dialog.move(at);
+  if (dialog.Resizable) {
+    QSize size = dialog.size();
+    if (width > 40) size.setWidth(width);
+    size.setHeight(height);
+    dialog.resize(size);
+  }
+  if (data[0] == 2) dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+}
+
+void SaveDialogPos(TPellDialog& dialog) {
+  std::string data(20, '\0');
+  const auto stored = RegistryReadValue(kCurrentUser, RegistryKeyPath(), dialog.SavedPositionName);
+  if (stored && stored->Data.size() == 20) data = stored->Data;
+  const bool maximised = dialog.windowState() & Qt::WindowMaximized;
+  data[0] = maximised ? 2 : 0;
+  data[1] = data[2] = data[3] = 0;
+  if (!maximised) {
+    const QRect frame = dialog.frameGeometry();
+    PutInt(data, 4, frame.top());
+    PutInt(data, 8, frame.left());
+    PutInt(data, 12, dialog.width());
+    PutInt(data, 16, dialog.height());
+  }
+  RegistryWriteValue(kCurrentUser, RegistryKeyPath(), dialog.SavedPositionName,
+                     TRegistryValue{kRegBinary, data});
+}
+
+// ---- TDialogList
+
+TDialogList::TDialogList() {
+  if (QApplication* app = EnsureApplication()) {
+    Filter = std::make_unique<TRuntimeEventFilter>(*this);
+    app->installEventFilter(Filter.get());
+    QObject::connect(app, &QGuiApplication::commitDataRequest, Filter.get(), [this] {
+      ShuttingDown = true;
+      if (TPellDialog* d = Current()) d->PostDialogEvent("CLOSE");
+    });
+  }
+}
+
+TDialogList::~TDialogList() {
+  for (auto& d : Dialogs) delete d.data();
+  ResetCursor();
+}
+
+bool TDialogList::Exists() const {
+  return std::any_of(Dialogs.begin(), Dialogs.end(), [](const auto& d) { return !d.isNull(); });
+}
+
+TPellDialog* TDialogList::At(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return Dialogs[static_cast<size_t>(index)];
+}
+
+TPellDialog* TDialogList::Current() const {
+  return At(CurrentAt);
+}
+
+void TDialogList::SelectDialog(int index) {
+  CurrentAt = index;
+  for (int i = 0; i < Count(); ++i)
+    if (TPellDialog* d = At(i)) d->setProperty("ravelinCurrent", i == index);
+}
+
+int TDialogList::IndexOf(const TPellDialog* dialog) const {
+  for (size_t i = 0; i < Dialogs.size(); ++i)
+    if (Dialogs[i] == dialog) return static_cast<int>(i);
+  return -1;
+}
+
+void TDialogList::Add(TPellDialog* dialog) {
+  Dialogs.emplace_back(dialog);
+  SelectDialog(Count() - 1);
+}
+
+void TDialogList::Remove(TPellDialog* dialog) {
+  std::erase_if(Dialogs, [dialog](const auto& d) { return d == dialog || d.isNull(); });
+  SelectDialog(0);
+}
+
+bool TDialogList::AssignElement(const std::string& name, const std::string& value) {
+  TPellDialog* dialog = Current();
+  return dialog && SetDialogElement(*dialog, name, value);
+}
+
+void TDialogList::ResetCursor() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void TDialogList::CloseAll() {
+  for (int i = Count() - 1; i >= 0; --i) {
+    QPointer<TPellDialog> dialog = At(i);
+    if (!dialog) continue;
+    dialog->close();
+    Delay(100);
+  }
+  for (auto& d : Dialogs) delete d.data();
+  Dialogs.clear();
+  CurrentAt = 0;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool TDialogList::ElementText(const std::string& name, std::string& text) const {
+  TPellDialog* dialog = Current();
+  return dialog && GetDialogElementText(*dialog, name, text);
+}
+
+bool TDialogList::ElementBounds(const std::string& name, int (&bounds)[4]) const {
+  TPellDialog* dialog = Current();
+  return dialog && DialogElementBounds(*dialog, name, true, bounds);
+}
+
+std::string TDialogList::FocusedElement() const {
+  TPellDialog* dialog = Current();
+  if (!dialog) return {};
+  for (QWidget* w = QApplication::focusWidget(); w && w != dialog; w = w->parentWidget())
+    if (TDialogElement* e = dialog->ElementOfWidget(w)) return e->Name;
+  return {};
+}
+
+TListElement* TDialogList::ListElement(const std::string& name) {
+  TPellDialog* dialog = Current();
+  TDialogElement* e = dialog ? dialog->FindElement(name) : nullptr;
+  if (e && (e->Kind == TElementKind::List || e->Kind == TElementKind::Combo)) return e;
+  return nullptr;
+}
+
+std::vector<std::string> TDialogList::TakeDroppedFiles() {
+  return std::exchange(DroppedFiles, {});
+}
+
+QWidget* TDialogList::ElementWidget(const std::string& name) const {
+  TPellDialog* dialog = Current();
+  TDialogElement* e = dialog ? dialog->FindElement(name) : nullptr;
+  return e ? e->Widget.data() : nullptr;
+}
+
+TDialogList& DialogList() {
+  if (auto* list = dynamic_cast<TDialogList*>(Engine.Dialogs.get())) return *list;
+  Engine.Dialogs = std::make_unique<TDialogList>();
+  return static_cast<TDialogList&>(*Engine.Dialogs);
+}
+
+TDialogList* ExistingDialogList() {
+  return dynamic_cast<TDialogList*>(Engine.Dialogs.get());
+}
+
+namespace {
+
+// The object a watching host (ravelin-run's robot) reads the script's events from.
+QObject* EventLog() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return nullptr;
+  static QPointer<QObject> log;
+  if (!log) {
+    log = new QObject(app);
+    log->setObjectName(QStringLiteral("RavelinEventLog"));
+  }
+  return log;
+}
+
+}  // namespace
+
+void AnnounceReceivedEvent(const std::string& name) {
+  if (QObject* log = EventLog()) {
+    log->setProperty("pending", false);
+    log->setProperty("event", AnsiToQString(name));
+  }
+}
+
+void AnnouncePendingEvent(bool pending) {
+  if (QObject* log = EventLog()) log->setProperty("pending", pending);
+}
+
+// ---- Scale and colours
+
+int ScreenPixelsPerInch() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 96;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
+
+int ScaleToScreen(int value) {
+  const int s = Engine.Settings.Scale;
+  if (s == 0) return value;
+  return static_cast<int>(static_cast<long long>(value) * ScreenPixelsPerInch() / s);
+}
+
+int ScaleToScript(int value) {
+  const int s = Engine.Settings.Scale;
+  if (s == 0) return value;
+  return static_cast<int>(static_cast<long long>(value) * s / ScreenPixelsPerInch());
+}
+
+int LineHeight() {
+  return ScreenPixelsPerInch() / 6 + 2;
+}
+
+QColor ScriptQColor(int32_t color) {
+  const auto value = static_cast<uint32_t>(color);
+  if (!(value & kSystemColorBit)) return QColor(RedOf(value), GreenOf(value), BlueOf(value));
+  const QPalette palette = QApplication::palette();
+  switch (value & 0xFF) {
+    case 5:
+      return palette.color(QPalette::Base);
+    case 7:
+    case 8:
+      return palette.color(QPalette::WindowText);
+    case 13:
+      return palette.color(QPalette::Highlight);
+    case 14:
+      return palette.color(QPalette::HighlightedText);
+    case 15:
+      return palette.color(QPalette::Button);
+    case 18:
+      return palette.color(QPalette::ButtonText);
+    default:
+      return palette.color(QPalette::Window);
+  }
+}

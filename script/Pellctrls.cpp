@@ -1,0 +1,491 @@
+#include "script/Pellctrls.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QTabBar>
+
+#include <algorithm>
+#include <climits>
+
+// ---- TPellBitmap
+
+TPellBitmap::TPellBitmap(QWidget* parent) : QWidget(parent) {}
+
+void TPellBitmap::SetPicture(const QImage& picture) {
+  PictureImage = picture;
+  Relayout();
+}
+
+void TPellBitmap::SetAutoSize(bool on) {
+  if (AutoSizeOn == on) return;
+  AutoSizeOn = on;
+  Relayout();
+}
+
+void TPellBitmap::SetStretch(bool on) {
+  if (StretchOn == on) return;
+  StretchOn = on;
+  Relayout();
+}
+
+void TPellBitmap::Relayout() {
+  if (AutoSizeOn && PictureImage.width() > 0 && PictureImage.height() > 0)
+    resize(PictureImage.size());
+  // Opaque only when a bitmap covers the whole element.
+  setAttribute(Qt::WA_OpaquePaintEvent, PictureIsBitmap && PictureImage.width() >= width() &&
+                                            PictureImage.height() >= height());
+  update();
+}
+
+void TPellBitmap::paintEvent(QPaintEvent*) {
+  if (PictureImage.isNull()) return;
+  QPainter painter(this);
+  if (StretchOn)
+    painter.drawImage(rect(), PictureImage);
+  else
+    painter.drawImage(0, 0, PictureImage);
+}
+
+// ---- TPellButton
+
+TPellButton::TPellButton(QWidget* parent) : QPushButton(parent) {
+  setAutoDefault(true);
+}
+
+void TPellButton::SetDefault(bool on) {
+  setDefault(on);
+}
+
+// ---- TPellCombo
+
+void TPellCombo::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  if (event->reason() != Qt::PopupFocusReason) Q_EMIT Exited();
+}
+
+// ---- TPellEdit
+
+TPellEdit::TPellEdit(QWidget* parent) : QWidget(parent) {
+  Recreate();
+}
+
+QString TPellEdit::Text() const {
+  if (auto* line = qobject_cast<QLineEdit*>(EditorWidget)) return line->text();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(EditorWidget)) return plain->toPlainText();
+  return {};
+}
+
+void TPellEdit::SetText(const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(EditorWidget)) line->setText(text);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(EditorWidget)) plain->setPlainText(text);
+}
+
+void TPellEdit::SetWordWrap(bool on) {
+  if (Wrap == on) return;
+  Wrap = on;
+  Recreate();
+}
+
+void TPellEdit::SetWantReturns(bool on) {
+  if (Multi == on) return;
+  Multi = on;
+  Recreate();
+}
+
+void TPellEdit::SetWantTabs(bool on) {
+  if (Tabs == on) return;
+  Tabs = on;
+  Recreate();
+}
+
+void TPellEdit::SetScrollBars(bool on) {
+  if (Scroll == on) return;
+  Scroll = on;
+  Recreate();
+}
+
+void TPellEdit::SetPassword(bool on) {
+  if (Password == on) return;
+  Password = on;
+  Recreate();
+}
+
+void TPellEdit::SetReadOnly(bool on) {
+  if (ReadOnlyOn == on) return;
+  ReadOnlyOn = on;
+  Recreate();
+}
+
+void TPellEdit::SetTextColor(const QColor& color, const QColor& background) {
+  QPalette p = palette();
+  if (color.isValid()) p.setColor(QPalette::Text, color);
+  if (background.isValid()) p.setColor(QPalette::Base, background);
+  setPalette(p);
+}
+
+void TPellEdit::Recreate() {
+  const QString text = Text();
+  const bool hadFocus = EditorWidget && EditorWidget->hasFocus();
+  delete EditorWidget;
+  if (Multi) {
+    auto* plain = new QPlainTextEdit(this);
+    plain->setLineWrapMode(Wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    plain->setVerticalScrollBarPolicy(Scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    plain->setHorizontalScrollBarPolicy(Scroll && !Wrap ? Qt::ScrollBarAlwaysOn
+                                                        : Qt::ScrollBarAlwaysOff);
+    plain->setTabChangesFocus(!Tabs);
+    plain->setReadOnly(ReadOnlyOn);
+    plain->setPlainText(text);
+    EditorWidget = plain;
+  } else {
+    auto* line = new QLineEdit(text, this);
+    if (Password) {
+      line->setEchoMode(QLineEdit::Password);
+      line->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
+    line->setReadOnly(ReadOnlyOn);
+    EditorWidget = line;
+  }
+  EditorWidget->installEventFilter(this);
+  EditorWidget->setGeometry(rect());
+  setFocusProxy(EditorWidget);
+  setFocusPolicy(EditorWidget->focusPolicy());
+  EditorWidget->show();
+  if (hadFocus) EditorWidget->setFocus();
+}
+
+void TPellEdit::resizeEvent(QResizeEvent*) {
+  if (EditorWidget) EditorWidget->setGeometry(rect());
+}
+
+bool TPellEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == EditorWidget && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    Q_EMIT Exited();
+  // A one-line edit takes no Tab unless it asks for it.
+  if (watched == EditorWidget && event->type() == QEvent::KeyPress && Tabs && !Multi &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+    if (auto* line = qobject_cast<QLineEdit*>(EditorWidget)) line->insert(QStringLiteral("\t"));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- TPellCustomGroup
+
+TPellCustomGroup::TPellCustomGroup(QWidget* parent) : QWidget(parent) {}
+
+void TPellCustomGroup::SetCaption(const QString& caption) {
+  CaptionText = caption;
+  Realign();
+  update();
+}
+
+QRect TPellCustomGroup::ChildArea() const {
+  return rect().adjusted(2, 2, -2, -2);
+}
+
+void TPellCustomGroup::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int h = fontMetrics().boundingRect(QStringLiteral("0")).height();
+  QRect frame = rect();
+  if (!CaptionText.isEmpty()) frame.setTop(h / 2 - 1);
+  // The 3D look: a highlight frame one pixel right and down, then the shadow frame, one pixel
+  // smaller at the right and bottom.
+  const QPalette& p = palette();
+  painter.setPen(p.color(QPalette::Light));
+  painter.drawRect(frame.adjusted(1, 1, -1, -1));
+  painter.setPen(p.color(QPalette::Dark));
+  painter.drawRect(frame.adjusted(0, 0, -2, -2));
+  if (!CaptionText.isEmpty()) {
+    const QRect text = fontMetrics().boundingRect(CaptionText).translated(8, 0);
+    const QRect box(8, 0, text.width(), fontMetrics().height());
+    painter.fillRect(box, p.color(backgroundRole()));
+    painter.setPen(p.color(foregroundRole()));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, CaptionText);
+  }
+}
+
+void TPellCustomGroup::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    Realign();
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+// ---- TPellRadioGroup
+
+TPellRadioGroup::TPellRadioGroup(QWidget* parent) : TPellCustomGroup(parent) {}
+
+void TPellRadioGroup::SetItems(const QStringList& items) {
+  ItemTexts = items;
+  Index = std::min(Index, static_cast<int>(ItemTexts.size()) - 1);
+  UpdateButtons();
+}
+
+void TPellRadioGroup::SetItemIndex(int index) {
+  index = std::clamp(index, -1, static_cast<int>(ButtonList.size()) - 1);
+  if (index == Index) return;
+  Updating = true;
+  if (Index >= 0 && Index < static_cast<int>(ButtonList.size()))
+    ButtonList[static_cast<size_t>(Index)]->setChecked(false);
+  Index = index;
+  if (Index >= 0) ButtonList[static_cast<size_t>(Index)]->setChecked(true);
+  Updating = false;
+}
+
+void TPellRadioGroup::UpdateButtons() {
+  while (ButtonList.size() < static_cast<size_t>(ItemTexts.size())) {
+    auto* button = new TPellGroupBtn(this);
+    // The group keeps one button checked itself, so that it can also check none.
+    button->setAutoExclusive(false);
+    button->setEnabled(isEnabled());
+    button->setFont(font());
+    button->hide();
+    QObject::connect(button, &QAbstractButton::clicked, this, [this, button] {
+      if (Updating) return;
+      const auto at = std::find(ButtonList.begin(), ButtonList.end(), button);
+      if (at == ButtonList.end()) return;
+      Updating = true;
+      for (TPellGroupBtn* other : ButtonList) other->setChecked(other == button);
+      Updating = false;
+      Index = static_cast<int>(at - ButtonList.begin());
+      Q_EMIT Clicked();
+    });
+    ButtonList.push_back(button);
+  }
+  while (ButtonList.size() > static_cast<size_t>(ItemTexts.size())) {
+    delete ButtonList.back();
+    ButtonList.pop_back();
+  }
+  Updating = true;
+  for (size_t i = 0; i < ButtonList.size(); ++i) {
+    ButtonList[i]->setText(ItemTexts[static_cast<qsizetype>(i)]);
+    ButtonList[i]->setChecked(static_cast<int>(i) == Index);
+  }
+  Updating = false;
+  ArrangeButtons();
+}
+
+void TPellRadioGroup::ArrangeButtons() {
+  if (ButtonList.empty()) return;
+  const int h = fontMetrics().height();
+  const int count = static_cast<int>(ButtonList.size());
+  const int columns = std::max(Columns, 1);
+  const int rows = (count + columns - 1) / columns;
+  const int columnWidth = (width() - 10) / columns;
+  const int space = height() - h - 5;
+  const int rowHeight = space / rows;
+  const int topOffset = space % rows / 2 + h + 1;
+  for (int i = 0; i < count; ++i) {
+    TPellGroupBtn* button = ButtonList[static_cast<size_t>(i)];
+    button->setGeometry(i / rows * columnWidth + 8, i % rows * rowHeight + topOffset, columnWidth,
+                        rowHeight);
+    button->show();
+  }
+}
+
+void TPellRadioGroup::resizeEvent(QResizeEvent*) {
+  ArrangeButtons();
+}
+
+void TPellRadioGroup::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange)
+    for (TPellGroupBtn* button : ButtonList) button->setEnabled(isEnabled());
+  TPellCustomGroup::changeEvent(event);
+}
+
+// ---- TPellTrackbar, TPellSpinEdit, TPellCalendar
+
+namespace {
+
+int ScrollArrowHeight() {
+  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+}  // namespace
+
+TPellTrackbar::TPellTrackbar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  resize(150, ScrollArrowHeight());
+  setRange(0, 100);
+  setPageStep(10);
+  setTickPosition(QSlider::TicksBelow);
+  setTickInterval(10);
+}
+
+TPellSpinEdit::TPellSpinEdit(QWidget* parent) : QSpinBox(parent) {
+  resize(100, ScrollArrowHeight());
+  setRange(INT_MIN, INT_MAX);
+}
+
+TPellCalendar::TPellCalendar(QWidget* parent) : QCalendarWidget(parent) {
+  resize(100, ScrollArrowHeight());
+}
+
+// ---- TPellColorGrd
+
+namespace {
+
+// The sixteen colours of the grid, in the platform's order.
+const QColor kGridColors[16] = {
+    QColor(0, 0, 0),       QColor(128, 0, 0),   QColor(0, 128, 0),   QColor(128, 128, 0),
+    QColor(0, 0, 128),     QColor(128, 0, 128), QColor(0, 128, 128), QColor(192, 192, 192),
+    QColor(128, 128, 128), QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(255, 255, 0),
+    QColor(0, 0, 255),     QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 255, 255),
+};
+
+QRect GridCell(const QRect& area, int index) {
+  const int w = area.width() / 4, h = area.height() / 4;
+  return QRect(index % 4 * w, index / 4 * h, w, h);
+}
+
+}  // namespace
+
+TPellColorGrd::TPellColorGrd(QWidget* parent) : QWidget(parent) {}
+
+void TPellColorGrd::SetForegroundIndex(int index) {
+  Foreground = std::clamp(index, 0, 15);
+  update();
+}
+
+void TPellColorGrd::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  for (int i = 0; i < 16; ++i) {
+    const QRect cell = GridCell(rect(), i);
+    painter.fillRect(cell, kGridColors[i]);
+    if (i == Foreground) {
+      painter.setPen(Qt::black);
+      painter.drawRect(cell.adjusted(1, 1, -2, -2));
+      painter.setPen(Qt::white);
+      painter.drawRect(cell.adjusted(2, 2, -3, -3));
+    }
+  }
+}
+
+void TPellColorGrd::mousePressEvent(QMouseEvent* event) {
+  for (int i = 0; i < 16; ++i)
+    if (GridCell(rect(), i).contains(event->position().toPoint())) SetForegroundIndex(i);
+  Q_EMIT Clicked();
+}
+
+// ---- TPellStatus
+
+TPellStatus::TPellStatus(QWidget* parent, bool sizeGrip) : QWidget(parent) {
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  Label = new QLabel(this);
+  Label->setTextFormat(Qt::PlainText);
+  Label->setIndent(2);
+  QSizeGrip* grip = sizeGrip ? new QSizeGrip(this) : nullptr;
+  const int h = fontMetrics().height() + 6;
+  resize(parent ? parent->width() : 100, h);
+  Label->setGeometry(0, 0, width() - (grip ? h : 0), h);
+  if (grip) grip->setGeometry(width() - h, 0, h, h);
+  if (parent) parent->installEventFilter(this);
+  Align();
+}
+
+QString TPellStatus::Text() const {
+  return Label->text();
+}
+
+void TPellStatus::SetText(const QString& text) {
+  Label->setText(text);
+}
+
+void TPellStatus::Align() {
+  QWidget* p = parentWidget();
+  if (!p) return;
+  setGeometry(0, p->height() - height(), p->width(), height());
+  const int h = height();
+  const bool grip = findChild<QSizeGrip*>() != nullptr;
+  Label->setGeometry(0, 0, width() - (grip ? h : 0), h);
+  if (auto* g = findChild<QSizeGrip*>()) g->setGeometry(width() - h, 0, h, h);
+}
+
+bool TPellStatus::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) Align();
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- TPellTab
+
+TPellTab::TPellTab(QWidget* parent) : QWidget(parent) {
+  TabBar = new QTabBar(this);
+  TabBar->setDrawBase(false);
+  TabBar->setExpanding(false);
+}
+
+void TPellTab::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect page = rect().adjusted(0, TabBar->sizeHint().height(), -1, -1);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRect(page);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(page.bottomLeft(), page.bottomRight());
+  painter.drawLine(page.topRight(), page.bottomRight());
+}
+
+void TPellTab::resizeEvent(QResizeEvent*) {
+  TabBar->setGeometry(0, 0, width(), TabBar->sizeHint().height());
+}
+
+// ---- TPellText
+
+TPellText::TPellText(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TPellText::SetAutoSize(bool on) {
+  AutoSizeOn = on;
+  Fit();
+}
+
+void TPellText::Fit() {
+  if (!AutoSizeOn) return;
+  const QSize size = fontMetrics().size(0, text());
+  resize(std::max(size.width(), 1), std::max(size.height(), fontMetrics().height()));
+}
+
+// ---- TPellShape
+
+TPellShape::TPellShape(QWidget* parent) : QWidget(parent) {}
+
+QPainterPath TPellShape::Outline() const {
+  QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (ShapeKind % 2 == 1) {
+    const qreal side = std::min(box.width(), box.height());
+    box = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+  }
+  QPainterPath path;
+  if (ShapeKind >= 4) {
+    path.addEllipse(box);
+  } else if (ShapeKind >= 2) {
+    const qreal corner = std::min(width(), height()) / 4;
+    path.addRoundedRect(box, corner / 2, corner / 2);
+  } else {
+    path.addRect(box);
+  }
+  return path;
+}
+
+void TPellShape::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(Line);
+  painter.setBrush(Fill);
+  painter.drawPath(Outline());
+}
+
+void TPellShape::mousePressEvent(QMouseEvent* event) {
+  QWidget::mousePressEvent(event);
+  Q_EMIT Clicked();
+}

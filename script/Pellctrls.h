@@ -1,0 +1,296 @@
+#pragma once
+// The element classes of the dialogs. Most are thin subclasses of the standard Qt widgets; the
+// picture, the framed group and the radio group with its own button layout, the edit box that is
+// re-created when its kind of text changes, the status bar, the tab strip and the shape carry
+// behaviour of their own.
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTabBar;
+
+// BITMAP: a picture drawn at (0, 0) in its own size or stretched to the element.
+class TPellBitmap : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPellBitmap(QWidget* parent);
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return PictureImage; }
+  // The picture was loaded as a bitmap (an icon is not one).
+  bool PictureIsBitmap = false;
+  void SetAutoSize(bool on);
+  void SetStretch(bool on);
+  bool AutoSize() const { return AutoSizeOn; }
+  // Read by a see-through dialog: the pixels of the transparent colour (-1: the colour of the
+  // top-left pixel) are left out of its window region.
+  bool Transparent = false;
+  int TransparentColor = -1;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Relayout();
+  QImage PictureImage;
+  bool AutoSizeOn = false;
+  bool StretchOn = false;
+};
+
+// BUTTON: a push button; the dialog turns its click into the element's BUTTON event.
+class TPellButton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit TPellButton(QWidget* parent);
+  void SetDefault(bool on);
+};
+
+class TPellCheck : public QCheckBox {
+  Q_OBJECT
+ public:
+  using QCheckBox::QCheckBox;
+};
+
+class TPellCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  bool SortedItems = false;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
+ Q_SIGNALS:
+  void Exited();
+};
+
+class TPellList : public QListWidget {
+  Q_OBJECT
+ public:
+  using QListWidget::QListWidget;
+};
+
+// EDIT: one line, or several with MULTI. The inner editor is made again whenever a flag that
+// shapes it changes, keeping the text.
+class TPellEdit : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ Text WRITE SetText)
+ public:
+  explicit TPellEdit(QWidget* parent);
+  QString Text() const;
+  void SetText(const QString& text);
+  void SetWordWrap(bool on);
+  void SetWantReturns(bool on);
+  void SetWantTabs(bool on);
+  void SetScrollBars(bool on);
+  void SetPassword(bool on);
+  void SetReadOnly(bool on);
+  bool WantReturns() const { return Multi; }
+  // The editor that shows the text (a QLineEdit, or a QPlainTextEdit with WantReturns).
+  QWidget* Editor() const { return EditorWidget; }
+  void SetTextColor(const QColor& color, const QColor& background);
+
+ Q_SIGNALS:
+  void Exited();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Recreate();
+  QPointer<QWidget> EditorWidget;
+  bool Wrap = false, Multi = false, Tabs = false, Scroll = false, Password = false;
+  bool ReadOnlyOn = false;
+};
+
+// The frame of GROUP and RADIO: a rectangle with the caption on it at x = 8.
+class TPellCustomGroup : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPellCustomGroup(QWidget* parent);
+  QString Caption() const { return CaptionText; }
+  void SetCaption(const QString& caption);
+  // Where children go: the client rectangle inset by 2 (the 3D look).
+  QRect ChildArea() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  virtual void Realign() {}
+
+ private:
+  QString CaptionText;
+};
+
+class TPellGroup : public TPellCustomGroup {
+  Q_OBJECT
+ public:
+  using TPellCustomGroup::TPellCustomGroup;
+};
+
+// One button of a RADIO.
+class TPellGroupBtn : public QRadioButton {
+  Q_OBJECT
+ public:
+  using QRadioButton::QRadioButton;
+};
+
+// The radio group: Items, ItemIndex (-1 = none) and buttons laid out in columns.
+class TPellRadioGroup : public TPellCustomGroup {
+  Q_OBJECT
+ public:
+  explicit TPellRadioGroup(QWidget* parent);
+  const QStringList& Items() const { return ItemTexts; }
+  void SetItems(const QStringList& items);
+  int ItemIndex() const { return Index; }
+  void SetItemIndex(int index);
+  int Columns = 1;
+  const std::vector<TPellGroupBtn*>& Buttons() const { return ButtonList; }
+
+ Q_SIGNALS:
+  // A button was chosen by the user (not while the group updates its own buttons).
+  void Clicked();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void Realign() override { ArrangeButtons(); }
+
+ private:
+  void UpdateButtons();
+  void ArrangeButtons();
+  QStringList ItemTexts;
+  int Index = -1;
+  std::vector<TPellGroupBtn*> ButtonList;
+  bool Updating = false;
+};
+
+class TPellRadio : public TPellRadioGroup {
+  Q_OBJECT
+ public:
+  using TPellRadioGroup::TPellRadioGroup;
+};
+
+// TRACKBAR: range 0 to 100, page size 10.
+class TPellTrackbar : public QSlider {
+  Q_OBJECT
+ public:
+  explicit TPellTrackbar(QWidget* parent);
+};
+
+class TPellSpinEdit : public QSpinBox {
+  Q_OBJECT
+ public:
+  explicit TPellSpinEdit(QWidget* parent);
+};
+
+// CALENDAR: a month grid.
+class TPellCalendar : public QCalendarWidget {
+  Q_OBJECT
+ public:
+  explicit TPellCalendar(QWidget* parent);
+};
+
+// COLORGRID: the sixteen basic colours in a 4 x 4 grid; one is the foreground colour.
+class TPellColorGrd : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPellColorGrd(QWidget* parent);
+  int ForegroundIndex() const { return Foreground; }
+  void SetForegroundIndex(int index);
+
+ Q_SIGNALS:
+  void Clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  int Foreground = 0;
+};
+
+// STATUS: a bar along the bottom of its parent showing one text.
+class TPellStatus : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ Text WRITE SetText)
+ public:
+  explicit TPellStatus(QWidget* parent, bool sizeGrip);
+  QString Text() const;
+  void SetText(const QString& text);
+  // Lies along the parent's bottom edge, as wide as the parent.
+  void Align();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLabel* Label;
+};
+
+// TAB: a strip of tabs over a framed page; elements put on it stay whatever tab is chosen.
+class TPellTab : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPellTab(QWidget* parent);
+  QTabBar* Bar() const { return TabBar; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QTabBar* TabBar;
+};
+
+// TEXT: a label.
+class TPellText : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TPellText(QWidget* parent);
+  void SetAutoSize(bool on);
+  bool AutoSize() const { return AutoSizeOn; }
+  // Fits an auto-sized label to its text.
+  void Fit();
+
+ private:
+  bool AutoSizeOn = false;
+};
+
+// SHAPE: 0 rectangle, 1 square, 2 rounded rectangle, 3 rounded square, 4 ellipse, 5 circle;
+// the odd kinds use a centred square of side min(width, height).
+class TPellShape : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPellShape(QWidget* parent);
+  int ShapeKind = 0;
+  QColor Fill = Qt::white;
+  QColor Line = Qt::black;
+  bool Transparent = false;
+  int TransparentColor = -1;
+  // The shape's outline in element coordinates.
+  QPainterPath Outline() const;
+
+ Q_SIGNALS:
+  void Clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+};
