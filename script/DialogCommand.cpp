@@ -26,14 +26,26 @@
 
 namespace {
 
-constexpr std::string_view kDialogWords =
-    "TITLESETFOCUSCLEAREMOVECLEARSELECTCLOSETPOSHOWCURSORHIDENABLEADDISABLECREATEPOPUPATTACHDET"
-    "ACHSHOWMODAL";
-constexpr std::string_view kCreateStyleWords =
-    "CLICKDRAGDROPDESIGNOMINOSYSAVEPOSMALLCAPONTOPAINTRESIZABLENOTITLEINVISIBLECOLOR ";
-constexpr std::string_view kShortcutWords =
+struct TShortcutKey {
+  const char* Word;
+  int Code;
+  int Modifier;
+};
+constexpr TShortcutKey kShortcutKeyRows[] = {
+    {"F1", 112, 0},       {"F2", 113, 0},      {"F3", 114, 0},     {"F4", 115, 0},
+    {"F5", 116, 0},       {"F6", 117, 0},      {"F7", 118, 0},     {"F8", 119, 0},
+    {"F9", 120, 0},       {"F10", 121, 0},     {"F11", 122, 0},    {"F12", 123, 0},
+    {"SHIFT", 0, 0x2000}, {"CTRL", 0, 0x4000}, {"ALT", 0, 0x8000}, {"ESC", 27, 0},
+    {"INS", 45, 0},       {"DEL", 46, 0},      {"HOME", 36, 0},    {"END", 35, 0},
+    {"DOWN", 40, 0},      {"LEFT", 37, 0},     {"RIGHT", 39, 0},   {"TAB", 9, 0},
+    {"BKSPACE", 8, 0},    {"SPACE", 32, 0},    {"PGUP", 33, 0},    {"UP", 38, 0},
+    {"PGDN", 34, 0},      {"ENTER", 13, 0},
+};
+// The digits and letters at positions 1-36 have no rows: each gives its character code.
+constexpr auto kShortcutKeys = KeywordTable(
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZF1F2F3F4F5F6F7F8F9F10F11F12SHIFTCTRLALTESCINSDELHOMEND"
-    "OWNLEFTRIGHTABKSPACEPGUPGDNENTER";
+    "OWNLEFTRIGHTABKSPACEPGUPGDNENTER",
+    kShortcutKeyRows);
 // The longest window class name that fits the window-creation parameters.
 constexpr size_t kMaxClassName = 63;
 
@@ -67,54 +79,71 @@ QAction* MenuItem(TPellDialog& dialog, QObject* parent, const std::string& capti
 
 // ---- Sub-commands that create
 
-void ApplyStyleWord(TPellDialog& dialog, const std::string& word) {
-  const std::string upper = UpperCase(word);
-  const int at = FindKeyword(upper.substr(0, 6), kCreateStyleWords);
-  auto is = [at](std::string_view styleWord) {
-    return at == static_cast<int>(kCreateStyleWords.find(styleWord)) + 1;
-  };
-  if (is("CLICK")) {
-    dialog.ClickSurface = true;
-  } else if (is("DRAGDROP")) {
-    DialogList().AcceptDroppedFiles = true;
-    dialog.AcceptDrops = true;
-  } else if (is("DESIGN")) {
-    dialog.Design = true;
-    dialog.ClickSurface = true;
-  } else if (is("NOMIN")) {
-    dialog.NoMinimize = true;
-  } else if (is("NOSYS")) {
-    dialog.NoSystemMenu = true;
-  } else if (is("SAVEPOS")) {
-    if (!dialog.Design) dialog.SavedPositionName = "DialogPos" + upper.substr(7, 15);
-  } else if (is("SMALLCAP")) {
-    dialog.Border = TBorderStyle::ToolWindow;
-  } else if (is("ONTOP")) {
-    dialog.OnTop = true;
-  } else if (is("PAINT")) {
-    if (!dialog.Design) dialog.PaintReport = true;
-  } else if (is("RESIZABLE")) {
-    dialog.Resizable = true;
-    dialog.Border = dialog.Border == TBorderStyle::ToolWindow ? TBorderStyle::SizeToolWin
-                                                              : TBorderStyle::Sizeable;
-  } else if (is("NOTITLE")) {
-    dialog.Border = TBorderStyle::None;
-  } else if (is("INVISIBLE")) {
-    dialog.Shaped = true;
-  } else if (is("COLOR ")) {
-    const size_t blank = word.find(' ');
-    const int32_t color = blank == std::string::npos ? -1 : ColorFromName(word.substr(blank + 1));
-    if (color == -1) {
-      ScriptError(16);
-      return;
-    }
-    QPalette palette = dialog.Surface()->palette();
-    palette.setColor(QPalette::Window, ScriptQColor(color));
-    dialog.Surface()->setPalette(palette);
-    dialog.Surface()->setAutoFillBackground(true);
-  } else if (!word.empty()) {
-    ScriptError(14);
+// What a CREATE style word does to the new dialog; Word is the whole word as written.
+struct TStyleWordRow {
+  const char* Word;
+  void (*Apply)(TPellDialog& dialog, const std::string& word);
+};
+
+void StyleColor(TPellDialog& dialog, const std::string& word) {
+  const size_t blank = word.find(' ');
+  const int32_t color = blank == std::string::npos ? -1 : ColorFromName(word.substr(blank + 1));
+  if (color == -1) {
+    ScriptError(16);
+    return;
   }
+  QPalette palette = dialog.Surface()->palette();
+  palette.setColor(QPalette::Window, ScriptQColor(color));
+  dialog.Surface()->setPalette(palette);
+  dialog.Surface()->setAutoFillBackground(true);
+}
+
+constexpr TStyleWordRow kStyleWordRows[] = {
+    {"CLICK", [](TPellDialog& d, const std::string&) { d.ClickSurface = true; }},
+    {"DRAGDROP",
+     [](TPellDialog& d, const std::string&) {
+       DialogList().AcceptDroppedFiles = true;
+       d.AcceptDrops = true;
+     }},
+    {"DESIGN",
+     [](TPellDialog& d, const std::string&) {
+       d.Design = true;
+       d.ClickSurface = true;
+     }},
+    {"NOMIN", [](TPellDialog& d, const std::string&) { d.NoMinimize = true; }},
+    {"NOSYS", [](TPellDialog& d, const std::string&) { d.NoSystemMenu = true; }},
+    {"SAVEPOS",
+     [](TPellDialog& d, const std::string& w) {
+       if (!d.Design) d.SavedPositionName = "DialogPos" + UpperCase(w).substr(7, 15);
+     }},
+    {"SMALLCAP", [](TPellDialog& d, const std::string&) { d.Border = TBorderStyle::ToolWindow; }},
+    {"ONTOP", [](TPellDialog& d, const std::string&) { d.OnTop = true; }},
+    {"PAINT",
+     [](TPellDialog& d, const std::string&) {
+       if (!d.Design) d.PaintReport = true;
+     }},
+    {"RESIZABLE",
+     [](TPellDialog& d, const std::string&) {
+       d.Resizable = true;
+       d.Border = d.Border == TBorderStyle::ToolWindow ? TBorderStyle::SizeToolWin
+                                                       : TBorderStyle::Sizeable;
+     }},
+    {"NOTITLE", [](TPellDialog& d, const std::string&) { d.Border = TBorderStyle::None; }},
+    {"INVISIBLE", [](TPellDialog& d, const std::string&) { d.Shaped = true; }},
+    {"COLOR ", StyleColor},
+};
+constexpr auto kStyleWords =
+    KeywordTable("CLICKDRAGDROPDESIGNOMINOSYSAVEPOSMALLCAPONTOPAINTRESIZABLENOTITLEINVISIBLECOLOR ",
+                 kStyleWordRows);
+
+// A style word is looked up by its first six characters.
+void ApplyStyleWord(TPellDialog& dialog, const std::string& word) {
+  if (word.empty()) return;
+  const std::string head = UpperCase(word).substr(0, 6);
+  if (const TStyleWordRow* row = kStyleWords.At(FindKeyword(head, kStyleWords.Keywords)))
+    row->Apply(dialog, word);
+  else
+    ScriptError(14);
 }
 
 void SubCreate(TPellDialog*) {
@@ -443,38 +472,22 @@ struct TDialogSubCommand {
   void (*Handler)(TPellDialog* dialog);  // null dialog for CREATE
 };
 
-// Sorted by word.
-const TDialogSubCommand kSubCommands[] = {
-    {"ADD", SubAdd},
-    {"ATTACH", SubAttach},
-    {"CLEAR", SubClear},
-    {"CLEARSEL", SubClearSel},
-    {"CLOSE", SubClose},
-    {"CREATE", SubCreate},
-    {"CURSOR", SubCursor},
-    {"DETACH", SubDetach},
-    {"DISABLE", SubDisable},
-    {"ENABLE", SubEnable},
-    {"FOCUS", SubFocus},
-    {"HIDE", SubHide},
-    {"POPUP", SubPopup},
-    {"REMOVE", SubRemove},
-    {"SELECT", SubSelect},
-    {"SET", SubSet},
-    {"SETPOS", SubSetPos},
-    {"SHOW", SubShow},
-    {"SHOWMODAL", SubShowModal},
-    {"TITLE", SubTitle},
+constexpr TDialogSubCommand kSubCommandRows[] = {
+    {"TITLE", SubTitle},     {"SET", SubSet},
+    {"FOCUS", SubFocus},     {"CLEAR", SubClear},
+    {"REMOVE", SubRemove},   {"CLEARSEL", SubClearSel},
+    {"SELECT", SubSelect},   {"CLOSE", SubClose},
+    {"SETPOS", SubSetPos},   {"SHOW", SubShow},
+    {"CURSOR", SubCursor},   {"HIDE", SubHide},
+    {"ENABLE", SubEnable},   {"ADD", SubAdd},
+    {"DISABLE", SubDisable}, {"CREATE", SubCreate},
+    {"POPUP", SubPopup},     {"ATTACH", SubAttach},
+    {"DETACH", SubDetach},   {"SHOWMODAL", SubShowModal},
 };
-
-// The row of the keyword that the word selects, or null.
-const TDialogSubCommand* FindSubCommand(const std::string& word) {
-  const int at = FindKeyword(UpperCase(word), kDialogWords);
-  if (at <= 0) return nullptr;
-  for (const TDialogSubCommand& row : kSubCommands)
-    if (static_cast<int>(kDialogWords.find(row.Word)) + 1 == at) return &row;
-  return nullptr;
-}
+constexpr auto kSubCommands = KeywordTable(
+    "TITLESETFOCUSCLEAREMOVECLEARSELECTCLOSETPOSHOWCURSORHIDENABLEADDISABLECREATEPOPUPATTACHDET"
+    "ACHSHOWMODAL",
+    kSubCommandRows);
 
 }  // namespace
 
@@ -486,32 +499,13 @@ int ParseShortcutText(const std::string& text) {
     const std::string part = UpperCase(TrimText(text.substr(start, plus - start)));
     start = plus == std::string::npos ? text.size() + 1 : plus + 1;
     if (part.empty()) continue;
-    const int at = FindKeyword(part, kShortcutWords);
-    if (at <= 0) continue;
-    static const struct {
-      const char* Word;
-      int Code;
-      int Modifier;
-    } kKeys[] = {{"F10", 121, 0},     {"F11", 122, 0},    {"F12", 123, 0}, {"SHIFT", 0, 0x2000},
-                 {"CTRL", 0, 0x4000}, {"ALT", 0, 0x8000}, {"ESC", 27, 0},  {"INS", 45, 0},
-                 {"DEL", 46, 0},      {"HOME", 36, 0},    {"END", 35, 0},  {"DOWN", 40, 0},
-                 {"LEFT", 37, 0},     {"RIGHT", 39, 0},   {"TAB", 9, 0},   {"BKSPACE", 8, 0},
-                 {"SPACE", 32, 0},    {"PGUP", 33, 0},    {"UP", 38, 0},   {"PGDN", 34, 0},
-                 {"ENTER", 13, 0}};
-    bool named = false;
-    for (const auto& key : kKeys) {
-      if (static_cast<int>(kShortcutWords.find(key.Word)) + 1 != at) continue;
-      if (key.Modifier)
-        modifiers |= key.Modifier;
-      else
-        code = key.Code;
-      named = true;
-    }
-    if (named) continue;
-    if (at <= 36) {
-      code = static_cast<unsigned char>(kShortcutWords[static_cast<size_t>(at - 1)]);
-    } else if (at >= 37 && at <= 53 && (at - 37) % 2 == 0) {
-      code = 112 + (at - 37) / 2;  // F1-F9
+    const int at = FindKeyword(part, kShortcutKeys.Keywords);
+    if (const TShortcutKey* key = kShortcutKeys.At(at)) {
+      modifiers |= key->Modifier;
+      if (key->Code != 0) code = key->Code;
+    } else if (at >= 1 && at <= 36) {
+      // A digit or a letter: its character code.
+      code = static_cast<unsigned char>(kShortcutKeys.Keywords[static_cast<size_t>(at - 1)]);
     }
   }
   return code | modifiers;
@@ -543,7 +537,8 @@ QKeySequence ShortcutKeySequence(int code) {
 void CmdDialog() {
   const std::string word = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
-  const TDialogSubCommand* row = FindSubCommand(word);
+  const int at = FindKeyword(UpperCase(word), kSubCommands.Keywords);
+  const TDialogSubCommand* row = kSubCommands.At(at);
   if (!row) {
     ScriptError(14);
     return;

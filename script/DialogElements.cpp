@@ -63,7 +63,7 @@ enum : unsigned {
 };
 
 struct TKindRow {
-  int Position;  // in the kind keyword string
+  const char* Word;
   TElementKind Kind;
   unsigned Flags;
   int Width, Height;  // defaults; -1 for the line height, -8 for eight lines
@@ -529,9 +529,6 @@ QWidget* MakeColorGrid(TNewElement& n, QWidget* parent) {
   return grid;
 }
 
-// Kind word positions in
-// "STYLEBUTTONEDITEXTASKICONCHECKGROUPROGRESSTATUSLISTABITMAPMENURADIOCOMBOBITBTNTRACKBARSPIN
-//  CALENDARTIMESCOPEPIECHARTLEVELANIICONCOLORGRIDGRADIENTSHAPE".
 constexpr std::string_view kKindWords =
     "STYLEBUTTONEDITEXTASKICONCHECKGROUPROGRESSTATUSLISTABITMAPMENURADIOCOMBOBITBTNTRACKBARSPIN"
     "CALENDARTIMESCOPEPIECHARTLEVELANIICONCOLORGRIDGRADIENTSHAPE";
@@ -540,39 +537,42 @@ using K = TElementKind;
 constexpr unsigned W = kWindowed;
 constexpr int kL = -1, k8L = -8;
 
-const TKindRow kKinds[] = {
-    {6, K::Button, W, 64, 24, kStyleFont, MakeButton, ButtonOption, FinishButton},
-    {12, K::Edit, W | kOwnWordsFirst, 180, 0, kStyleAll, MakeEdit, EditOption, nullptr},
-    {15, K::Text, kIgnoreUnknown, 0, kL, kStyleAll, MakeText, TextOption, FinishText},
-    {18, K::TaskIcon, W | kNoBounds, 0, 0, 0, nullptr, nullptr, nullptr},
-    {26, K::Check, W, 180, kL, kStyleAll, MakeCheck, ClickOption, nullptr},
-    {31, K::Group, kOneOption | kContainer, 180, 40, kStyleNoAlignment, MakeGroup, nullptr,
+constexpr TKindRow kKinds[] = {
+    {"BUTTON", K::Button, W, 64, 24, kStyleFont, MakeButton, ButtonOption, FinishButton},
+    {"EDIT", K::Edit, W | kOwnWordsFirst, 180, 0, kStyleAll, MakeEdit, EditOption, nullptr},
+    {"TEXT", K::Text, kIgnoreUnknown, 0, kL, kStyleAll, MakeText, TextOption, FinishText},
+    {"TASKICON", K::TaskIcon, W | kNoBounds, 0, 0, 0, nullptr, nullptr, nullptr},
+    {"CHECK", K::Check, W, 180, kL, kStyleAll, MakeCheck, ClickOption, nullptr},
+    {"GROUP", K::Group, kOneOption | kContainer, 180, 40, kStyleNoAlignment, MakeGroup, nullptr,
      nullptr},
-    {35, K::Progress, 0, 150, 24, 0, nullptr, nullptr, nullptr},
-    {42, K::Status, kNoBounds | kOneOption, 0, 0, kStyleFont, MakeStatus, nullptr, nullptr},
-    {48, K::List, W, 180, k8L, kStyleAll, MakeList, ListOption, nullptr},
-    {51, K::Tab, kOneOption | kContainer, 220, 140, kStyleFont, MakeTab, nullptr, FinishTab},
-    {53, K::Bitmap, 0, 32, 32, 0, MakeBitmap, BitmapOption, FinishBitmap},
-    {63, K::Radio, W | kContainer, 80, 0, kStyleAll, MakeRadio, ClickOption, nullptr},
-    {68, K::Combo, W, 180, kL, kStyleAll, MakeCombo, ComboOption, nullptr},
-    {73, K::BitBtn, W | kOneOption | kIgnoreUnknown, 32, 32, 0, nullptr, nullptr, nullptr},
-    {79, K::Trackbar, W, 180, 24, 0, MakeTrackbar, TrackbarOption, nullptr},
-    {87, K::Spin, W, 100, 24, kStyleAll, MakeSpin, SpinOption, nullptr},
-    {91, K::Calendar, W, 185, 108, kStyleAll, MakeCalendar, CalendarOption, nullptr},
-    {99, K::Time, W, 100, 24, 0, nullptr, nullptr, nullptr},
-    {103, K::Scope, 0, 100, 40, 0, nullptr, nullptr, nullptr},
-    {108, K::PieChart, 0, 50, 50, 0, nullptr, nullptr, nullptr},
-    {116, K::Level, 0, 24, 150, 0, nullptr, nullptr, nullptr},
-    {121, K::AniIcon, W, 32, 32, 0, nullptr, nullptr, nullptr},
-    {128, K::ColorGrid, W, 100, 100, kStyleBackground, MakeColorGrid, nullptr, nullptr},
-    {137, K::Gradient, 0, 50, 50, 0, nullptr, nullptr, nullptr},
-    {145, K::Shape, 0, 50, 50, 0, MakeShape, ShapeOption, nullptr},
+    {"PROGRESS", K::Progress, 0, 150, 24, 0, nullptr, nullptr, nullptr},
+    {"STATUS", K::Status, kNoBounds | kOneOption, 0, 0, kStyleFont, MakeStatus, nullptr, nullptr},
+    {"LIST", K::List, W, 180, k8L, kStyleAll, MakeList, ListOption, nullptr},
+    {"TAB", K::Tab, kOneOption | kContainer, 220, 140, kStyleFont, MakeTab, nullptr, FinishTab},
+    {"BITMAP", K::Bitmap, 0, 32, 32, 0, MakeBitmap, BitmapOption, FinishBitmap},
+    {"RADIO", K::Radio, W | kContainer, 80, 0, kStyleAll, MakeRadio, ClickOption, nullptr},
+    {"COMBO", K::Combo, W, 180, kL, kStyleAll, MakeCombo, ComboOption, nullptr},
+    {"BITBTN", K::BitBtn, W | kOneOption | kIgnoreUnknown, 32, 32, 0, nullptr, nullptr, nullptr},
+    {"TRACKBAR", K::Trackbar, W, 180, 24, 0, MakeTrackbar, TrackbarOption, nullptr},
+    {"SPIN", K::Spin, W, 100, 24, kStyleAll, MakeSpin, SpinOption, nullptr},
+    {"CALENDAR", K::Calendar, W, 185, 108, kStyleAll, MakeCalendar, CalendarOption, nullptr},
+    {"TIME", K::Time, W, 100, 24, 0, nullptr, nullptr, nullptr},
+    {"SCOPE", K::Scope, 0, 100, 40, 0, nullptr, nullptr, nullptr},
+    {"PIECHART", K::PieChart, 0, 50, 50, 0, nullptr, nullptr, nullptr},
+    {"LEVEL", K::Level, 0, 24, 150, 0, nullptr, nullptr, nullptr},
+    {"ANIICON", K::AniIcon, W, 32, 32, 0, nullptr, nullptr, nullptr},
+    {"COLORGRID", K::ColorGrid, W, 100, 100, kStyleBackground, MakeColorGrid, nullptr, nullptr},
+    {"GRADIENT", K::Gradient, 0, 50, 50, 0, nullptr, nullptr, nullptr},
+    {"SHAPE", K::Shape, 0, 50, 50, 0, MakeShape, ShapeOption, nullptr},
 };
 
+// STYLE and MENU have no rows: the DIALOG command handles them itself.
+static_assert(kKindWords.find("STYLE") + 1 == kKindStyle &&
+              kKindWords.find("MENU") + 1 == kKindMenu);
+constexpr auto kKindTable = KeywordTable(kKindWords, kKinds);
+
 const TKindRow* KindAt(int position) {
-  for (const TKindRow& row : kKinds)
-    if (row.Position == position) return &row;
-  return nullptr;
+  return kKindTable.At(position);
 }
 
 int DefaultSize(int value) {

@@ -78,8 +78,10 @@ class TOptionReader {
   size_t Next = 0;
 };
 
-// A kind word's place in the kind keyword string: STYLE 1, BUTTON 6, ... SHAPE 145; 0 for a word
-// that is no kind. STYLE and MENU are handled by the DIALOG command itself.
+// A kind word's place in the kind keyword string
+// "STYLEBUTTONEDITEXTASKICONCHECKGROUPROGRESSTATUSLISTABITMAPMENURADIOCOMBOBITBTNTRACKBARSPIN
+// CALENDARTIMESCOPEPIECHARTLEVELANIICONCOLORGRIDGRADIENTSHAPE": STYLE 1, BUTTON 6, ... SHAPE 145;
+// 0 for a word that is no kind. STYLE and MENU are handled by the DIALOG command itself.
 int FindKindWord(const std::string& upperWord);
 constexpr int kKindStyle = 1;
 constexpr int kKindMenu = 59;
