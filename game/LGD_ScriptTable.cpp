@@ -5,6 +5,7 @@
 #include "game/EC_Calls.h"
 #include "game/EC_Conditions.h"
 #include "game/EC_Flow.h"
+#include "game/EC_Map.h"
 #include "game/EC_Variables.h"
 #include "game/LGD_ScriptCodes.h"
 
@@ -52,9 +53,10 @@ constexpr TEventCommand kTable[] = {
     {kEcOpenShop, "OpenShop", nullptr, kWaitsForMessageGone},
     {kEcInnOffer, "InnOffer", nullptr, kRunsAnyTime},
     {kEcOpenNameEntry, "OpenNameEntry", nullptr, kWaitsForMessageGone},
-    {kEcTeleport, "Teleport", nullptr, kWaitsForMessageGone},
+    {kEcTeleport, "Teleport", CmdTeleport, kWaitsForMessageGone},
     {kEcStorePlace, "StorePlace", nullptr, kRunsAnyTime},
-    {kEcTeleportToStoredPlace, "TeleportToStoredPlace", nullptr, kWaitsForMessageGone},
+    {kEcTeleportToStoredPlace, "TeleportToStoredPlace", CmdTeleportToStoredPlace,
+     kWaitsForMessageGone},
     {kEcBoardOrLeaveVehicle, "BoardOrLeaveVehicle", nullptr, kRunsAnyTime},
     {kEcPlaceVehicle, "PlaceVehicle", nullptr, kRunsAnyTime},
     {kEcPlaceEvent, "PlaceEvent", nullptr, kRunsAnyTime},

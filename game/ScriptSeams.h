@@ -49,6 +49,11 @@ struct TBattleRequest {
 class TFieldSceneSeam {
  public:
   virtual ~TFieldSceneSeam() = default;
+  // Records a transfer of the party: map id, tile, facing code (0 keep, 1 up, 2 right, 3 down,
+  // 4 left); and carries a pending one out at once.
+  virtual void RequestTeleport(int32_t /*mapId*/, int32_t /*x*/, int32_t /*y*/,
+                               int32_t /*facing*/) {}
+  virtual void PerformTeleport() {}
   // The inn sequence after the party paid for a night.
   virtual void StayAtInn() {}
   // Enters the game-over scene when no party member can fight.

@@ -10,6 +10,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 #include "game/ScriptSeams.h"
@@ -134,8 +135,16 @@ void TFormLcfGameMain::FormShow() {
     Scenes[Row.Id] = CreateScene(Row);
     SetSceneObject(Row.Id, Scenes[Row.Id].get());
   }
-  if (THeadlessPlay::Wanted(Options))
+  if (THeadlessPlay::Wanted(Options)) {
     HeadlessPlayObject = std::make_unique<THeadlessPlay>(*GameDraw, Devices, *GameInput, Options);
+    TPlayProbe& Probe = HeadlessPlayObject->Probe;
+    Probe.SceneId = [] { return static_cast<int>(LcfgSystem->SceneId); };
+    Probe.MessageOpen = [] { return GameSeams.Message->IsVisible(); };
+    Probe.Switch = [](int32_t Id) { return LcfgSystem->GetSwitch(Id) != 0; };
+    Probe.Variable = [](int32_t Id) { return LcfgSystem->GetVariable(Id); };
+    Probe.MapId = [] { return LcfgParty->MapID; };
+    Probe.PartyAt = [](int32_t X, int32_t Y) { return LcfgParty->X == X && LcfgParty->Y == Y; };
+  }
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {

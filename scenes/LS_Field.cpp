@@ -4,8 +4,10 @@
 #include "data/LD_MapTree.h"
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/LiveStateSeams.h"
 #include "game/SaveData.h"
 #include "media/CirrelDraw.h"
 #include "media/PlayLog.h"
@@ -23,7 +25,7 @@ namespace {
 constexpr int32_t kNoTransition = 20;
 
 TLcfgCharacter* Party() {
-  return LcfgMap ? LcfgMap->Links.Party : nullptr;
+  return LcfgParty;
 }
 
 bool ScreenIsBlack() {
@@ -80,18 +82,26 @@ void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_
 }
 
 void TLcfFieldScene::PerformTeleport() {
-  TLcfgCharacter* P = Party();
-  if (!TransferPending || !P) return;
+  TLcfgParty* P = LcfgParty;
+  // Stepping onto or off a vehicle finishes first.
+  if (!TransferPending || !P || P->Boarding || P->Leaving) return;
   GameSeams.Message->Close();
   bool WasBlack = ScreenIsBlack();
   int32_t Erase = LcfgSystem->GetTeleportEraseTransition();
-  if (!WasBlack && Erase != kNoTransition) EraseScreen(static_cast<uint8_t>(Erase));
+  if (!WasBlack && Erase != kNoTransition) {
+    P->ResetPattern();
+    EraseScreen(static_cast<uint8_t>(Erase));
+  }
   for (int Pass = 0; TransferPending && Pass < kMaxTransfersAtOnce; Pass++) {
     TransferPending = false;
     if (PlayLogOpen())
       PlayLog("transfer map=" + std::to_string(TransferMapId) + " x=" + std::to_string(TransferX) +
               " y=" + std::to_string(TransferY));
+    int32_t MapBefore = P->MapID;
     P->SetPosition(TransferMapId, TransferX, TransferY);
+    // A new map: the screen flash ends.
+    if (P->MapID != MapBefore) LiveStateSeams.Screen->Flash(0, 0, 0, 0, 0);
+    if (GameDraw->Board()->Brightness == 0) P->ResetPattern();
     if (TransferFacing >= 1 && TransferFacing <= 4)
       P->SetDirection(kFacingDirections[TransferFacing - 1]);
     P->UpdateFacing();

@@ -29,9 +29,9 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   bool DrawAlways() const override { return DrawAlwaysFlag; }
 
   // Records a transfer: map id, tile, facing code (0 keep, 1 up, 2 right, 3 down, 4 left).
-  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t FacingCode);
+  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t FacingCode) override;
   // Carries out the pending transfer, if any.
-  void PerformTeleport();
+  void PerformTeleport() override;
   // One update of the map events and parallel common events without the party.
   void UpdateEventsOnce();
 

@@ -2,11 +2,13 @@
 // The demo game, written once per test program, and kestrel run on it headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "RunCommand.h"
 

@@ -7,25 +7,17 @@
 #include "data/LD_MapTree.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LiveStateSeams.h"
+#include "media/PlayLog.h"
+#include "media/RuntimeData.h"
 #include "resources/ResourceStrings.h"
 #include "scenes/LS_Field.h"
 
 namespace {
 
 using scenes_test::SceneFixture;
-
-// A party that counts its transfers, and can ask for another one each time it is moved.
-class CountingParty : public TLcfgPlainCharacter {
- public:
-  CountingParty() : TLcfgPlainCharacter(0) {}
-  void SetPosition(int32_t MapId, int32_t X, int32_t Y) override {
-    Transfers++;
-    TLcfgPlainCharacter::SetPosition(MapId, X, Y);
-    if (Chain && LcfFieldScene) LcfFieldScene->RequestTeleport(MapId, X + 1, Y, 0);
-  }
-  int Transfers = 0;
-  bool Chain = false;
-};
+using scenes_test::TempFolder;
 
 struct FieldFixture : SceneFixture {
   FieldFixture() {
@@ -34,19 +26,22 @@ struct FieldFixture : SceneFixture {
     LcfMap = &File;
     LcfMapTree = &Tree;
     LcfgMap->SetChipSet(0);
-    LcfgMap->Links.Party = &Party;
-    Party.SetPosition(1, 0, 0);
-    Party.Transfers = 0;
+    // The party stands on map 1 already: a transfer within it loads nothing.
+    LcfgParty->MapID = 1;
+    SetPlayLogSink([this](const std::string& Event) {
+      if (Event.rfind("transfer ", 0) == 0) Transfers++;
+    });
   }
   ~FieldFixture() {
-    LcfgMap->Links.Party = nullptr;
+    SetPlayLogSink({});
     LcfMap = nullptr;
     LcfMapTree = nullptr;
   }
   TLcfMap File;
   TLcfMapTree Tree;
-  CountingParty Party;
   TLcfFieldScene Scene;
+  TLcfgParty& Party = *LcfgParty;
+  int Transfers = 0;
 };
 
 TEST(FieldScene, ATransferOnABlackScreenMovesThePartyWithoutATransition) {
@@ -68,6 +63,7 @@ TEST(FieldScene, ATransferFadesOutAndInWithTheDefaultTransitions) {
   F.Party.SetDirection(kDirLeft);
   F.Scene.RequestTeleport(1, 3, 4, 0);
   F.Scene.PerformTeleport();
+  EXPECT_EQ(F.Transfers, 1);
   EXPECT_EQ(F.Waits, 34 + 34);
   EXPECT_EQ(F.Board().Brightness, 100);
   EXPECT_EQ(F.Party.MoveDirection, kDirLeft) << "facing code 0 keeps the direction";
@@ -84,17 +80,28 @@ TEST(FieldScene, NoEraseTransitionLeavesTheMapOnScreenAndStillShows) {
   EXPECT_EQ(F.Party.MoveDirection, kDirLeft);
 }
 
+// Party-wide state whose leader asks for another transfer whenever the party is placed.
+class ChainingPartyState : public TPartyStateSeam {
+ public:
+  bool LeaderGraphic(std::string&, int32_t&, int32_t&) const override {
+    if (LcfFieldScene) LcfFieldScene->RequestTeleport(1, LcfgParty->X + 1, 0, 0);
+    return false;
+  }
+};
+
 TEST(FieldScene, TransfersRequestedDuringATransferAreBounded) {
   FieldFixture F;
   F.Board().Brightness = 0;
-  F.Party.Chain = true;
+  ChainingPartyState Chain;
+  LiveStateSeams.Party = &Chain;
   F.Scene.RequestTeleport(1, 0, 0, 0);
   F.Scene.PerformTeleport();
-  EXPECT_EQ(F.Party.Transfers, TLcfFieldScene::kMaxTransfersAtOnce);
+  ResetLiveStateSeams();
+  EXPECT_EQ(F.Transfers, TLcfFieldScene::kMaxTransfersAtOnce);
+  EXPECT_EQ(F.Party.X, TLcfFieldScene::kMaxTransfersAtOnce - 1);
   EXPECT_TRUE(F.Scene.TransferPending) << "the rest waits for the next frame";
-  F.Party.Chain = false;
   F.Scene.PerformTeleport();
-  EXPECT_EQ(F.Party.Transfers, TLcfFieldScene::kMaxTransfersAtOnce + 1);
+  EXPECT_EQ(F.Transfers, TLcfFieldScene::kMaxTransfersAtOnce + 1);
   EXPECT_FALSE(F.Scene.TransferPending);
 }
 
@@ -107,8 +114,13 @@ TEST(FieldScene, ANewGameStartsAtTheStartPositionOrRaisesWithoutOne) {
   } catch (const Exception& E) {
     EXPECT_EQ(E.what(), LoadResString(65308));
   }
+  // The new game enters map 1 from its file.
+  TempFolder Folder;
+  GameFolder = Folder.Path();
+  F.File.SaveToFile(GameFolder + "Map0001.Imu");
   F.Tree.StartPosition.Starts[0] = {1, 7, 9};
   F.Scene.StartNewGame();
+  GameFolder.clear();
   EXPECT_EQ(F.Party.X, 7);
   EXPECT_EQ(F.Party.Y, 9);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A database, a live state, a display and an input poller of their own for the scene tests: the
 // display headless, on a clock the test controls, with every frame wait counted.
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "data/DataBaseObj.h"
 #include "game/LGD_System.h"
@@ -15,6 +18,23 @@
 #include "scenes/LS_Base.h"
 
 namespace scenes_test {
+
+// A fresh folder below $TMPDIR, removed at the end; Path() ends with a delimiter.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string Base = std::filesystem::temp_directory_path().string() + "/kestrel-scenes-XXXXXX";
+    Name = mkdtemp(Base.data());
+  }
+  ~TempFolder() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Name, Ec);
+  }
+  std::string Path() const { return Name + "/"; }
+
+ private:
+  std::string Name;
+};
 
 // A clock on which every sleep takes a frame longer than asked, so that once the game has
 // fallen behind (Jump) it stays about as far behind, as on a machine too slow for it.
