@@ -3,7 +3,9 @@
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/SysUtils.h"
@@ -14,7 +16,15 @@ template <class T, class... A>
 void TLcfgSaveData::Create(T*& global, int32_t chunkId, A... args) {
   auto record = std::make_unique<T>(args...);
   global = record.get();
-  entries_.push_back(TEntry{chunkId, std::move(record), [&global] { global = nullptr; }});
+  TEntry entry;
+  entry.ChunkId = chunkId;
+  entry.ClearGlobal = [&global] { global = nullptr; };
+  entry.ResetRecord = [p = record.get()] { p->Reset(); };
+  if constexpr (std::is_base_of_v<TCatalogBaseItem, T>)
+    entry.Record = std::move(record);
+  else
+    entry.List = std::move(record);
+  entries_.push_back(std::move(entry));
 }
 
 TLcfgSaveData::TLcfgSaveData() {
@@ -24,9 +34,11 @@ TLcfgSaveData::TLcfgSaveData() {
     // The live-state table, in its order; each unit adds its record here.
     Create(LcfgSystem, 101);
     Create(LcfgParty, 104);
+    Create(LcfgPartyInfo, 109);
     Create(LcfgMap, 111);
     Create(LcfgScripter, 113);
     Create(LcfgCommonEvent, 114);
+    Create(LcfgMonster, 0);
     Create(LcfgBattleScripter, 0);
     LinkPartyToMap(*LcfgMap, *LcfgParty);
     LinkEventsToMap(*LcfgMap);
@@ -43,6 +55,7 @@ TLcfgSaveData::~TLcfgSaveData() {
 void TLcfgSaveData::FreeAll() {
   for (TEntry& entry : entries_) {
     entry.Record.reset();
+    entry.List.reset();
     entry.ClearGlobal();
   }
   entries_.clear();
@@ -50,7 +63,7 @@ void TLcfgSaveData::FreeAll() {
 }
 
 void TLcfgSaveData::ResetAll() {
-  for (TEntry& entry : entries_) entry.Record->Reset();
+  for (TEntry& entry : entries_) entry.ResetRecord();
 }
 
 TCatalogBaseItem* TLcfgSaveData::FindRecord(int32_t chunkId) const {

@@ -16,7 +16,10 @@ class TLcfgSaveData {
   struct TEntry {
     int32_t ChunkId = 0;
     std::unique_ptr<TCatalogBaseItem> Record;
+    // A live-state object kept as a list (the troop) instead of a record.
+    std::unique_ptr<TCatalog> List;
     std::function<void()> ClearGlobal;
+    std::function<void()> ResetRecord;
   };
 
   // Creates every live-state record into its global, in the order of the live-state table.

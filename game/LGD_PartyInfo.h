@@ -1,0 +1,118 @@
+#pragma once
+// What belongs to the party as a whole and is saved with the game: the members (up to four actor
+// IDs), the inventory, the gold, two countdown timers and the battle and step counters.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "media/CirrelSheet.h"
+
+class TCirrelBoard;
+class TLcfgUnitItem;
+
+class TLcfgPartyInfo : public TCatalogBaseItem {
+ public:
+  static constexpr int32_t kMaxMembers = 4;
+  static constexpr int32_t kMaxItemCount = 99;
+  static constexpr int32_t kMaxGold = 999999;
+  static constexpr int32_t kMaxTimerFrames = 359999;
+  static constexpr int kFaceSize = 48;
+
+  TLcfgPartyInfo();
+  KESTREL_RECORD_SCHEMA
+
+  // ---- Members ----
+  int32_t MemberCount() const { return static_cast<int32_t>(Members.size()); }
+  // The actor at a 0-based place, null outside.
+  TLcfgUnitItem* GetMember(int32_t index) const;
+  int32_t GetMemberID(int32_t index) const;
+  void AddMember(int32_t actorId);
+  void RemoveMember(int32_t actorId);
+  bool IsMember(int32_t actorId) const;
+  void LoadMemberFace(int32_t index);
+  TCirrelSheet* GetMemberFaceSheet(int32_t index);
+  void DrawMemberFace(TCirrelBoard& board, int32_t index, int32_t x, int32_t y);
+
+  // ---- Inventory ----
+  void AddItems(int32_t itemId, int64_t count);
+  void RemoveItems(int32_t itemId, int64_t count);
+  void ConsumeItemUse(int32_t itemId);
+  int32_t ItemEntryCount() const { return static_cast<int32_t>(ItemIDs.size()); }
+  int32_t GetItemIdAt(int32_t index) const;
+  int32_t GetItemCountAt(int32_t index) const;
+  int32_t GetItemUsesAt(int32_t index) const;
+  int32_t GetItemCount(int32_t itemId) const;
+  int32_t GetEquippedCount(int32_t itemId) const;
+  bool HasItem(int32_t itemId) const;
+  bool IsItemUsable(int32_t itemId) const;
+
+  // ---- Gold ----
+  void AddGold(int64_t amount);
+  void SubtractGold(int64_t amount);
+
+  // ---- Timers (0 is timer 1, any other value timer 2) ----
+  void SetTimer(int32_t timer, int64_t seconds);
+  void StartTimer(int32_t timer, bool shown, bool runsInBattle);
+  void StopTimer(int32_t timer);
+  // One tick; in battle only the timers that run in battle tick. True when a timer that runs in
+  // battle reached 0 seconds in battle (which ends the battle).
+  bool UpdateTimers();
+  int32_t GetTimer1Seconds() const { return Timer1Frames / 60; }
+  int32_t GetTimer2Seconds() const { return Timer2Frames / 60; }
+
+  // ---- Counters ----
+  void IncBattleCount();
+  void IncVictoryCount();
+  void IncDefeatCount();
+  void IncEscapeCount();
+  void ResetBattleTurns() { BattleTurn = 0; }
+  void IncBattleTurn();
+  bool IsBattleTurn(int32_t a, int32_t b) const;
+  void IncStepCount();
+
+  // ---- Party figures ----
+  int32_t GetAverageAgility() const;
+  int32_t GetAverageLevel() const;
+  int32_t GetFatigue() const;
+
+  // Members from the database's starting party, nothing held, timers and counters 0.
+  void Reset() override;
+  // Loaded members and inventory are made whole (see the .cpp), then faces and the party's
+  // graphic follow them.
+  void AfterLoad() override;
+  void GetVarData(int32_t id, TCatalogVarData& v, bool loading) override;
+
+  // ---- Saved fields ----
+  int32_t MemberCountField = 0;
+  std::vector<uint16_t> Members;
+  int32_t ItemCountField = 0;
+  std::vector<uint16_t> ItemIDs;
+  std::vector<uint8_t> ItemCounts;
+  std::vector<uint8_t> ItemUses;
+  int32_t Gold = 0;
+  int32_t Timer1Frames = 0;
+  uint8_t Timer1Running = 0;
+  uint8_t Timer1Shown = 0;
+  uint8_t Timer1InBattle = 0;
+  int32_t Timer2Frames = 0;
+  uint8_t Timer2Running = 0;
+  uint8_t Timer2Shown = 0;
+  uint8_t Timer2InBattle = 0;
+  int32_t BattleCount = 0;
+  int32_t DefeatCount = 0;
+  int32_t EscapeCount = 0;
+  int32_t VictoryCount = 0;
+  int32_t BattleTurn = 0;
+  int32_t StepCount = 0;
+
+ private:
+  void SyncCounts();
+  int32_t FindEntry(int32_t itemId) const;
+  void LoadFaces(int32_t from);
+
+  std::array<TCirrelSheet, kMaxMembers> faces_;
+};
+
+extern TLcfgPartyInfo* LcfgPartyInfo;
