@@ -39,6 +39,8 @@ bool InRange(int64_t value, int64_t a, int64_t b) {
 TLcfgMonsterItem::TLcfgMonsterItem(int32_t id) : TLcfgUnitItem(id) {
   Sheet.Transparent = true;
   MirroredSheet.Transparent = true;
+  Sheet.AutoSize = true;
+  MirroredSheet.AutoSize = true;
   TLcfgMonsterItem::Reset();
 }
 
@@ -215,7 +217,17 @@ void TLcfgMonsterItem::ChooseAction() {
   if (!enemy) return;
   const TLcfMonsterAct& list = enemy->Actions;
   int32_t n = list.Count();
+  // The figures the conditions compare, each worked out once when first asked.
+  int64_t alive = -1, level = -1, fatigue = -1;
+  auto countAlive = [&] { return alive >= 0 ? alive : (alive = troop ? troop->CountAlive() : 0); };
+  auto averageLevel = [&] {
+    return level >= 0 ? level : (level = LcfgPartyInfo ? LcfgPartyInfo->GetAverageLevel() : 1);
+  };
+  auto partyFatigue = [&] {
+    return fatigue >= 0 ? fatigue : (fatigue = LcfgPartyInfo ? LcfgPartyInfo->GetFatigue() : 0);
+  };
   std::vector<int32_t> ratings(static_cast<size_t>(n), 0);
+  std::vector<const TLcfSkillItem*> skills(static_cast<size_t>(n), nullptr);
   int32_t best = 0;
   for (int32_t i = 0; i < n; ++i) {
     const TLcfMonsterActItem& entry = *list.ItemAt(i);
@@ -232,7 +244,7 @@ void TLcfgMonsterItem::ChooseAction() {
         met = LcfgPartyInfo && LcfgPartyInfo->IsBattleTurn(entry.ConditionLow, entry.ConditionHigh);
         break;
       case 3:
-        met = troop && InRange(troop->CountAlive(), a, b);
+        met = InRange(countAlive(), a, b);
         break;
       // A maximum of 0 gives no percentage: the condition is not met.
       case 4:
@@ -242,15 +254,18 @@ void TLcfgMonsterItem::ChooseAction() {
         met = GetMaxSP() > 0 && InRange(int64_t{SP} * 100 / GetMaxSP(), a, b);
         break;
       case 6:
-        met = LcfgPartyInfo && InRange(LcfgPartyInfo->GetAverageLevel(), a, b);
+        met = InRange(averageLevel(), a, b);
         break;
       case 7:
-        met = LcfgPartyInfo && InRange(LcfgPartyInfo->GetFatigue(), a, b);
+        met = InRange(partyFatigue(), a, b);
         break;
       default:
         break;
     }
-    if (met && entry.ActionKind == kActSkill && !CanUseSkill(entry.SkillID)) met = false;
+    if (met && entry.ActionKind == kActSkill) {
+      skills[static_cast<size_t>(i)] = LcfSkill ? LcfSkill->FindItem(entry.SkillID) : nullptr;
+      met = CanUseSkill(entry.SkillID);
+    }
     int32_t rating = met ? entry.Rating : 0;
     ratings[static_cast<size_t>(i)] = rating;
     best = std::max(best, rating);
@@ -260,20 +275,17 @@ void TLcfgMonsterItem::ChooseAction() {
     int32_t& rating = ratings[static_cast<size_t>(i)];
     if (rating > 0)
       rating = static_cast<int32_t>(std::max<int64_t>(0, int64_t{rating} + 10 - best));
-    const TLcfMonsterActItem& entry = *list.ItemAt(i);
-    if (rating > 0 && entry.ActionKind == kActSkill) {
-      const TLcfSkillItem* skill = LcfSkill ? LcfSkill->FindItem(entry.SkillID) : nullptr;
-      if (skill && skill->IsNormalSkill()) {
-        bool works = true;
-        if (skill->Scope == kScopeSelf) {
-          works = IsSkillEffective(entry.SkillID);
-        } else if (skill->Scope == kScopeAlly || skill->Scope == kScopeAllAllies) {
-          works = false;
-          for (int32_t t = 0; t < troopSize && !works; ++t)
-            works = troop->ItemAt(t)->IsSkillEffective(entry.SkillID);
-        }
-        if (!works) rating = 0;
+    const TLcfSkillItem* skill = skills[static_cast<size_t>(i)];
+    if (rating > 0 && skill && skill->IsNormalSkill()) {
+      bool works = true;
+      if (skill->Scope == kScopeSelf) {
+        works = IsSkillEffective(*skill);
+      } else if (skill->Scope == kScopeAlly || skill->Scope == kScopeAllAllies) {
+        works = false;
+        for (int32_t t = 0; t < troopSize && !works; ++t)
+          works = troop->ItemAt(t)->IsSkillEffective(*skill);
       }
+      if (!works) rating = 0;
     }
     total += rating;
   }

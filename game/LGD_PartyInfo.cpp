@@ -64,6 +64,56 @@ const TRecordSchema& TLcfgPartyInfo::Schema() {
 TLcfgPartyInfo::TLcfgPartyInfo() {
   for (TCirrelSheet& face : faces_) face.SetSize(kFaceSize, kFaceSize);
   TLcfgPartyInfo::Reset();
+  replacedSeam_ = LiveStateSeams.Party;
+  LiveStateSeams.Party = &seam_;
+}
+
+TLcfgPartyInfo::~TLcfgPartyInfo() {
+  if (LiveStateSeams.Party == &seam_) LiveStateSeams.Party = replacedSeam_;
+}
+
+// ---- The party seam ----
+
+bool TPartyInfoSeam::HasItem(int32_t itemId) const {
+  return LcfgPartyInfo && LcfgPartyInfo->HasItem(itemId);
+}
+
+bool TPartyInfoSeam::IsMember(int32_t actorId) const {
+  return LcfgPartyInfo && LcfgPartyInfo->IsMember(actorId);
+}
+
+int32_t TPartyInfoSeam::TimerSeconds(int32_t timer) const {
+  if (!LcfgPartyInfo) return 0;
+  return timer == 1 ? LcfgPartyInfo->GetTimer1Seconds() : LcfgPartyInfo->GetTimer2Seconds();
+}
+
+void TPartyInfoSeam::SubtractGold(int32_t amount) {
+  if (LcfgPartyInfo) LcfgPartyInfo->SubtractGold(amount);
+}
+
+void TPartyInfoSeam::CountStep() {
+  if (LcfgPartyInfo) LcfgPartyInfo->IncStepCount();
+}
+
+// On the map HP change without battle popups; the dead stay as they are.
+int32_t TPartyInfoSeam::DamageOnTerrain(int32_t hp) {
+  int32_t hurt = 0;
+  for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i) {
+    TLcfgUnitItem* member = LcfgPartyInfo->GetMember(i);
+    if (!member || member->HP <= 0 || member->HasTerrainGuardArmor()) continue;
+    int32_t left = Clamp64(int64_t{member->HP} - hp, 1, member->HP);
+    if (left < member->HP) ++hurt;
+    member->HP = left;
+  }
+  return hurt;
+}
+
+void TPartyInfoSeam::HealOnTerrain(int32_t hp) {
+  for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i) {
+    TLcfgUnitItem* member = LcfgPartyInfo->GetMember(i);
+    if (member && member->HP > 0)
+      member->HP = Clamp64(int64_t{member->HP} + hp, 1, std::max(1, member->GetMaxHP()));
+  }
 }
 
 void TLcfgPartyInfo::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {

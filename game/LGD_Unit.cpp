@@ -534,19 +534,23 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
 
 bool TLcfgUnitItem::IsSkillEffective(int32_t skillId) {
   const TLcfSkillItem* skill = LcfSkill ? LcfSkill->FindItem(skillId) : nullptr;
-  if (!skill) return false;
-  if (skill->SkillType == kSkillSwitch) return true;
-  if (skill->SkillType == kSkillTeleport || skill->SkillType == kSkillEscape) return false;
-  if (skill->Scope <= kScopeAllEnemies) return IsAlive();
-  if (HP == 0) return skill->HasStatus(kDeathState) != 0;
-  if (skill->AffectHP || skill->AffectSP || skill->AffectAttack || skill->AffectDefense ||
-      skill->AffectSpirit || skill->AffectAgility)
+  return skill && IsSkillEffective(*skill);
+}
+
+bool TLcfgUnitItem::IsSkillEffective(const TLcfSkillItem& skill) const {
+  if (skill.SkillType == kSkillSwitch) return true;
+  if (skill.SkillType == kSkillTeleport || skill.SkillType == kSkillEscape) return false;
+  if (skill.Scope <= kScopeAllEnemies) return IsAlive();
+  if (HP == 0) return skill.HasStatus(kDeathState) != 0;
+  if (skill.AffectHP || skill.AffectSP || skill.AffectAttack || skill.AffectDefense ||
+      skill.AffectSpirit || skill.AffectAgility)
     return true;
-  for (int32_t s = 1; s <= skill->StatusSetCount; ++s)
-    if (skill->HasStatus(s) && GetStateCount(s) > 0) return true;
-  if (skill->AffectAttribRank)
-    for (int32_t a = 1; a <= skill->AttribSetCount; ++a)
-      if (skill->HasAttrib(a)) return true;
+  // Only the held states can be cured.
+  for (size_t i = 0; i < StateCounters.size(); ++i)
+    if (StateCounters[i] > 0 && skill.HasStatus(static_cast<int32_t>(i + 1))) return true;
+  if (skill.AffectAttribRank)
+    for (int32_t a = 1; a <= skill.AttribSetCount; ++a)
+      if (skill.HasAttrib(a)) return true;
   return false;
 }
 

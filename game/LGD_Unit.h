@@ -193,6 +193,7 @@ class TLcfgUnitItem : public TCatalogItem {
   // The SP a skill costs this battler.
   int32_t GetSkillCost(const TLcfSkillItem& skill) const;
   bool IsSkillEffective(int32_t skillId);
+  bool IsSkillEffective(const TLcfSkillItem& skill) const;
   // Normal-attack damage against a target, before the critical, charge and variance steps.
   virtual int32_t CalcAttackDamage(TLcfgUnitItem& target);
   int32_t CalcSkillDamage(int32_t skillId, TLcfgUnitItem& target);

@@ -1,5 +1,8 @@
 #include "game/WorldHooks.h"
 
+#include "game/LGD_Event.h"
+#include "game/LGD_Party.h"
+
 namespace {
 
 TWorldHooks StandIns() {
@@ -11,9 +14,11 @@ TWorldHooks StandIns() {
   h.ActorFaceIndex = [](int32_t) { return 0; };
   h.TeleportTargetCount = [] { return 0; };
   h.EscapePointStored = [] { return false; };
-  h.PartyAboardVehicle = [] { return false; };
-  h.RefreshMapEvents = [] {};
-  h.PartyGraphicChanged = [] {};
+  h.PartyAboardVehicle = [] { return LcfgParty && LcfgParty->Aboard != 0; };
+  h.RefreshMapEvents = [] { RefreshPages(); };
+  h.PartyGraphicChanged = [] {
+    if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
+  };
   return h;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the battle rules and the party ask of units that other parts of the game keep: the actor
-// list, the teleport list and escape point, and the party's vehicle. Those units fill these in
-// when they exist; until then each answers as a game without them would (no actor, no teleport
-// target, no escape point, not aboard).
+// list, the teleport list and escape point, the party character and the map events. Units that
+// do not exist yet fill theirs in when they come; until then each answers as a game without them
+// would (no actor, no teleport target, no escape point). The others answer from their units, and
+// tests put their own in place to watch them.
 #include <cstdint>
 #include <functional>
 #include <string>

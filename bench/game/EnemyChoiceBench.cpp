@@ -1,0 +1,98 @@
+// Enemy action choice: a troop of 8 enemies, each choosing among 100 rated skill entries, against
+// a party of 4 actors that know 100 skills each, 10,000 choices in all (1,250 rounds of the
+// whole troop). Printed: the time of the 10,000 choices, in milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include "data/DataBaseObj.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
+#include "game/WorldHooks.h"
+
+namespace {
+
+constexpr int32_t kSkills = 400;
+constexpr int32_t kEntries = 100;
+constexpr int32_t kEnemies = 8;
+constexpr int kChoices = 10000;
+
+// An actor as the choice sees it: a living target with its parameters.
+class TBenchActor : public TLcfgUnitItem {
+ public:
+  explicit TBenchActor(int32_t id) : TLcfgUnitItem(id) { HP = 100; }
+  int32_t GetMaxHP() const override { return 100; }
+  int32_t GetMaxSP() const override { return 50; }
+  int32_t GetBaseAttack() const override { return 50; }
+  int32_t GetBaseDefense() const override { return 50; }
+  int32_t GetBaseSpirit() const override { return 50; }
+  int32_t GetBaseAgility() const override { return 50; }
+  int32_t GetAttributeRank(int32_t) const override { return 2; }
+  int32_t GetStateRank(int32_t) const override { return 2; }
+  int32_t GetHitRate() const override { return 90; }
+  bool IsSameSide(const TLcfgUnitItem& other) const override { return other.IsActor(); }
+  bool IsActor() const override { return true; }
+  bool IsEnemy() const override { return false; }
+  void ChooseAction() override {}
+};
+
+void BM_EnemyChoice(benchmark::State& state) {
+  TLcfDataBase db;
+  TLcfgSaveData save;
+  LcfgSystem->SceneId = lsBattle;
+  // Skills of every scope; the actors' hundred each are part of the database the choice reads.
+  for (int32_t i = 1; i <= 20; ++i) LcfStatus->GetOrCreateItem(i);
+  for (int32_t id = 1; id <= kSkills; ++id) {
+    TLcfSkillItem& s = LcfSkill->GetOrCreateItem(id);
+    s.Scope = static_cast<uint8_t>(id % 5);
+    s.SPCost = id % 7;
+    s.AffectHP = id % 3 != 0;
+    s.SetStatusCount(20);
+    s.StatusSet[static_cast<size_t>(id % 20)] = 1;
+  }
+  TLcfMonsterItem& enemy = LcfMonster->GetItem(1);
+  enemy.MaxSP = 999;
+  enemy.Actions.Clear();
+  for (int32_t i = 0; i < kEntries; ++i) {
+    TLcfMonsterActItem& a = enemy.Actions.AddNewItem();
+    a.ActionKind = kActSkill;
+    a.SkillID = 1 + (i * 37) % kSkills;
+    a.ConditionKind = static_cast<uint8_t>(i % 8);
+    a.ConditionLow = 0;
+    a.ConditionHigh = 100;
+    a.Rating = 1 + i % 10;
+  }
+  std::map<int32_t, std::unique_ptr<TBenchActor>> actors;
+  for (int32_t id = 1; id <= 4; ++id) {
+    actors[id] = std::make_unique<TBenchActor>(id);
+    LcfPlayer->GetOrCreateItem(id);
+  }
+  WorldHooks().FindActor = [&](int32_t id) -> TLcfgUnitItem* {
+    auto it = actors.find(id);
+    return it == actors.end() ? nullptr : it->second.get();
+  };
+  for (int32_t id = 1; id <= 4; ++id) LcfgPartyInfo->AddMember(id);
+  TLcfgMonster& troop = *LcfgMonster;
+  for (int32_t i = 0; i < kEnemies; ++i) {
+    TLcfgMonsterItem& e = troop.AddNewItem();
+    e.Setup(1);
+  }
+  double ms = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < kChoices; ++n) troop.ItemAt(n % kEnemies)->ChooseAction();
+    ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(troop.ItemAt(0)->Action.SkillID);
+  }
+  state.counters["ms_per_10000"] = ms;
+  ResetWorldHooks();
+}
+
+BENCHMARK(BM_EnemyChoice)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,411 @@
+// Enemies in battle and the troop: set-up with appearance, condition fall-back, placement and
+// gauges; facings; the rated action choice with its draws; transformation and the troop's
+// animation timing.
+#include <gtest/gtest.h>
+
+#include "../data/GraphicsFixtures.h"
+#include "BattleFixtures.h"
+#include "ScriptedRandom.h"
+
+namespace {
+
+using Draws = std::vector<int32_t>;
+
+class Troop : public BattleWorld {
+ protected:
+  Troop() : folder("troop-test") {
+    TBitmap small = graphics_test::CodedBitmap(40, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) small.ScanLine(y)[x] = 33;
+    folder.WritePicture("Monster", "Small", small);
+    folder.WritePicture("Monster", "Tall", graphics_test::CodedBitmap(20, 300));
+    Enemy(1).GraphicName = "Small";
+    Enemy(2).GraphicName = "Tall";
+    SetScene(lsBattle);
+  }
+
+  // Troop 1 with members (enemy ID, x, y, hidden).
+  TLcfMonGroupItem& MakeTroop(std::initializer_list<std::array<int32_t, 4>> members) {
+    TLcfMonGroupItem& t = LcfMonGroup->GetOrCreateItem(1);
+    t.Members.Clear();
+    for (const auto& m : members) {
+      TLcfMonGroupMonsterItem& item = t.Members.AddNewItem();
+      item.MonsterID = m[0];
+      item.X = m[1];
+      item.Y = m[2];
+      item.Hidden = static_cast<uint8_t>(m[3]);
+    }
+    return t;
+  }
+
+  // Enemies added straight to the troop (each creation draws its bobbing phase).
+  TLcfgMonsterItem& AddEnemy(int32_t enemyId) {
+    TLcfgMonsterItem& e = troop.AddNewItem();
+    e.Setup(enemyId);
+    return e;
+  }
+
+  graphics_test::TempGameFolder folder;
+};
+
+TEST_F(Troop, FixedPlacementMirrorsUnderConditionTwoAndKeepsSpritesOnScreen) {
+  MakeTroop({{1, 100, 5, 0}, {1, 60, 225, 0}, {2, 200, 120, 0}, {1, 30, 100, 0}});
+  troop.SetupTroop(1, 2, 0, 0, false);
+  ASSERT_EQ(troop.Count(), 4);
+  EXPECT_EQ(troop.GetItemAt(0).BattleX, 220);
+  EXPECT_EQ(troop.GetItemAt(0).BattleY, 20);   // height 40: at least 20
+  EXPECT_EQ(troop.GetItemAt(1).BattleY, 210);  // and at most 230 - 20
+  EXPECT_EQ(troop.GetItemAt(2).BattleY, 150);  // taller than the band: its top half shows
+  EXPECT_EQ(troop.GetItemAt(3).BattleX, 290);
+  troop.SetupTroop(1, 0, 0, 0, false);
+  EXPECT_EQ(troop.GetItemAt(0).BattleX, 100);
+  EXPECT_EQ(troop.GetItemAt(3).BattleY, 100);
+  EXPECT_EQ(troop.GetItemAt(0).SpriteWidth(), 40);
+  EXPECT_THROW(troop.GetItemAt(4), Exception);
+}
+
+TEST_F(Troop, AutomaticPlacementUsesTheLayoutPositions) {
+  TLcfMonGroupItem& t = MakeTroop({{1, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}});
+  t.AutoPlacement = 1;
+  troop.SetupTroop(1, 0, 1, 0, false);
+  // Present members count among the present; a hidden one among the whole troop.
+  EXPECT_EQ(troop.GetItemAt(0).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 2, 0, 20));
+  EXPECT_EQ(troop.GetItemAt(1).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 3, 1, 20));
+  EXPECT_EQ(troop.GetItemAt(2).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 2, 1, 20));
+  EXPECT_EQ(troop.GetItemAt(2).BattleY,
+            std::max(20, std::min(TLcfBattle::GetEnemyBattlerY(0, 1, 0, 2, 1) - 20, 210)));
+}
+
+TEST_F(Troop, ConditionFallBackAndStartingGauges) {
+  MakeTroop({{1, 100, 100, 0}, {1, 150, 100, 0}, {1, 200, 100, 1}});
+  Party({1, 2});
+  struct Case {
+    int32_t placement, condition, effective;
+    bool firstStrike;
+    int32_t gauge;
+  };
+  for (Case c : {Case{0, 0, 0, false, kTurnGaugeFull / 2}, Case{0, 0, 0, true, 0},
+                 Case{0, 1, 1, false, 0}, Case{0, 2, 2, false, kTurnGaugeFull},
+                 Case{0, 3, 1, false, 0}, Case{0, 4, 2, false, kTurnGaugeFull},
+                 Case{1, 3, 3, false, 0}, Case{1, 4, 4, false, kTurnGaugeFull}}) {
+    SCOPED_TRACE(c.condition);
+    LcfBattle->PlacementKind = c.placement;
+    troop.SetupTroop(1, c.condition, 0, 0, c.firstStrike);
+    EXPECT_EQ(troop.BattleCondition, c.effective);
+    EXPECT_EQ(troop.GetItemAt(0).TurnGauge, c.gauge);
+    EXPECT_EQ(troop.GetItemAt(2).TurnGauge, 0);  // hidden
+    EXPECT_FALSE(troop.GetItemAt(2).Present);
+  }
+  Party({1});
+  troop.SetupTroop(1, 3, 0, 0, false);
+  EXPECT_EQ(troop.BattleCondition, 1);  // a lone member: no attack from both sides
+  MakeTroop({{1, 100, 100, 0}, {1, 150, 100, 1}});
+  troop.SetupTroop(1, 4, 0, 0, false);
+  EXPECT_EQ(troop.BattleCondition, 2);  // a lone enemy: no pincer
+}
+
+TEST_F(Troop, RandomAppearanceSparesTheFirstPresentMember) {
+  TLcfMonGroupItem& t = MakeTroop({{1, 0, 0, 1}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}});
+  t.RandomAppearance = 1;
+  // Each member draws its phase when created and again when set up; members after the first
+  // present one then draw whether they come (below 9 of 15).
+  TScriptedRandom random{0, 0, 0, 0, 0, 0, 8, 0, 0, 9};
+  troop.SetupTroop(1, 0, 0, 0, false);
+  EXPECT_EQ(random.Ranges(), (Draws{64, 64, 64, 64, 64, 64, 15, 64, 64, 15}));
+  EXPECT_FALSE(troop.GetItemAt(0).Present);
+  EXPECT_TRUE(troop.GetItemAt(1).Present);
+  EXPECT_TRUE(troop.GetItemAt(2).Present);
+  EXPECT_FALSE(troop.GetItemAt(3).Present);
+}
+
+TEST_F(Troop, AllHiddenMeansNobodyPresent) {
+  MakeTroop({{1, 0, 0, 1}, {1, 0, 0, 1}});
+  troop.SetupTroop(1, 0, 0, 0, false);
+  EXPECT_EQ(troop.CountAlive(), 0);
+  EXPECT_EQ(troop.GetAverageAgility(), 10);  // present or not
+  troop.Clear();
+  EXPECT_EQ(troop.GetAverageAgility(), 1);
+}
+
+TEST_F(Troop, FacingsLookTowardTheParty) {
+  Party({1, 2});
+  Actor(1).BattleX = 240;
+  Actor(2).BattleX = 260;
+  TLcfgMonsterItem& left = AddEnemy(1);
+  TLcfgMonsterItem& right = AddEnemy(1);
+  left.BattleX = 100;
+  right.BattleX = 280;
+  struct Case {
+    int32_t condition, left, right;
+  };
+  for (Case c : {Case{0, 0, 1}, Case{1, 0, 1}, Case{2, 0, 1}, Case{3, 1, 0}, Case{4, 1, 0}}) {
+    troop.BattleCondition = c.condition;
+    troop.UpdateFacings();
+    EXPECT_EQ(left.Facing, c.left) << c.condition;
+    EXPECT_EQ(right.Facing, c.right) << c.condition;
+  }
+  Actor(1).Present = Actor(2).Present = false;  // nobody to face
+  troop.BattleCondition = 0;
+  troop.UpdateFacings();
+  EXPECT_EQ(left.Facing, 1);
+}
+
+TEST_F(Troop, RatingsWithinTenOfTheBestAreChosenByWeight) {
+  Party({1, 2});
+  Actor(1).HP = Actor(2).HP = 10;
+  TLcfMonsterItem& e = Enemy(3);
+  e.Actions.Clear();
+  uint8_t basics[] = {kBasicAttack, kBasicDefend, kBasicObserve};
+  int32_t ratings[] = {50, 45, 40};
+  for (int i = 0; i < 3; ++i) {
+    TLcfMonsterActItem& a = e.Actions.AddNewItem();
+    a.BasicAction = basics[i];
+    a.Rating = ratings[i];
+  }
+  e.Actions.ItemAt(1)->SwitchOn = 1;
+  e.Actions.ItemAt(1)->SwitchOnID = 7;
+  TLcfgMonsterItem& enemy = AddEnemy(3);
+  {
+    // 10, 5 and 0: a draw below 15; 9 is still the attack, which then picks a living actor.
+    TScriptedRandom random{9, 1};
+    enemy.ChooseAction();
+    EXPECT_EQ(random.Ranges(), (Draws{15, 2}));
+  }
+  EXPECT_TRUE(enemy.Action.IsBasic(kBasicAttack));
+  EXPECT_EQ(enemy.Action.TargetKind, kTargetActor);
+  EXPECT_EQ(enemy.Action.TargetIndex, 1);
+  {
+    TScriptedRandom random{10};
+    enemy.ChooseAction();
+  }
+  EXPECT_TRUE(enemy.Action.IsBasic(kBasicDefend));
+  EXPECT_EQ(enemy.Action.SwitchOnID, 7);
+  EXPECT_EQ(enemy.Action.SwitchOffID, 0);
+  {
+    TScriptedRandom random{14};
+    enemy.ChooseAction();
+  }
+  EXPECT_TRUE(enemy.Action.IsBasic(kBasicDefend));  // observe, rated 0, never comes
+}
+
+TEST_F(Troop, ConditionsOfActions) {
+  Party({1, 2});
+  Actor(1).HP = 10;
+  Actor(1).Level = 6;
+  Actor(2).Level = 8;
+  TLcfMonsterItem& e = Enemy(3);
+  e.MaxHP = 200;
+  e.MaxSP = 0;
+  e.Actions.Clear();
+  TLcfMonsterActItem& act = e.Actions.AddNewItem();
+  act.BasicAction = kBasicDefend;
+  TLcfgMonsterItem& enemy = AddEnemy(3);
+  struct Case {
+    uint8_t kind;
+    int32_t low, high;
+    std::function<void()> set;
+    bool met;
+  };
+  Case cases[] = {
+      {1, 0, 0, [] { LcfgSystem->SetSwitch(1, 0); }, false},
+      {1, 0, 0, [] { LcfgSystem->SetSwitch(1, 1); }, true},
+      {2, 2, 1, [] { LcfgPartyInfo->BattleTurn = 3; }, true},
+      {2, 2, 1, [] { LcfgPartyInfo->BattleTurn = 4; }, false},
+      {3, 1, 1, [] {}, true},
+      {3, 2, 5, [] {}, false},
+      {4, 40, 50, [&enemy] { enemy.HP = 100; }, true},
+      {4, 40, 49, [&enemy] { enemy.HP = 100; }, false},
+      {5, 0, 100, [] {}, false},  // no SP percentage with a maximum of 0
+      {6, 7, 7, [] {}, true},
+      {7, 45, 45, [this] { Actor(2).HP = 100; }, false},
+      {7, 0, 100, [this] { Actor(2).HP = 100; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.low) + ".." +
+                 std::to_string(c.high));
+    act.ConditionKind = c.kind;
+    act.ConditionLow = c.low;
+    act.ConditionHigh = c.high;
+    act.ConditionSwitchID = 1;
+    c.set();
+    TScriptedRandom random;
+    if (c.met) random.Push(0);
+    enemy.ChooseAction();
+    EXPECT_EQ(enemy.Action.Kind, c.met ? kActBasic : kActNone);
+  }
+}
+
+TEST_F(Troop, WildStatesAttackWithoutLooping) {
+  Party({1, 2, 3});
+  Actor(1).HP = 10;
+  Actor(3).HP = 10;  // actor 2 is dead
+  TLcfgMonsterItem& enemy = AddEnemy(1);
+  AddEnemy(1);
+  State(2).Restriction = 2;
+  State(3).Restriction = 3;
+  enemy.AddState(2);
+  {
+    TScriptedRandom random{1};
+    enemy.ChooseAction();
+    EXPECT_EQ(random.Ranges(), (Draws{2}));  // among the two living
+  }
+  EXPECT_EQ(enemy.Action.TargetKind, kTargetActor);
+  EXPECT_EQ(enemy.Action.TargetIndex, 2);
+  Actor(1).HP = Actor(3).HP = 0;
+  {
+    TScriptedRandom random;
+    enemy.ChooseAction();  // nobody alive: no action, and no endless draws
+  }
+  EXPECT_EQ(enemy.Action.Kind, kActNone);
+  enemy.RemoveState(2);
+  enemy.AddState(3);
+  {
+    TScriptedRandom random{1};
+    enemy.ChooseAction();
+  }
+  EXPECT_EQ(enemy.Action.TargetKind, kTargetEnemy);
+  EXPECT_EQ(enemy.Action.TargetIndex, 1);
+  State(4).Restriction = 1;
+  enemy.AddState(4);
+  enemy.ChooseAction();
+  EXPECT_EQ(enemy.Action.Kind, kActNone);
+}
+
+TEST_F(Troop, SkillsAimedAtAlliesSeekOneTheyCanHelp) {
+  Party({1});
+  Actor(1).HP = 10;
+  State(2);
+  TLcfSkillItem& cure = Skill(1);
+  cure.Scope = kScopeAlly;
+  cure.SetStatusCount(2);
+  cure.StatusSet[1] = 1;
+  TLcfMonsterItem& e = Enemy(3);
+  e.Actions.Clear();
+  TLcfMonsterActItem& act = e.Actions.AddNewItem();
+  act.ActionKind = kActSkill;
+  act.SkillID = 1;
+  TLcfgMonsterItem& healer = AddEnemy(3);
+  TLcfgMonsterItem& sick = AddEnemy(1);
+  {
+    TScriptedRandom random;
+    healer.ChooseAction();  // nobody to cure: the entry loses its rating
+  }
+  EXPECT_EQ(healer.Action.Kind, kActNone);
+  sick.AddState(2);
+  {
+    TScriptedRandom random{0, 0, 0, 1};
+    healer.ChooseAction();
+    EXPECT_EQ(random.Ranges(), (Draws{10, 2, 2, 2}));
+  }
+  EXPECT_EQ(healer.Action.Kind, kActSkill);
+  EXPECT_EQ(healer.Action.TargetKind, kTargetEnemy);
+  EXPECT_EQ(healer.Action.TargetIndex, 1);
+
+  cure.Scope = kScopeSelf;
+  healer.AddState(2);
+  {
+    TScriptedRandom random{0};
+    healer.ChooseAction();
+  }
+  EXPECT_EQ(healer.Action.TargetIndex, 0);
+  cure.Scope = kScopeAllAllies;
+  {
+    TScriptedRandom random{0};
+    healer.ChooseAction();
+  }
+  EXPECT_EQ(healer.Action.TargetKind, kTargetAllEnemies);
+}
+
+TEST_F(Troop, TransformKeepsHpWithinTheNewMaximum) {
+  Enemy(1).MaxHP = 100;
+  Enemy(1).MaxSP = 10;
+  Enemy(2).MaxHP = 40;
+  Enemy(2).MaxSP = 30;
+  TLcfgMonsterItem& e = AddEnemy(1);
+  e.HP = 90;
+  e.SP = 5;
+  e.Transform(2);
+  EXPECT_EQ(e.HP, 40);
+  EXPECT_EQ(e.SP, 30);  // SP rise to the new maximum
+  EXPECT_EQ(e.SpriteHeight(), 300);
+  EXPECT_EQ(e.FlashLevel, 31);
+  EXPECT_EQ(e.FlashFrames, 20);
+}
+
+TEST_F(Troop, EnemyTimersAndShownState) {
+  TLcfgMonsterItem& e = AddEnemy(1);
+  e.StartBlink(3);
+  e.PopupTimer = 6;
+  int32_t phase = e.Phase;
+  e.UpdateBattle();
+  EXPECT_EQ(e.BlinkCounter, 2);
+  EXPECT_EQ(e.PopupTimer, 2);
+  EXPECT_EQ(e.Phase, phase + 1);
+  e.HP = 0;
+  EXPECT_FALSE(e.IsShown());
+  e.StartDeathFade();
+  EXPECT_TRUE(e.IsShown());
+  e.BattleY = 100;
+  EXPECT_EQ(e.GetDrawOrder(), 120);
+  e.StartVanish();
+  EXPECT_EQ(e.GetDrawOrder(), 1120);
+  EXPECT_EQ(e.AnimationY(0), 80);
+  EXPECT_EQ(e.AnimationY(1), 100);
+  EXPECT_EQ(e.AnimationY(2), 120);
+}
+
+TEST_F(Troop, EnemyRecordValues) {
+  TLcfMonsterItem& r = Enemy(1);
+  r.Name = "Slime";
+  r.Exp = 5;
+  r.Gold = 7;
+  r.DropItemID = 3;
+  r.DropChance = 25;
+  r.Misses = 1;
+  TLcfgMonsterItem& e = AddEnemy(1);
+  EXPECT_EQ(e.GetName(), "Slime");
+  EXPECT_EQ(e.GetExp() + e.GetGold() + e.GetDropItem() + e.GetDropChance(), 40);
+  EXPECT_EQ(e.GetHitRate(), 70);
+  EXPECT_TRUE(e.IsSameSide(e));
+  EXPECT_FALSE(e.IsSameSide(Actor(1)));
+  EXPECT_THROW(e.Setup(99), Exception);
+}
+
+TEST_F(Troop, AnAttackWithoutAnimationPlaysItsSoundAndWaits) {
+  troop.SetScreen(&scene);
+  troop.ShowBattleAnimation(0, false, TLcfgMonster::kAllEnemies);
+  int frames = 0;
+  while (troop.AnimationActive && frames < 100) {
+    troop.UpdateBattle();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 20);
+  EXPECT_EQ(scene.Log, (std::vector<std::string>{"sound enemy-attack"}));
+}
+
+TEST_F(Troop, DrawnSpriteAndItsBlink) {
+  TLcfgMonsterItem& e = AddEnemy(1);
+  e.BattleX = 100;
+  e.BattleY = 80;
+  TCirrelBoard board(320, 240);
+  board.Clear();
+  e.StartBlink(6);  // 6 mod 10 > 4: hidden this frame
+  e.Draw(board, 0, 0);
+  EXPECT_EQ(board.ScanLine(80)[100], 0);
+  e.BlinkCounter = 0;
+  e.Draw(board, 0, 0);
+  // Centred on its battle position: 40 wide from x 80, 40 high from y 60, moved by the shake.
+  EXPECT_EQ(graphics_test::DecodeIndex(board.ScanLine(60)[80]), 33);
+  EXPECT_EQ(board.ScanLine(59)[80], 0);
+  EXPECT_EQ(board.ScanLine(60)[79], 0);
+  board.Clear();
+  e.Draw(board, 5, 0);
+  EXPECT_EQ(board.ScanLine(60)[84], 0);
+  EXPECT_EQ(graphics_test::DecodeIndex(board.ScanLine(60)[85]), 33);
+  e.HP = 0;  // dead and not fading: not drawn
+  board.Clear();
+  e.Draw(board, 0, 0);
+  EXPECT_EQ(board.ScanLine(80)[100], 0);
+}
+
+}  // namespace
