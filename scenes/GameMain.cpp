@@ -147,6 +147,10 @@ void TFormLcfGameMain::FormShow() {
   }
 }
 
+InputDevices& TFormLcfGameMain::Devices() {
+  return HeadlessDevices ? *HeadlessDevices : InputDevices::System();
+}
+
 bool TFormLcfGameMain::FormCloseQuery() {
   for (int I = 0; I < 2; I++) {
     GameDraw->Board()->Clear();

@@ -47,6 +47,8 @@ class TFormLcfGameMain {
   int Run();
 
   TCirrelDraw& Draw() { return *GameDrawObject; }
+  // The devices the input poller reads: the window's, or a headless run's own.
+  InputDevices& Devices();
   THeadlessPlay* Play() { return HeadlessPlayObject.get(); }
 
  private:

@@ -1,12 +1,16 @@
-// A frame of the map scene on the demo's village while the party walks: the scene's update, its
-// draw and the board's upload to a window (SDL's software renderer on the environment's video
-// driver), 600 frames, as the median and the 99th percentile of the frame's 16.7 ms. Beside it,
+// A frame of the map scene on the demo's village while the party walks, headless: the scene's
+// update, its draw and the flip, from one frame wait to the next, 600 frames, as the median and
+// the 99th percentile of the frame's 16.7 ms. Frames are timed on the thread's processor clock,
+// which other programs on a busy machine do not stretch; the wall-clock figures stand beside.
+// (The upload to a window is bench_display's.) Beside it,
 // kestrel itself: the time from its start to the first drawn map frame, and the peak resident
 // memory of a 600-frame headless walk.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +26,7 @@
 #include "media/CirrelDraw.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
+#include "platform/AudioOut.h"
 #include "platform/InputDevices.h"
 #include "scenes/FrameLoop.h"
 #include "scenes/GameGlobals.h"
@@ -57,6 +62,12 @@ Demo& TheDemo() {
   return D;
 }
 
+double ThreadMicros() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) * 1e6 + static_cast<double>(T.tv_nsec) / 1e3;
+}
+
 double Percentile(std::vector<double> Values, double P) {
   std::sort(Values.begin(), Values.end());
   size_t I = static_cast<size_t>(P * static_cast<double>(Values.size() - 1) + 0.5);
@@ -72,12 +83,13 @@ int WalkKey(int Frame) {
 void BM_MapFrame(benchmark::State& State) {
   Demo& D = TheDemo();
   if (!D.Ok) return State.SkipWithError("gamedata gen-demo failed");
-  setenv("SDL_RENDER_DRIVER", "software", 1);
   GameFolder = D.Game() + "/";
   OverrideRuntimePackagePath(D.Package());
   TProgramOptions Options;
   Options.Words = {"TestPlay", "HideTitle", "Window"};
-  std::vector<double> Micros;
+  Options.Headless = true;
+  AudioOut::UseNullSink();
+  std::vector<double> Micros, WallMicros;
   for (auto _ : State) {
     TFormLcfGameMain Form(Options);
     try {
@@ -86,29 +98,34 @@ void BM_MapFrame(benchmark::State& State) {
     } catch (const std::exception& E) {
       return State.SkipWithError(E.what());
     }
-    InputDevices& Devices = InputDevices::System();
+    InputDevices& Devices = Form.Devices();
     Form.ResetGame();
     // The title's stand-in starts the game, the map fades in.
     for (int I = 0; I < 30; I++) RunFramePass();
     if (LcfgSystem->SceneId != lsField || !LcfgMap->Links.Party)
       return State.SkipWithError("the game did not reach the map with a party");
     Clock::time_point Start;
+    double CpuStart = 0;
     int Frame = 0;
     int Held = 0;
+    // From one frame wait to the next: a pass of the loop, or a step of a modal effect.
     GameDraw->OnWaitFrame = [&] {
-      Micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
+      Micros.push_back(ThreadMicros() - CpuStart);
+      WallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
       int Key = WalkKey(++Frame);
       if (Key != Held) {
         if (Held) Devices.KeyUp(Held);
         Devices.KeyDown(Key);
         Held = Key;
       }
+      Start = Clock::now();
+      CpuStart = ThreadMicros();
     };
     Micros.clear();
-    while (Frame < kFrames) {
-      Start = Clock::now();
-      RunFramePass();
-    }
+    WallMicros.clear();
+    Start = Clock::now();
+    CpuStart = ThreadMicros();
+    while (Frame < kFrames) RunFramePass();
     if (Held) Devices.KeyUp(Held);
     GameDraw->OnWaitFrame = nullptr;
   }
@@ -117,6 +134,8 @@ void BM_MapFrame(benchmark::State& State) {
   State.counters["p99_us"] = P99;
   State.counters["median_pct"] = 100 * Median / kFrameMicros;
   State.counters["p99_pct"] = 100 * P99 / kFrameMicros;
+  State.counters["wall_median_us"] = Percentile(WallMicros, 0.5);
+  State.counters["wall_p99_us"] = Percentile(WallMicros, 0.99);
 }
 BENCHMARK(BM_MapFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
