@@ -1,8 +1,8 @@
 // A crowd on the map: 200, 500 and 1,000 events walking repeating routes of random moves at the
 // fastest speed and frequency on a 100 x 100 map with one tile in ten blocked, looping or not,
 // for 3,600 frames (a minute of play). Each frame is the live map's update of its characters, as
-// the map scene runs it. Printed per run: the mean and the 99th percentile of
-// the update time of one frame, in microseconds.
+// the map scene runs it. Printed per run: the mean and the 99th percentile of the update time of
+// one frame, in microseconds, and how many characters walk on average.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +37,9 @@ void BM_Crowd(benchmark::State& state) {
     LcfChipSet->GetItem(1).UpperFlags[kWallChip] = 0;
     TLcfgMap& map = *LcfgMap;
     map.SetChipSet(0);
+    // Characters that follow their forced routes and nothing else: the cost measured is that of
+    // moving and of the questions about tiles, not of event pages.
+    map.Links.NewEvent = [](int32_t id) { return std::make_unique<TLcfgPlainCharacter>(id); };
 
     // One tile in ten walled, the rest open; the party and the events on distinct open tiles.
     std::mt19937 rng(looping ? 11 : 7);
@@ -70,6 +73,7 @@ void BM_Crowd(benchmark::State& state) {
     RandomSeed(1234);
 
     std::vector<double> micros;
+    int64_t moving = 0;
     micros.reserve(kFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
       const auto start = std::chrono::steady_clock::now();
@@ -77,12 +81,15 @@ void BM_Crowd(benchmark::State& state) {
       map.UpdateCharacters();
       const auto end = std::chrono::steady_clock::now();
       micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+      map.ForEachCharacter([&moving](TLcfgCharacter& c) { moving += c.StepRemaining > 0; });
     }
     double sum = 0;
     for (double m : micros) sum += m;
     std::sort(micros.begin(), micros.end());
     state.counters["mean_us"] = sum / kFrames;
     state.counters["p99_us"] = micros[static_cast<size_t>(kFrames * 99 / 100)];
+    // How many characters are between two tiles after a frame, on average: that the crowd walks.
+    state.counters["walking"] = static_cast<double>(moving) / kFrames;
     benchmark::DoNotOptimize(map.GetEventIdAt(0, 0));
     LcfMap = nullptr;
   }
