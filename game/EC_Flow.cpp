@@ -1,6 +1,6 @@
 #include "game/EC_Flow.h"
 
-#include "game/LGD_ScriptCodes.h"
+#include "data/EventCommands.h"
 #include "game/LGD_Scripter.h"
 
 namespace {
@@ -23,7 +23,7 @@ void CmdJumpToLabel(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventS
   int32_t label = line.GetParam(0);
   const auto& lines = Lines(frame);
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].Code == kEcLabel && lines[i].GetParam(0) == label) {
+    if (lines[i].Code == kCmdLabel && lines[i].GetParam(0) == label) {
       frame.LineIndex = static_cast<int32_t>(i) + 1;
       return;
     }
@@ -35,7 +35,7 @@ void CmdLoopEnd(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScrip
   // The loop end stands just before the line index.
   for (int64_t i = static_cast<int64_t>(frame.LineIndex) - 2; i >= 0; --i) {
     const TLcfEventScriptLine& head = lines[static_cast<size_t>(i)];
-    if (head.Code == kEcLoopHead && head.Indent == line.Indent) {
+    if (head.Code == kCmdLoop && head.Indent == line.Indent) {
       frame.LineIndex = static_cast<int32_t>(i) + 1;
       return;
     }
@@ -48,11 +48,11 @@ void CmdBreakLoop(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScr
   int32_t i = frame.LineIndex;
   for (; i < count; ++i) {
     int32_t code = lines[static_cast<size_t>(i)].Code;
-    if (code == kEcLoopEnd) {
+    if (code == kCmdLoopEnd) {
       ++i;
       break;
     }
-    if (code == kEcEndOfList) break;
+    if (code == kCmdEnd) break;
   }
   frame.LineIndex = i;
 }
@@ -61,7 +61,7 @@ void CmdComment(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScrip
   const auto& lines = Lines(frame);
   int32_t count = frame.LineCount();
   while (frame.LineIndex < count &&
-         lines[static_cast<size_t>(frame.LineIndex)].Code == kEcCommentContinuation)
+         lines[static_cast<size_t>(frame.LineIndex)].Code == kCmdCommentLine)
     ++frame.LineIndex;
 }
 

@@ -1,7 +1,7 @@
 #include "game/LGD_Scripter.h"
 
 #include "data/DataBaseObj.h"
-#include "game/LGD_ScriptCodes.h"
+#include "data/EventCommands.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_ScriptTable.h"
 #include "game/ScriptSeams.h"

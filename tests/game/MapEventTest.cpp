@@ -105,7 +105,7 @@ TEST_F(MapEvents, AnAutoStartPageRunsItsScriptAndOneWithOnlyTheEndLineNeverAsks)
 TEST_F(MapEvents, AParallelPageRestartsWhenItIsChosenAgain) {
   TLcfEventItem& e = AddEvent(1, 2, 2);
   AddPage(e, kTriggerParallel,
-          MakeList({AddToVariable(0, 1, 1), {kEcWait, 0, {10}}, AddToVariable(0, 2, 1)}));
+          MakeList({AddToVariable(0, 1, 1), {kCmdWait, 0, {10}}, AddToVariable(0, 2, 1)}));
   AddPage(e, kTriggerDecision, MakeList({})).Condition.Flags = kCondSwitchA;
   e.Pages.GetItem(2).Condition.SwitchA = 5;
   TLcfgEventItem& live = Live(1);
@@ -124,7 +124,7 @@ TEST_F(MapEvents, AParallelPageRestartsWhenItIsChosenAgain) {
 
 TEST_F(MapEvents, EraseEventAndCallEventOfTheOwner) {
   TLcfEventItem& e = AddEvent(4, 2, 2);
-  AddPage(e, kTriggerDecision, MakeList({{kEcCallEvent, 0, {1, 10005, 2}}, {kEcEraseEvent, 0}}));
+  AddPage(e, kTriggerDecision, MakeList({{kCmdCallEvent, 0, {1, 10005, 2}}, {kCmdEraseEvent, 0}}));
   AddPage(e, kTriggerDecision, MakeList({AddToVariable(0, 1, 1)})).Condition.Flags = kCondSwitchA;
   TLcfgEventItem& live = Live(4);
   live.RequestStart();
@@ -170,7 +170,7 @@ TEST_F(WrappingMapEvents, AnEventTouchFiresWhenTheEventBumpsIntoThePartyAcrossTh
 }
 
 TEST_F(MapEvents, ACallToAPageOfAMissingEventPushesNothing) {
-  LcfgScripter->PushFrame(MakeScript({{kEcCallEvent, 0, {1, 77, 1}}}), 0);
+  LcfgScripter->PushFrame(MakeScript({{kCmdCallEvent, 0, {1, 77, 1}}}), 0);
   EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65281);
   EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
 }

@@ -167,7 +167,7 @@ TEST_F(Party, TheCancelButtonRequestsTheMenuOnlyWhenNothingElseGoesOn) {
     SCOPED_TRACE(c.Name);
     save.ResetAll();
     party.MapID = 1;
-    if (c.Script) LcfgScripter->PushFrame(MakeScript({{kEcWait, 0, {10}}}), 0);
+    if (c.Script) LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {10}}}), 0);
     message.Visible = c.Message;
     LcfgSystem->MenuAllowed = c.Allowed;
     input.Press(ibCancel);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/EventCommands.h"
 #include "game/LGD_CmnEvent.h"
-#include "game/LGD_ScriptCodes.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
@@ -41,20 +41,20 @@ inline TSharedScript MakeScript(std::initializer_list<TLineRow> rows, bool addEn
 
 // Lines that the flow tests are written in.
 inline TLineRow AddToVariable(int32_t indent, int32_t id, int32_t amount) {
-  return {kEcChangeVariables, indent, {0, id, id, 1, 0, amount, 0}};
+  return {kCmdVariables, indent, {0, id, id, 1, 0, amount, 0}};
 }
 inline TLineRow SetVariable(int32_t indent, int32_t id, int32_t value) {
-  return {kEcChangeVariables, indent, {0, id, id, 0, 0, value, 0}};
+  return {kCmdVariables, indent, {0, id, id, 0, 0, value, 0}};
 }
 inline TLineRow SwitchOn(int32_t indent, int32_t id) {
-  return {kEcChangeSwitches, indent, {0, id, id, 0}};
+  return {kCmdSwitches, indent, {0, id, id, 0}};
 }
 // if variable id <op> value
 inline TLineRow IfVariable(int32_t indent, int32_t id, int32_t op, int32_t value) {
-  return {kEcConditionalBranch, indent, {1, id, 0, value, op}};
+  return {kCmdConditionalBranch, indent, {1, id, 0, value, op}};
 }
 inline TLineRow IfSwitch(int32_t indent, int32_t id, bool on = true) {
-  return {kEcConditionalBranch, indent, {0, id, on ? 0 : 1}};
+  return {kCmdConditionalBranch, indent, {0, id, on ? 0 : 1}};
 }
 // The line that closes a conditional branch: a code the dispatcher does not hold.
 constexpr int32_t kBranchEnd = 22011;

@@ -21,7 +21,7 @@ TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
        {SetVariable(0, 1, 5),
         IfVariable(0, 1, 0, 5),
         SetVariable(1, 2, 1),
-        {kEcElse, 0, {}},
+        {kCmdElse, 0, {}},
         SetVariable(1, 2, 2),
         {kBranchEnd, 0, {}},
         AddToVariable(0, 3, 1)},
@@ -29,7 +29,7 @@ TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
       {"branch not taken runs the else",
        {IfVariable(0, 1, 3, 0),
         SetVariable(1, 2, 1),
-        {kEcElse, 0, {}},
+        {kCmdElse, 0, {}},
         SetVariable(1, 2, 2),
         {kBranchEnd, 0, {}}},
        {{2, 2}}},
@@ -39,11 +39,11 @@ TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
         IfSwitch(0, 1),
         IfVariable(1, 1, 4, 5),
         SetVariable(2, 2, 1),
-        {kEcElse, 1, {}},
+        {kCmdElse, 1, {}},
         SetVariable(2, 2, 2),
         {kBranchEnd, 1, {}},
         AddToVariable(1, 3, 10),
-        {kEcElse, 0, {}},
+        {kCmdElse, 0, {}},
         SetVariable(1, 2, 3),
         {kBranchEnd, 0, {}}},
        {{2, 2}, {3, 10}}},
@@ -51,62 +51,62 @@ TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
        {IfSwitch(0, 4, false), SetVariable(1, 2, 9), {kBranchEnd, 0, {}}},
        {{2, 9}}},
       {"an else without a head is never entered",
-       {{kEcElse, 0, {}}, SetVariable(1, 2, 1), {kBranchEnd, 0, {}}, SetVariable(0, 3, 1)},
+       {{kCmdElse, 0, {}}, SetVariable(1, 2, 1), {kBranchEnd, 0, {}}, SetVariable(0, 3, 1)},
        {{2, 0}, {3, 1}}},
       {"loop and break",
-       {{kEcLoopHead, 0, {}},
+       {{kCmdLoop, 0, {}},
         AddToVariable(1, 1, 1),
         IfVariable(1, 1, 1, 5),
-        {kEcBreakLoop, 2, {}},
+        {kCmdBreakLoop, 2, {}},
         {kBranchEnd, 1, {}},
-        {kEcLoopEnd, 0, {}},
+        {kCmdLoopEnd, 0, {}},
         SetVariable(0, 2, 1)},
        {{1, 5}, {2, 1}}},
       {"nested loops, break leaves the inner one",
-       {{kEcLoopHead, 0, {}},
+       {{kCmdLoop, 0, {}},
         AddToVariable(1, 1, 1),
-        {kEcLoopHead, 1, {}},
+        {kCmdLoop, 1, {}},
         AddToVariable(2, 2, 1),
-        {kEcBreakLoop, 2, {}},
-        {kEcLoopEnd, 1, {}},
+        {kCmdBreakLoop, 2, {}},
+        {kCmdLoopEnd, 1, {}},
         IfVariable(1, 1, 1, 3),
-        {kEcBreakLoop, 2, {}},
+        {kCmdBreakLoop, 2, {}},
         {kBranchEnd, 1, {}},
-        {kEcLoopEnd, 0, {}}},
+        {kCmdLoopEnd, 0, {}}},
        {{1, 3}, {2, 3}}},
       {"jump to a label forward and backward",
-       {{kEcJumpToLabel, 0, {2}},
+       {{kCmdJumpToLabel, 0, {2}},
         SetVariable(0, 1, 99),
-        {kEcLabel, 0, {1}},
+        {kCmdLabel, 0, {1}},
         AddToVariable(0, 2, 1),
-        {kEcLabel, 0, {2}},
+        {kCmdLabel, 0, {2}},
         AddToVariable(0, 3, 1),
         IfVariable(0, 3, 4, 3),
-        {kEcJumpToLabel, 1, {2}},
+        {kCmdJumpToLabel, 1, {2}},
         {kBranchEnd, 0, {}}},
        {{1, 0}, {2, 0}, {3, 3}}},
       {"jump to a missing label goes on",
-       {{kEcJumpToLabel, 0, {7}}, SetVariable(0, 1, 1)},
+       {{kCmdJumpToLabel, 0, {7}}, SetVariable(0, 1, 1)},
        {{1, 1}}},
       {"break outside a loop ends the script",
-       {{kEcBreakLoop, 0, {}}, SetVariable(0, 1, 1), SetVariable(0, 2, 1)},
+       {{kCmdBreakLoop, 0, {}}, SetVariable(0, 1, 1), SetVariable(0, 2, 1)},
        {{1, 0}, {2, 0}}},
       {"end event processing",
-       {SetVariable(0, 1, 1), {kEcEndEventProcessing, 0, {}}, SetVariable(0, 2, 1)},
+       {SetVariable(0, 1, 1), {kCmdEndEventProcessing, 0, {}}, SetVariable(0, 2, 1)},
        {{1, 1}, {2, 0}}},
       {"comment lines are passed over",
-       {{kEcComment, 0, {}, "note"}, {kEcCommentContinuation, 0, {}, "more"}, SetVariable(0, 1, 1)},
+       {{kCmdComment, 0, {}, "note"}, {kCmdCommentLine, 0, {}, "more"}, SetVariable(0, 1, 1)},
        {{1, 1}}},
       {"unknown codes are skipped",
        {{99999, 0, {1, 2}}, {-5, 0, {}}, SetVariable(0, 1, 1)},
        {{1, 1}}},
       {"a loop end without its head goes on",
-       {{kEcLoopEnd, 0, {}}, SetVariable(0, 1, 1)},
+       {{kCmdLoopEnd, 0, {}}, SetVariable(0, 1, 1)},
        {{1, 1}}},
       {"choice cases match the byte the window wrote",
-       {{kEcChoiceCase, 0, {0}},
+       {{kCmdChoiceCase, 0, {0}},
         SetVariable(1, 1, 1),
-        {kEcChoiceCase, 0, {1}},
+        {kCmdChoiceCase, 0, {1}},
         SetVariable(1, 1, 2),
         {20141, 0, {}}},
        {{1, 0}}},
@@ -121,9 +121,9 @@ TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
 }
 
 TEST_F(ScripterFlow, ACaseLineMatchesAResultWrittenThroughAHandle) {
-  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kEcChoiceCase, 0, {0}},
+  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kCmdChoiceCase, 0, {0}},
                                                                SetVariable(1, 1, 1),
-                                                               {kEcChoiceCase, 0, {1}},
+                                                               {kCmdChoiceCase, 0, {1}},
                                                                SetVariable(1, 1, 2),
                                                                {20141, 0, {}}}),
                                                    0);
@@ -139,10 +139,10 @@ TEST_F(ScripterFlow, ACaseLineMatchesAResultWrittenThroughAHandle) {
 TEST_F(ScripterFlow, CallsReturnToTheLineAfterTheCall) {
   AddCommonEvent(1, kCommonEventCallOnly, MakeList({AddToVariable(0, 1, 10)}));
   AddCommonEvent(2, kCommonEventCallOnly,
-                 MakeList({{kEcCallCommonEvent, 0, {1}}, AddToVariable(0, 1, 100)}));
-  RunForeground(MakeScript({{kEcCallCommonEvent, 0, {2}},
+                 MakeList({{kCmdCallCommonEvent, 0, {1}}, AddToVariable(0, 1, 100)}));
+  RunForeground(MakeScript({{kCmdCallCommonEvent, 0, {2}},
                             AddToVariable(0, 1, 1000),
-                            {kEcCallEvent, 0, {0, 1}},
+                            {kCmdCallEvent, 0, {0, 1}},
                             SetVariable(0, 2, Var(1) + 1)}));
   EXPECT_EQ(Var(1), 1120);
   EXPECT_EQ(Var(2), 1);
@@ -150,7 +150,7 @@ TEST_F(ScripterFlow, CallsReturnToTheLineAfterTheCall) {
 }
 
 TEST_F(ScripterFlow, RecursiveCallsStopAtTheDepthLimit) {
-  AddCommonEvent(1, kCommonEventCallOnly, MakeList({{kEcCallCommonEvent, 0, {1}}}));
+  AddCommonEvent(1, kCommonEventCallOnly, MakeList({{kCmdCallCommonEvent, 0, {1}}}));
   LcfgScripter->PushCommonEvent(1);
   EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65294);
   // The 1002nd frame was refused before anything was pushed.
@@ -158,7 +158,7 @@ TEST_F(ScripterFlow, RecursiveCallsStopAtTheDepthLimit) {
 }
 
 TEST_F(ScripterFlow, ACallToAMissingCommonEventPushesNothing) {
-  LcfgScripter->PushFrame(MakeScript({{kEcCallCommonEvent, 0, {42}}}), 0);
+  LcfgScripter->PushFrame(MakeScript({{kCmdCallCommonEvent, 0, {42}}}), 0);
   EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65280);
   EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
 }
@@ -187,7 +187,7 @@ TEST_F(ScripterFlow, WaitsCountTenthsOfASecondInFrames) {
   for (Case c : {Case{3, 18}, Case{0, 1}, Case{-4, 1}}) {
     SCOPED_TRACE(c.tenths);
     save.ResetAll();
-    LcfgScripter->PushFrame(MakeScript({{kEcWait, 0, {c.tenths}}, SetVariable(0, 1, 1)}), 0);
+    LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {c.tenths}}, SetVariable(0, 1, 1)}), 0);
     LcfgScripter->RunFrame();  // the wait starts
     int frames = 0;
     while (Var(1) == 0 && frames < 100) {
@@ -218,7 +218,7 @@ TEST_F(ScripterFlow, AParallelCommonEventResumesWhereItStoodWhenItsSwitchComesBa
   AddCommonEvent(
       1, kCommonEventParallel,
       MakeList(
-          {AddToVariable(0, 1, 1), {kEcWait, 0, {0}}, AddToVariable(0, 2, 1), {kEcWait, 0, {0}}}),
+          {AddToVariable(0, 1, 1), {kCmdWait, 0, {0}}, AddToVariable(0, 2, 1), {kCmdWait, 0, {0}}}),
       /*switchId*/ 5);
   LcfgSystem->SetSwitch(5, 1);
   LcfgCommonEvent->RunParallel();  // +1 to variable 1, then the wait
@@ -279,7 +279,7 @@ TEST_F(ScripterFlow, QueuedTextsFillTheMessageWindowFourLinesAtATime) {
 
 TEST_F(ScripterFlow, MessageCommandsWaitForTheWindow) {
   message.Visible = true;
-  LcfgScripter->PushFrame(MakeScript({{kEcShowMessage, 0, {}, "hi"}, SetVariable(0, 1, 1)}), 0);
+  LcfgScripter->PushFrame(MakeScript({{kCmdShowMessage, 0, {}, "hi"}, SetVariable(0, 1, 1)}), 0);
   LcfgScripter->RunFrame();
   EXPECT_EQ(LcfgScripter->GetTopFrame().LineIndex, 0);
   // Closing after a message it may start.
@@ -289,14 +289,14 @@ TEST_F(ScripterFlow, MessageCommandsWaitForTheWindow) {
   LcfgScripter->ExecuteCommand();
   EXPECT_EQ(LcfgScripter->GetTopFrame().LineIndex, 1);
   // A teleport waits until the window is gone.
-  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kEcTeleport, 0, {1, 0, 0}}}), 0);
+  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kCmdTeleport, 0, {1, 0, 0}}}), 0);
   EXPECT_FALSE(LcfgScripter->ExecuteCommand());
   EXPECT_EQ(frame.LineIndex, 0);
 }
 
-TEST(EventCommandTable, IsSortedUniqueAndNamed) {
+TEST(EventCommandTable, IsSortedUniqueAndHoldsEveryDispatchedCode) {
   auto table = EventCommandTable();
-  EXPECT_EQ(table.size(), 115u);
+  EXPECT_EQ(table.size(), std::size(kDispatchedEventCommands));
   for (size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE(table[i].Code);
     EXPECT_NE(std::string(table[i].Name), "");
@@ -305,7 +305,12 @@ TEST(EventCommandTable, IsSortedUniqueAndNamed) {
     }
     EXPECT_EQ(FindEventCommand(table[i].Code), &table[i]);
   }
-  EXPECT_EQ(FindEventCommand(kEcMessageContinuation), nullptr);
+  for (TEventCommandCode code : kDispatchedEventCommands)
+    EXPECT_NE(FindEventCommand(code), nullptr);
+  // Continuation and end lines are not dispatched: they are skipped when reached.
+  for (TEventCommandCode code :
+       {kCmdMessageLine, kCmdChoiceEnd, kCmdBattleEnd, kCmdShopEnd, kCmdInnEnd, kCmdCommentLine})
+    EXPECT_EQ(FindEventCommand(code), nullptr) << code;
   EXPECT_EQ(FindEventCommand(-1), nullptr);
   EXPECT_EQ(FindEventCommand(99999), nullptr);
 }
@@ -350,7 +355,7 @@ TEST_F(ScripterInput, KeyCodesByClassLaterClassesWin) {
 }
 
 TEST_F(ScripterInput, AWaitForTheDecisionKeyIgnoresItsTenths) {
-  LcfgScripter->PushFrame(MakeScript({{kEcWait, 0, {3, 1}}, SetVariable(0, 1, 1)}), 0);
+  LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {3, 1}}, SetVariable(0, 1, 1)}), 0);
   LcfgScripter->RunFrame();
   EXPECT_EQ(input.Updates, 1);
   for (int i = 0; i < 30; ++i) LcfgScripter->RunFrame();

@@ -13,7 +13,7 @@ class ScripterRecord : public ScriptTest {};
 TEST_F(ScripterRecord, FramesRoundTripWithTheirListsIndexesAndBranches) {
   TLcfgScripter& s = *LcfgScripter;
   TLcfgScriptData& a =
-      s.PushFrame(MakeScript({SetVariable(0, 1, 4), {kEcShowMessage, 1, {}, "hi"}}), 0);
+      s.PushFrame(MakeScript({SetVariable(0, 1, 4), {kCmdShowMessage, 1, {}, "hi"}}), 0);
   a.LineIndex = 1;
   a.SetBranch(2, 0);
   TLcfgScriptData& b = s.PushFrame(MakeScript({AddToVariable(0, 2, 1)}), 7);
@@ -70,7 +70,7 @@ TEST_F(ScripterRecord, TheKeyVariableKeepsItsWholeIdAndReadsOneByteAsBefore) {
 TEST_F(ScripterRecord, AFrameWithAnAbsurdIndentKeepsNoByteForIt) {
   TLcfgScriptData& f = LcfgScripter->PushFrame(
       MakeScript(
-          {{kEcConditionalBranch, 1 << 30, {0, 1, 1}}, SetVariable(0, 1, 1), {kEcWait, 0, {10}}}),
+          {{kCmdConditionalBranch, 1 << 30, {0, 1, 1}}, SetVariable(0, 1, 1), {kCmdWait, 0, {10}}}),
       0);
   LcfgScripter->RunFrame();
   EXPECT_LE(f.Branches.size(), size_t{1});
