@@ -20,26 +20,14 @@ void CmdEndEventProcessing(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEve
 }
 
 void CmdJumpToLabel(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  int32_t label = line.GetParam(0);
-  const auto& lines = Lines(frame);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].Code == kCmdLabel && lines[i].GetParam(0) == label) {
-      frame.LineIndex = static_cast<int32_t>(i) + 1;
-      return;
-    }
-  }
+  int32_t at = frame.Script->FindLabel(line.GetParam(0));
+  if (at >= 0) frame.LineIndex = at + 1;
 }
 
-void CmdLoopEnd(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  const auto& lines = Lines(frame);
+void CmdLoopEnd(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine&) {
   // The loop end stands just before the line index.
-  for (int64_t i = static_cast<int64_t>(frame.LineIndex) - 2; i >= 0; --i) {
-    const TLcfEventScriptLine& head = lines[static_cast<size_t>(i)];
-    if (head.Code == kCmdLoop && head.Indent == line.Indent) {
-      frame.LineIndex = static_cast<int32_t>(i) + 1;
-      return;
-    }
-  }
+  int32_t head = frame.Script->FindLoopHead(frame.LineIndex - 1);
+  if (head >= 0) frame.LineIndex = head + 1;
 }
 
 void CmdBreakLoop(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine&) {

@@ -34,7 +34,7 @@ bool TLcfgCommonEventItem::IsAutoStartReady() const {
 TSharedScript TLcfgCommonEventItem::Script() {
   if (!script_) {
     const TLcfCommonEventItem& event = LcfCommonEvent->GetItem(ID);
-    script_ = std::make_shared<const TLcfEventScriptList>(event.Script);
+    script_ = std::make_shared<const TScriptList>(event.Script);
   }
   return script_;
 }
@@ -78,7 +78,7 @@ TSharedScript CommonEventScript(int32_t commonEventId) {
       LcfgCommonEvent ? LcfgCommonEvent->Items.FindItem(commonEventId) : nullptr;
   if (live) return live->Script();
   if (!LcfCommonEvent) RaiseMissing(65280);
-  return std::make_shared<const TLcfEventScriptList>(LcfCommonEvent->GetItem(commonEventId).Script);
+  return std::make_shared<const TScriptList>(LcfCommonEvent->GetItem(commonEventId).Script);
 }
 
 void StartAutoStartCommonEvent(TLcfgBaseScripter& scripter) {

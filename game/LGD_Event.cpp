@@ -1,5 +1,7 @@
 #include "game/LGD_Event.h"
 
+#include <algorithm>
+
 #include "game/EC_Conditions.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_ScriptHost.h"
@@ -37,32 +39,30 @@ TLcfgEventItem::TLcfgEventItem(int32_t id) : TLcfgCharacter(id) {
 
 void TLcfgEventItem::Reset() {
   TLcfgCharacter::Reset();
-  event_ = nullptr;
   page_ = nullptr;
-  scripts_.clear();
-  if (LcfMap) {
-    MapID = LcfMap->ID;
-    if (TLcfEventItem* source = LcfMap->Events.FindItem(ID)) {
-      event_ = source;
-      X = source->X;
-      Y = source->Y;
-    }
+  TLcfEventItem* source = LcfMap ? LcfMap->Events.FindItem(ID) : nullptr;
+  Bind(source);
+  if (LcfMap) MapID = LcfMap->ID;
+  if (source) {
+    X = source->X;
+    Y = source->Y;
   }
   ChoosePage();
 }
 
 void TLcfgEventItem::SetupFrom(TLcfEventItem& source) {
+  InvalidatePageRefresh();
   if (event_ == &source) return;
   Reset();
 }
 
 void TLcfgEventItem::AfterLoad() {
   TLcfgCharacter::AfterLoad();
+  InvalidatePageRefresh();
   TLcfEventItem* source = LcfMap ? LcfMap->Events.FindItem(ID) : nullptr;
   if (source != event_) {
-    event_ = source;
     page_ = nullptr;
-    scripts_.clear();
+    Bind(source);
   }
   ChoosePage();
 }
@@ -80,8 +80,21 @@ int32_t TLcfgEventItem::MoveWait(bool random) const {
   return random ? (RandomInt(4) + 3) * frames / 5 : frames;
 }
 
-bool TLcfgEventItem::PageConditionsHold(const TLcfEventPageItem& page) const {
-  const TLcfEventCondition& c = page.Condition;
+void TLcfgEventItem::Bind(TLcfEventItem* source) {
+  event_ = source;
+  scripts_.clear();
+  tests_.clear();
+  if (!source) return;
+  for (int32_t i = 0; i < source->Pages.Count(); ++i) {
+    TLcfEventPageItem* page = source->Pages.ItemAt(i);
+    const TLcfEventCondition& c = page->Condition;
+    tests_.push_back({page, c.Flags, c.SwitchA, c.SwitchB, c.VariableID, c.VariableValue,
+                      c.CompareOp, c.ItemID, c.ActorID, c.TimerSeconds, c.Timer2Seconds});
+  }
+}
+
+bool TLcfgEventItem::PageConditionsHold(const TPageTest& c) {
+  if (c.Flags == 0) return true;
   if ((c.Flags & kCondSwitchA) && !GetGameSwitch(c.SwitchA)) return false;
   if ((c.Flags & kCondSwitchB) && !GetGameSwitch(c.SwitchB)) return false;
   if (c.Flags & kCondVariable) {
@@ -100,14 +113,16 @@ bool TLcfgEventItem::PageConditionsHold(const TLcfEventPageItem& page) const {
 }
 
 void TLcfgEventItem::ChoosePage() {
+  InvalidatePageRefresh();
+  ChoosePageNow();
+}
+
+void TLcfgEventItem::ChoosePageNow() {
   TLcfEventPageItem* chosen = nullptr;
-  if (event_) {
-    for (int32_t i = event_->Pages.Count() - 1; i >= 0; --i) {
-      TLcfEventPageItem* page = event_->Pages.ItemAt(i);
-      if (PageConditionsHold(*page)) {
-        chosen = page;
-        break;
-      }
+  for (auto test = tests_.rbegin(); test != tests_.rend(); ++test) {
+    if (PageConditionsHold(*test)) {
+      chosen = test->Page;
+      break;
     }
   }
   if (!chosen) {
@@ -159,7 +174,7 @@ TSharedScript TLcfgEventItem::PageScript(int32_t page) {
   for (const auto& [number, script] : scripts_)
     if (number == page) return script;
   if (!event_) RaiseMissing(65281);
-  auto script = std::make_shared<const TLcfEventScriptList>(event_->Pages.GetItem(page).Script);
+  auto script = std::make_shared<const TScriptList>(event_->Pages.GetItem(page).Script);
   scripts_.emplace_back(page, script);
   return script;
 }
@@ -318,10 +333,111 @@ TLcfgEventItem& GetLiveEvent(int32_t eventId) {
   return *event;
 }
 
+namespace {
+
+// What the page choice of the map's events reads, so that a refresh re-chooses only the events
+// whose inputs changed. An event's choice depends on the switches and variables its pages name
+// and, for pages with an item, actor or timer condition, on the party-wide state. The index keeps
+// the value of each named switch and variable as it stood when its events last chose; a refresh
+// compares them with the state now and re-chooses, in list order, the events of the ids that
+// changed and every event of the second kind. That gives the pages a refresh of every event
+// would give, whoever changed the state since.
+struct TPageRefreshIndex {
+  bool Valid = false;
+  const TLcfgMap* Map = nullptr;
+  int32_t Count = 0;
+  struct TInput {
+    int32_t Id;
+    int32_t Seen;
+    std::vector<int32_t> Positions;
+  };
+  std::vector<TInput> Switches, Variables;
+  std::vector<int32_t> Volatile;
+  std::vector<uint8_t> Mark;
+  std::vector<int32_t> Marked;
+  // The live events by list position (null for a character of another class); valid while the
+  // index is, since making or loading events invalidates it.
+  std::vector<TLcfgEventItem*> Events;
+};
+
+TPageRefreshIndex pageIndex;
+
+void AddInput(std::vector<TPageRefreshIndex::TInput>& inputs, int32_t id, int32_t position) {
+  for (auto& input : inputs) {
+    if (input.Id == id) {
+      if (input.Positions.empty() || input.Positions.back() != position)
+        input.Positions.push_back(position);
+      return;
+    }
+  }
+  inputs.push_back({id, 0, {position}});
+}
+
+void BuildIndexAndRefreshAll(TLcfgMap& map) {
+  TPageRefreshIndex& x = pageIndex;
+  x = TPageRefreshIndex{};
+  x.Map = &map;
+  x.Count = map.Events.Count();
+  x.Mark.assign(static_cast<size_t>(x.Count), 0);
+  x.Events.assign(static_cast<size_t>(x.Count), nullptr);
+  for (int32_t i = 0; i < x.Count; ++i) {
+    auto* event = dynamic_cast<TLcfgEventItem*>(map.Events.ItemAt(i));
+    x.Events[static_cast<size_t>(i)] = event;
+    if (!event) continue;
+    event->ChoosePageNow();
+    const TLcfEventItem* source = event->DataBaseEvent();
+    if (!source) continue;
+    bool isVolatile = false;
+    for (int32_t p = 0; p < source->Pages.Count(); ++p) {
+      const TLcfEventCondition& c = source->Pages.ItemAt(p)->Condition;
+      if (c.Flags & kCondSwitchA) AddInput(x.Switches, c.SwitchA, i);
+      if (c.Flags & kCondSwitchB) AddInput(x.Switches, c.SwitchB, i);
+      if (c.Flags & kCondVariable) AddInput(x.Variables, c.VariableID, i);
+      if (c.Flags & (kCondItem | kCondActor | kCondTimer | kCondTimer2)) isVolatile = true;
+    }
+    if (isVolatile) x.Volatile.push_back(i);
+  }
+  for (auto& input : x.Switches) input.Seen = GetGameSwitch(input.Id);
+  for (auto& input : x.Variables) input.Seen = GetGameVariable(input.Id);
+  x.Valid = true;
+}
+
+}  // namespace
+
+void InvalidatePageRefresh() {
+  pageIndex.Valid = false;
+}
+
 void RefreshPages() {
   if (!LcfgMap) return;
-  for (int32_t i = 0; i < LcfgMap->Events.Count(); ++i)
-    if (auto* event = dynamic_cast<TLcfgEventItem*>(LcfgMap->Events.ItemAt(i))) event->ChoosePage();
+  TPageRefreshIndex& x = pageIndex;
+  if (!x.Valid || x.Map != LcfgMap || x.Count != LcfgMap->Events.Count()) {
+    BuildIndexAndRefreshAll(*LcfgMap);
+    return;
+  }
+  x.Marked.clear();
+  auto mark = [&x](int32_t position) {
+    if (x.Mark[static_cast<size_t>(position)]) return;
+    x.Mark[static_cast<size_t>(position)] = 1;
+    x.Marked.push_back(position);
+  };
+  auto markChanged = [&](std::vector<TPageRefreshIndex::TInput>& inputs, auto read) {
+    for (auto& input : inputs) {
+      int32_t now = read(input.Id);
+      if (now == input.Seen) continue;
+      input.Seen = now;
+      for (int32_t position : input.Positions) mark(position);
+    }
+  };
+  markChanged(x.Switches, [](int32_t id) { return int32_t{GetGameSwitch(id)}; });
+  markChanged(x.Variables, [](int32_t id) { return GetGameVariable(id); });
+  for (int32_t position : x.Volatile) mark(position);
+  // The marked events choose in list order.
+  std::sort(x.Marked.begin(), x.Marked.end());
+  for (int32_t i : x.Marked) {
+    x.Mark[static_cast<size_t>(i)] = 0;
+    if (TLcfgEventItem* event = x.Events[static_cast<size_t>(i)]) event->ChoosePageNow();
+  }
 }
 
 void LinkEventsToMap(TLcfgMap& map) {

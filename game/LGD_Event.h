@@ -59,6 +59,8 @@ class TLcfgEventItem : public TLcfgCharacter {
   int32_t GetTrigger() const;
   // The page whose conditions hold, last page first; a new page is taken over.
   void ChoosePage();
+  // The same, as part of a refresh of the map's events.
+  void ChoosePageNow();
   // Marks the event to be started by the foreground interpreter, and turns it toward the party
   // for a trigger of the party.
   void RequestStart();
@@ -72,8 +74,17 @@ class TLcfgEventItem : public TLcfgCharacter {
   void Draw(TCirrelBoard& board) override;
 
  private:
+  // A page's conditions as the choice reads them, kept beside the page.
+  struct TPageTest {
+    TLcfEventPageItem* Page;
+    uint8_t Flags;
+    int32_t SwitchA, SwitchB, VariableID, VariableValue, CompareOp, ItemID, ActorID;
+    int32_t TimerSeconds, Timer2Seconds;
+  };
+  // Binds the live event to the map file's event (or to none).
+  void Bind(TLcfEventItem* source);
   void TakeOverPage(TLcfEventPageItem& page);
-  bool PageConditionsHold(const TLcfEventPageItem& page) const;
+  static bool PageConditionsHold(const TPageTest& t);
   // The party stands on the event, which is not on its layer and waits for a touch of events.
   void CheckPartyOnEvent();
   // The event walked into the party on the party's layer.
@@ -83,6 +94,7 @@ class TLcfgEventItem : public TLcfgCharacter {
 
   TLcfEventItem* event_ = nullptr;
   TLcfEventPageItem* page_ = nullptr;
+  std::vector<TPageTest> tests_;
   std::vector<std::pair<int32_t, TSharedScript>> scripts_;
 };
 
@@ -90,8 +102,11 @@ class TLcfgEventItem : public TLcfgCharacter {
 TLcfgEventItem& GetLiveEvent(int32_t eventId);
 // The live event with an id, or null.
 TLcfgEventItem* FindLiveEvent(int32_t eventId);
-// Every live event chooses its page again, in list order.
+// Every live event chooses its page again, in list order: the events whose conditions read
+// nothing that changed since they last chose keep their page without being asked again.
 void RefreshPages();
+// The next refresh asks every event (the events or their pages were made anew).
+void InvalidatePageRefresh();
 
 class TLcfgMap;
 // Makes the live map hold events of this class: created, set up from the map file's events, and

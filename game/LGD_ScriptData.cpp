@@ -2,17 +2,48 @@
 
 #include <atomic>
 
+#include "data/EventCommands.h"
+
 namespace {
 
 std::atomic<uint64_t> nextSerial{1};
 
 TSharedScript MakeEmptyScript() {
-  auto list = std::make_shared<TLcfEventScriptList>();
+  auto list = std::make_shared<TScriptList>();
   list->AddLine(TLcfEventScriptLine{});
   return list;
 }
 
 }  // namespace
+
+int32_t TScriptList::FindLabel(int32_t label) const {
+  if (!labelsFound_) {
+    for (int32_t i = Count() - 1; i >= 0; --i)
+      if (Lines[static_cast<size_t>(i)].Code == kCmdLabel)
+        labels_[Lines[static_cast<size_t>(i)].GetParam(0)] = i;
+    labelsFound_ = true;
+  }
+  auto found = labels_.find(label);
+  return found == labels_.end() ? -1 : found->second;
+}
+
+int32_t TScriptList::FindLoopHead(int32_t loopEnd) const {
+  if (loopEnd < 0 || loopEnd >= Count()) return -1;
+  if (loopHeads_.empty()) loopHeads_.assign(static_cast<size_t>(Count()), kUnknown);
+  int32_t& head = loopHeads_[static_cast<size_t>(loopEnd)];
+  if (head == kUnknown) {
+    head = -1;
+    int32_t indent = Lines[static_cast<size_t>(loopEnd)].Indent;
+    for (int32_t i = loopEnd - 1; i >= 0; --i) {
+      const TLcfEventScriptLine& line = Lines[static_cast<size_t>(i)];
+      if (line.Code == kCmdLoop && line.Indent == indent) {
+        head = i;
+        break;
+      }
+    }
+  }
+  return head;
+}
 
 const TSharedScript& EmptyScript() {
   static const TSharedScript empty = MakeEmptyScript();
@@ -44,7 +75,7 @@ void TLcfgScriptData::Reset() {
 }
 
 void TLcfgScriptData::AfterLoad() {
-  auto list = std::make_shared<TLcfEventScriptList>();
+  auto list = std::make_shared<TScriptList>();
   size_t n = std::min(static_cast<size_t>(std::max(ScriptSize, 0)), ScriptData.size());
   TReader r(ScriptData.data(), n);
   list->LoadFromStream(r);

@@ -4,15 +4,35 @@
 // indent level.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
 
-// A command list shared by the frames that run it. The source list is never modified; a frame
-// that runs a list copies it once, and frames started from the same database list later share the
-// copy (see TScriptListCache).
-using TSharedScript = std::shared_ptr<const TLcfEventScriptList>;
+// A command list as frames run it: a copy of the source list (never modified), shared by every
+// frame that runs the same list, with the places that jumps look for found once per list: the
+// first line of each label, and the loop head each loop end returns to.
+class TScriptList : public TLcfEventScriptList {
+ public:
+  TScriptList() = default;
+  explicit TScriptList(const TLcfEventScriptList& source) : TLcfEventScriptList(source) {}
+
+  // The index of the first label line with that number, or -1.
+  int32_t FindLabel(int32_t label) const;
+  // The index of the nearest loop head before the loop end at an index with the loop end's
+  // indent, or -1.
+  int32_t FindLoopHead(int32_t loopEnd) const;
+
+ private:
+  mutable bool labelsFound_ = false;
+  mutable std::unordered_map<int32_t, int32_t> labels_;
+  // Per line: the loop head of a loop end once asked (-1 none), kUnknown before.
+  static constexpr int32_t kUnknown = -2;
+  mutable std::vector<int32_t> loopHeads_;
+};
+
+using TSharedScript = std::shared_ptr<const TScriptList>;
 
 // A list that holds only the end line, for frames that have nothing to run.
 const TSharedScript& EmptyScript();

@@ -36,7 +36,7 @@ inline TLcfEventScriptList MakeList(std::initializer_list<TLineRow> rows, bool a
   return list;
 }
 inline TSharedScript MakeScript(std::initializer_list<TLineRow> rows, bool addEnd = true) {
-  return std::make_shared<const TLcfEventScriptList>(MakeList(rows, addEnd));
+  return std::make_shared<const TScriptList>(MakeList(rows, addEnd));
 }
 
 // Lines that the flow tests are written in.

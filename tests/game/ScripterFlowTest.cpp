@@ -170,7 +170,7 @@ TEST_F(ScripterFlow, TwentyThousandLinesTakeTwoFrames) {
     list.AddLine(TLcfEventScriptLine{r.Code, r.Indent, "", r.Params});
   }
   list.AddLine(TLcfEventScriptLine{});
-  LcfgScripter->PushFrame(std::make_shared<const TLcfEventScriptList>(list), 0);
+  LcfgScripter->PushFrame(std::make_shared<const TScriptList>(list), 0);
   LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), kLinesPerFrame);
   LcfgScripter->RunFrame();
