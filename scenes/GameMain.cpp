@@ -16,6 +16,7 @@
 #include "game/ScriptSeams.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
+#include "media/DateTime.h"
 #include "media/HelperUtils.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
@@ -108,6 +109,14 @@ void TFormLcfGameMain::FormShow() {
   TonewellCreate();
   TonewellInitMidi();
   TonewellInitWave();
+  if (Options.Headless) {
+    // The date runs on the virtual clock from a fixed start.
+    TCirrelDraw* Draw = GameDraw;
+    SetNowSource([Draw] {
+      return EncodeDateTime(2000, 1, 1, 12, 0, 0) +
+             static_cast<double>(Draw->Elapsed()) / 86400000.0;
+    });
+  }
   if (Options.Seed)
     RandomSeed(*Options.Seed);
   else if (Options.Headless)
@@ -162,6 +171,7 @@ bool TFormLcfGameMain::FormCloseQuery() {
 
 void TFormLcfGameMain::FormDestroy() {
   TonewellFree();
+  SetNowSource({});
   HeadlessPlayObject.reset();
   KeyDevices = nullptr;
   GameInput = nullptr;

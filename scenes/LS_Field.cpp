@@ -1,5 +1,7 @@
 #include "scenes/LS_Field.h"
 
+#include "data/DataBaseObj.h"
+#include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_CmnEvent.h"
@@ -11,6 +13,7 @@
 #include "game/SaveData.h"
 #include "media/CirrelDraw.h"
 #include "media/PlayLog.h"
+#include "media/Random.h"
 #include "media/Tonewell.h"
 #include "platform/InputDevices.h"
 #include "resources/ResourceStrings.h"
@@ -125,6 +128,40 @@ void TLcfFieldScene::StartNewGame() {
   if (Start.GetMapID(0) == 0) throw Exception(LoadResString(65308));
   RequestTeleport(Start.GetMapID(0), Start.GetX(0), Start.GetY(0), 0);
   PerformTeleport();
+}
+
+namespace {
+
+// The battle condition a terrain gives: each of its four special battles in turn, when its flag
+// is set, by its percentage against a new draw of 0..99.
+int32_t ConditionOfTerrain(int32_t TerrainId) {
+  if (TerrainId < 1) return 0;
+  const TLcfGroundItem& T = LcfGround->GetItem(TerrainId);
+  const int32_t Rates[] = {T.FirstStrikeRate, T.BackAttackRate, T.SurroundRate, T.PincerRate};
+  for (int32_t I = 0; I < 4; I++)
+    if ((T.SpecialBattleFlags >> I & 1) && RandomInt(100) < Rates[I]) return I + 1;
+  return 0;
+}
+
+}  // namespace
+
+void TLcfFieldScene::StartBattle(const TBattleRequest& Request) {
+  GameSeams.Message->Close();
+  if (LcfgSystem->GetTeleportEraseTransition() != kNoTransition) LcfgParty->ResetPattern();
+  ShowFrame();
+  LcfgSystem->BeforeBattleMusic.Assign(LcfgSystem->CurrentMusic);
+  TonewellStopSounds();
+  LcfgSystem->PlaySound(LcfgSystem->GetBattleStartSound());
+  LcfgSystem->PlayMusic(LcfgSystem->GetBattleMusic());
+  LcfgSystem->FaceName.clear();
+  LcfgSystem->UpdateFaceSheet();
+  BattleScreenWasBlack = GameDraw->Board()->Brightness == 0;
+  if (!BattleScreenWasBlack) Flash();
+  EraseScreen(static_cast<uint8_t>(LcfgSystem->GetBattleStartEraseTransition()));
+  LcfgSystem->SceneId = lsBattle;
+  Battle = Request;
+  if (Battle.Condition == 0) Battle.Condition = ConditionOfTerrain(Battle.TerrainID);
+  if (PlayLogOpen()) PlayLog("battle start troop=" + std::to_string(Battle.TroopID));
 }
 
 void TLcfFieldScene::StayAtInn() {

@@ -35,6 +35,9 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   // One update of the map events and parallel common events without the party.
   void UpdateEventsOnce();
 
+  // The battle start: the music, the flash and the erase, then the battle scene, with the battle
+  // condition drawn from the terrain unless the request sets one.
+  void StartBattle(const TBattleRequest& Request) override;
   void StayAtInn() override;
   void CheckGameOver() override;
 
@@ -49,6 +52,9 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   int32_t TransferY = 0;
   int32_t TransferFacing = 0;
   bool DrawAlwaysFlag = false;
+  // The battle the map started last, for the battle scene, and whether the screen was black.
+  TBattleRequest Battle;
+  bool BattleScreenWasBlack = false;
 
  private:
   TLcfMapView View;

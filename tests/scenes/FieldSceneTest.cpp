@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_Character.h"
@@ -133,6 +134,59 @@ TEST(FieldScene, ResetClearsThePendingTransfer) {
   EXPECT_FALSE(F.Scene.Prepared);
   EXPECT_FALSE(F.Scene.TransferPending);
   EXPECT_EQ(F.Scene.TransferMapId, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldScene, ABattleStartFlashesErasesAndHandsOverToTheBattle) {
+  FieldFixture F;
+  F.Board().Brightness = 100;
+  TBattleRequest Request;
+  Request.TroopID = 3;
+  F.Scene.StartBattle(Request);
+  // One frame shown, the flash's 20, the fade's 34.
+  EXPECT_EQ(F.Waits, 1 + 20 + 34);
+  EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
+  EXPECT_EQ(F.Board().Brightness, 0);
+  EXPECT_FALSE(F.Scene.BattleScreenWasBlack);
+  EXPECT_EQ(F.Scene.Battle.TroopID, 3);
+  EXPECT_EQ(F.Scene.Battle.Condition, 0);
+}
+
+TEST(FieldScene, ABattleStartedOnABlackScreenSkipsTheFlash) {
+  FieldFixture F;
+  F.Board().Brightness = 0;
+  F.Scene.StartBattle(TBattleRequest{});
+  EXPECT_EQ(F.Waits, 1);
+  EXPECT_TRUE(F.Scene.BattleScreenWasBlack);
+}
+
+TEST(FieldScene, TheTerrainDecidesTheBattleConditionUnlessTheRequestDid) {
+  struct Case {
+    int32_t Flags, Rate, RequestCondition, Condition;
+  } const kCases[] = {
+      {0, 100, 0, 0},   // no special battle
+      {15, 100, 0, 1},  // every flag, every rate 100: always the first
+      {2, 100, 0, 2},   // the back attack alone
+      {8, 100, 0, 4},   // the pincer alone
+      {15, 0, 0, 0},    // every flag at 0 percent
+      {15, 100, 3, 3},  // the request's own condition stays
+  };
+  for (const Case& C : kCases) {
+    FieldFixture F;
+    F.Board().Brightness = 0;
+    TLcfGroundItem& Terrain = LcfGround->GetItem(1);
+    Terrain.SpecialBattleFlags = C.Flags;
+    Terrain.FirstStrikeRate = Terrain.BackAttackRate = Terrain.SurroundRate = Terrain.PincerRate =
+        C.Rate;
+    TBattleRequest Request;
+    Request.TerrainID = 1;
+    Request.Condition = C.RequestCondition;
+    F.Scene.StartBattle(Request);
+    EXPECT_EQ(F.Scene.Battle.Condition, C.Condition) << C.Flags << " " << C.Rate;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The date and time the game reads (a save file's time stamp): the platform's date-time value,
+// days since 1899-12-30 with the time of day as the fraction, in local time. A recorded or
+// scripted run puts a source of its own in place of the wall clock, so that its files come out
+// the same on every run.
+#include <functional>
+
+double Now();
+// Replaces the wall clock; an empty function restores it.
+void SetNowSource(std::function<double()> Source);
+// The date-time value of a calendar date and time.
+double EncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second);
