@@ -11,11 +11,7 @@ const std::vector<TLcfEventScriptLine>& Lines(const TLcfgScriptData& frame) {
 
 }  // namespace
 
-void CmdEndOfList(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine&) {
-  s.EndFrame();
-}
-
-void CmdEndEventProcessing(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine&) {
+void CmdEndFrame(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine&) {
   s.EndFrame();
 }
 
@@ -76,38 +72,20 @@ void CmdChoiceCase(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEvent
     s.SkipToIndent(frame, line);
 }
 
-void CmdBattleVictoryCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                          const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 0);
-}
-void CmdBattleEscapeCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                         const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 1);
-}
-void CmdBattleDefeatCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                         const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 2);
-}
-void CmdShopTransactionCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                            const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 0);
-}
-void CmdShopNoTransactionCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                              const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 1);
-}
-void CmdInnStayedCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                      const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 0);
-}
-void CmdInnDeclinedCase(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                        const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 1);
-}
-void CmdElse(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 1);
-}
-void CmdBattleConditionElse(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                            const TLcfEventScriptLine& line) {
-  EnterCase(s, frame, line, 1);
+// The value of the branch byte that each case line with a fixed value matches.
+constexpr std::pair<int32_t, uint8_t> kCaseValues[] = {
+    {kCmdBattleVictory, 0},     {kCmdBattleEscape, 1},
+    {kCmdBattleDefeat, 2},      {kCmdShopTransaction, 0},
+    {kCmdShopNoTransaction, 1}, {kCmdInnStayed, 0},
+    {kCmdInnDeclined, 1},       {kCmdElse, 1},
+    {kCmdBattleBranchElse, 1},
+};
+
+void CmdCase(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  for (auto [code, value] : kCaseValues) {
+    if (code == line.Code) {
+      EnterCase(s, frame, line, value);
+      return;
+    }
+  }
 }

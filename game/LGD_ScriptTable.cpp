@@ -13,7 +13,7 @@ namespace {
 
 // Sorted by code; a test checks the order and that every code appears once.
 constexpr TEventCommand kTable[] = {
-    {kCmdEnd, "End", CmdEndOfList, kRunsAnyTime},
+    {kCmdEnd, "End", CmdEndFrame, kRunsAnyTime},
     {kCmdCallCommonEvent, "CallCommonEvent", CmdCallCommonEvent, kRunsAnyTime},
     {kCmdForceBattleEnd, "ForceBattleEnd", nullptr, kRunsAnyTime},
     {kCmdRepeatedBattleCommand, "RepeatedBattleCommand", nullptr, kRunsAnyTime},
@@ -103,7 +103,7 @@ constexpr TEventCommand kTable[] = {
     {kCmdJumpToLabel, "JumpToLabel", CmdJumpToLabel, kRunsAnyTime},
     {kCmdLoop, "Loop", nullptr, kRunsAnyTime},
     {kCmdBreakLoop, "BreakLoop", CmdBreakLoop, kRunsAnyTime},
-    {kCmdEndEventProcessing, "EndEventProcessing", CmdEndEventProcessing, kRunsAnyTime},
+    {kCmdEndEventProcessing, "EndEventProcessing", CmdEndFrame, kRunsAnyTime},
     {kCmdEraseEvent, "EraseEvent", CmdEraseEvent, kRunsAnyTime},
     {kCmdCallEvent, "CallEvent", CmdCallEvent, kRunsAnyTime},
     {kCmdComment, "Comment", CmdComment, kRunsAnyTime},
@@ -118,16 +118,16 @@ constexpr TEventCommand kTable[] = {
     {kCmdBattleBranch, "BattleBranch", nullptr, kRunsAnyTime},
     {kCmdAbortBattle, "AbortBattle", nullptr, kRunsAnyTime},
     {kCmdChoiceCase, "ChoiceCase", CmdChoiceCase, kRunsAnyTime},
-    {kCmdBattleVictory, "BattleVictory", CmdBattleVictoryCase, kRunsAnyTime},
-    {kCmdBattleEscape, "BattleEscape", CmdBattleEscapeCase, kRunsAnyTime},
-    {kCmdBattleDefeat, "BattleDefeat", CmdBattleDefeatCase, kRunsAnyTime},
-    {kCmdShopTransaction, "ShopTransaction", CmdShopTransactionCase, kRunsAnyTime},
-    {kCmdShopNoTransaction, "ShopNoTransaction", CmdShopNoTransactionCase, kRunsAnyTime},
-    {kCmdInnStayed, "InnStayed", CmdInnStayedCase, kRunsAnyTime},
-    {kCmdInnDeclined, "InnDeclined", CmdInnDeclinedCase, kRunsAnyTime},
-    {kCmdElse, "Else", CmdElse, kRunsAnyTime},
+    {kCmdBattleVictory, "BattleVictory", CmdCase, kRunsAnyTime},
+    {kCmdBattleEscape, "BattleEscape", CmdCase, kRunsAnyTime},
+    {kCmdBattleDefeat, "BattleDefeat", CmdCase, kRunsAnyTime},
+    {kCmdShopTransaction, "ShopTransaction", CmdCase, kRunsAnyTime},
+    {kCmdShopNoTransaction, "ShopNoTransaction", CmdCase, kRunsAnyTime},
+    {kCmdInnStayed, "InnStayed", CmdCase, kRunsAnyTime},
+    {kCmdInnDeclined, "InnDeclined", CmdCase, kRunsAnyTime},
+    {kCmdElse, "Else", CmdCase, kRunsAnyTime},
     {kCmdLoopEnd, "LoopEnd", CmdLoopEnd, kRunsAnyTime},
-    {kCmdBattleBranchElse, "BattleBranchElse", CmdBattleConditionElse, kRunsAnyTime},
+    {kCmdBattleBranchElse, "BattleBranchElse", CmdCase, kRunsAnyTime},
 };
 
 }  // namespace

@@ -366,3 +366,88 @@ TEST_F(ScripterInput, AWaitForTheDecisionKeyIgnoresItsTenths) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScripterScenes : public ScriptTest {
+ protected:
+  class Field : public TFieldSceneSeam {
+   public:
+    int Inns = 0;
+    void StayAtInn() override { ++Inns; }
+  };
+  class Program : public TProgramSeam {
+   public:
+    bool TestPlay = false, EndKey = false;
+    bool IsTestPlay() const override { return TestPlay; }
+    bool IsEventEndKeyHeld() const override { return EndKey; }
+  };
+  ScripterScenes() {
+    GameSeams.Field = &field;
+    GameSeams.Program = &program;
+  }
+  Field field;
+  Program program;
+};
+
+TEST_F(ScripterScenes, BattleCasesMatchTheResultTheSceneWrote) {
+  for (uint8_t result : {0, 1, 2}) {
+    SCOPED_TRACE(int{result});
+    save.ResetAll();
+    TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kCmdBattleVictory, 0},
+                                                                 SetVariable(1, 1, 10),
+                                                                 {kCmdBattleEscape, 0},
+                                                                 SetVariable(1, 1, 11),
+                                                                 {kCmdBattleDefeat, 0},
+                                                                 SetVariable(1, 1, 12),
+                                                                 {kCmdBattleEnd, 0}}),
+                                                     0);
+    LcfgScripter->SetBranchResult(LcfgScripter->HandleFor(frame, 0), result);
+    LcfgScripter->RunFrame();
+    EXPECT_EQ(Var(1), 10 + result);
+  }
+}
+
+TEST_F(ScripterScenes, AnEscapeEndsTheFrameWhenTheBattleCommandAskedForIt) {
+  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
+  LcfgScripter->BattleResult = LcfgScripter->HandleFor(frame, 0);
+  LcfgScripter->EndOnEscape = 1;
+  frame.SetBranch(0, 1);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 0);
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+  EXPECT_EQ(LcfgScripter->EndOnEscape, 0);
+}
+
+TEST_F(ScripterScenes, AnInnOfferIsPaidForWhenTheWindowClosesWithStay) {
+  TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
+  LcfgScripter->InnOffer = TInnOffer{true, 30, LcfgScripter->HandleFor(frame, 0)};
+  frame.SetBranch(0, 0);
+  message.Visible = true;
+  LcfgScripter->ExecuteCommand();
+  EXPECT_EQ(field.Inns, 0);
+  message.Visible = false;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(field.Inns, 1);
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_FALSE(LcfgScripter->InnOffer.Pending);
+}
+
+TEST_F(ScripterScenes, TheEndKeyOfATestPlayEndsTheRunningFrameOncePerFrame) {
+  LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
+  // The top frame waits for the decision key.
+  LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {0, 1}}, SetVariable(0, 2, 1)}), 0);
+  program.EndKey = true;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(LcfgScripter->Stack.Count(), 2);  // not a test play
+  program.TestPlay = true;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
+  EXPECT_EQ(message.Closes, 1);
+  program.EndKey = false;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_EQ(Var(2), 0);
+}
+
+}  // namespace
