@@ -91,7 +91,6 @@ class TTroopAnimationPlayer {
   // Binds an animation (0 for none); noTimings leaves the flash and shake tables empty.
   virtual void SetAnimation(int32_t animationId, bool mirrored, bool noTimings) = 0;
   virtual void Clear() = 0;
-  virtual int32_t FrameCount() const = 0;
   virtual int32_t TimingFrameCount() const = 0;
   virtual TFlash GetTargetFlash(int32_t frame) const = 0;
   virtual TFlash GetScreenFlash(int32_t frame) const = 0;

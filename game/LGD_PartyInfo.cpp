@@ -337,19 +337,7 @@ bool TLcfgPartyInfo::IsItemUsable(int32_t itemId) const {
         return false;
     }
     if (!skill) return false;
-    const TWorldHooks& hooks = WorldHooks();
-    switch (skill->SkillType) {
-      case kSkillTeleport:
-        return LcfgSystem->TeleportAllowed && hooks.TeleportTargetCount() > 1 &&
-               !hooks.PartyAboardVehicle();
-      case kSkillEscape:
-        return LcfgSystem->EscapeAllowed && hooks.EscapePointStored() &&
-               !hooks.PartyAboardVehicle();
-      case kSkillSwitch:
-        return skill->UsableOnField != 0;
-      default:
-        break;
-    }
+    if (std::optional<bool> usable = MenuSkillOfTheField(*skill)) return *usable;
     if (!aimsAtAllies(skill)) return false;
     bool byClass = LcfSystem && LcfSystem->EquipRestrictByClass != 0;
     bool someone = false;

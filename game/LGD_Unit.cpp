@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 
 #include "data/DataBaseObj.h"
 #include "game/LGD_Monster.h"
@@ -68,6 +69,22 @@ void TLcfgUnitItem::Reset() {
   CommandQueued = false;
   DisplayStates = {};
   JobID = -1;
+}
+
+std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill) {
+  const TWorldHooks& hooks = WorldHooks();
+  switch (skill.SkillType) {
+    case kSkillTeleport:
+      return LcfgSystem && LcfgSystem->TeleportAllowed && hooks.TeleportTargetCount() > 1 &&
+             !hooks.PartyAboardVehicle();
+    case kSkillEscape:
+      return LcfgSystem && LcfgSystem->EscapeAllowed && hooks.EscapePointStored() &&
+             !hooks.PartyAboardVehicle();
+    case kSkillSwitch:
+      return skill.UsableOnField != 0;
+    default:
+      return std::nullopt;
+  }
 }
 
 // ---- HP and SP ----
@@ -161,24 +178,24 @@ int32_t TLcfgUnitItem::GetModifier(int32_t kind) const {
   return kind >= kParamAttack && kind <= kParamAgility ? Modifiers[kind - kParamAttack] : 0;
 }
 
-int32_t TLcfgUnitItem::RaiseBattleParameter(int32_t kind, int64_t amount) {
-  int32_t base;
+int32_t TLcfgUnitItem::GetBaseParameter(int32_t kind) const {
   switch (kind) {
     case kParamAttack:
-      base = GetBaseAttack();
-      break;
+      return GetBaseAttack();
     case kParamDefense:
-      base = GetBaseDefense();
-      break;
+      return GetBaseDefense();
     case kParamSpirit:
-      base = GetBaseSpirit();
-      break;
+      return GetBaseSpirit();
     case kParamAgility:
-      base = GetBaseAgility();
-      break;
+      return GetBaseAgility();
     default:
       return 0;
   }
+}
+
+int32_t TLcfgUnitItem::RaiseBattleParameter(int32_t kind, int64_t amount) {
+  if (kind < kParamAttack || kind > kParamAgility) return 0;
+  int32_t base = GetBaseParameter(kind);
   int32_t& modifier = Modifiers[kind - kParamAttack];
   int32_t old = modifier;
   int64_t lo = -(int64_t{base} / 2), hi = base;
@@ -204,21 +221,7 @@ const TLcfStatusItem* TLcfgUnitItem::FindState(int32_t stateId) {
 }
 
 int32_t TLcfgUnitItem::EffectiveParameter(int32_t kind) const {
-  int32_t base = 0;
-  switch (kind) {
-    case kParamAttack:
-      base = GetBaseAttack();
-      break;
-    case kParamDefense:
-      base = GetBaseDefense();
-      break;
-    case kParamSpirit:
-      base = GetBaseSpirit();
-      break;
-    default:
-      base = GetBaseAgility();
-      break;
-  }
+  int32_t base = GetBaseParameter(kind);
   int32_t value = Clamp64(int64_t{base} + GetModifier(kind), 1, 9999);
   auto affects = [kind](const TLcfStatusItem& s) {
     switch (kind) {
@@ -502,20 +505,8 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
       if (attrib && attrib->AttribType == 0 && !HasWeaponAttribute(a)) return false;
     }
   }
-  const TWorldHooks& hooks = WorldHooks();
   if (InMenuScene()) {
-    switch (skill->SkillType) {
-      case kSkillTeleport:
-        return LcfgSystem->TeleportAllowed && hooks.TeleportTargetCount() > 1 &&
-               !hooks.PartyAboardVehicle();
-      case kSkillEscape:
-        return LcfgSystem->EscapeAllowed && hooks.EscapePointStored() &&
-               !hooks.PartyAboardVehicle();
-      case kSkillSwitch:
-        return skill->UsableOnField != 0;
-      default:
-        break;
-    }
+    if (std::optional<bool> usable = MenuSkillOfTheField(*skill)) return *usable;
     if (skill->Scope < kScopeSelf || skill->Scope > kScopeAllAllies) return false;
     if (skill->AffectHP || skill->AffectSP) return true;
     for (int32_t s = 1; s <= skill->StatusSetCount; ++s) {

@@ -5,6 +5,7 @@
 // formulas of normal attacks and skills.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,8 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t GetSpirit() const;
   int32_t GetAgility() const;
   int32_t GetModifier(int32_t kind) const;
+  // The base parameter of a kind 2..5; 0 for another kind.
+  int32_t GetBaseParameter(int32_t kind) const;
 
   // ---- Attribute shifts ----
   int32_t GetEffectiveAttributeRank(int32_t attribId);
@@ -266,6 +269,11 @@ class TLcfgUnitItem : public TCatalogItem {
 // Whether the current scene is the battle or the menu (the rules differ there).
 bool InBattleScene();
 bool InMenuScene();
+
+// In the menu, a teleport, escape or switch skill is usable by the field's state alone (teleport
+// and escape allowed, a place to go, not aboard; a switch skill usable on the field): the answer
+// for those; none for a normal skill.
+std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill);
 
 // The condition of the current battle (0..4), as the troop's set-up left it.
 int32_t BattleCondition();

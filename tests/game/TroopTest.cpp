@@ -408,4 +408,109 @@ TEST_F(Troop, DrawnSpriteAndItsBlink) {
   EXPECT_EQ(board.ScanLine(80)[100], 0);
 }
 
+// A battle animation player with fixed tables: frame 1 flashes the target, frame 2 the screen
+// and shakes the target, frame 3 shakes the screen.
+class TFakePlayer : public TTroopAnimationPlayer {
+ public:
+  explicit TFakePlayer(std::vector<std::string>& log) : log_(log) {}
+  void SetAnimation(int32_t id, bool mirrored, bool noTimings) override {
+    log_.push_back("set " + std::to_string(id) + (mirrored ? " mirrored" : "") +
+                   (noTimings ? " no timings" : ""));
+  }
+  void Clear() override { log_.push_back("clear"); }
+  int32_t TimingFrameCount() const override { return 2; }
+  TFlash GetTargetFlash(int32_t frame) const override {
+    return frame == 1 ? TFlash{31, 0, 0, 12} : TFlash{};
+  }
+  TFlash GetScreenFlash(int32_t frame) const override {
+    return frame == 2 ? TFlash{0, 0, 31, 9} : TFlash{};
+  }
+  int32_t GetShakeKind(int32_t frame) const override { return frame == 2 ? 1 : frame == 3 ? 2 : 0; }
+  void PlayFrameSounds(int32_t frame) override {
+    log_.push_back("sounds of frame " + std::to_string(frame));
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(Troop, TheTroopAnimationFlashesShakesAndPlaysItsFrames) {
+  LcfAnimation->GetItem(1).Patterns.SetCount(5);
+  ASSERT_EQ(LcfAnimation->GetItem(1).GetPatternCount(), 5);
+  troop.SetScreen(&scene);
+  troop.SetAnimationPlayer(std::make_unique<TFakePlayer>(scene.Log));
+  TLcfgMonsterItem& first = AddEnemy(1);
+  TLcfgMonsterItem& second = AddEnemy(1);
+  troop.ShowBattleAnimation(1, true, 1);
+  int frames = 0;
+  while (troop.AnimationActive && frames < 100) {
+    troop.UpdateBattle();
+    ++frames;
+    if (troop.AnimationCounter == 2) {
+      EXPECT_EQ(second.FlashLevel, 12);  // frame 1 tints the target only
+      EXPECT_EQ(first.FlashLevel, 0);
+    }
+  }
+  // Counter 1..9 shows frames 0..4; the tenth update ends it.
+  EXPECT_EQ(frames, 10);
+  EXPECT_EQ(second.ShakeFrames, 25);  // shaken last at counter 5, then five updates
+  EXPECT_EQ(first.ShakeFrames, 0);
+  std::vector<std::string> expected{"set 1 mirrored",                            //
+                                    "screen flash 0",    "sounds of frame 0",    // counter 1
+                                    "screen flash 0",                            // 2
+                                    "screen flash 0",    "sounds of frame 1",    // 3
+                                    "screen flash 9",                            // 4
+                                    "screen flash 9",    "sounds of frame 2",    // 5
+                                    "screen flash 0",    "screen shake 3,4,30",  // 6
+                                    "screen flash 0",    "screen shake 3,4,30",
+                                    "sounds of frame 3",                        // 7
+                                    "screen flash 0",                           // 8
+                                    "screen flash 0",    "sounds of frame 4"};  // 9
+  EXPECT_EQ(scene.Log, expected);
+
+  // A screen-wide animation stops after the player's own length and has no tables.
+  scene.Log.clear();
+  troop.ShowBattleAnimation(1, false, TLcfgMonster::kWholeScreen);
+  frames = 0;
+  while (troop.AnimationActive && frames < 100) {
+    troop.UpdateBattle();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(scene.Log.front(), "set 1 no timings");
+  troop.ShowBattleAnimation(0, false, 0);
+  EXPECT_EQ(scene.Log.back(), "clear");
+}
+
+TEST_F(Troop, PopupRisesAndFallsWhileItsTimerRuns) {
+  SetUnitPopupRenderer([](TCirrelSheet& sheet, const std::string&, int32_t) {
+    // The skin's palette in the decoding colours, and the digits as a block of index 33.
+    sheet.SetPaletteColor(33, (33 & 31) << 3, (33 >> 5) << 2, 0);
+    sheet.UpdateColors();
+    sheet.FillRect(Rect(0, 0, 48, 16), 33);
+  });
+  TLcfgMonsterItem& e = AddEnemy(1);
+  e.ShowNumberPopup(5, 0);
+  SetUnitPopupRenderer(nullptr);
+  e.BattleX = 100;
+  e.BattleY = 100;
+  TCirrelBoard board(320, 240);
+  struct Case {
+    int32_t timer, top;  // top row drawn, or -1
+  };
+  // At 64 the popup stands 8 pixels up (sin of a quarter turn), at 127 and 1 almost level.
+  for (Case c : {Case{128, -1}, Case{0, -1}, Case{64, 92}, Case{127, 100}, Case{1, 100}}) {
+    board.Clear();
+    e.PopupTimer = c.timer;
+    e.DrawPopup(board, 0, 0);
+    bool drawn = board.ScanLine(100)[82] != 0 || board.ScanLine(92)[82] != 0;
+    EXPECT_EQ(drawn, c.top >= 0) << c.timer;
+    if (c.top >= 0) {
+      EXPECT_EQ(graphics_test::DecodeIndex(board.ScanLine(c.top)[82]), 33) << c.timer;
+      EXPECT_EQ(board.ScanLine(c.top - 1)[82], 0) << c.timer;
+      EXPECT_EQ(board.ScanLine(c.top)[81], 0) << c.timer;
+    }
+  }
+}
+
 }  // namespace
