@@ -7,8 +7,10 @@
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Unit.h"
 #include "game/LiveStateSeams.h"
 #include "game/SaveData.h"
 #include "media/CirrelDraw.h"
@@ -17,6 +19,7 @@
 #include "media/Tonewell.h"
 #include "platform/InputDevices.h"
 #include "resources/ResourceStrings.h"
+#include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/SceneTable.h"
 
@@ -66,6 +69,7 @@ void TLcfFieldScene::Update() {
   LcfgMap->ClearUpdatedMarks();
   LcfgCommonEvent->RunParallel();
   LcfgMap->UpdateCharacters();
+  LcfgPartyInfo->UpdateTimers();
   LcfgScripter->RunFrame();
   PerformTeleport();
   if (LcfgSystem->SceneId != lsField) {
@@ -171,6 +175,8 @@ void TLcfFieldScene::StayAtInn() {
   GameSeams.Message->Close();
   FadeOut(3);
   LcfgSystem->PlayMusic(LcfgSystem->GetInnMusic());
+  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); I++)
+    if (TLcfgUnitItem* Member = LcfgPartyInfo->GetMember(I)) Member->RecoverAll();
   for (int Frame = 0; Frame < 600 && TonewellIsMusicPlaying() && !TonewellIsMusicLooped();
        Frame++) {
     GameDraw->Flip();
@@ -180,7 +186,24 @@ void TLcfFieldScene::StayAtInn() {
   FadeIn(3);
 }
 
-void TLcfFieldScene::CheckGameOver() {}
+void TLcfFieldScene::CheckGameOver() {
+  int32_t Count = LcfgPartyInfo->MemberCount();
+  if (Count == 0) return;
+  // A member whose battler cannot be found is not known to be dead.
+  for (int32_t I = 0; I < Count; I++)
+    if (TLcfgUnitItem* Member = LcfgPartyInfo->GetMember(I); !Member || Member->IsAlive()) return;
+  if (LcfgSystem->SceneId == lsField) {
+    // The message finishes closing first.
+    GameSeams.Message->Close();
+    while (GameSeams.Message->IsVisible()) {
+      Update();
+      ShowFrame();
+    }
+  }
+  LcfgSystem->PlayMusic(LcfgSystem->GetGameOverMusic());
+  LcfgSystem->SceneId = lsGameOver;
+  FadeOut(3);
+}
 
 void TLcfFieldScene::Draw() {
   DrawAlwaysFlag = false;
@@ -225,4 +248,14 @@ void TLcfFieldScene::Draw() {
               SpriteOwners[static_cast<size_t>(&Sprite - Sprites.data())]->Draw(Board);
             });
   if (Airship) Airship->Draw(Board);
+
+  auto* Graphic = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen());
+  if (!Graphic) return;
+  // The timers stay clear of a message window at the top.
+  bool MessageAtTop = GameSeams.Message->IsVisible() && LcfgSystem->MessagePosition == 0;
+  int TimerY = MessageAtTop ? 220 : 4;
+  if (LcfgPartyInfo->Timer1Shown) Graphic->DrawTimer(Board, 4, TimerY, LcfgPartyInfo->Timer1Frames);
+  if (LcfgPartyInfo->Timer2Shown)
+    Graphic->DrawTimer(Board, 276, TimerY, LcfgPartyInfo->Timer2Frames);
+  if (DataBaseSystem().ShowFrame == 1) Graphic->DrawFrame(Board);
 }
