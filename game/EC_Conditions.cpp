@@ -2,6 +2,7 @@
 
 #include "game/EC_Flow.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_ScriptData.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
@@ -19,6 +20,28 @@ bool SwitchHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScri
 bool VariableHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
   int32_t other = line.GetParam(2) == 0 ? line.GetParam(3) : GetGameVariable(line.GetParam(3));
   return CompareValues(GetGameVariable(line.GetParam(1)), other, line.GetParam(4));
+}
+
+// p2 = 0: at least p1; otherwise at most p1.
+bool AtLeastOrAtMost(int32_t value, const TLcfEventScriptLine& line) {
+  return line.GetParam(2) == 0 ? value >= line.GetParam(1) : value <= line.GetParam(1);
+}
+
+bool Timer1Holds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  return LcfgPartyInfo && AtLeastOrAtMost(LcfgPartyInfo->GetTimer1Seconds(), line);
+}
+
+bool Timer2Holds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  return LcfgPartyInfo && AtLeastOrAtMost(LcfgPartyInfo->GetTimer2Seconds(), line);
+}
+
+bool GoldHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  return LcfgPartyInfo && AtLeastOrAtMost(LcfgPartyInfo->Gold, line);
+}
+
+bool ItemHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  bool held = LcfgPartyInfo && LcfgPartyInfo->HasItem(line.GetParam(1));
+  return line.GetParam(2) == 0 ? held : !held;
 }
 
 bool CharacterFaces(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
@@ -43,8 +66,9 @@ bool MusicLooped(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScri
 
 // The kinds of condition, by p0.
 constexpr std::pair<int32_t, TCondition> kConditions[] = {
-    {0, SwitchHolds}, {1, VariableHolds},     {6, CharacterFaces},
-    {7, PartyRides},  {8, StartedByDecision}, {9, MusicLooped},
+    {0, SwitchHolds}, {1, VariableHolds},  {2, Timer1Holds}, {3, GoldHolds},
+    {4, ItemHolds},   {6, CharacterFaces}, {7, PartyRides},  {8, StartedByDecision},
+    {9, MusicLooped}, {10, Timer2Holds},
 };
 
 }  // namespace

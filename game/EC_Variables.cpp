@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "game/LGD_Character.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/Random.h"
+#include "media/Tonewell.h"
 
 namespace {
 
@@ -59,12 +62,69 @@ int32_t RandomOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t a, int
   return static_cast<int32_t>(low + RandomInt(n));
 }
 
+int32_t ItemOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t item, int32_t what) {
+  if (!LcfgPartyInfo) return 0;
+  if (what == 0) return LcfgPartyInfo->GetItemCount(item);
+  if (what == 1) return LcfgPartyInfo->GetEquippedCount(item);
+  return 0;
+}
+
+// Directions 0..7 as the numeric keypad shows them.
+constexpr int32_t kKeypadDirection[] = {8, 6, 2, 4, 9, 3, 1, 7};
+
+int32_t CharacterOperand(TLcfgBaseScripter& s, const TLcfgScriptData& frame, int32_t code,
+                         int32_t what) {
+  const TLcfgCharacter& c = s.GetCharacter(code, frame);
+  switch (what) {
+    case 0:
+      return c.MapID;
+    case 1:
+      return c.X;
+    case 2:
+      return c.Y;
+    case 3:
+      return c.MoveDirection < 8 ? kKeypadDirection[c.MoveDirection] : 0;
+    case 4:
+      return c.GetScreenX();
+    case 5:
+      return c.GetScreenY();
+    default:
+      return 0;
+  }
+}
+
+int32_t GameOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t what, int32_t) {
+  const TLcfgPartyInfo* p = LcfgPartyInfo;
+  switch (what) {
+    case 0:
+      return p ? p->Gold : 0;
+    case 1:
+      return p ? p->GetTimer1Seconds() : 0;
+    case 2:
+      return p ? p->MemberCount() : 0;
+    case 3:
+      return LcfgSystem ? LcfgSystem->SaveCount : 0;
+    case 4:
+      return p ? p->BattleCount : 0;
+    case 5:
+      return p ? p->VictoryCount : 0;
+    case 6:
+      return p ? p->DefeatCount : 0;
+    case 7:
+      return p ? p->EscapeCount : 0;
+    case 8:
+      return TonewellGetMusicPosition();
+    case 9:
+      return p ? p->GetTimer2Seconds() : 0;
+    default:
+      return 0;
+  }
+}
+
 // The operand kinds (p4).
 constexpr std::pair<int32_t, TOperand> kOperands[] = {
-    {0, ConstantOperand},
-    {1, VariableValue},
-    {2, IndirectVariable},
-    {3, RandomOperand},
+    {0, ConstantOperand}, {1, VariableValue},    {2, IndirectVariable}, {3, RandomOperand},
+    {4, ItemOperand},     {6, CharacterOperand}, {7, GameOperand},
 };
 
 }  // namespace
