@@ -7,6 +7,7 @@
 #include "game/EC_Conditions.h"
 #include "game/EC_Flow.h"
 #include "game/EC_Map.h"
+#include "game/EC_Message.h"
 #include "game/EC_Variables.h"
 
 namespace {
@@ -19,11 +20,11 @@ constexpr TEventCommand kTable[] = {
     {kCmdRepeatedBattleCommand, "RepeatedBattleCommand", nullptr, kRunsAnyTime},
     {kCmdChangeClass, "ChangeClass", nullptr, kRunsAnyTime},
     {kCmdChangeBattleCommands, "ChangeBattleCommands", nullptr, kRunsAnyTime},
-    {kCmdShowMessage, "ShowMessage", nullptr, kStartsWhileMessageCloses},
-    {kCmdMessageOptions, "MessageOptions", nullptr, kStartsWhileMessageCloses},
-    {kCmdMessageFace, "MessageFace", nullptr, kStartsWhileMessageCloses},
-    {kCmdShowChoices, "ShowChoices", nullptr, kStartsWhileMessageCloses},
-    {kCmdNumberInput, "NumberInput", nullptr, kStartsWhileMessageCloses},
+    {kCmdShowMessage, "ShowMessage", CmdShowMessage, kStartsWhileMessageCloses},
+    {kCmdMessageOptions, "MessageOptions", CmdMessageOptions, kStartsWhileMessageCloses},
+    {kCmdMessageFace, "MessageFace", CmdMessageFace, kStartsWhileMessageCloses},
+    {kCmdShowChoices, "ShowChoices", CmdShowChoices, kStartsWhileMessageCloses},
+    {kCmdNumberInput, "NumberInput", CmdNumberInput, kStartsWhileMessageCloses},
     {kCmdSwitches, "Switches", CmdChangeSwitches, kRunsAnyTime},
     {kCmdVariables, "Variables", CmdChangeVariables, kRunsAnyTime},
     {kCmdTimer, "Timer", nullptr, kRunsAnyTime},

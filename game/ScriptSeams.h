@@ -5,6 +5,7 @@
 // nothing answer (no window is ever visible, the queue is empty, events may run, nothing is
 // alive in battle). Tests install fakes.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TMultiInput;
@@ -29,6 +30,13 @@ class TMessageSeam {
   virtual int QueuedCount() const { return 0; }
   // The first queued text, removed; only called while QueuedCount() > 0.
   virtual std::string TakeQueued() { return {}; }
+  // The choices and the number input of the message commands: a choice line below the lines,
+  // what cancelling selects (0 nothing, n the choice n - 1), where the chosen index goes when the
+  // window closes on a choice, and the digits and variable of a number input.
+  virtual void AddChoice(const std::string& /*text*/) {}
+  virtual void SetChoiceCancel(int32_t /*cancel*/) {}
+  virtual void SetChoiceResult(std::function<void(uint8_t)> /*result*/) {}
+  virtual void SetNumberInput(int32_t /*digits*/, int32_t /*variableId*/) {}
 };
 
 // A battle that the map starts: the troop, the backdrop (an image name, or the terrain's), and

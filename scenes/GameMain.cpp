@@ -31,6 +31,7 @@
 #include "scenes/FrameLoop.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
+#include "scenes/GameMessageWindow.h"
 #include "scenes/HeadlessPlay.h"
 #include "scenes/LS_Base.h"
 #include "scenes/StateDump.h"
@@ -137,6 +138,12 @@ void TFormLcfGameMain::FormShow() {
   SaveData = std::make_unique<TLcfgSaveData>();
   LcfgSystem->SetScreen(std::make_unique<TLcfSystemGraphic>());
   SaveData->ResetAll();
+  MessagePool = std::make_unique<TLcfMessagePool>();
+  MessageWindow = std::make_unique<TLcfMessageWindow>();
+  LcfMessagePool = MessagePool.get();
+  LcfMessageWindow = MessageWindow.get();
+  MessageSeam = MakeMessageSeam(*MessageWindow, *MessagePool);
+  GameSeams.Message = MessageSeam.get();
   GameInputSeam = std::make_unique<TMultiInputSeam>(*GameInput);
   GameSeams.Input = GameInputSeam.get();
   GameSeams.Program = &ProgramSeam;
@@ -184,6 +191,11 @@ void TFormLcfGameMain::FormDestroy() {
   DataBase.reset();
   ResetGameSeams();
   GameInputSeam.reset();
+  MessageSeam.reset();
+  LcfMessageWindow = nullptr;
+  LcfMessagePool = nullptr;
+  MessageWindow.reset();
+  MessagePool.reset();
   for (int I = 0; I < kSceneCount; I++) {
     SetSceneObject(I, nullptr);
     Scenes[I].reset();
@@ -201,6 +213,8 @@ void TFormLcfGameMain::ResetGame() {
   GameDraw->Flip();
   uint8_t Before = LcfgSystem->SceneId;
   SaveData->ResetAll();
+  MessagePool->Clear();
+  MessageWindow->Release();
   for (auto& Scene : Scenes) Scene->Reset();
   while (IsKeyHeld(KeyCode::F12)) GameDraw->WaitFrame();
   for (int I = 0; I < 20; I++) GameDraw->WaitFrame();

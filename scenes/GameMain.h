@@ -18,6 +18,9 @@ class TLcfMap;
 class TLcfDataBase;
 class TLcfgSaveData;
 class THeadlessPlay;
+class TLcfMessagePool;
+class TLcfMessageWindow;
+class TMessageSeam;
 
 class TFormLcfGameMain {
  public:
@@ -63,6 +66,9 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfMap> Map;
   std::unique_ptr<TLcfDataBase> DataBase;
   std::unique_ptr<TLcfgSaveData> SaveData;
+  std::unique_ptr<TLcfMessagePool> MessagePool;
+  std::unique_ptr<TLcfMessageWindow> MessageWindow;
+  std::unique_ptr<TMessageSeam> MessageSeam;
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   std::unique_ptr<THeadlessPlay> HeadlessPlayObject;
   int64_t AudioFrames = 0;

@@ -21,6 +21,7 @@
 #include "resources/ResourceStrings.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
+#include "scenes/GameMessageWindow.h"
 #include "scenes/SceneTable.h"
 
 TLcfFieldScene* LcfFieldScene = nullptr;
@@ -66,12 +67,16 @@ void TLcfFieldScene::Update() {
     FadeIn(10);
     Prepared = true;
   }
+  // A message closing now: the next one opens with its animation.
+  if (LcfMessageWindow && LcfMessageWindow->CloseStep > 0) LcfMessageWindow->ShownBefore = false;
   LcfgMap->ClearUpdatedMarks();
   LcfgCommonEvent->RunParallel();
   LcfgMap->UpdateCharacters();
+  if (LcfMessageWindow) LcfMessageWindow->Update();
   LcfgPartyInfo->UpdateTimers();
   LcfgScripter->RunFrame();
   PerformTeleport();
+  if (LcfMessageWindow && LcfMessageWindow->CloseStep == 7) DrawAlwaysFlag = true;
   if (LcfgSystem->SceneId != lsField) {
     FadeOut(10);
     Prepared = false;
@@ -248,6 +253,7 @@ void TLcfFieldScene::Draw() {
               SpriteOwners[static_cast<size_t>(&Sprite - Sprites.data())]->Draw(Board);
             });
   if (Airship) Airship->Draw(Board);
+  if (LcfMessageWindow) LcfMessageWindow->Draw();
 
   auto* Graphic = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen());
   if (!Graphic) return;

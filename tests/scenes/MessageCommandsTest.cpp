@@ -1,0 +1,137 @@
+// The message, choice and number-input commands run by the interpreter into the program's
+// message window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "SkinFixture.h"
+#include "data/EventCommands.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
+#include "game/ScriptSeams.h"
+#include "scenes/GR_System.h"
+#include "scenes/GameMessageWindow.h"
+
+namespace {
+
+using scenes_test::SceneFixture;
+
+struct Row {
+  int32_t Code, Indent;
+  std::vector<int32_t> Params;
+  std::string Text;
+};
+
+TSharedScript Script(const std::vector<Row>& Rows) {
+  auto list = std::make_shared<TLcfEventScriptList>();
+  for (const Row& r : Rows) list->AddLine(TLcfEventScriptLine{r.Code, r.Indent, r.Text, r.Params});
+  list->AddLine(TLcfEventScriptLine{});
+  return list;
+}
+
+Row SetVariable(int32_t Indent, int32_t Id, int32_t Value) {
+  return {kCmdChangeVariables, Indent, {0, Id, Id, 0, 0, Value, 0}, ""};
+}
+
+class MessageCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scenes_test::MakeSkin(SystemGraphic().Skin);
+    LcfgSystem->MessageAvoidsHero = 0;
+    Seam = MakeMessageSeam(Window, Pool);
+    GameSeams.Message = Seam.get();
+  }
+  void TearDown() override { ResetGameSeams(); }
+
+  void Frames(int Count) {
+    for (int i = 0; i < Count; ++i) {
+      F.Input.Update();
+      Window.Update();
+      LcfgScripter->RunFrame();
+    }
+  }
+  void Press(int Key) {
+    F.Devices.KeyDown(Key);
+    Frames(1);
+    F.Devices.KeyUp(Key);
+    Frames(1);
+  }
+
+  SceneFixture F;
+  TLcfMessageWindow Window;
+  TLcfMessagePool Pool;
+  std::unique_ptr<TMessageSeam> Seam;
+};
+
+// Two lines, then a choice of two: one window; the second choice sets variable 1 to 2.
+std::vector<Row> TwoLinesAndAChoice(int LineCount) {
+  std::vector<Row> rows = {{kCmdShowMessage, 0, {}, "Which way?"}};
+  for (int i = 1; i < LineCount; ++i) rows.push_back({kCmdMessageLine, 0, {}, "..."});
+  const std::vector<Row> choice = {{kCmdShowChoices, 0, {0}, ""}, {kCmdChoiceCase, 0, {0}, "North"},
+                                   SetVariable(1, 1, 1),         {kCmdChoiceCase, 0, {1}, "South"},
+                                   SetVariable(1, 1, 2),         {kCmdChoiceEnd, 0, {}, ""}};
+  rows.insert(rows.end(), choice.begin(), choice.end());
+  return rows;
+}
+
+TEST_F(MessageCommandsTest, AChoiceThatFitsJoinsTheMessage) {
+  LcfgScripter->Start(0, Script(TwoLinesAndAChoice(2)));
+  Frames(1);
+  EXPECT_EQ(Window.LineCount(), 4);
+  EXPECT_EQ(Window.ItemCount, 2);
+  EXPECT_EQ(LcfgSystem->FaceShown, 1);
+  Frames(30);
+  ASSERT_TRUE(Window.Active);
+  Press(KeyCode::Down);
+  Press(KeyCode::Return);
+  Frames(10);
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 2);
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+}
+
+TEST_F(MessageCommandsTest, AChoiceThatDoesNotFitOpensItsOwnWindowAfterTheMessage) {
+  LcfgScripter->Start(0, Script(TwoLinesAndAChoice(3)));
+  Frames(1);
+  EXPECT_EQ(Window.LineCount(), 3);
+  EXPECT_EQ(Window.ItemCount, 0);
+  Frames(30);
+  Press(KeyCode::Return);  // the message closes
+  Frames(10);
+  EXPECT_EQ(Window.LineCount(), 2);  // the choice's own window
+  EXPECT_EQ(Window.ItemCount, 2);
+  Frames(30);
+  Press(KeyCode::Return);
+  Frames(10);
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 1);
+}
+
+TEST_F(MessageCommandsTest, ANumberInputJoinsAMessageOfFewerThanFourLines) {
+  LcfgScripter->Start(
+      0, Script({{kCmdShowMessage, 0, {}, "How many?"}, {kCmdNumberInput, 0, {2, 3}, ""}}));
+  Frames(1);
+  EXPECT_EQ(Window.Digits, 2);
+  Frames(30);
+  ASSERT_TRUE(Window.Active);
+  Press(KeyCode::Right);
+  Press(KeyCode::Up);
+  Press(KeyCode::Return);
+  Frames(10);
+  EXPECT_EQ(LcfgSystem->GetVariable(3), 1);
+}
+
+TEST_F(MessageCommandsTest, OptionsAndAnEmptyFace) {
+  LcfgScripter->Start(
+      0, Script({{kCmdMessageOptions, 0, {1, 0, 0, 1}, ""}, {kCmdMessageFace, 0, {3, 1, 1}, ""}}));
+  Frames(1);
+  EXPECT_EQ(LcfgSystem->MessageStyle, 1);
+  EXPECT_EQ(LcfgSystem->MessagePosition, 0);
+  EXPECT_EQ(LcfgSystem->MessageAvoidsHero, 0);
+  EXPECT_EQ(LcfgSystem->EventsRunDuringMessages, 1);
+  EXPECT_TRUE(LcfgSystem->FaceName.empty());
+  EXPECT_FALSE(LcfgSystem->IsFaceShown());
+}
+
+}  // namespace
