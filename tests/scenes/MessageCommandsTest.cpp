@@ -26,14 +26,14 @@ struct Row {
 };
 
 TSharedScript Script(const std::vector<Row>& Rows) {
-  auto list = std::make_shared<TLcfEventScriptList>();
-  for (const Row& r : Rows) list->AddLine(TLcfEventScriptLine{r.Code, r.Indent, r.Text, r.Params});
-  list->AddLine(TLcfEventScriptLine{});
-  return list;
+  TLcfEventScriptList list;
+  for (const Row& r : Rows) list.AddLine(TLcfEventScriptLine{r.Code, r.Indent, r.Text, r.Params});
+  list.AddLine(TLcfEventScriptLine{});
+  return std::make_shared<const TScriptList>(list);
 }
 
 Row SetVariable(int32_t Indent, int32_t Id, int32_t Value) {
-  return {kCmdChangeVariables, Indent, {0, Id, Id, 0, 0, Value, 0}, ""};
+  return {kCmdVariables, Indent, {0, Id, Id, 0, 0, Value, 0}, ""};
 }
 
 class MessageCommandsTest : public ::testing::Test {
@@ -71,8 +71,8 @@ std::vector<Row> TwoLinesAndAChoice(int LineCount) {
   std::vector<Row> rows = {{kCmdShowMessage, 0, {}, "Which way?"}};
   for (int i = 1; i < LineCount; ++i) rows.push_back({kCmdMessageLine, 0, {}, "..."});
   const std::vector<Row> choice = {{kCmdShowChoices, 0, {0}, ""}, {kCmdChoiceCase, 0, {0}, "North"},
-                                   SetVariable(1, 1, 1),         {kCmdChoiceCase, 0, {1}, "South"},
-                                   SetVariable(1, 1, 2),         {kCmdChoiceEnd, 0, {}, ""}};
+                                   SetVariable(1, 1, 1),          {kCmdChoiceCase, 0, {1}, "South"},
+                                   SetVariable(1, 1, 2),          {kCmdChoiceEnd, 0, {}, ""}};
   rows.insert(rows.end(), choice.begin(), choice.end());
   return rows;
 }
