@@ -7,11 +7,17 @@
 #include <utility>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Battle.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_System.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Unit.h"
 #include "game/SaveData.h"
 #include "game/ScriptSeams.h"
 #include "media/CirrelBoard.h"
@@ -34,6 +40,7 @@
 #include "scenes/GameMessageWindow.h"
 #include "scenes/HeadlessPlay.h"
 #include "scenes/LS_Base.h"
+#include "scenes/LS_Field.h"
 #include "scenes/StateDump.h"
 
 namespace {
@@ -229,16 +236,39 @@ void TFormLcfGameMain::ResetGame() {
 
 void TFormLcfGameMain::StartBattleTest() {
   LcfgSystem->SceneId = lsBattle;
+  TBattleRequest Battle;
   try {
-    for (size_t Word = 4; Word <= 7; Word++) {
+    auto Number = [this](size_t Word) {
       const std::string& Text = Options.Word(Word);
       size_t Used = 0;
-      (void)std::stoi(Text, &Used, 10);
+      int Value = std::stoi(Text, &Used, 10);
       if (Used != Text.size()) throw Exception(Text);
-    }
+      return static_cast<int32_t>(Value);
+    };
+    Battle.TroopID = Number(4);
+    int32_t Layout = Number(5);
+    Battle.Condition = Number(6);
+    Battle.TerrainID = Number(7);
+    if (Layout == 0 && LcfBattle->PlacementKind == 1 && Battle.TerrainID >= 1)
+      Battle.BackdropName = LcfGround->GetItem(Battle.TerrainID).BackgroundName;
+    else
+      Battle.BackdropName = LcfSystem->TestBackdrop;
   } catch (const std::exception&) {
     throw Exception(LoadResString(65287));
   }
+  if (LcfFieldScene) LcfFieldScene->Battle = Battle;
+  while (LcfgPartyInfo->MemberCount() > 0)
+    LcfgPartyInfo->RemoveMember(LcfgPartyInfo->GetMemberID(0));
+  for (int32_t I = 0; I < LcfSystem->TestParty.Count(); I++) {
+    const TLcfTestPlayerItem& Entry = *LcfSystem->TestParty.ItemAt(I);
+    LcfgPartyInfo->AddMember(Entry.ActorID);
+    if (TLcfgUnitItem* Member = LcfgPartyInfo->GetMember(LcfgPartyInfo->MemberCount() - 1))
+      Member->RecoverAll();
+  }
+  for (int32_t Item = 1; Item <= LcfItem->Count(); Item++)
+    if (LcfgPartyInfo->IsItemUsable(Item)) LcfgPartyInfo->AddItems(Item, 99);
+  LcfgSystem->PlayMusic(LcfgSystem->GetBattleMusic());
+  LcfgSystem->PlaySound(LcfgSystem->GetBattleStartSound());
 }
 
 void TFormLcfGameMain::CirrelDrawMain(bool& Done) {

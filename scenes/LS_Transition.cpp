@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "game/LGD_Party.h"
+#include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
 #include "media/CirrelSheet.h"
 #include "media/MultiInput.h"
@@ -96,6 +98,11 @@ void Wave(TCirrelBoard& Board, const TCirrelBoard& Source, int Amplitude) {
 
 // The point the zoom closes on or opens from: the party on the map, else the screen's middle.
 void TransitionFocus(int& X, int& Y) {
+  if (LcfgSystem && LcfgParty && LcfgSystem->SceneId == lsField) {
+    X = LcfgParty->GetScreenX();
+    Y = LcfgParty->GetScreenY();
+    return;
+  }
   X = kW / 2;
   Y = kH / 2;
 }

@@ -70,3 +70,29 @@ TEST(HeadlessRun, TheSameRunGivesTheSameFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRun, ABattleTestStartsInTheBattleWithTheTestPartyAndEndsWithIt) {
+  TempDir Dir;
+  const e2e::Demo& D = e2e::Demo::Get();
+  std::string Game = " --headless --game-dir " + D.Game() + " --package-dir " + D.Package();
+  CommandResult R = e2e::Kestrel("BattleTest x x 1 0 0 1" + Game + " --log " + (Dir / "log") +
+                                 " --dump-state " + (Dir / "state.json"));
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  std::string Log = ReadFile(Dir / "log");
+  EXPECT_NE(Log.find(" se BattleStart\n"), std::string::npos) << Log;
+  // Until the battle scene exists, its stand-in hands over at once, which ends the test.
+  EXPECT_NE(Log.find(" scene battle->field\n"), std::string::npos) << Log;
+  std::string State = ReadFile(Dir / "state.json");
+  EXPECT_NE(State.find("\"ItemCounts\": [\n   99,"), std::string::npos) << State;
+  // Words that are not numbers, or a terrain that does not exist, name a missing troop.
+  for (const char* Words :
+       {"BattleTest x x 1 zero 0 1", "BattleTest x x 1 0 0 99", "BattleTest x x"}) {
+    R = e2e::Kestrel(std::string(Words) + Game);
+    EXPECT_EQ(R.Status, 1) << Words;
+    EXPECT_NE(R.Output.find("groupe de monstres"), std::string::npos) << Words << R.Output;
+  }
+}
+
+}  // namespace
