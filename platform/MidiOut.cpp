@@ -28,6 +28,7 @@ class FluidMidiOut : public MidiOut, public AudioGenerator {
     if (settings_ == nullptr) throw MidiOutError("FluidSynth: no settings");
     fluid_settings_setnum(settings_, "synth.sample-rate", AudioOut::kRate);
     fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
       delete_fluid_settings(settings_);
