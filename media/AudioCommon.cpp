@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <type_traits>
 
 #include "media/SysUtils.h"
+#include "platform/AudioOut.h"
+
+static_assert(std::is_same_v<TVoiceId, TAudioOut::VoiceId>);
 
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+class TAudioOut;
+struct TPcmBuffer;
+
+// A voice of the audio output, as the players hold it (the output's own voice id; 0 for none).
+using TVoiceId = int;
+
 // a x b / c in 64 bits, rounded to the nearest integer (halves away from zero); -1 when c is 0.
 int MulDiv(int a, int b, int c);
 
@@ -16,7 +22,9 @@ int MulDiv(int a, int b, int c);
 int VolumeToHundredthsDb(int volume, int level);
 
 // Balance 0..100 as a pan in hundredths of a decibel: -3000 (right 30 dB down) to +3000.
-inline int BalanceToPan(int balance) { return std::clamp(balance, 0, 100) * 60 - 3000; }
+inline int BalanceToPan(int balance) {
+  return std::clamp(balance, 0, 100) * 60 - 3000;
+}
 
 // A fade level after `elapsed` ms of a fade of `fadeTime` ms (> 0), from 0 up or from 100 down.
 // `done` is set when the fade has reached its end (100 rising, 0 falling).

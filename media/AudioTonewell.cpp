@@ -1,11 +1,12 @@
 #include "media/AudioTonewell.h"
+#include "platform/AudioOut.h"
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-TAudioTonewell::TAudioTonewell(AudioOut& audio) : audio_(audio) {
+TAudioTonewell::TAudioTonewell(TAudioOut& audio) : audio_(audio) {
   try {
     mp3Player_ = std::make_unique<TMP3Player>(audio_);
   } catch (...) {
@@ -41,7 +42,9 @@ bool TAudioTonewell::InitWave() {
   return true;
 }
 
-void TAudioTonewell::FreeWave() { wavePlayer_.reset(); }
+void TAudioTonewell::FreeWave() {
+  wavePlayer_.reset();
+}
 
 void TAudioTonewell::StopMusic() {
   if (mp3Player_) mp3Player_->Stop();

@@ -9,14 +9,13 @@
 #include "media/MP3Player.h"
 #include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
-#include "platform/AudioOut.h"
 
 class TAudioTonewell {
  public:
   static constexpr int kSlotCount = 16;
 
   // The facade on `audio`, with its MP3 player when one can be made.
-  explicit TAudioTonewell(AudioOut& audio);
+  explicit TAudioTonewell(TAudioOut& audio);
   ~TAudioTonewell();
   TAudioTonewell(const TAudioTonewell&) = delete;
   TAudioTonewell& operator=(const TAudioTonewell&) = delete;
@@ -48,7 +47,7 @@ class TAudioTonewell {
   TMidiPlayer* MidiPlayer() { return midiPlayer_.get(); }
   TWavePlayer* WavePlayer() { return wavePlayer_.get(); }
   TMP3Player* Mp3Player() { return mp3Player_.get(); }
-  AudioOut& Audio() { return audio_; }
+  TAudioOut& Audio() { return audio_; }
   bool Pinned(int slot) const { return pinned_.at(static_cast<size_t>(slot)); }
   int NextSlot() const { return nextSlot_; }
 
@@ -59,7 +58,7 @@ class TAudioTonewell {
   // The first slot holding the file (a pinned one only with PinnedOnly), or -1.
   int FindSlot(const std::string& FileName, bool PinnedOnly) const;
 
-  AudioOut& audio_;
+  TAudioOut& audio_;
   std::unique_ptr<TMidiPlayer> midiPlayer_;
   std::unique_ptr<TWavePlayer> wavePlayer_;
   std::unique_ptr<TMP3Player> mp3Player_;

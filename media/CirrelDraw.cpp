@@ -12,6 +12,7 @@
 #include "platform/InputDevices.h"
 #include "platform/MovieDecoder.h"
 #include "platform/PlatformError.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -27,13 +28,22 @@ constexpr double kMaxPictureGapSeconds = 5.0;
 EDirectDrawError::EDirectDrawError(int TheCode, const std::string& Name)
     : Exception("Erreur de DirectDraw \r(" + Name + ")"), Code(TheCode) {}
 
-TCirrelDraw::TCirrelDraw(bool Headless, std::shared_ptr<Clock> TheClock)
+TCirrelDraw::TCirrelDraw(bool Headless, std::shared_ptr<TClock> TheClock)
     : FHeadless(Headless), FClock(std::move(TheClock)) {
-  if (!FClock) FClock = Headless ? std::make_shared<VirtualClock>() : MakeRealClock();
+  if (!FClock) FClock = Headless ? std::make_shared<TVirtualClock>() : MakeRealClock();
   StartTime = FClock->Milliseconds();
   FBoard = std::make_unique<TCirrelBoard>();
   FBoard->SetSize(kBoardWidth, kBoardHeight);
+  FWindowEvents = std::make_unique<TWindowEvents>(*this);
 }
+
+struct TCirrelDraw::TWindowEvents : TWindowListener {
+  explicit TWindowEvents(TCirrelDraw& draw) : Draw(draw) {}
+  void WindowKeyDown(int key, bool alt) override { Draw.HandleKey(key, alt); }
+  void WindowCloseRequested() override { Draw.WindowCloseRequested(); }
+  void WindowExposed() override { Draw.WindowExposed(); }
+  TCirrelDraw& Draw;
+};
 
 TCirrelDraw::~TCirrelDraw() = default;
 
@@ -41,8 +51,8 @@ void TCirrelDraw::Initialize() {
   if (FInitialized) return;
   if (!FHeadless) {
     try {
-      FWindow = Window::Create(FTitle, InputDevices::System());
-    } catch (const PlatformError& E) {
+      FWindow = TWindow::Create(FTitle, TInputDevices::System());
+    } catch (const EPlatformError& E) {
       throw EDirectDrawError(E.Code, E.Name);
     }
   }
@@ -82,7 +92,7 @@ void TCirrelDraw::PictureSize(int& Width, int& Height) const {
   Height = Large ? 2 * kBoardHeight : kBoardHeight;
 }
 
-PictureRect TCirrelDraw::TargetRect() const {
+TPictureRect TCirrelDraw::TargetRect() const {
   if (FScreenMode == smFullScreen && !FLowResolution && !FScreenZoom)
     return {kBoardWidth / 2, kBoardHeight / 2, kBoardWidth * 3 / 2, kBoardHeight * 3 / 2};
   int W, H;
@@ -96,7 +106,7 @@ void TCirrelDraw::ApplyMode() {
     PictureSize(W, H);
     try {
       FWindow->SetMode(FScreenMode == smFullScreen, W, H);
-    } catch (const PlatformError& E) {
+    } catch (const EPlatformError& E) {
       throw EDirectDrawError(E.Code, E.Name);
     }
   }
@@ -105,14 +115,14 @@ void TCirrelDraw::ApplyMode() {
 
 bool TCirrelDraw::MouseToBoard(int& X, int& Y) const {
   if (!FWindow || !FWindow->GetMouse(X, Y)) return false;
-  PictureRect T = TargetRect();
+  TPictureRect T = TargetRect();
   X = (X - T.Left) * kBoardWidth / T.Width();
   Y = (Y - T.Top) * kBoardHeight / T.Height();
   return true;
 }
 
 void TCirrelDraw::MouseFromBoard(int X, int Y) {
-  PictureRect T = TargetRect();
+  TPictureRect T = TargetRect();
   FWindow->SetMouse(T.Left + X * T.Width() / kBoardWidth, T.Top + Y * T.Height() / kBoardHeight);
 }
 
@@ -139,7 +149,7 @@ void TCirrelDraw::SetScreenZoom(bool Value) {
     PictureSize(W, H);
     try {
       FWindow->SetMode(false, W, H);
-    } catch (const PlatformError& E) {
+    } catch (const EPlatformError& E) {
       throw EDirectDrawError(E.Code, E.Name);
     }
   }
@@ -208,7 +218,7 @@ void TCirrelDraw::WaitFrame() {
 }
 
 void TCirrelDraw::ProcessMessages() {
-  if (FWindow) FWindow->Pump(*this);
+  if (FWindow) FWindow->Pump(*FWindowEvents);
   if (FTerminated) throw ECirrelDrawAbort();
 }
 
@@ -263,7 +273,7 @@ void TCirrelDraw::ReportFatal(const std::string& Message) {
     SetScreenMode(smWindow);
   } catch (const std::exception&) {
   }
-  Window::ShowErrorMessage(FTitle, Message, FWindow.get());
+  TWindow::ShowErrorMessage(FTitle, Message, FWindow.get());
 }
 
 void TCirrelDraw::HandleKey(int Key, bool Alt) {
@@ -302,10 +312,10 @@ namespace {
 // queued on a stream voice.
 class MovieSound {
  public:
-  explicit MovieSound(MovieDecoder& TheMovie) : Movie(TheMovie) {
+  explicit MovieSound(TMovieDecoder& TheMovie) : Movie(TheMovie) {
     if (!Movie.HasAudio()) return;
-    Out = &AudioOut::Shared();
-    Queue = std::make_shared<AudioQueue>(AudioOut::kRate, 2);
+    Out = &TAudioOut::Shared();
+    Queue = std::make_shared<TAudioQueue>(TAudioOut::kRate, 2);
     Voice = Out->CreateStreamVoice(Queue);
     Ended = Voice == 0;
   }
@@ -324,9 +334,9 @@ class MovieSound {
 
   // Decodes until the queue reaches half a second past Now (in seconds of the movie).
   void Feed(double Now) {
-    while (!Ended && double(Frames) < (Now + kSoundAheadSeconds) * AudioOut::kRate) {
+    while (!Ended && double(Frames) < (Now + kSoundAheadSeconds) * TAudioOut::kRate) {
       Samples.clear();
-      if (!Movie.NextSound(AudioOut::kRate, Samples)) {
+      if (!Movie.NextSound(TAudioOut::kRate, Samples)) {
         Ended = true;
         break;
       }
@@ -337,20 +347,20 @@ class MovieSound {
 
   // A headless run has no sound card to keep time: the output is stepped along with the movie.
   void Advance(double Now) {
-    if (!Voice || Out->GetSink() != AudioOut::Sink::Null) return;
+    if (!Voice || Out->GetSink() != TAudioOut::Sink::Null) return;
     auto Target = uint64_t(Now * 1000.0);
     if (Target > Played) Out->AdvanceMs(Target - Played), Played = Target;
   }
 
   bool Done() const { return Ended; }
-  double EndTime() const { return double(Frames) / AudioOut::kRate; }
+  double EndTime() const { return double(Frames) / TAudioOut::kRate; }
 
  private:
   static constexpr double kSoundAheadSeconds = 0.5;
-  MovieDecoder& Movie;
-  AudioOut* Out = nullptr;
-  std::shared_ptr<AudioQueue> Queue;
-  AudioOut::VoiceId Voice = 0;
+  TMovieDecoder& Movie;
+  TAudioOut* Out = nullptr;
+  std::shared_ptr<TAudioQueue> Queue;
+  TAudioOut::VoiceId Voice = 0;
   std::vector<int16_t> Samples;
   int64_t Frames = 0;
   uint64_t Played = 0;
@@ -362,10 +372,10 @@ class MovieSound {
 void TCirrelDraw::PlayMovie(const std::string& FileName, int X, int Y, int Width, int Height) {
   // Movies switched off: there is no player to play them.
   if (!FUseMovie) return;
-  std::unique_ptr<MovieDecoder> Movie;
+  std::unique_ptr<TMovieDecoder> Movie;
   try {
-    Movie = MovieDecoder::Open(FileName);
-  } catch (const PlatformError& E) {
+    Movie = TMovieDecoder::Open(FileName);
+  } catch (const EPlatformError& E) {
     throw EDirectShowError(E.Code, E.Name);
   }
   struct Finish {

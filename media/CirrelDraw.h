@@ -9,9 +9,10 @@
 #include <string>
 
 #include "media/SysUtils.h"
-#include "platform/Window.h"
 
-class Clock;
+class TClock;
+class TWindow;
+struct TPictureRect;
 class TCirrelBoard;
 
 // Raised to return to the title; the idle hook swallows it and enters the game loop afresh.
@@ -39,15 +40,15 @@ enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 constexpr int kBoardWidth = 320;
 constexpr int kBoardHeight = 240;
 
-class TCirrelDraw : private WindowListener {
+class TCirrelDraw {
  public:
   // The game loop handler: runs the game until a reset; Done is always handed back false.
   using TMainEvent = std::function<void(bool& Done)>;
 
   // Headless: no window ever, the program always counts as active, and unless a clock is given,
   // a virtual clock that only moves while frames are waited for. Otherwise the real clock.
-  explicit TCirrelDraw(bool Headless = false, std::shared_ptr<Clock> TheClock = nullptr);
-  ~TCirrelDraw() override;
+  explicit TCirrelDraw(bool Headless = false, std::shared_ptr<TClock> TheClock = nullptr);
+  ~TCirrelDraw();
   TCirrelDraw(const TCirrelDraw&) = delete;
   TCirrelDraw& operator=(const TCirrelDraw&) = delete;
 
@@ -113,12 +114,12 @@ class TCirrelDraw : private WindowListener {
   bool IsActive() const;
   bool MoviePlaying() const { return FMoviePlaying; }
   // Where the board goes in the picture.
-  PictureRect TargetRect() const;
+  TPictureRect TargetRect() const;
   // Frames shown in the last whole second.
   int FramesPerSecond() const { return FFramesPerSecond; }
   // Milliseconds since the component was made, on its clock.
   int64_t Elapsed();
-  Window* GetWindow() const { return FWindow.get(); }
+  TWindow* GetWindow() const { return FWindow.get(); }
 
  private:
   void ApplyMode();
@@ -128,15 +129,16 @@ class TCirrelDraw : private WindowListener {
   void ReportFatal(const std::string& Message);
   void DrawMoviePicture(const uint16_t* Pixels, int X, int Y, int Width, int Height);
 
-  // Window events.
-  void WindowKeyDown(int Key, bool Alt) override { HandleKey(Key, Alt); }
-  void WindowCloseRequested() override;
-  void WindowExposed() override;
+  // Window events, through a listener that forwards them here.
+  struct TWindowEvents;
+  void WindowCloseRequested();
+  void WindowExposed();
 
   bool FHeadless;
-  std::shared_ptr<Clock> FClock;
+  std::shared_ptr<TClock> FClock;
   std::unique_ptr<TCirrelBoard> FBoard;
-  std::unique_ptr<Window> FWindow;
+  std::unique_ptr<TWindow> FWindow;
+  std::unique_ptr<TWindowEvents> FWindowEvents;
   bool FInitialized = false;
 
   int FFrameRate = 20;

@@ -4,10 +4,11 @@
 #include <atomic>
 
 #include "media/AudioCommon.h"
+#include "platform/AudioOut.h"
 #include "platform/Mp3Decoder.h"
 
 // The decoded file as a stream that goes back to its start each time it completes.
-class TMP3Player::Source : public AudioStreamSource {
+class TMP3Player::Source : public TAudioStreamSource {
  public:
   explicit Source(const std::string& fileName) : decoder_(fileName) {}
   int Rate() const override { return decoder_.Rate(); }
@@ -37,13 +38,13 @@ class TMP3Player::Source : public AudioStreamSource {
   }
 
  private:
-  Mp3Decoder decoder_;
+  TMp3Decoder decoder_;
   std::atomic<bool> ended_{false};
   std::atomic<bool> looped_{false};
   std::atomic<uint64_t> sinceStart_{0};
 };
 
-TMP3Player::TMP3Player(AudioOut& audio) : audio_(audio) {
+TMP3Player::TMP3Player(TAudioOut& audio) : audio_(audio) {
   ticker_ = audio_.AddTicker(50, [this](uint64_t) { Update(); });
 }
 
@@ -57,7 +58,7 @@ void TMP3Player::Play(const std::string& FileName) {
   std::shared_ptr<Source> source;
   try {
     source = std::make_shared<Source>(FileName);
-  } catch (const Mp3Error& e) {
+  } catch (const EMp3Error& e) {
     throw EDirectShowError(e.Code(), e.what());
   }
   std::lock_guard lock(mu_);

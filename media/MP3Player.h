@@ -8,11 +8,10 @@
 
 #include "media/AudioCommon.h"
 #include "media/SysUtils.h"
-#include "platform/AudioOut.h"
 
 class TMP3Player {
  public:
-  explicit TMP3Player(AudioOut& audio);
+  explicit TMP3Player(TAudioOut& audio);
   ~TMP3Player();
   TMP3Player(const TMP3Player&) = delete;
   TMP3Player& operator=(const TMP3Player&) = delete;
@@ -35,11 +34,11 @@ class TMP3Player {
  private:
   class Source;
 
-  AudioOut& audio_;
+  TAudioOut& audio_;
   mutable std::recursive_mutex mu_;
   int ticker_ = 0;
   std::shared_ptr<Source> source_;
-  AudioOut::VoiceId voice_ = 0;  // 0 while stopped
+  TVoiceId voice_ = 0;  // 0 while stopped
 
   int balance_ = 0;
   int volume_ = 0;

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "media/AudioCommon.h"
+#include "platform/AudioOut.h"
+#include "platform/MidiOut.h"
 
 void TMidiEventList::Add(TMidiEvent event) {
   if (items_.size() < kCapacity) items_.push_back(std::move(event));
@@ -148,7 +150,10 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
       size_t lo = 0, hi = n;  // first event with a tick at or after the loop tick
       while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (song.Events[mid].Tick < e.Tick) lo = mid + 1; else hi = mid;
+        if (song.Events[mid].Tick < e.Tick)
+          lo = mid + 1;
+        else
+          hi = mid;
       }
       song.LoopIndex = lo;
     }
@@ -173,19 +178,19 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
 
 namespace {
 
-std::unique_ptr<MidiOut> OpenSynth(AudioOut& audio) {
+std::unique_ptr<TMidiOut> OpenSynth(TAudioOut& audio) {
   try {
-    return MidiOut::CreateSynth(audio);
-  } catch (const MidiOutError& e) {
+    return TMidiOut::CreateSynth(audio);
+  } catch (const EMidiOutError& e) {
     throw EMidiError(e.what());
   }
 }
 
 }  // namespace
 
-TMidiPlayer::TMidiPlayer(AudioOut& audio) : TMidiPlayer(audio, OpenSynth(audio)) {}
+TMidiPlayer::TMidiPlayer(TAudioOut& audio) : TMidiPlayer(audio, OpenSynth(audio)) {}
 
-TMidiPlayer::TMidiPlayer(AudioOut& audio, std::unique_ptr<MidiOut> output)
+TMidiPlayer::TMidiPlayer(TAudioOut& audio, std::unique_ptr<TMidiOut> output)
     : audio_(audio), out_(std::move(output)) {
   channelVolume_.fill(100);
   channelPan_.fill(64);
@@ -270,7 +275,8 @@ void TMidiPlayer::Play() {
     uint32_t kind = e.ShortMsg & 0xF0;
     bool loop = kind == 0xB0 && ((e.ShortMsg >> 8) & 0xFF) == 111;
     if (kind == 0x90 || loop || e.SysExIndex >= 0) {
-      auto start = static_cast<int16_t>(static_cast<uint16_t>(e.Tick - static_cast<uint64_t>(song_.Division / 2)));
+      auto start = static_cast<int16_t>(
+          static_cast<uint16_t>(e.Tick - static_cast<uint64_t>(song_.Division / 2)));
       currentTick_ = start < 0 ? 0 : static_cast<uint64_t>(start);
       break;
     }
@@ -378,10 +384,12 @@ void TMidiPlayer::SendController(int channel, int controller, int value) {
 void TMidiPlayer::SendVolumes(uint64_t now) {
   bool done = false;
   if (fadingIn_ && fadeTime_ > 0) {
-    fadeLevel_ = FadeInLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, fadeStartLevel_, done);
+    fadeLevel_ =
+        FadeInLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, fadeStartLevel_, done);
     if (done) fadingIn_ = false;
   } else if (fadingOut_ && fadeTime_ > 0) {
-    fadeLevel_ = FadeOutLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, fadeStartLevel_, done);
+    fadeLevel_ =
+        FadeOutLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, fadeStartLevel_, done);
     if (done) fadingOut_ = false;
   }
   for (int ch = 0; ch < 16; ++ch) {

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "media/AudioCommon.h"
 #include "media/SysUtils.h"
-#include "platform/AudioOut.h"
-#include "platform/MidiOut.h"
+
+class TMidiOut;
 
 // The MIDI output could not be opened: the platform's text.
 class EMidiError : public Exception {
@@ -79,9 +80,9 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song);
 class TMidiPlayer {
  public:
   // Opens the synthesizer on `audio` (EMidiError when it cannot) and starts the tick.
-  explicit TMidiPlayer(AudioOut& audio);
+  explicit TMidiPlayer(TAudioOut& audio);
   // The same on another MIDI output.
-  TMidiPlayer(AudioOut& audio, std::unique_ptr<MidiOut> output);
+  TMidiPlayer(TAudioOut& audio, std::unique_ptr<TMidiOut> output);
   ~TMidiPlayer();
   TMidiPlayer(const TMidiPlayer&) = delete;
   TMidiPlayer& operator=(const TMidiPlayer&) = delete;
@@ -110,8 +111,8 @@ class TMidiPlayer {
   void SendEvents();
   void SendController(int channel, int controller, int value);
 
-  AudioOut& audio_;
-  std::unique_ptr<MidiOut> out_;
+  TAudioOut& audio_;
+  std::unique_ptr<TMidiOut> out_;
   int ticker_ = 0;
   mutable std::mutex mu_;  // the tick runs on the mixing thread
 

@@ -4,9 +4,9 @@
 
 #include "platform/InputDevices.h"
 
-TMultiInput::TMultiInput() : TMultiInput(InputDevices::System()) {}
+TMultiInput::TMultiInput() : TMultiInput(TInputDevices::System()) {}
 
-TMultiInput::TMultiInput(InputDevices& TheDevices) : Devices(TheDevices) {
+TMultiInput::TMultiInput(TInputDevices& TheDevices) : Devices(TheDevices) {
   LoadDefaultKeys();
   SetUpJoystick();
 }
@@ -39,7 +39,7 @@ void TMultiInput::SetUpJoystick() {
 }
 
 void TMultiInput::Poll() {
-  InputSnapshot S = Devices.Take();
+  TInputSnapshot S = Devices.Take();
   if (!S.Active) {
     // In the background nothing is held and nothing pressed. Only the words shared with the
     // devices' side are cleared here; the next update derives the frame's sets from them.

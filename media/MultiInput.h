@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-class InputDevices;
+class TInputDevices;
 
 enum TMultiInputButton : int {
   ibDown,
@@ -53,7 +53,7 @@ class TMultiInput {
   // Reads the devices that the program's window feeds.
   TMultiInput();
   // Reads the given devices (a headless run's scripted input, a test).
-  explicit TMultiInput(InputDevices& Devices);
+  explicit TMultiInput(TInputDevices& Devices);
 
   // Once a frame: takes what the devices saw since the previous update.
   void Update();
@@ -78,7 +78,7 @@ class TMultiInput {
   void LoadDefaultKeys();
   void SetUpJoystick();
 
-  InputDevices& Devices;
+  TInputDevices& Devices;
   std::atomic<TMultiInputButtons> Polled{0};
   std::atomic<TMultiInputButtons> Latch{0};
   TMultiInputButtons FState = 0, FTrigger = 0, FRepeat = 0;

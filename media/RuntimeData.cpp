@@ -58,7 +58,7 @@ std::string FirstExisting(const std::string& Base, const std::vector<std::string
 std::string GetRuntimePackagePath() {
   std::string path = PackageOverride();
   if (path.empty()) {
-    UserSettings settings(kPackageKey);
+    TUserSettings settings(kPackageKey);
     path = settings.ReadString("", kPackageValue, "");
     if (path.empty()) {
       std::string zar = GetExeFolder() + "ZAR";
@@ -78,7 +78,7 @@ std::string GetRuntimePackagePath() {
 }
 
 void SetRuntimePackagePath(const std::string& Path) {
-  UserSettings settings(kPackageKey);
+  TUserSettings settings(kPackageKey);
   if (!settings.WriteString("", kPackageValue, Path))
     throw EWriteError("Impossible de créer le fichier " + settings.FileName());
 }

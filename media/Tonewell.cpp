@@ -1,4 +1,5 @@
 #include "media/Tonewell.h"
+#include "platform/AudioOut.h"
 
 #include <memory>
 
@@ -19,12 +20,14 @@ bool With(Fn fn) {
 
 }  // namespace
 
-TAudioTonewell* Tonewell() { return gTonewell.get(); }
+TAudioTonewell* Tonewell() {
+  return gTonewell.get();
+}
 
 bool TonewellCreate() {
   if (gTonewell) return false;
   try {
-    gTonewell = std::make_unique<TAudioTonewell>(AudioOut::Shared());
+    gTonewell = std::make_unique<TAudioTonewell>(TAudioOut::Shared());
     return true;
   } catch (...) {
     return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/AudioCommon.h"
+#include "platform/AudioOut.h"
 #include "platform/MsAdpcm.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -14,7 +15,9 @@ namespace {
 constexpr size_t kMaxWaveFile = 256u << 20;
 constexpr int kInvalidParam = static_cast<int>(0x80070057);
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -43,11 +46,11 @@ Chunk FindChunk(const uint8_t* data, size_t size, size_t& at, const char* id) {
   }
 }
 
-std::shared_ptr<PcmBuffer> DecodeAdpcm(const uint8_t* fmt, size_t fmtSize, const TWaveFormat& f,
-                                       const uint8_t* data, size_t size) {
+std::shared_ptr<TPcmBuffer> DecodeAdpcm(const uint8_t* fmt, size_t fmtSize, const TWaveFormat& f,
+                                        const uint8_t* data, size_t size) {
   // The extension: size, samples per block, predictor count, then the predictor pairs.
   if (fmtSize < 22) throw EAcmError("ACMERR_NOTPOSSIBLE");
-  MsAdpcmFormat a;
+  TMsAdpcmFormat a;
   a.Channels = f.Channels;
   a.BlockAlign = f.BlockAlign;
   a.SamplesPerBlock = U16(fmt + 18);
@@ -60,10 +63,10 @@ std::shared_ptr<PcmBuffer> DecodeAdpcm(const uint8_t* fmt, size_t fmtSize, const
   std::vector<int16_t> samples;
   try {
     samples = DecodeMsAdpcm(a, data, size);
-  } catch (const MsAdpcmError&) {
+  } catch (const EMsAdpcmError&) {
     throw EAcmError("ACMERR_NOTPOSSIBLE");
   }
-  auto pcm = std::make_shared<PcmBuffer>();
+  auto pcm = std::make_shared<TPcmBuffer>();
   pcm->Rate = static_cast<int>(f.SamplesPerSec);
   pcm->Channels = f.Channels;
   pcm->Bits = 16;
@@ -103,7 +106,7 @@ TWaveData ReadWaveData(const uint8_t* data, size_t size) {
   TWaveData out;
   if (format.FormatTag == 1) {
     if (format.BitsPerSample != 8 && format.BitsPerSample != 16) throw EInvalidWaveFile();
-    auto pcm = std::make_shared<PcmBuffer>();
+    auto pcm = std::make_shared<TPcmBuffer>();
     pcm->Rate = static_cast<int>(format.SamplesPerSec);
     pcm->Channels = format.Channels;
     pcm->Bits = format.BitsPerSample;
@@ -130,7 +133,9 @@ TWaveData ReadWaveData(const uint8_t* data, size_t size) {
 
 TWaveBuffer::TWaveBuffer(TWavePlayer& player) : player_(player) {}
 
-TWaveBuffer::~TWaveBuffer() { Free(); }
+TWaveBuffer::~TWaveBuffer() {
+  Free();
+}
 
 template <typename Fn>
 void TWaveBuffer::ForVoices(int voice, Fn fn) {
@@ -163,8 +168,8 @@ void TWaveBuffer::LoadFromFile(const std::string& FileName) {
 
   std::lock_guard lock(player_.Lock());
   FreeLocked();
-  AudioOut& audio = player_.Audio();
-  std::shared_ptr<const PcmBuffer> pcm = wave.Pcm;
+  TAudioOut& audio = player_.Audio();
+  std::shared_ptr<const TPcmBuffer> pcm = wave.Pcm;
   format_ = wave.Format;  // the tempo of each voice is reckoned from its rate
   for (Voice& v : voices_) {
     v = Voice{};
@@ -189,7 +194,7 @@ void TWaveBuffer::Play(int Volume, int Tempo, int Balance, bool Loop) {
   SetVolume(n, Volume);
   SetTempo(n, Tempo);
   SetBalance(n, Balance);
-  AudioOut& audio = player_.Audio();
+  TAudioOut& audio = player_.Audio();
   audio.Stop(v.Id);
   audio.SetPosition(v.Id, 0);
   audio.Play(v.Id, Loop);
@@ -201,7 +206,9 @@ void TWaveBuffer::Stop() {
   ForVoices(-1, [&](Voice& v) { player_.Audio().Stop(v.Id); });
 }
 
-void TWaveBuffer::ApplyBalance(Voice& v) { player_.Audio().SetPan(v.Id, BalanceToPan(v.Balance)); }
+void TWaveBuffer::ApplyBalance(Voice& v) {
+  player_.Audio().SetPan(v.Id, BalanceToPan(v.Balance));
+}
 
 void TWaveBuffer::ApplyTempo(Voice& v) {
   int64_t hz = int64_t{v.Tempo} * format_.SamplesPerSec / 100;
@@ -287,7 +294,7 @@ int TWaveBuffer::NextVoice() const {
   return nextVoice_;
 }
 
-AudioOut::VoiceId TWaveBuffer::VoiceAt(int voice) const {
+TAudioOut::VoiceId TWaveBuffer::VoiceAt(int voice) const {
   std::lock_guard lock(player_.Lock());
   return voice >= 0 && voice < kVoices ? voices_[voice].Id : 0;
 }
@@ -295,7 +302,7 @@ AudioOut::VoiceId TWaveBuffer::VoiceAt(int voice) const {
 // ---------------------------------------------------------------------------------------------
 // TWavePlayer
 
-TWavePlayer::TWavePlayer(AudioOut& audio)
+TWavePlayer::TWavePlayer(TAudioOut& audio)
     : audio_(audio), music_(std::make_unique<TWaveBuffer>(*this)) {
   ticker_ = audio_.AddTicker(50, [this](uint64_t) {
     std::lock_guard lock(mu_);

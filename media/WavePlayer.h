@@ -14,7 +14,6 @@
 
 #include "media/AudioCommon.h"
 #include "media/SysUtils.h"
-#include "platform/AudioOut.h"
 
 // The audio output failed: the code's symbolic name.
 class EDirectSoundError : public Exception {
@@ -47,7 +46,7 @@ struct TWaveFormat {
 // A wave file's sound as PCM ready to play, and that PCM's format.
 struct TWaveData {
   TWaveFormat Format;
-  std::shared_ptr<PcmBuffer> Pcm;
+  std::shared_ptr<TPcmBuffer> Pcm;
 };
 
 // Parses a RIFF WAVE file held in memory. Throws EInvalidWaveFile for a file that is not one, is
@@ -83,11 +82,11 @@ class TWaveBuffer {
   bool Loaded() const;
   int NextVoice() const;
   // The audio output's voice behind one of the four (0 when nothing is loaded).
-  AudioOut::VoiceId VoiceAt(int voice) const;
+  TVoiceId VoiceAt(int voice) const;
 
  private:
   struct Voice {
-    AudioOut::VoiceId Id = 0;
+    TVoiceId Id = 0;
     int Balance = 50;
     int Volume = 100;
     int Tempo = 100;
@@ -110,7 +109,7 @@ class TWaveBuffer {
 class TWavePlayer {
  public:
   // The player on `audio`; its fade timer runs on the audio clock.
-  explicit TWavePlayer(AudioOut& audio);
+  explicit TWavePlayer(TAudioOut& audio);
   ~TWavePlayer();
   TWavePlayer(const TWavePlayer&) = delete;
   TWavePlayer& operator=(const TWavePlayer&) = delete;
@@ -121,12 +120,12 @@ class TWavePlayer {
   // Grows the list with empty buffers or frees the surplus from the end; negative counts as 0.
   void SetSlotCount(int Count);
 
-  AudioOut& Audio() { return audio_; }
+  TAudioOut& Audio() { return audio_; }
   // Held by every buffer operation and by the fade timer.
   std::recursive_mutex& Lock() { return mu_; }
 
  private:
-  AudioOut& audio_;
+  TAudioOut& audio_;
   mutable std::recursive_mutex mu_;
   std::unique_ptr<TWaveBuffer> music_;
   std::vector<std::unique_ptr<TWaveBuffer>> slots_;

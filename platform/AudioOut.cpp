@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-size_t PcmBuffer::Frames() const {
+size_t TPcmBuffer::Frames() const {
   size_t frameBytes = static_cast<size_t>(Channels) * static_cast<size_t>(Bits / 8);
   return frameBytes == 0 ? 0 : Bytes.size() / frameBytes;
 }
@@ -14,10 +14,10 @@ size_t PcmBuffer::Frames() const {
 // ---------------------------------------------------------------------------------------------
 // AudioQueue
 
-AudioQueue::AudioQueue(int rate, int channels)
+TAudioQueue::TAudioQueue(int rate, int channels)
     : rate_(std::max(1, rate)), channels_(std::clamp(channels, 1, 2)) {}
 
-size_t AudioQueue::Read(float* out, size_t frames) {
+size_t TAudioQueue::Read(float* out, size_t frames) {
   std::lock_guard lock(mu_);
   size_t avail = (data_.size() - head_) / static_cast<size_t>(channels_);
   size_t n = std::min(frames, avail);
@@ -34,24 +34,24 @@ size_t AudioQueue::Read(float* out, size_t frames) {
   return n;
 }
 
-void AudioQueue::Push(const int16_t* interleaved, size_t frames) {
+void TAudioQueue::Push(const int16_t* interleaved, size_t frames) {
   std::lock_guard lock(mu_);
   size_t samples = frames * static_cast<size_t>(channels_);
   data_.reserve(data_.size() + samples);
   for (size_t i = 0; i < samples; ++i) data_.push_back(interleaved[i] * (1.0f / 32768.0f));
 }
 
-void AudioQueue::Push(const float* interleaved, size_t frames) {
+void TAudioQueue::Push(const float* interleaved, size_t frames) {
   std::lock_guard lock(mu_);
   data_.insert(data_.end(), interleaved, interleaved + frames * static_cast<size_t>(channels_));
 }
 
-size_t AudioQueue::QueuedFrames() const {
+size_t TAudioQueue::QueuedFrames() const {
   std::lock_guard lock(mu_);
   return (data_.size() - head_) / static_cast<size_t>(channels_);
 }
 
-void AudioQueue::Clear() {
+void TAudioQueue::Clear() {
   std::lock_guard lock(mu_);
   data_.clear();
   head_ = 0;
@@ -63,11 +63,11 @@ void AudioQueue::Clear() {
 namespace {
 
 constexpr uint64_t kOne = uint64_t{1} << 32;  // positions and steps are 32.32 fixed point
-constexpr size_t kStreamFrames = 1024;         // source frames a stream voice holds ahead
+constexpr size_t kStreamFrames = 1024;        // source frames a stream voice holds ahead
 constexpr float kFraction = 1.0f / 4294967296.0f;
 
 float GainOf(int hundredthsDb) {
-  if (hundredthsDb <= AudioOut::kSilence) return 0.0f;
+  if (hundredthsDb <= TAudioOut::kSilence) return 0.0f;
   return std::pow(10.0f, static_cast<float>(hundredthsDb) / 2000.0f);
 }
 
@@ -84,11 +84,11 @@ inline float SampleAt(const uint8_t* d, uint64_t frame, int c) {
 
 }  // namespace
 
-struct AudioOut::Voice {
+struct TAudioOut::Voice {
   bool stream = false;
   bool playing = false;
   bool loop = false;
-  uint64_t pos = 0;   // wave: frame in the buffer; stream: frame in `held`
+  uint64_t pos = 0;  // wave: frame in the buffer; stream: frame in `held`
   uint64_t step = kOne;
   int volume = 0;
   int pan = 0;
@@ -96,11 +96,11 @@ struct AudioOut::Voice {
   float gainR = 1.0f;
 
   // Wave voices.
-  std::shared_ptr<const PcmBuffer> pcm;
+  std::shared_ptr<const TPcmBuffer> pcm;
   uint64_t frames = 0;
 
   // Stream voices: source frames held as stereo, and what was dropped from the front.
-  std::shared_ptr<AudioStreamSource> source;
+  std::shared_ptr<TAudioStreamSource> source;
   int sourceRate = kRate;
   int sourceChannels = 2;
   double rate = 1.0;
@@ -158,9 +158,15 @@ struct AudioOut::Voice {
       return;
     }
     if (pcm->Bits == 8) {
-      if (pcm->Channels == 2) MixWave<8, 2>(out, n); else MixWave<8, 1>(out, n);
+      if (pcm->Channels == 2)
+        MixWave<8, 2>(out, n);
+      else
+        MixWave<8, 1>(out, n);
     } else {
-      if (pcm->Channels == 2) MixWave<16, 2>(out, n); else MixWave<16, 1>(out, n);
+      if (pcm->Channels == 2)
+        MixWave<16, 2>(out, n);
+      else
+        MixWave<16, 1>(out, n);
     }
   }
 
@@ -218,14 +224,14 @@ struct AudioOut::Voice {
 // ---------------------------------------------------------------------------------------------
 // AudioOut
 
-AudioOut::AudioOut(Sink sink)
+TAudioOut::TAudioOut(Sink sink)
     : sink_(sink),
       chunk_(kFramesPerMs * 2, 0.0f),
       chunkUsed_(kFramesPerMs),
       scratch_(kFramesPerMs * 2, 0.0f) {
   if (sink_ != Sink::Device) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    throw AudioOutError(std::string("SDL audio: ") + SDL_GetError());
+    throw EAudioOutError(std::string("SDL audio: ") + SDL_GetError());
   }
   SDL_AudioSpec want{};
   want.freq = kRate;
@@ -239,12 +245,12 @@ AudioOut::AudioOut(Sink sink)
   if (device_ == 0) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    throw AudioOutError("SDL audio device: " + error);
+    throw EAudioOutError("SDL audio device: " + error);
   }
   SDL_PauseAudioDevice(device_, 0);
 }
 
-AudioOut::~AudioOut() {
+TAudioOut::~TAudioOut() {
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -253,46 +259,46 @@ AudioOut::~AudioOut() {
 
 namespace {
 std::mutex gSharedMu;
-AudioOut* gShared = nullptr;
+TAudioOut* gShared = nullptr;
 bool gNullSink = false;
 }  // namespace
 
-AudioOut& AudioOut::Shared() {
+TAudioOut& TAudioOut::Shared() {
   std::lock_guard lock(gSharedMu);
   if (gShared == nullptr) {
     if (!gNullSink) {
       try {
-        gShared = new AudioOut(Sink::Device);
-      } catch (const AudioOutError&) {
+        gShared = new TAudioOut(Sink::Device);
+      } catch (const EAudioOutError&) {
         gShared = nullptr;
       }
     }
-    if (gShared == nullptr) gShared = new AudioOut(Sink::Null);
+    if (gShared == nullptr) gShared = new TAudioOut(Sink::Null);
   }
   return *gShared;
 }
 
-void AudioOut::UseNullSink() {
+void TAudioOut::UseNullSink() {
   std::lock_guard lock(gSharedMu);
   gNullSink = true;
 }
 
-void AudioOut::DeviceCallback(void* self, uint8_t* stream, int len) {
-  auto* out = static_cast<AudioOut*>(self);
+void TAudioOut::DeviceCallback(void* self, uint8_t* stream, int len) {
+  auto* out = static_cast<TAudioOut*>(self);
   out->Render(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (2 * sizeof(float)));
 }
 
-AudioOut::Voice* AudioOut::Find(VoiceId id) {
+TAudioOut::Voice* TAudioOut::Find(VoiceId id) {
   if (id <= 0 || static_cast<size_t>(id) > voices_.size()) return nullptr;
   return voices_[static_cast<size_t>(id - 1)].get();
 }
 
-const AudioOut::Voice* AudioOut::Find(VoiceId id) const {
+const TAudioOut::Voice* TAudioOut::Find(VoiceId id) const {
   if (id <= 0 || static_cast<size_t>(id) > voices_.size()) return nullptr;
   return voices_[static_cast<size_t>(id - 1)].get();
 }
 
-AudioOut::VoiceId AudioOut::AddVoice(std::unique_ptr<Voice> v) {
+TAudioOut::VoiceId TAudioOut::AddVoice(std::unique_ptr<Voice> v) {
   std::lock_guard lock(mu_);
   for (size_t i = 0; i < voices_.size(); ++i) {
     if (!voices_[i]) {
@@ -304,7 +310,7 @@ AudioOut::VoiceId AudioOut::AddVoice(std::unique_ptr<Voice> v) {
   return static_cast<VoiceId>(voices_.size());
 }
 
-AudioOut::VoiceId AudioOut::CreateVoice(std::shared_ptr<const PcmBuffer> pcm) {
+TAudioOut::VoiceId TAudioOut::CreateVoice(std::shared_ptr<const TPcmBuffer> pcm) {
   if (!pcm || (pcm->Bits != 8 && pcm->Bits != 16) || pcm->Channels < 1 || pcm->Channels > 2 ||
       pcm->Rate <= 0) {
     return 0;
@@ -316,7 +322,7 @@ AudioOut::VoiceId AudioOut::CreateVoice(std::shared_ptr<const PcmBuffer> pcm) {
   return AddVoice(std::move(v));
 }
 
-AudioOut::VoiceId AudioOut::CreateStreamVoice(std::shared_ptr<AudioStreamSource> source) {
+TAudioOut::VoiceId TAudioOut::CreateStreamVoice(std::shared_ptr<TAudioStreamSource> source) {
   if (!source || source->Rate() <= 0 || source->Channels() < 1 || source->Channels() > 2) return 0;
   auto v = std::make_unique<Voice>();
   v->stream = true;
@@ -329,13 +335,13 @@ AudioOut::VoiceId AudioOut::CreateStreamVoice(std::shared_ptr<AudioStreamSource>
   return AddVoice(std::move(v));
 }
 
-void AudioOut::DestroyVoice(VoiceId id) {
+void TAudioOut::DestroyVoice(VoiceId id) {
   std::unique_ptr<Voice> gone;  // released outside the lock
   std::lock_guard lock(mu_);
   if (Find(id) != nullptr) gone = std::move(voices_[static_cast<size_t>(id - 1)]);
 }
 
-void AudioOut::Play(VoiceId id, bool loop) {
+void TAudioOut::Play(VoiceId id, bool loop) {
   std::lock_guard lock(mu_);
   if (Voice* v = Find(id)) {
     v->playing = true;
@@ -343,31 +349,31 @@ void AudioOut::Play(VoiceId id, bool loop) {
   }
 }
 
-void AudioOut::Stop(VoiceId id) {
+void TAudioOut::Stop(VoiceId id) {
   std::lock_guard lock(mu_);
   if (Voice* v = Find(id)) v->playing = false;
 }
 
-bool AudioOut::IsPlaying(VoiceId id) const {
+bool TAudioOut::IsPlaying(VoiceId id) const {
   std::lock_guard lock(mu_);
   const Voice* v = Find(id);
   return v != nullptr && v->playing;
 }
 
-void AudioOut::SetPosition(VoiceId id, uint64_t frame) {
+void TAudioOut::SetPosition(VoiceId id, uint64_t frame) {
   std::lock_guard lock(mu_);
   Voice* v = Find(id);
   if (v != nullptr && !v->stream) v->pos = std::min(frame, v->frames) << 32;
 }
 
-uint64_t AudioOut::Position(VoiceId id) const {
+uint64_t TAudioOut::Position(VoiceId id) const {
   std::lock_guard lock(mu_);
   const Voice* v = Find(id);
   if (v == nullptr) return 0;
   return v->stream ? v->consumed + (v->pos >> 32) : v->pos >> 32;
 }
 
-void AudioOut::SetVolume(VoiceId id, int hundredthsDb) {
+void TAudioOut::SetVolume(VoiceId id, int hundredthsDb) {
   std::lock_guard lock(mu_);
   if (Voice* v = Find(id)) {
     v->volume = hundredthsDb;
@@ -375,7 +381,7 @@ void AudioOut::SetVolume(VoiceId id, int hundredthsDb) {
   }
 }
 
-void AudioOut::SetPan(VoiceId id, int hundredthsDb) {
+void TAudioOut::SetPan(VoiceId id, int hundredthsDb) {
   std::lock_guard lock(mu_);
   if (Voice* v = Find(id)) {
     v->pan = hundredthsDb;
@@ -383,13 +389,13 @@ void AudioOut::SetPan(VoiceId id, int hundredthsDb) {
   }
 }
 
-void AudioOut::SetFrequency(VoiceId id, int hz) {
+void TAudioOut::SetFrequency(VoiceId id, int hz) {
   std::lock_guard lock(mu_);
   Voice* v = Find(id);
   if (v != nullptr && !v->stream) v->step = (static_cast<uint64_t>(std::max(1, hz)) << 32) / kRate;
 }
 
-void AudioOut::SetRate(VoiceId id, double factor) {
+void TAudioOut::SetRate(VoiceId id, double factor) {
   std::lock_guard lock(mu_);
   Voice* v = Find(id);
   if (v != nullptr && v->stream && std::isfinite(factor) && factor > 0) {
@@ -398,29 +404,29 @@ void AudioOut::SetRate(VoiceId id, double factor) {
   }
 }
 
-int AudioOut::AddTicker(int periodMs, std::function<void(uint64_t)> fn) {
+int TAudioOut::AddTicker(int periodMs, std::function<void(uint64_t)> fn) {
   std::lock_guard lock(tickMu_);
   int id = nextTickerId_++;
   tickers_.push_back(Ticker{id, std::max(1, periodMs), NowMs(), std::move(fn)});
   return id;
 }
 
-void AudioOut::RemoveTicker(int id) {
+void TAudioOut::RemoveTicker(int id) {
   std::lock_guard lock(tickMu_);
   std::erase_if(tickers_, [id](const Ticker& t) { return t.id == id; });
 }
 
-void AudioOut::AddGenerator(AudioGenerator* generator) {
+void TAudioOut::AddGenerator(TAudioGenerator* generator) {
   std::lock_guard lock(mu_);
   generators_.push_back(generator);
 }
 
-void AudioOut::RemoveGenerator(AudioGenerator* generator) {
+void TAudioOut::RemoveGenerator(TAudioGenerator* generator) {
   std::lock_guard lock(mu_);
   std::erase(generators_, generator);
 }
 
-void AudioOut::MixChunk() {
+void TAudioOut::MixChunk() {
   uint64_t now = NowMs();
   {
     std::lock_guard lock(tickMu_);
@@ -442,14 +448,14 @@ void AudioOut::MixChunk() {
         v->MixWave(chunk_.data(), kFramesPerMs);
       }
     }
-    for (AudioGenerator* g : generators_) g->Generate(chunk_.data(), kFramesPerMs);
+    for (TAudioGenerator* g : generators_) g->Generate(chunk_.data(), kFramesPerMs);
   }
   for (float& s : chunk_) s = std::clamp(s, -1.0f, 1.0f);
   chunkUsed_ = 0;
   nowMs_.store(now + 1, std::memory_order_release);
 }
 
-void AudioOut::Render(float* out, size_t frames) {
+void TAudioOut::Render(float* out, size_t frames) {
   while (frames > 0) {
     if (chunkUsed_ == kFramesPerMs) MixChunk();
     size_t n = std::min(frames, kFramesPerMs - chunkUsed_);
@@ -460,12 +466,12 @@ void AudioOut::Render(float* out, size_t frames) {
   }
 }
 
-std::vector<float> AudioOut::Render(size_t frames) {
+std::vector<float> TAudioOut::Render(size_t frames) {
   std::vector<float> out(frames * 2);
   Render(out.data(), frames);
   return out;
 }
 
-void AudioOut::AdvanceMs(uint64_t ms) {
+void TAudioOut::AdvanceMs(uint64_t ms) {
   for (uint64_t i = 0; i < ms; ++i) Render(scratch_.data(), kFramesPerMs);
 }

@@ -27,19 +27,19 @@
 #include <vector>
 
 // PCM sample data that wave voices play from. Duplicate voices share one buffer.
-struct PcmBuffer {
-  int Rate = 22050;   // frames a second
-  int Channels = 1;   // 1 or 2
-  int Bits = 16;      // 8 (unsigned) or 16 (signed, little-endian)
+struct TPcmBuffer {
+  int Rate = 22050;            // frames a second
+  int Channels = 1;            // 1 or 2
+  int Bits = 16;               // 8 (unsigned) or 16 (signed, little-endian)
   std::vector<uint8_t> Bytes;  // interleaved frames
 
   size_t Frames() const;
 };
 
 // A source of PCM that a stream voice pulls from, on the mixing thread.
-class AudioStreamSource {
+class TAudioStreamSource {
  public:
-  virtual ~AudioStreamSource() = default;
+  virtual ~TAudioStreamSource() = default;
   virtual int Rate() const = 0;      // frames a second, > 0
   virtual int Channels() const = 0;  // 1 or 2
   // Writes up to `frames` interleaved frames to `out`; returns how many it wrote. Fewer than
@@ -50,9 +50,9 @@ class AudioStreamSource {
 };
 
 // A stream fed from outside (movie sound): its owner pushes PCM, the mixer pulls it.
-class AudioQueue : public AudioStreamSource {
+class TAudioQueue : public TAudioStreamSource {
  public:
-  AudioQueue(int rate, int channels);
+  TAudioQueue(int rate, int channels);
   int Rate() const override { return rate_; }
   int Channels() const override { return channels_; }
   size_t Read(float* out, size_t frames) override;
@@ -71,14 +71,14 @@ class AudioQueue : public AudioStreamSource {
 };
 
 // Something that renders its own audio into the mix at full level (the MIDI synthesizer).
-class AudioGenerator {
+class TAudioGenerator {
  public:
-  virtual ~AudioGenerator() = default;
+  virtual ~TAudioGenerator() = default;
   // Adds `frames` interleaved stereo frames to `mix`.
   virtual void Generate(float* mix, size_t frames) = 0;
 };
 
-class AudioOut {
+class TAudioOut {
  public:
   static constexpr int kRate = 48000;
   static constexpr size_t kFramesPerMs = kRate / 1000;
@@ -88,15 +88,15 @@ class AudioOut {
   enum class Sink { Device, Null };
 
   // Device: opens the default SDL audio device; throws AudioOutError when it cannot.
-  explicit AudioOut(Sink sink);
-  ~AudioOut();
-  AudioOut(const AudioOut&) = delete;
-  AudioOut& operator=(const AudioOut&) = delete;
+  explicit TAudioOut(Sink sink);
+  ~TAudioOut();
+  TAudioOut(const TAudioOut&) = delete;
+  TAudioOut& operator=(const TAudioOut&) = delete;
 
   // The output that the program's players and movies share, opened on the first call: the sound
   // device, or the null sink when UseNullSink was called before or the device cannot be opened.
   // It lives until the process ends.
-  static AudioOut& Shared();
+  static TAudioOut& Shared();
   static void UseNullSink();
 
   Sink GetSink() const { return sink_; }
@@ -104,8 +104,8 @@ class AudioOut {
   // Voices. Id 0 is no voice; methods given an unknown id do nothing (or return 0/false).
   // A new voice is stopped at position 0, volume 0 dB, centred, at the buffer's own rate.
   using VoiceId = int;
-  VoiceId CreateVoice(std::shared_ptr<const PcmBuffer> pcm);
-  VoiceId CreateStreamVoice(std::shared_ptr<AudioStreamSource> source);
+  VoiceId CreateVoice(std::shared_ptr<const TPcmBuffer> pcm);
+  VoiceId CreateStreamVoice(std::shared_ptr<TAudioStreamSource> source);
   void DestroyVoice(VoiceId id);
 
   void Play(VoiceId id, bool loop);  // from the current position
@@ -124,8 +124,8 @@ class AudioOut {
   int AddTicker(int periodMs, std::function<void(uint64_t)> fn);
   void RemoveTicker(int id);
 
-  void AddGenerator(AudioGenerator* generator);
-  void RemoveGenerator(AudioGenerator* generator);
+  void AddGenerator(TAudioGenerator* generator);
+  void RemoveGenerator(TAudioGenerator* generator);
 
   // Milliseconds of audio mixed so far.
   uint64_t NowMs() const { return nowMs_.load(std::memory_order_acquire); }
@@ -154,9 +154,9 @@ class AudioOut {
   Sink sink_;
   uint32_t device_ = 0;
 
-  mutable std::mutex mu_;  // voices and generators
+  mutable std::mutex mu_;                       // voices and generators
   std::vector<std::unique_ptr<Voice>> voices_;  // index = id - 1; null where free
-  std::vector<AudioGenerator*> generators_;
+  std::vector<TAudioGenerator*> generators_;
 
   std::mutex tickMu_;  // tickers
   std::vector<Ticker> tickers_;
@@ -170,7 +170,7 @@ class AudioOut {
 };
 
 // The sound device could not be opened.
-class AudioOutError : public std::runtime_error {
+class EAudioOutError : public std::runtime_error {
  public:
-  explicit AudioOutError(const std::string& message) : std::runtime_error(message) {}
+  explicit EAudioOutError(const std::string& message) : std::runtime_error(message) {}
 };

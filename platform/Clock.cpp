@@ -5,7 +5,7 @@
 
 namespace {
 
-class RealClock : public Clock {
+class RealClock : public TClock {
  public:
   int64_t Milliseconds() override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -22,6 +22,6 @@ class RealClock : public Clock {
 
 }  // namespace
 
-std::shared_ptr<Clock> MakeRealClock() {
+std::shared_ptr<TClock> MakeRealClock() {
   return std::make_shared<RealClock>();
 }

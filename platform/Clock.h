@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-class Clock {
+class TClock {
  public:
-  virtual ~Clock() = default;
+  virtual ~TClock() = default;
   // Milliseconds since the clock was made; never goes backwards.
   virtual int64_t Milliseconds() = 0;
   // Lets at least Ms milliseconds pass (nothing for Ms <= 0).
@@ -15,9 +15,9 @@ class Clock {
 };
 
 // The monotonic clock of the system.
-std::shared_ptr<Clock> MakeRealClock();
+std::shared_ptr<TClock> MakeRealClock();
 
-class VirtualClock : public Clock {
+class TVirtualClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
   void Sleep(int64_t Ms) override { Advance(Ms); }

@@ -30,12 +30,12 @@ bool IsModifier(int Key) {
 
 }  // namespace
 
-InputDevices& InputDevices::System() {
-  static InputDevices Devices;
+TInputDevices& TInputDevices::System() {
+  static TInputDevices Devices;
   return Devices;
 }
 
-bool InputDevices::IsKeyDown(int Key) const {
+bool TInputDevices::IsKeyDown(int Key) const {
   if (!InRange(Key)) return false;
   switch (Key) {
     case KeyCode::Shift:
@@ -49,7 +49,7 @@ bool InputDevices::IsKeyDown(int Key) const {
   }
 }
 
-void InputDevices::KeyDown(int Key) {
+void TInputDevices::KeyDown(int Key) {
   if (!InRange(Key)) return;
   bool AltHeld = IsKeyDown(KeyCode::Alt);
   if (!Down[Key] && (!AltHeld || IsModifier(Key))) {
@@ -59,11 +59,11 @@ void InputDevices::KeyDown(int Key) {
   Down[Key] = true;
 }
 
-void InputDevices::KeyUp(int Key) {
+void TInputDevices::KeyUp(int Key) {
   if (InRange(Key)) Down[Key] = false;
 }
 
-void InputDevices::MouseButton(uint8_t Button, bool IsDown) {
+void TInputDevices::MouseButton(uint8_t Button, bool IsDown) {
   if (IsDown) {
     if (!(Mouse & Button)) MousePressed |= Button;
     Mouse |= Button;
@@ -72,17 +72,17 @@ void InputDevices::MouseButton(uint8_t Button, bool IsDown) {
   }
 }
 
-void InputDevices::SetJoystickPresent(bool Present) {
+void TInputDevices::SetJoystickPresent(bool Present) {
   Joystick = Present;
   if (!Present) JoyX = JoyY = 0, JoyButtons = JoyPressed = 0;
 }
 
-void InputDevices::JoystickAxis(int Axis, int Value) {
+void TInputDevices::JoystickAxis(int Axis, int Value) {
   if (Axis == 0) JoyX = Value;
   if (Axis == 1) JoyY = Value;
 }
 
-void InputDevices::JoystickButton(int Index, bool IsDown) {
+void TInputDevices::JoystickButton(int Index, bool IsDown) {
   if (Index < 0 || Index >= 32) return;
   uint32_t Bit = 1u << Index;
   if (IsDown) {
@@ -93,12 +93,12 @@ void InputDevices::JoystickButton(int Index, bool IsDown) {
   }
 }
 
-void InputDevices::SetActive(bool IsActive) {
+void TInputDevices::SetActive(bool IsActive) {
   Active = IsActive;
 }
 
-InputSnapshot InputDevices::Take() {
-  InputSnapshot S;
+TInputSnapshot TInputDevices::Take() {
+  TInputSnapshot S;
   S.Active = Active;
   S.KeysDown = Down;
   for (int Key : {KeyCode::Shift, KeyCode::Control, KeyCode::Alt}) S.KeysDown[Key] = IsKeyDown(Key);

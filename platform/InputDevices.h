@@ -65,7 +65,7 @@ constexpr int kJoystickAxisMin = -32768;
 constexpr int kJoystickAxisMax = 32767;
 
 // What one read of the devices sees.
-struct InputSnapshot {
+struct TInputSnapshot {
   bool Active = true;  // the program has the user's attention (its window has the focus)
   std::bitset<kKeyCodeCount> KeysDown;     // held now (Shift, Control, Alt: either side)
   std::bitset<kKeyCodeCount> KeysPressed;  // went down since the previous read; a press made
@@ -78,10 +78,10 @@ struct InputSnapshot {
   uint32_t JoyButtonsDown = 0, JoyButtonsPressed = 0;  // bit 0 = button 1
 };
 
-class InputDevices {
+class TInputDevices {
  public:
   // The devices that the program's window feeds.
-  static InputDevices& System();
+  static TInputDevices& System();
 
   void KeyDown(int Key);
   void KeyUp(int Key);
@@ -96,7 +96,7 @@ class InputDevices {
   bool IsKeyDown(int Key) const;
 
   // The state now and the presses since the previous call, which are then forgotten.
-  InputSnapshot Take();
+  TInputSnapshot Take();
 
  private:
   bool Active = true;

@@ -15,9 +15,9 @@ constexpr const char* kDefaultFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // FluidSynth's chatter (missing presets, unknown SysEx) goes nowhere; errors still reach stderr.
 void QuietLog(int, const char*, void*) {}
 
-class FluidMidiOut : public MidiOut, public AudioGenerator {
+class FluidMidiOut : public TMidiOut, public TAudioGenerator {
  public:
-  explicit FluidMidiOut(AudioOut& audio) : audio_(audio) {
+  explicit FluidMidiOut(TAudioOut& audio) : audio_(audio) {
     static std::once_flag quiet;
     std::call_once(quiet, [] {
       fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
@@ -25,20 +25,20 @@ class FluidMidiOut : public MidiOut, public AudioGenerator {
       fluid_set_log_function(FLUID_DBG, QuietLog, nullptr);
     });
     settings_ = new_fluid_settings();
-    if (settings_ == nullptr) throw MidiOutError("FluidSynth: no settings");
-    fluid_settings_setnum(settings_, "synth.sample-rate", AudioOut::kRate);
+    if (settings_ == nullptr) throw EMidiOutError("FluidSynth: no settings");
+    fluid_settings_setnum(settings_, "synth.sample-rate", TAudioOut::kRate);
     fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
       delete_fluid_settings(settings_);
-      throw MidiOutError("FluidSynth: the synthesizer could not be created");
+      throw EMidiOutError("FluidSynth: the synthesizer could not be created");
     }
     std::string font = SoundFont();
     if (fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) {
       delete_fluid_synth(synth_);
       delete_fluid_settings(settings_);
-      throw MidiOutError("FluidSynth: cannot load the sound font " + font);
+      throw EMidiOutError("FluidSynth: cannot load the sound font " + font);
     }
     audio_.AddGenerator(this);
   }
@@ -55,14 +55,29 @@ class FluidMidiOut : public MidiOut, public AudioGenerator {
     int d2 = static_cast<int>((message >> 16) & 0x7F);
     int ch = status & 0x0F;
     switch (status & 0xF0) {
-      case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
-      case 0x90: fluid_synth_noteon(synth_, ch, d1, d2); break;  // velocity 0 is a note-off
-      case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-      case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-      case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
-      case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
-      case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
-      default: break;  // data bytes and system messages
+      case 0x80:
+        fluid_synth_noteoff(synth_, ch, d1);
+        break;
+      case 0x90:
+        fluid_synth_noteon(synth_, ch, d1, d2);
+        break;  // velocity 0 is a note-off
+      case 0xA0:
+        fluid_synth_key_pressure(synth_, ch, d1, d2);
+        break;
+      case 0xB0:
+        fluid_synth_cc(synth_, ch, d1, d2);
+        break;
+      case 0xC0:
+        fluid_synth_program_change(synth_, ch, d1);
+        break;
+      case 0xD0:
+        fluid_synth_channel_pressure(synth_, ch, d1);
+        break;
+      case 0xE0:
+        fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7));
+        break;
+      default:
+        break;  // data bytes and system messages
     }
   }
 
@@ -70,8 +85,8 @@ class FluidMidiOut : public MidiOut, public AudioGenerator {
     if (size < 2 || data[0] != 0xF0) return;
     size_t n = size - 1;
     if (data[size - 1] == 0xF7) --n;
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(n),
-                      nullptr, nullptr, nullptr, 0);
+    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
+                      nullptr, nullptr, 0);
   }
 
   void Reset() override {
@@ -89,7 +104,7 @@ class FluidMidiOut : public MidiOut, public AudioGenerator {
   }
 
  private:
-  AudioOut& audio_;
+  TAudioOut& audio_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   std::vector<float> buf_;
@@ -97,11 +112,12 @@ class FluidMidiOut : public MidiOut, public AudioGenerator {
 
 }  // namespace
 
-std::unique_ptr<MidiOut> MidiOut::CreateSynth(AudioOut& audio) {
+std::unique_ptr<TMidiOut> TMidiOut::CreateSynth(TAudioOut& audio) {
   return std::make_unique<FluidMidiOut>(audio);
 }
 
-std::string MidiOut::SoundFont() {
-  if (const char* env = std::getenv("KESTREL_SOUNDFONT"); env != nullptr && *env != '\0') return env;
+std::string TMidiOut::SoundFont() {
+  if (const char* env = std::getenv("KESTREL_SOUNDFONT"); env != nullptr && *env != '\0')
+    return env;
   return kDefaultFont;
 }

@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-class AudioOut;
+class TAudioOut;
 
-class MidiOut {
+class TMidiOut {
  public:
-  virtual ~MidiOut() = default;
+  virtual ~TMidiOut() = default;
   // A channel message packed low byte first: status | data1 << 8 | data2 << 16. A word whose
   // low byte is not a status byte (below 0x80), and system messages, are ignored.
   virtual void ShortMsg(uint32_t message) = 0;
@@ -22,14 +22,14 @@ class MidiOut {
 
   // The synthesizer, mixed into `audio` at full level until it is destroyed. Throws MidiOutError
   // when the sound font cannot be loaded or the synthesizer cannot be made.
-  static std::unique_ptr<MidiOut> CreateSynth(AudioOut& audio);
+  static std::unique_ptr<TMidiOut> CreateSynth(TAudioOut& audio);
 
   // The sound font the synthesizer loads: the environment's KESTREL_SOUNDFONT, else the General
   // MIDI font of the distribution.
   static std::string SoundFont();
 };
 
-class MidiOutError : public std::runtime_error {
+class EMidiOutError : public std::runtime_error {
  public:
-  explicit MidiOutError(const std::string& message) : std::runtime_error(message) {}
+  explicit EMidiOutError(const std::string& message) : std::runtime_error(message) {}
 };

@@ -19,7 +19,7 @@ namespace {
 [[noreturn]] void RaiseAv(int Code) {
   char Text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(Code, Text, sizeof Text);
-  throw PlatformError(Code, Text);
+  throw EPlatformError(Code, Text);
 }
 
 // The largest picture size a movie is scaled to, whatever the caller asks.
@@ -43,7 +43,7 @@ struct Stream {
 
 }  // namespace
 
-struct MovieDecoder::Impl {
+struct TMovieDecoder::Impl {
   AVFormatContext* Format = nullptr;
   Stream Video, Audio;
   AVFrame* Frame = av_frame_alloc();
@@ -124,10 +124,10 @@ struct MovieDecoder::Impl {
   }
 };
 
-MovieDecoder::MovieDecoder(std::unique_ptr<Impl> TheImpl) : P(std::move(TheImpl)) {}
-MovieDecoder::~MovieDecoder() = default;
+TMovieDecoder::TMovieDecoder(std::unique_ptr<Impl> TheImpl) : P(std::move(TheImpl)) {}
+TMovieDecoder::~TMovieDecoder() = default;
 
-std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& Path) {
+std::unique_ptr<TMovieDecoder> TMovieDecoder::Open(const std::string& Path) {
   av_log_set_level(AV_LOG_QUIET);
   auto I = std::make_unique<Impl>();
   if (!I->Frame) throw std::bad_alloc();
@@ -143,17 +143,18 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& Path) {
   if (!AnyStream) RaiseAv(AVERROR_INVALIDDATA);
   I->OpenStream(AVMEDIA_TYPE_VIDEO, I->Video);
   I->OpenStream(AVMEDIA_TYPE_AUDIO, I->Audio);
-  return std::unique_ptr<MovieDecoder>(new MovieDecoder(std::move(I)));
+  return std::unique_ptr<TMovieDecoder>(new TMovieDecoder(std::move(I)));
 }
 
-bool MovieDecoder::HasVideo() const {
+bool TMovieDecoder::HasVideo() const {
   return P->Video.Codec != nullptr;
 }
-bool MovieDecoder::HasAudio() const {
+bool TMovieDecoder::HasAudio() const {
   return P->Audio.Codec != nullptr;
 }
 
-bool MovieDecoder::NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels, double& Time) {
+bool TMovieDecoder::NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels,
+                                double& Time) {
   Width = std::clamp(Width, 1, kMaxPictureSide);
   Height = std::clamp(Height, 1, kMaxPictureSide);
   for (;;) {
@@ -184,7 +185,7 @@ bool MovieDecoder::NextPicture(int Width, int Height, std::vector<uint16_t>& Pix
   }
 }
 
-bool MovieDecoder::NextSound(int Rate, std::vector<int16_t>& Samples) {
+bool TMovieDecoder::NextSound(int Rate, std::vector<int16_t>& Samples) {
   if (Rate <= 0) return false;
   for (;;) {
     if (!P->Decode(P->Audio)) return false;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-class MovieDecoder {
+class TMovieDecoder {
  public:
   // Opens Path. Raises PlatformError with the decoder library's code and text when the file is
   // missing or is not a movie at all. A movie whose streams have no decoder here opens, and has
   // neither pictures nor sound.
-  static std::unique_ptr<MovieDecoder> Open(const std::string& Path);
-  ~MovieDecoder();
+  static std::unique_ptr<TMovieDecoder> Open(const std::string& Path);
+  ~TMovieDecoder();
 
   bool HasVideo() const;
   bool HasAudio() const;
@@ -29,6 +29,6 @@ class MovieDecoder {
   struct Impl;
 
  private:
-  explicit MovieDecoder(std::unique_ptr<Impl> TheImpl);
+  explicit TMovieDecoder(std::unique_ptr<Impl> TheImpl);
   std::unique_ptr<Impl> P;
 };

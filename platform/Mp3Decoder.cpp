@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-struct Mp3Decoder::Handle {
+struct TMp3Decoder::Handle {
   mpg123_handle* mh = nullptr;
 };
 
@@ -21,7 +21,7 @@ void InitLibrary() {
 
 }  // namespace
 
-Mp3Decoder::Mp3Decoder(const std::string& path) : h_(new Handle) {
+TMp3Decoder::TMp3Decoder(const std::string& path) : h_(new Handle) {
   InitLibrary();
   int err = MPG123_OK;
   h_->mh = mpg123_new(nullptr, &err);
@@ -30,7 +30,7 @@ Mp3Decoder::Mp3Decoder(const std::string& path) : h_(new Handle) {
                                                                : mpg123_plain_strerror(code);
     if (h_->mh != nullptr) mpg123_delete(h_->mh);
     delete h_;
-    throw Mp3Error(code, text);
+    throw EMp3Error(code, text);
   };
   if (h_->mh == nullptr) fail(err);
   mpg123_param(h_->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
@@ -56,13 +56,13 @@ Mp3Decoder::Mp3Decoder(const std::string& path) : h_(new Handle) {
   channels_ = channels;
 }
 
-Mp3Decoder::~Mp3Decoder() {
+TMp3Decoder::~TMp3Decoder() {
   mpg123_close(h_->mh);
   mpg123_delete(h_->mh);
   delete h_;
 }
 
-size_t Mp3Decoder::Read(float* out, size_t frames) {
+size_t TMp3Decoder::Read(float* out, size_t frames) {
   size_t frameBytes = sizeof(float) * static_cast<size_t>(channels_);
   size_t done = 0;
   // A few empty reads in a row are format changes or skipped junk; more than that is the end.
@@ -78,4 +78,6 @@ size_t Mp3Decoder::Read(float* out, size_t frames) {
   return done;
 }
 
-bool Mp3Decoder::Rewind() { return mpg123_seek(h_->mh, 0, SEEK_SET) >= 0; }
+bool TMp3Decoder::Rewind() {
+  return mpg123_seek(h_->mh, 0, SEEK_SET) >= 0;
+}

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <string>
 
-class Mp3Decoder {
+class TMp3Decoder {
  public:
   // Opens the file and reads its first frame header. Throws Mp3Error when the file cannot be
   // opened or holds no MPEG audio.
-  explicit Mp3Decoder(const std::string& path);
-  ~Mp3Decoder();
-  Mp3Decoder(const Mp3Decoder&) = delete;
-  Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+  explicit TMp3Decoder(const std::string& path);
+  ~TMp3Decoder();
+  TMp3Decoder(const TMp3Decoder&) = delete;
+  TMp3Decoder& operator=(const TMp3Decoder&) = delete;
 
   int Rate() const { return rate_; }
   int Channels() const { return channels_; }
@@ -31,9 +31,9 @@ class Mp3Decoder {
 };
 
 // The decoder's error code and its text.
-class Mp3Error : public std::runtime_error {
+class EMp3Error : public std::runtime_error {
  public:
-  Mp3Error(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+  EMp3Error(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
   int Code() const { return code_; }
 
  private:

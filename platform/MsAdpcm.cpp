@@ -8,7 +8,9 @@ namespace {
 constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                  768, 614, 512, 409, 307, 230, 230, 230};
 
-int16_t Int16At(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int16_t Int16At(const uint8_t* p) {
+  return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
 
 struct Channel {
   int coef1 = 0, coef2 = 0, delta = 0, sample1 = 0, sample2 = 0;
@@ -16,32 +18,33 @@ struct Channel {
   int16_t Decode(int nibble) {
     int signedNibble = nibble >= 8 ? nibble - 16 : nibble;
     // 64 bits: a file's own coefficients may be any 16-bit values.
-    int64_t predicted = (int64_t{sample1} * coef1 + int64_t{sample2} * coef2) / 256 +
-                        int64_t{signedNibble} * delta;
+    int64_t predicted =
+        (int64_t{sample1} * coef1 + int64_t{sample2} * coef2) / 256 + int64_t{signedNibble} * delta;
     predicted = std::clamp<int64_t>(predicted, -32768, 32767);
     sample2 = sample1;
     sample1 = static_cast<int>(predicted);
     // A broken stream can make the step grow without end: keep it where the next step still fits.
-    delta = std::clamp(kAdaptation[nibble] * delta / 256, 16, std::numeric_limits<int>::max() / 768);
+    delta =
+        std::clamp(kAdaptation[nibble] * delta / 256, 16, std::numeric_limits<int>::max() / 768);
     return static_cast<int16_t>(predicted);
   }
 };
 
 }  // namespace
 
-std::vector<int16_t> DecodeMsAdpcm(const MsAdpcmFormat& format, const uint8_t* data, size_t size) {
+std::vector<int16_t> DecodeMsAdpcm(const TMsAdpcmFormat& format, const uint8_t* data, size_t size) {
   const int ch = format.Channels;
-  if (ch < 1 || ch > 2) throw MsAdpcmError("channel count");
+  if (ch < 1 || ch > 2) throw EMsAdpcmError("channel count");
   const size_t header = 7 * static_cast<size_t>(ch);
   if (format.BlockAlign <= 0 || static_cast<size_t>(format.BlockAlign) <= header) {
-    throw MsAdpcmError("block size");
+    throw EMsAdpcmError("block size");
   }
   const size_t block = static_cast<size_t>(format.BlockAlign);
   const size_t capacity = (block - header) * 2 / static_cast<size_t>(ch) + 2;
   if (format.SamplesPerBlock < 2 || static_cast<size_t>(format.SamplesPerBlock) > capacity) {
-    throw MsAdpcmError("samples per block");
+    throw EMsAdpcmError("samples per block");
   }
-  if (format.Coefficients.empty()) throw MsAdpcmError("no predictors");
+  if (format.Coefficients.empty()) throw EMsAdpcmError("no predictors");
   const size_t perBlock = static_cast<size_t>(format.SamplesPerBlock);
 
   std::vector<int16_t> out;
@@ -52,7 +55,7 @@ std::vector<int16_t> DecodeMsAdpcm(const MsAdpcmFormat& format, const uint8_t* d
     Channel c[2];
     for (int i = 0; i < ch; ++i) {
       size_t predictor = p[i];
-      if (predictor >= format.Coefficients.size()) throw MsAdpcmError("predictor");
+      if (predictor >= format.Coefficients.size()) throw EMsAdpcmError("predictor");
       c[i].coef1 = format.Coefficients[predictor].first;
       c[i].coef2 = format.Coefficients[predictor].second;
       c[i].delta = Int16At(p + ch + 2 * i);

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-class PlatformError : public std::runtime_error {
+class EPlatformError : public std::runtime_error {
  public:
-  PlatformError(int TheCode, const std::string& TheName)
+  EPlatformError(int TheCode, const std::string& TheName)
       : std::runtime_error(TheName), Code(TheCode), Name(TheName) {}
   int Code;
   std::string Name;

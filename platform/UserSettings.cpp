@@ -127,8 +127,8 @@ std::string ReadIniString(const std::string& FileName, const std::string& Sectio
   return Default;
 }
 
-bool WriteIniString(const std::string& FileName, const std::string& Section,
-                    const std::string& Key, const std::string& Value) {
+bool WriteIniString(const std::string& FileName, const std::string& Section, const std::string& Key,
+                    const std::string& Value) {
   std::vector<std::string> lines = ReadLines(FileName);
   std::string current, name, key, value;
   bool sectionSeen = Section.empty();
@@ -164,7 +164,7 @@ bool WriteIniString(const std::string& FileName, const std::string& Section,
   return ReplaceFileContents(FileName, text);
 }
 
-UserSettings::UserSettings(const std::string& Key) {
+TUserSettings::TUserSettings(const std::string& Key) {
   std::string path = Key;
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -174,12 +174,12 @@ UserSettings::UserSettings(const std::string& Key) {
   FileName_ = ConfigHome() + "/" + path + ".ini";
 }
 
-std::string UserSettings::ReadString(const std::string& Section, const std::string& Name,
-                                     const std::string& Default) const {
+std::string TUserSettings::ReadString(const std::string& Section, const std::string& Name,
+                                      const std::string& Default) const {
   return ReadIniString(FileName_, Section, Name, Default);
 }
 
-bool UserSettings::WriteString(const std::string& Section, const std::string& Name,
-                               const std::string& Value) {
+bool TUserSettings::WriteString(const std::string& Section, const std::string& Name,
+                                const std::string& Value) {
   return WriteIniString(FileName_, Section, Name, Value);
 }

@@ -15,15 +15,15 @@ std::string ReadIniString(const std::string& FileName, const std::string& Sectio
 
 // Sets Key in Section of an ini file, keeping every other line as it was; creates the file, the
 // section and the folders above it when missing. Gives false when the file cannot be written.
-bool WriteIniString(const std::string& FileName, const std::string& Section,
-                    const std::string& Key, const std::string& Value);
+bool WriteIniString(const std::string& FileName, const std::string& Section, const std::string& Key,
+                    const std::string& Value);
 
 // One per-user key of settings, such as "Software\Company\Product". Its values live in
 // $XDG_CONFIG_HOME/Company/Product.ini (~/.config when XDG_CONFIG_HOME is unset); values of the key
 // itself are those of the empty section. Nothing is cached: every read goes to the file.
-class UserSettings {
+class TUserSettings {
  public:
-  explicit UserSettings(const std::string& Key);
+  explicit TUserSettings(const std::string& Key);
 
   std::string ReadString(const std::string& Section, const std::string& Name,
                          const std::string& Default = "") const;

@@ -85,13 +85,13 @@ int KeyOf(const SDL_Keysym& Sym) {
 }
 
 [[noreturn]] void RaiseSdl(const char* What) {
-  throw PlatformError(0, std::string(What) + ": " + SDL_GetError());
+  throw EPlatformError(0, std::string(What) + ": " + SDL_GetError());
 }
 
 }  // namespace
 
-struct Window::Impl {
-  InputDevices& Devices;
+struct TWindow::Impl {
+  TInputDevices& Devices;
   SDL_Window* Win = nullptr;
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
@@ -102,7 +102,7 @@ struct Window::Impl {
   bool Active = true;
   int PictureW = 320, PictureH = 240;
 
-  explicit Impl(InputDevices& D) : Devices(D) {}
+  explicit Impl(TInputDevices& D) : Devices(D) {}
   ~Impl() {
     if (Joystick) {
       SDL_JoystickClose(Joystick);
@@ -122,7 +122,7 @@ struct Window::Impl {
     Devices.SetJoystickPresent(true);
   }
 
-  void SetActive(bool IsActive, WindowListener& Listener) {
+  void SetActive(bool IsActive, TWindowListener& Listener) {
     if (Active == IsActive) return;
     Active = IsActive;
     Devices.SetActive(IsActive);
@@ -132,10 +132,10 @@ struct Window::Impl {
   }
 };
 
-Window::Window(std::unique_ptr<Impl> TheImpl) : P(std::move(TheImpl)) {}
-Window::~Window() = default;
+TWindow::TWindow(std::unique_ptr<Impl> TheImpl) : P(std::move(TheImpl)) {}
+TWindow::~TWindow() = default;
 
-std::unique_ptr<Window> Window::Create(const std::string& Title, InputDevices& Devices) {
+std::unique_ptr<TWindow> TWindow::Create(const std::string& Title, TInputDevices& Devices) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0)
     RaiseSdl("Cannot start the video system");
   auto I = std::make_unique<Impl>(Devices);
@@ -154,18 +154,18 @@ std::unique_ptr<Window> Window::Create(const std::string& Title, InputDevices& D
   SDL_SetRenderDrawColor(I->Renderer, 0, 0, 0, 255);
   SDL_RenderClear(I->Renderer);
   SDL_RenderPresent(I->Renderer);
-  return std::unique_ptr<Window>(new Window(std::move(I)));
+  return std::unique_ptr<TWindow>(new TWindow(std::move(I)));
 }
 
-void Window::SetTitle(const std::string& Title) {
+void TWindow::SetTitle(const std::string& Title) {
   SDL_SetWindowTitle(P->Win, Title.c_str());
 }
 
-bool Window::IsActive() const {
+bool TWindow::IsActive() const {
   return P->Active;
 }
 
-void Window::SetMode(bool FullScreen, int Width, int Height) {
+void TWindow::SetMode(bool FullScreen, int Width, int Height) {
   if (Width <= 0 || Height <= 0) return;
   P->PictureW = Width;
   P->PictureH = Height;
@@ -183,8 +183,8 @@ void Window::SetMode(bool FullScreen, int Width, int Height) {
   SDL_ShowWindow(P->Win);
 }
 
-bool Window::Present(const void* Row0, std::ptrdiff_t Pitch, int Width, int Height,
-                     const PictureRect& Target) {
+bool TWindow::Present(const void* Row0, std::ptrdiff_t Pitch, int Width, int Height,
+                      const TPictureRect& Target) {
   if (Width <= 0 || Height <= 0) return false;
   if (!P->Texture || P->TextureW != Width || P->TextureH != Height) {
     if (P->Texture) SDL_DestroyTexture(P->Texture);
@@ -210,7 +210,7 @@ bool Window::Present(const void* Row0, std::ptrdiff_t Pitch, int Width, int Heig
   return Ok;
 }
 
-void Window::Pump(WindowListener& Listener) {
+void TWindow::Pump(TWindowListener& Listener) {
   SDL_Event E;
   while (SDL_PollEvent(&E)) {
     switch (E.type) {
@@ -285,11 +285,11 @@ void Window::Pump(WindowListener& Listener) {
   }
 }
 
-void Window::WaitEvent(int TimeoutMs) {
+void TWindow::WaitEvent(int TimeoutMs) {
   SDL_WaitEventTimeout(nullptr, TimeoutMs);
 }
 
-bool Window::GetMouse(int& X, int& Y) const {
+bool TWindow::GetMouse(int& X, int& Y) const {
   if (SDL_GetMouseFocus() != P->Win) return false;
   int WX, WY;
   SDL_GetMouseState(&WX, &WY);
@@ -300,13 +300,13 @@ bool Window::GetMouse(int& X, int& Y) const {
   return true;
 }
 
-void Window::SetMouse(int X, int Y) {
+void TWindow::SetMouse(int X, int Y) {
   int WX, WY;
   SDL_RenderLogicalToWindow(P->Renderer, float(X), float(Y), &WX, &WY);
   SDL_WarpMouseInWindow(P->Win, WX, WY);
 }
 
-std::vector<uint32_t> Window::ReadPicture(int& Width, int& Height) const {
+std::vector<uint32_t> TWindow::ReadPicture(int& Width, int& Height) const {
   Width = Height = 0;
   SDL_Rect View;
   SDL_RenderGetViewport(P->Renderer, &View);
@@ -323,7 +323,8 @@ std::vector<uint32_t> Window::ReadPicture(int& Width, int& Height) const {
   return Pixels;
 }
 
-void Window::ShowErrorMessage(const std::string& Caption, const std::string& Text, Window* Parent) {
+void TWindow::ShowErrorMessage(const std::string& Caption, const std::string& Text,
+                               TWindow* Parent) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Caption.c_str(), Text.c_str(),
                            Parent ? Parent->P->Win : nullptr);
 }

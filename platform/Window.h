@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-class InputDevices;
+class TInputDevices;
 
-struct PictureRect {
+struct TPictureRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   int Width() const { return Right - Left; }
   int Height() const { return Bottom - Top; }
-  bool operator==(const PictureRect&) const = default;
+  bool operator==(const TPictureRect&) const = default;
 };
 
-class WindowListener {
+class TWindowListener {
  public:
-  virtual ~WindowListener() = default;
+  virtual ~TWindowListener() = default;
   // A key went down (auto-repeat is not reported); Alt tells whether Alt was held.
   virtual void WindowKeyDown(int /*Key*/, bool /*Alt*/) {}
   // The window gained or lost the user's attention (focus, minimised).
@@ -31,12 +31,12 @@ class WindowListener {
   virtual void WindowExposed() {}
 };
 
-class Window {
+class TWindow {
  public:
   // Opens a window titled Title showing a black picture of 320x240, windowed. Its input goes to
   // Devices. Raises PlatformError with the system's text when no window or renderer can be made.
-  static std::unique_ptr<Window> Create(const std::string& Title, InputDevices& Devices);
-  ~Window();
+  static std::unique_ptr<TWindow> Create(const std::string& Title, TInputDevices& Devices);
+  ~TWindow();
 
   void SetTitle(const std::string& Title);
   // Windowed: a window of Width x Height, centred on the desktop. Full screen: the whole desktop,
@@ -47,10 +47,10 @@ class Window {
   // stretched into Target of the picture, black around it, and shows the result. False when the
   // frame could not be drawn (the renderer lost its contents); the next frame tries again.
   bool Present(const void* Row0, std::ptrdiff_t Pitch, int Width, int Height,
-               const PictureRect& Target);
+               const TPictureRect& Target);
 
   // Handles every pending event.
-  void Pump(WindowListener& Listener);
+  void Pump(TWindowListener& Listener);
   // Waits until an event is pending or TimeoutMs milliseconds have passed.
   void WaitEvent(int TimeoutMs);
   bool IsActive() const;
@@ -64,11 +64,12 @@ class Window {
 
   // A message box with an error icon over Parent (which may be null); does nothing when no
   // display can show it.
-  static void ShowErrorMessage(const std::string& Caption, const std::string& Text, Window* Parent);
+  static void ShowErrorMessage(const std::string& Caption, const std::string& Text,
+                               TWindow* Parent);
 
   struct Impl;
 
  private:
-  explicit Window(std::unique_ptr<Impl> TheImpl);
+  explicit TWindow(std::unique_ptr<Impl> TheImpl);
   std::unique_ptr<Impl> P;
 };

@@ -46,7 +46,7 @@
 namespace {
 
 // The devices whose keys IsKeyHeld reads: the window's, or a headless run's scripted ones.
-InputDevices* KeyDevices = nullptr;
+TInputDevices* KeyDevices = nullptr;
 
 // The program file has no write permission for anyone: the read-only attribute.
 bool ProgramFileIsReadOnly() {
@@ -63,9 +63,9 @@ std::string FolderOwnName(const std::string& Folder) {
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
-void ReportError(const std::string& Caption, const std::string& Message, Window* Parent) {
+void ReportError(const std::string& Caption, const std::string& Message, TWindow* Parent) {
   std::fprintf(stderr, "kestrel: %s\n", Message.c_str());
-  Window::ShowErrorMessage(Caption, Message, Parent);
+  TWindow::ShowErrorMessage(Caption, Message, Parent);
 }
 
 // What the event interpreter asks of the program.
@@ -89,7 +89,7 @@ TFormLcfGameMain::~TFormLcfGameMain() {
 }
 
 void TFormLcfGameMain::FormCreate() {
-  if (Options.Headless) HeadlessDevices = std::make_unique<InputDevices>();
+  if (Options.Headless) HeadlessDevices = std::make_unique<TInputDevices>();
   GameDrawObject = std::make_unique<TCirrelDraw>(Options.Headless);
   GameDraw = GameDrawObject.get();
   GameDraw->SetFrameRate(60);
@@ -131,7 +131,7 @@ void TFormLcfGameMain::FormShow() {
     RandomSeed(0);
   else
     RandomizeFromClock();
-  InputDevices& Devices = HeadlessDevices ? *HeadlessDevices : InputDevices::System();
+  TInputDevices& Devices = HeadlessDevices ? *HeadlessDevices : TInputDevices::System();
   KeyDevices = &Devices;
   GameInputObject = std::make_unique<TMultiInput>(Devices);
   GameInput = GameInputObject.get();
@@ -283,9 +283,9 @@ void TFormLcfGameMain::FrameWaitHook() {
   if (Options.Headless) {
     // No sound card keeps time: the audio is stepped along with the frames.
     AudioFrames++;
-    AudioOut& Out = AudioOut::Shared();
+    TAudioOut& Out = TAudioOut::Shared();
     int64_t Ms = AudioFrames * 1000 / 60 - (AudioFrames - 1) * 1000 / 60;
-    if (Out.GetSink() == AudioOut::Sink::Null) Out.AdvanceMs(static_cast<uint64_t>(Ms));
+    if (Out.GetSink() == TAudioOut::Sink::Null) Out.AdvanceMs(static_cast<uint64_t>(Ms));
   }
   if (HeadlessPlayObject) HeadlessPlayObject->FrameEnded();
 }
@@ -326,7 +326,7 @@ int KestrelMain(int Argc, char** Argv) {
     return 1;
   }
   if (!Options.PackageDir.empty()) OverrideRuntimePackagePath(Options.PackageDir);
-  if (Options.Headless) AudioOut::UseNullSink();
+  if (Options.Headless) TAudioOut::UseNullSink();
   if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
     ReportError(LoadResString(65262), LoadResString(65263), nullptr);
     return 1;

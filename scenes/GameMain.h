@@ -11,7 +11,7 @@
 class TCirrelDraw;
 class TMultiInput;
 class TMultiInputSeam;
-class InputDevices;
+class TInputDevices;
 class TLcfScene;
 class TLcfMapTree;
 class TLcfMap;
@@ -58,7 +58,7 @@ class TFormLcfGameMain {
   void FrameWaitHook();
 
   TProgramOptions Options;
-  std::unique_ptr<InputDevices> HeadlessDevices;
+  std::unique_ptr<TInputDevices> HeadlessDevices;
   std::unique_ptr<TCirrelDraw> GameDrawObject;
   std::unique_ptr<TMultiInput> GameInputObject;
   std::unique_ptr<TMultiInputSeam> GameInputSeam;

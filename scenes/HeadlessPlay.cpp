@@ -10,7 +10,7 @@
 #include "platform/InputDevices.h"
 #include "scenes/SceneTable.h"
 
-THeadlessPlay::THeadlessPlay(TCirrelDraw& TheDraw, InputDevices& TheDevices,
+THeadlessPlay::THeadlessPlay(TCirrelDraw& TheDraw, TInputDevices& TheDevices,
                              const TMultiInput& TheInput, const TProgramOptions& Options)
     : Draw(TheDraw),
       Devices(TheDevices),

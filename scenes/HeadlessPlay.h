@@ -16,7 +16,7 @@
 
 class TCirrelDraw;
 class TMultiInput;
-class InputDevices;
+class TInputDevices;
 
 // What a play script's conditions read of the running game.
 struct TPlayProbe {
@@ -31,7 +31,7 @@ struct TPlayProbe {
 class THeadlessPlay {
  public:
   // Opens the log and reads the play script of the options; raises EPlayScript or EFOpenError.
-  THeadlessPlay(TCirrelDraw& Draw, InputDevices& Devices, const TMultiInput& Input,
+  THeadlessPlay(TCirrelDraw& Draw, TInputDevices& Devices, const TMultiInput& Input,
                 const TProgramOptions& Options);
   ~THeadlessPlay();
   THeadlessPlay(const THeadlessPlay&) = delete;
@@ -62,7 +62,7 @@ class THeadlessPlay {
   void WriteLog(const std::string& Event);
 
   TCirrelDraw& Draw;
-  InputDevices& Devices;
+  TInputDevices& Devices;
   const TMultiInput& Input;
   std::vector<TSnapRequest> Snaps;
   std::optional<int64_t> FrameLimit;

@@ -29,8 +29,10 @@ std::string ToneFile(const TempDir& dir, int kind) {
   for (uint32_t i = 0; i < rate; ++i) {
     double v = 0.1 * std::sin(2 * M_PI * (300 + 200 * kind) * i / rate);
     for (int c = 0; c < channels[kind]; ++c) {
-      if (bits[kind] == 8) data.push_back(static_cast<uint8_t>(128 + std::lround(v * 127)));
-      else PutLe16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
+      if (bits[kind] == 8)
+        data.push_back(static_cast<uint8_t>(128 + std::lround(v * 127)));
+      else
+        PutLe16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
     }
   }
   WaveSpec spec;
@@ -76,7 +78,7 @@ std::string SongFile(const TempDir& dir) {
 
 void Render(benchmark::State& state, bool withSynth) {
   TempDir dir("bench-audio");
-  AudioOut out(AudioOut::Sink::Null);
+  TAudioOut out(TAudioOut::Sink::Null);
   TWavePlayer waves(out);
   waves.SetSlotCount(8);
   for (int s = 0; s < 8; ++s) {
@@ -91,17 +93,21 @@ void Render(benchmark::State& state, bool withSynth) {
     midi->Play();
   }
   std::vector<float> buf(1024 * 2);
-  const size_t total = static_cast<size_t>(kSeconds * AudioOut::kRate);
+  const size_t total = static_cast<size_t>(kSeconds * TAudioOut::kRate);
   for (auto _ : state) {
     for (size_t done = 0; done < total; done += 1024) out.Render(buf.data(), 1024);
     benchmark::DoNotOptimize(buf.data());
   }
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] = benchmark::Counter(
+      kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_WaveMixer32Voices(benchmark::State& state) { Render(state, false); }
-void BM_WaveMixer32VoicesAndSynth(benchmark::State& state) { Render(state, true); }
+void BM_WaveMixer32Voices(benchmark::State& state) {
+  Render(state, false);
+}
+void BM_WaveMixer32VoicesAndSynth(benchmark::State& state) {
+  Render(state, true);
+}
 
 }  // namespace
 

@@ -41,7 +41,7 @@ BENCHMARK(BM_FlipHeadless);
 // software renderer, at zoom 1 (320x240) and 2 (640x480).
 void BM_FlipSoftwareRenderer(benchmark::State& State) {
   setenv("SDL_RENDER_DRIVER", "software", 1);
-  TCirrelDraw Draw(false, std::make_shared<VirtualClock>());
+  TCirrelDraw Draw(false, std::make_shared<TVirtualClock>());
   Draw.SetScreenMode(smWindow);
   Draw.SetScreenZoom(State.range(0) == 2);
   try {

@@ -98,7 +98,7 @@ void BM_MapFrame(benchmark::State& State) {
     } catch (const std::exception& E) {
       return State.SkipWithError(E.what());
     }
-    InputDevices& Devices = Form.Devices();
+    TInputDevices& Devices = Form.Devices();
     Form.ResetGame();
     // The title's stand-in starts the game, the map fades in.
     for (int I = 0; I < 30; I++) RunFramePass();

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     TWaveData wave = ReadWaveData(data, size);
-    const PcmBuffer& p = *wave.Pcm;
+    const TPcmBuffer& p = *wave.Pcm;
     if (p.Rate <= 0 || p.Channels < 1 || p.Channels > 2 || (p.Bits != 8 && p.Bits != 16)) {
       std::abort();
     }
@@ -52,14 +52,16 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   PutLe16(extra, 32);
   PutLe16(extra, 20);
   PutLe16(extra, 7);
-  const int coefs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+  const int coefs[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
+                           {240, 0}, {460, -208}, {392, -232}};
   for (const auto& c : coefs) {
     PutLe16(extra, static_cast<uint16_t>(c[0]));
     PutLe16(extra, static_cast<uint16_t>(c[1]));
   }
   std::vector<uint8_t> blocks;
   for (int b = 0; b < 3; ++b) {
-    blocks.insert(blocks.end(), {0, 1, 16, 0, 20, 0, 0x10, 0x00, 0x20, 0x00, 0x00, 0x01, 0x00, 0x02});
+    blocks.insert(blocks.end(),
+                  {0, 1, 16, 0, 20, 0, 0x10, 0x00, 0x20, 0x00, 0x00, 0x01, 0x00, 0x02});
     for (int i = 0; i < 18; ++i) blocks.push_back(static_cast<uint8_t>(0x17 * (i + b)));
   }
   seeds->push_back(Wave(2, 2, 4, 32, extra, blocks));

@@ -73,7 +73,8 @@ TEST_F(AssetLookup, SearchOrder) {
       {"A", "Picture", ImageExtensions, "A"},  // case follows the file system
       {"", "Picture", ImageExtensions, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindAssetFile(c.name, c.folder, c.extensions), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(FindAssetFile(c.name, c.folder, c.extensions), c.expected) << c.name;
 
   EXPECT_EQ(MovieExtensions, (std::vector<std::string>{"avi", "mpg"}));
 }
@@ -82,7 +83,8 @@ TEST_F(AssetLookup, NamesFromGameDataAreConverted) {
   const std::string sjis = "\x83\x5c\x83\x74\x83\x67";  // "ソフト" in Shift-JIS
   Touch(Game / "CharSet/\u30bd\u30d5\u30c8.png");
   EXPECT_EQ(GameNameToFileName(sjis), "\u30bd\u30d5\u30c8");
-  EXPECT_EQ(FindAssetFile(sjis, "CharSet", ImageExtensions), Game / "CharSet/\u30bd\u30d5\u30c8.png");
+  EXPECT_EQ(FindAssetFile(sjis, "CharSet", ImageExtensions),
+            Game / "CharSet/\u30bd\u30d5\u30c8.png");
   EXPECT_EQ(GameNameToFileName("plain_Name-1"), "plain_Name-1");
 
   EXPECT_EQ(GameCodePage(), "CP932");
@@ -112,7 +114,8 @@ TEST_F(AssetLookup, PackageFolderSetting) {
   EXPECT_EQ(GetRuntimePackagePath(), "/srv/stock/");
   EXPECT_EQ(ReadText(Config / "Veltrano/Plover2003.ini"), "RuntimePackagePath=/srv/stock\n");
   // Read on every call: a change in the store is seen at once.
-  ASSERT_TRUE(WriteIniString(Config / "Veltrano/Plover2003.ini", "", "RuntimePackagePath", "/srv/other/"));
+  ASSERT_TRUE(
+      WriteIniString(Config / "Veltrano/Plover2003.ini", "", "RuntimePackagePath", "/srv/other/"));
   EXPECT_EQ(GetRuntimePackagePath(), "/srv/other/");
   // The command line's folder stands in for the setting.
   OverrideRuntimePackagePath("/cmdline");
@@ -157,15 +160,17 @@ TEST(Settings, IniFilesKeepWhatTheyDoNotChange) {
   ASSERT_TRUE(WriteIniString(file, "", "root", "r"));
   ASSERT_TRUE(WriteIniString(file, "New", "n", "2"));
   EXPECT_EQ(ReadText(file),
-            "; comment\ntop = \"quoted value\" \nroot=r\n[Game]\nTitle=Second\nAdded=1\n\n[Other]\nx=1\n\n"
+            "; comment\ntop = \"quoted value\" "
+            "\nroot=r\n[Game]\nTitle=Second\nAdded=1\n\n[Other]\nx=1\n\n"
             "[New]\nn=2\n");
 
   // A store that cannot be written says so and leaves nothing behind.
   Touch(dir / "plainfile");
   EXPECT_FALSE(WriteIniString(dir / "plainfile/x.ini", "", "k", "v"));
 
-  UserSettings settings("Software\\Company\\Product");
-  EXPECT_EQ(settings.FileName(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/Company/Product.ini");
+  TUserSettings settings("Software\\Company\\Product");
+  EXPECT_EQ(settings.FileName(),
+            std::string(std::getenv("XDG_CONFIG_HOME")) + "/Company/Product.ini");
 }
 
 TEST(Helpers, SmallHelpers) {
@@ -198,7 +203,9 @@ TEST(Helpers, SmallHelpers) {
   TempDir config;
   setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   EXPECT_EQ(GetPersonalFolder(), AppendPathDelimiter(home));
-  Touch(config / "user-dirs.dirs", "# written by a tool\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n");
+  Touch(config / "user-dirs.dirs",
+        "# written by a tool\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/My "
+        "Documents\"\n");
   EXPECT_EQ(GetPersonalFolder(), home + "/My Documents/");
   EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), home + "/Desk/");
   EXPECT_THROW(GetSpecialFolder(99), Exception);

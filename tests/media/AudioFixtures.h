@@ -73,8 +73,9 @@ class MidiWriter {
     Raw(tr, tick, {uint8_t(0xC0 | ch), uint8_t(program)});
   }
   void Tempo(int tr, uint32_t tick, uint32_t usPerQuarter) {
-    Raw(tr, tick, {0xFF, 0x51, 0x03, uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8),
-                   uint8_t(usPerQuarter)});
+    Raw(tr, tick,
+        {0xFF, 0x51, 0x03, uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8),
+         uint8_t(usPerQuarter)});
   }
   void End(int tr, uint32_t tick) { Raw(tr, tick, {0xFF, 0x2F, 0x00}); }
 
@@ -108,9 +109,9 @@ struct WaveSpec {
   uint16_t channels = 1;
   uint32_t rate = 22050;
   uint16_t bits = 16;
-  int32_t blockAlign = -1;    // -1: channels x bits / 8
+  int32_t blockAlign = -1;  // -1: channels x bits / 8
   int32_t fmtSize = 16;
-  std::vector<uint8_t> fmtExtra;  // after the 16 bytes
+  std::vector<uint8_t> fmtExtra;             // after the 16 bytes
   std::vector<std::vector<uint8_t>> before;  // whole chunks placed before "fmt "
 };
 
@@ -170,8 +171,8 @@ class TempDir {
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::string p = File(name);
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              std::streamsize(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return p;
   }
 
@@ -194,13 +195,13 @@ inline std::string MakeMp3(const TempDir& dir, const std::string& name, double h
 }
 
 // Records every message with the audio clock's millisecond at which it was sent.
-class RecordingMidiOut : public MidiOut {
+class RecordingMidiOut : public TMidiOut {
  public:
   struct Message {
     uint64_t ms;
     std::vector<uint8_t> bytes;
   };
-  explicit RecordingMidiOut(const AudioOut& clock, std::vector<Message>& log)
+  explicit RecordingMidiOut(const TAudioOut& clock, std::vector<Message>& log)
       : clock_(clock), log_(log) {}
   void ShortMsg(uint32_t m) override {
     log_.push_back({clock_.NowMs(), {uint8_t(m), uint8_t(m >> 8), uint8_t(m >> 16)}});
@@ -211,7 +212,7 @@ class RecordingMidiOut : public MidiOut {
   void Reset() override { log_.push_back({clock_.NowMs(), {0xFF}}); }
 
  private:
-  const AudioOut& clock_;
+  const TAudioOut& clock_;
   std::vector<Message>& log_;
 };
 

@@ -8,11 +8,12 @@
 
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
+#include "platform/Window.h"
 
 namespace {
 
 struct Paced {
-  std::shared_ptr<VirtualClock> Clock = std::make_shared<VirtualClock>();
+  std::shared_ptr<TVirtualClock> Clock = std::make_shared<TVirtualClock>();
   TCirrelDraw Draw{true, Clock};
 
   explicit Paced(int FrameRate = 60, int MaxLag = 20) {
@@ -93,7 +94,7 @@ TEST(CirrelDrawPacing, StallBeyondTheMaximumLagIsNotCaughtUp) {
 
 // A clock that jumps once while the frame is being waited for, as when handling a window event
 // takes a long time.
-class StallingClock : public Clock {
+class StallingClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
   void Sleep(int64_t Ms) override {
@@ -234,7 +235,7 @@ TEST(CirrelDrawScreen, TargetRectangles) {
   struct {
     TScreenMode Mode;
     bool Zoom, Low;
-    PictureRect Target;
+    TPictureRect Target;
   } const kCases[] = {
       {smFullScreen, false, true, {0, 0, 320, 240}},
       {smFullScreen, true, true, {0, 0, 320, 240}},

@@ -12,10 +12,10 @@ using namespace audio_signal;
 
 namespace {
 
-constexpr size_t kMs = AudioOut::kFramesPerMs;
+constexpr size_t kMs = TAudioOut::kFramesPerMs;
 
 struct Rig {
-  AudioOut out{AudioOut::Sink::Null};
+  TAudioOut out{TAudioOut::Sink::Null};
   TMP3Player player{out};
   TempDir dir{"mp3"};
   std::vector<float> RenderMs(size_t ms) { return out.Render(ms * kMs); }
@@ -31,7 +31,7 @@ TEST(MP3Player, LoopsOnCompletionAndKeepsPlaying) {
   r.player.SetVolume(100);
   r.player.FadeIn(0);
   std::vector<float> first = r.RenderMs(300);
-  EXPECT_NEAR(ToneHz(first, 0, AudioOut::kRate), 1000, 5);
+  EXPECT_NEAR(ToneHz(first, 0, TAudioOut::kRate), 1000, 5);
   EXPECT_NEAR(r.player.GetPosition(), 0.3, 0.03);
   EXPECT_FALSE(r.player.Looped());
   r.RenderMs(1300);
@@ -76,9 +76,9 @@ TEST(MP3Player, TempoChangesThePlaybackRate) {
   r.player.SetVolume(100);
   r.player.FadeIn(0);
   r.player.SetTempo(50);
-  EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, AudioOut::kRate), 500, 3);
+  EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, TAudioOut::kRate), 500, 3);
   r.player.SetTempo(0);  // clamped to 1: a hundredth of the rate
-  EXPECT_NEAR(ToneHz(r.RenderMs(500), 0, AudioOut::kRate), 10, 1);
+  EXPECT_NEAR(ToneHz(r.RenderMs(500), 0, TAudioOut::kRate), 10, 1);
 }
 
 TEST(MP3Player, AFadeInRunningGoesOnAcrossANewFile) {
@@ -121,7 +121,8 @@ TEST(MP3Player, FilesThatAreNotMpegAudioRaise) {
       {"empty", r.dir.Write("empty.mp3", {})},
       {"not audio", r.dir.Write("noise.mp3", noise)},
       // The tag and the first frame, which holds no sound: nothing to play.
-      {"no sound", r.dir.Write("cut.mp3", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300))},
+      {"no sound",
+       r.dir.Write("cut.mp3", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -22,7 +22,7 @@ TMidiSong Parse(const std::vector<uint8_t>& bytes) {
 
 // A player on a null output whose messages are recorded with the millisecond they were sent in.
 struct Rig {
-  AudioOut out{AudioOut::Sink::Null};
+  TAudioOut out{TAudioOut::Sink::Null};
   std::vector<RecordingMidiOut::Message> log;
   TMidiPlayer player{out, std::make_unique<RecordingMidiOut>(out, log)};
   TempDir dir{"midi"};
@@ -76,12 +76,12 @@ TEST(MidiSong, TracksMergeInTimeOrderLowerTrackFirstOnTies) {
   TMidiSong s = Parse(w.Bytes());
   ASSERT_EQ(s.Events.Count(), 4u);
   std::vector<std::pair<uint64_t, uint32_t>> got;
-  for (size_t i = 0; i < s.Events.Count(); ++i) got.emplace_back(s.Events[i].Tick, s.Events[i].ShortMsg);
-  EXPECT_EQ(got, (std::vector<std::pair<uint64_t, uint32_t>>{
-                     {10, 0x90 | 60 << 8 | 1 << 16},
-                     {10, 0x91 | 70 << 8 | 3 << 16},
-                     {15, 0x91 | 71 << 8 | 4 << 16},
-                     {20, 0x90 | 61 << 8 | 2 << 16}}));
+  for (size_t i = 0; i < s.Events.Count(); ++i)
+    got.emplace_back(s.Events[i].Tick, s.Events[i].ShortMsg);
+  EXPECT_EQ(got, (std::vector<std::pair<uint64_t, uint32_t>>{{10, 0x90 | 60 << 8 | 1 << 16},
+                                                             {10, 0x91 | 70 << 8 | 3 << 16},
+                                                             {15, 0x91 | 71 << 8 | 4 << 16},
+                                                             {20, 0x90 | 61 << 8 | 2 << 16}}));
   EXPECT_EQ(s.SongLength, 20u);
   EXPECT_EQ(s.Division, 96);
   ASSERT_EQ(s.SysEx.size(), 1u);  // the General MIDI reset
@@ -104,8 +104,8 @@ TEST(MidiSong, LoopPointIsTheFirstEventAtTheLastController111) {
 
 TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
   auto track = [](std::vector<uint8_t> body, uint32_t length) {
-    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                              'M', 'T', 'r', 'k'};
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0,  0,   0,   6,   0,
+                              0,   0,   1,   0,   96, 'M', 'T', 'r', 'k'};
     Put32(b, length);
     b.insert(b.end(), body.begin(), body.end());
     return b;
@@ -136,7 +136,8 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
       {"tempo of two bytes", track({0, 0xFF, 0x51, 2, 7, 0xA1}, 6)},
       {"meta length past the track", track({0, 0xFF, 0x01, 0x7F, 'a'}, 5)},
       {"SysEx length past the track", sysexPastTrack},
-      {"delta time of five bytes", track({0, 0x90, 60, 100, 0x81, 0x81, 0x81, 0x81, 0x01, 0x80, 60, 0}, 12)},
+      {"delta time of five bytes",
+       track({0, 0x90, 60, 100, 0x81, 0x81, 0x81, 0x81, 0x01, 0x80, 60, 0}, 12)},
       {"note cut at the end of its track", track({0, 0x90, 60}, 3)},
   };
   for (const Case& c : cases) {
@@ -275,7 +276,8 @@ TEST(MidiPlayer, VolumeFadeAndBalanceScaleTheChannelControllers) {
   EXPECT_EQ(r.Controller(7, 0, 200), (std::vector<std::pair<uint64_t, int>>{{200, 50}}));
   r.player.SetBalance(0);
   r.player.SetBalance(100);
-  EXPECT_EQ(r.Controller(10, 5, 200), (std::vector<std::pair<uint64_t, int>>{{200, 0}, {200, 127}}));
+  EXPECT_EQ(r.Controller(10, 5, 200),
+            (std::vector<std::pair<uint64_t, int>>{{200, 0}, {200, 127}}));
 
   r.RunMs(4000);  // at 4200 ms
   r.player.FadeOut(1000);
@@ -378,8 +380,8 @@ TEST(MidiPlayer, LoadPlayAndStopWhileTheAudioThreadTicks) {
   std::string b = r.dir.Write("b.mid", SimpleSong().Bytes());
   std::atomic<bool> done{false};
   std::thread audio([&] {
-    std::vector<float> buf(AudioOut::kFramesPerMs * 2 * 7);
-    while (!done) r.out.Render(buf.data(), AudioOut::kFramesPerMs * 7);
+    std::vector<float> buf(TAudioOut::kFramesPerMs * 2 * 7);
+    while (!done) r.out.Render(buf.data(), TAudioOut::kFramesPerMs * 7);
   });
   for (int i = 0; i < 300; ++i) {
     r.player.LoadFromFile(i % 3 ? a : b);
@@ -414,13 +416,13 @@ TEST(MidiPlayer, ABadFileRaisesAndLeavesNothingToPlay) {
 }
 
 TEST(MidiPlayer, SynthRenderIsSilentForTheLeadInThenSounds) {
-  AudioOut out(AudioOut::Sink::Null);
+  TAudioOut out(TAudioOut::Sink::Null);
   TMidiPlayer player(out);
   TempDir dir("synth");
   player.LoadFromFile(dir.Write("song.mid", SimpleSong().Bytes()));
   player.Play();
-  std::vector<float> s = out.Render(AudioOut::kFramesPerMs * 400);
-  constexpr size_t kMs = AudioOut::kFramesPerMs;
+  std::vector<float> s = out.Render(TAudioOut::kFramesPerMs * 400);
+  constexpr size_t kMs = TAudioOut::kFramesPerMs;
   EXPECT_LT(audio_signal::PeakAbs(s, 0, 140 * kMs), 1e-5);  // -100 dB
   EXPECT_GT(audio_signal::Rms(s, 0, 140 * kMs, 400 * kMs), 0.005);
   EXPECT_GT(audio_signal::Rms(s, 1, 140 * kMs, 150 * kMs), 0.0);

@@ -34,10 +34,10 @@ std::string MakeMovie(const std::string& Name, const std::string& Codecs, bool S
 }
 
 struct Headless {
-  std::shared_ptr<VirtualClock> Clock = std::make_shared<VirtualClock>();
+  std::shared_ptr<TVirtualClock> Clock = std::make_shared<TVirtualClock>();
   TCirrelDraw Draw{true, Clock};
   Headless() {
-    AudioOut::UseNullSink();
+    TAudioOut::UseNullSink();
     Draw.Initialize();
     for (int Y = 0; Y < 240; Y++)
       for (int X = 0; X < 320; X++) Draw.Board()->ScanLine(Y)[X] = 0x1234;
@@ -63,13 +63,13 @@ TEST(CirrelDrawMovie, PlaysToItsEndIntoTheMovieRectangle) {
     std::string Path = MakeMovie(C.Name, C.Codecs, true, C.Rate);
     Headless H;
     int64_t Before = H.Draw.Elapsed();
-    uint64_t SoundBefore = AudioOut::Shared().NowMs();
+    uint64_t SoundBefore = TAudioOut::Shared().NowMs();
     H.Draw.PlayMovie(Path, 10, 20, 128, 96);
     int64_t Took = H.Draw.Elapsed() - Before;
     EXPECT_GE(Took, 900);
     EXPECT_LE(Took, 1300);
     // Without a sound card the output is stepped along with the movie.
-    EXPECT_NEAR(double(AudioOut::Shared().NowMs() - SoundBefore), double(Took), 20);
+    EXPECT_NEAR(double(TAudioOut::Shared().NowMs() - SoundBefore), double(Took), 20);
     EXPECT_FALSE(H.Draw.MoviePlaying());
     // The last picture, blue, stays on the board, scaled to the rectangle; the rest is untouched.
     for (auto [X, Y] : {std::pair{10, 20}, {74, 68}, {137, 115}})
@@ -79,9 +79,9 @@ TEST(CirrelDrawMovie, PlaysToItsEndIntoTheMovieRectangle) {
   }
 }
 
-TEST(MovieDecoder, SoundComesOutAtTheAskedRate) {
+TEST(TMovieDecoder, SoundComesOutAtTheAskedRate) {
   std::string Path = MakeMovie("sound.avi", "-c:v mpeg4 -q:v 2 -c:a pcm_s16le");
-  auto Movie = MovieDecoder::Open(Path);
+  auto Movie = TMovieDecoder::Open(Path);
   ASSERT_TRUE(Movie->HasAudio());
   std::vector<int16_t> Samples;
   while (Movie->NextSound(48000, Samples)) {

@@ -36,7 +36,7 @@ void PrintTo(const Case& C, std::ostream* Os) {
   *Os << C.Name;
 }
 
-void Apply(InputDevices& D, const Event& E) {
+void Apply(TInputDevices& D, const Event& E) {
   switch (E.Op) {
     case '+':
       D.KeyDown(E.Value);
@@ -137,7 +137,7 @@ const std::vector<Case> kCases = {
 class MultiInputTable : public testing::TestWithParam<Case> {};
 
 TEST_P(MultiInputTable, FrameByFrame) {
-  InputDevices Devices;
+  TInputDevices Devices;
   Devices.SetJoystickPresent(true);
   TMultiInput Input(Devices);
   int N = 0;
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiInputTable, testing::ValuesIn(kCases),
                          [](const auto& Info) { return Info.param.Name; });
 
 TEST(MultiInput, RepeatFiresOnThePressFrameThenEveryIntervalFromTheTwentyFourth) {
-  InputDevices Devices;
+  TInputDevices Devices;
   TMultiInput Input(Devices);
   Devices.KeyDown(Esc);
   std::vector<int> Fired;
@@ -177,7 +177,7 @@ TEST(MultiInput, RepeatFiresOnThePressFrameThenEveryIntervalFromTheTwentyFourth)
 }
 
 TEST(MultiInput, RepeatFollowsTheHighestButtonPressedLast) {
-  InputDevices Devices;
+  TInputDevices Devices;
   TMultiInput Input(Devices);
   Devices.KeyDown(Down);
   Input.Update();
@@ -193,7 +193,7 @@ TEST(MultiInput, RepeatFollowsTheHighestButtonPressedLast) {
 }
 
 TEST(MultiInput, FlushConsumesEarlierPresses) {
-  InputDevices Devices;
+  TInputDevices Devices;
   TMultiInput Input(Devices);
   Devices.KeyDown(Z);
   Devices.KeyDown(Down);
@@ -207,7 +207,7 @@ TEST(MultiInput, FlushConsumesEarlierPresses) {
 // The poll may run apart from the frame (from the event pump or a timer); it never touches the
 // sets the scenes read, which change only at the frame's update.
 TEST(MultiInput, PollLeavesTheFrameSetsAlone) {
-  InputDevices Devices;
+  TInputDevices Devices;
   TMultiInput Input(Devices);
   Devices.KeyDown(Z);
   Input.Update();
@@ -224,7 +224,7 @@ TEST(MultiInput, PollLeavesTheFrameSetsAlone) {
 
 // A press seen by an early poll stays latched until the frame takes it, even after the key is up.
 TEST(MultiInput, PressLatchedByAnEarlierPollReachesTheFrame) {
-  InputDevices Devices;
+  TInputDevices Devices;
   TMultiInput Input(Devices);
   Devices.KeyDown(Z);
   Input.Poll();
@@ -236,7 +236,7 @@ TEST(MultiInput, PressLatchedByAnEarlierPollReachesTheFrame) {
 }
 
 TEST(MultiInput, NoJoystickMeansAxesAreIgnored) {
-  InputDevices Devices;
+  TInputDevices Devices;
   TMultiInput Input(Devices);
   Devices.JoystickAxis(0, -32768);
   Devices.JoystickButton(0, true);

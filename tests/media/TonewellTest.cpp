@@ -14,18 +14,18 @@ using namespace audio_signal;
 
 namespace {
 
-constexpr size_t kMs = AudioOut::kFramesPerMs;
+constexpr size_t kMs = TAudioOut::kFramesPerMs;
 
 class Tonewell : public testing::Test {
  protected:
   void SetUp() override {
-    AudioOut::UseNullSink();
+    TAudioOut::UseNullSink();
     ASSERT_TRUE(TonewellCreate());
     ASSERT_TRUE(TonewellInitWave());
   }
   void TearDown() override { TonewellFree(); }
 
-  static AudioOut& Out() { return AudioOut::Shared(); }
+  static TAudioOut& Out() { return TAudioOut::Shared(); }
   static TAudioTonewell& Facade() { return *::Tonewell(); }
 
   std::string Wave(const std::string& name, double seconds = 2.0, double hz = 1000) {
@@ -69,7 +69,7 @@ TEST(TonewellGlobal, EveryFunctionIsFalseWithoutTheFacade) {
   for (auto& [name, call] : calls) EXPECT_FALSE(call()) << name;
   EXPECT_EQ(TonewellGetMusicPosition(), 0);
 
-  AudioOut::UseNullSink();
+  TAudioOut::UseNullSink();
   EXPECT_TRUE(TonewellCreate());
   EXPECT_FALSE(TonewellCreate());
   EXPECT_TRUE(TonewellFree());
@@ -169,7 +169,8 @@ TEST_F(Tonewell, WithEverySlotPlayingTheNextSlotIsReplacedEvenWhenPinned) {
   ASSERT_TRUE(TonewellLoadSound(pinned.c_str()));
   EXPECT_TRUE(Facade().Pinned(0));
   for (int i = 1; i < 16; ++i) {
-    ASSERT_TRUE(TonewellPlaySound(Wave("s" + std::to_string(i) + ".wav", 5.0).c_str(), 100, 100, 50));
+    ASSERT_TRUE(
+        TonewellPlaySound(Wave("s" + std::to_string(i) + ".wav", 5.0).c_str(), 100, 100, 50));
     EXPECT_EQ(Facade().NextSlot(), i);
   }
   ASSERT_TRUE(TonewellPlaySound(pinned.c_str(), 100, 100, 50));  // found in its pinned slot

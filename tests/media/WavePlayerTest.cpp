@@ -13,9 +13,11 @@ using namespace audio_signal;
 
 namespace {
 
-constexpr size_t kMs = AudioOut::kFramesPerMs;
+constexpr size_t kMs = TAudioOut::kFramesPerMs;
 
-TWaveData Read(const std::vector<uint8_t>& bytes) { return ReadWaveData(bytes.data(), bytes.size()); }
+TWaveData Read(const std::vector<uint8_t>& bytes) {
+  return ReadWaveData(bytes.data(), bytes.size());
+}
 
 std::vector<uint8_t> AdpcmFmtExtra(int samplesPerBlock, std::vector<std::pair<int, int>> coefs) {
   std::vector<uint8_t> e;
@@ -29,13 +31,12 @@ std::vector<uint8_t> AdpcmFmtExtra(int samplesPerBlock, std::vector<std::pair<in
   return e;
 }
 
-const std::vector<std::pair<int, int>> kStandardCoefs = {{256, 0},   {512, -256}, {0, 0},
-                                                         {192, 64},  {240, 0},    {460, -208},
-                                                         {392, -232}};
+const std::vector<std::pair<int, int>> kStandardCoefs = {
+    {256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
 
 // A player on a null output, and a folder for its files.
 struct Rig {
-  AudioOut out{AudioOut::Sink::Null};
+  TAudioOut out{TAudioOut::Sink::Null};
   TWavePlayer player{out};
   TempDir dir{"wave"};
 
@@ -85,8 +86,8 @@ TEST(WaveFile, BadFilesAreRejected) {
   dataPastEnd.resize(good.size() - 10);
   std::vector<uint8_t> fmtPastEnd(good.begin(), good.begin() + 30);
   std::vector<uint8_t> noData(good.begin(), good.begin() + 36);
-  std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                'd', 'a', 't', 'a', 0, 0, 0, 0};
+  std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 0,   0,   0, 0, 'W', 'A',
+                                'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -99,8 +100,9 @@ TEST(WaveFile, BadFilesAreRejected) {
       {"format chunk past the end", fmtPastEnd},
       {"no data chunk", noData},
       {"data chunk past the end", dataPastEnd},
-      {"skipped chunk past the end",
-       with([](WaveSpec& s) { s.before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF}); })},
+      {"skipped chunk past the end", with([](WaveSpec& s) {
+         s.before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF});
+       })},
       {"rate 0", with([](WaveSpec& s) { s.rate = 0; })},
       {"no channels", with([](WaveSpec& s) { s.channels = 0; })},
       {"three channels", with([](WaveSpec& s) { s.channels = 3; })},
@@ -141,7 +143,8 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
       {"more samples than a block holds", adpcm(64, 117, kStandardCoefs, block)},
       {"block smaller than its header", adpcm(7, 2, kStandardCoefs, block)},
       {"no predictors", adpcm(64, 116, {}, block)},
-      {"predictor index past the table", [&] {
+      {"predictor index past the table",
+       [&] {
          std::vector<uint8_t> b = block;
          b[0] = 7;
          return adpcm(64, 116, kStandardCoefs, b);
@@ -170,9 +173,10 @@ TEST(WaveFile, MsAdpcmDecodesAsAnIndependentDecoderDoes) {
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     std::string path = dir.File("tone" + std::to_string(channels) + ".wav");
-    std::string cmd = "ffmpeg -v error -y -f lavfi -i "
-                      "\"sine=frequency=440:sample_rate=22050:duration=0.7\" -af volume=0.8 -ac " +
-                      std::to_string(channels) + " -c:a adpcm_ms \"" + path + "\"";
+    std::string cmd =
+        "ffmpeg -v error -y -f lavfi -i "
+        "\"sine=frequency=440:sample_rate=22050:duration=0.7\" -af volume=0.8 -ac " +
+        std::to_string(channels) + " -c:a adpcm_ms \"" + path + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
     SF_INFO info{};
@@ -182,11 +186,11 @@ TEST(WaveFile, MsAdpcmDecodesAsAnIndependentDecoderDoes) {
     sf_readf_short(f, expected.data(), info.frames);
     sf_close(f);
 
-    AudioOut out(AudioOut::Sink::Null);
+    TAudioOut out(TAudioOut::Sink::Null);
     TWavePlayer player(out);
     TWaveBuffer& b = player.Music();
     b.LoadFromFile(path);
-    std::shared_ptr<PcmBuffer> pcm;
+    std::shared_ptr<TPcmBuffer> pcm;
     {
       std::ifstream in(path, std::ios::binary);
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -213,7 +217,9 @@ TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
     int tempo;
     double hz;  // of a 1 kHz tone
   } cases[] = {
-      {22050, 100, 1000}, {22050, 200, 2000}, {22050, 50, 500},
+      {22050, 100, 1000},
+      {22050, 200, 2000},
+      {22050, 50, 500},
       {44100, 10000, 1000.0 * 100000 / 44100},  // capped at 100000 Hz
   };
   for (const Case& c : cases) {
@@ -221,7 +227,7 @@ TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
     Rig r;
     r.player.Music().LoadFromFile(r.Tone("t.wav", c.rate, 1000, 2.0));
     r.player.Music().Play(100, c.tempo, 50, true);
-    EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, AudioOut::kRate), c.hz, c.hz * 0.005);
+    EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, TAudioOut::kRate), c.hz, c.hz * 0.005);
   }
 }
 
@@ -230,7 +236,7 @@ TEST(WavePlayer, BalanceAndVolumeFollowTheDecibelFormulas) {
     int volume, balance;
     double leftDb, rightDb;  // against full level
   } cases[] = {
-      {100, 50, 0, 0},        {100, 0, 0, -30},     {100, 100, -30, 0},
+      {100, 50, 0, 0},        {100, 0, 0, -30},        {100, 100, -30, 0},
       {50, 50, -17.5, -17.5}, {1, 50, -34.65, -34.65}, {100, 25, 0, -15},
   };
   Rig r;

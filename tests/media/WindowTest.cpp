@@ -8,6 +8,7 @@
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ int Mismatches(TCirrelDraw& Draw, int Zoom) {
 }
 
 TEST(CirrelDrawWindow, PictureHoldsTheBoardAtZoomOneAndTwo) {
-  TCirrelDraw Draw(false, std::make_shared<VirtualClock>());
+  TCirrelDraw Draw(false, std::make_shared<TVirtualClock>());
   Draw.SetScreenMode(smWindow);
   Draw.SetScreenZoom(false);
   Draw.Initialize();
@@ -64,7 +65,7 @@ TEST(CirrelDrawWindow, PictureHoldsTheBoardAtZoomOneAndTwo) {
 }
 
 TEST(CirrelDrawWindow, FullScreenRoundTripKeepsTheWindowWorking) {
-  TCirrelDraw Draw(false, std::make_shared<VirtualClock>());
+  TCirrelDraw Draw(false, std::make_shared<TVirtualClock>());
   Draw.SetScreenMode(smWindow);
   Draw.Initialize();
   FillPattern(*Draw.Board());

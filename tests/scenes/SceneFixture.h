@@ -38,7 +38,7 @@ class TempFolder {
 
 // A clock on which every sleep takes a frame longer than asked, so that once the game has
 // fallen behind (Jump) it stays about as far behind, as on a machine too slow for it.
-class SlowClock : public Clock {
+class SlowClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
   void Sleep(int64_t Ms) override { Now += Ms > 0 ? Ms + 16 : 0; }
@@ -49,7 +49,7 @@ class SlowClock : public Clock {
 };
 
 struct SceneFixture {
-  explicit SceneFixture(std::shared_ptr<Clock> TheClock = std::make_shared<VirtualClock>())
+  explicit SceneFixture(std::shared_ptr<TClock> TheClock = std::make_shared<TVirtualClock>())
       : Draw(true, std::move(TheClock)), Input(Devices) {
     Draw.SetFrameRate(60);
     Draw.SetMaxLag(20);
@@ -66,7 +66,7 @@ struct SceneFixture {
 
   TLcfDataBase DataBase;
   TLcfgSaveData SaveData;
-  InputDevices Devices;
+  TInputDevices Devices;
   TCirrelDraw Draw;
   TMultiInput Input;
   int Waits = 0;
