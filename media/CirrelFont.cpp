@@ -37,7 +37,7 @@ uint32_t ToCodePoint(const std::string& Bytes, const std::string& Page) {
 TCirrelFont::TCirrelFont(int Kind) {
   try {
     Faces = std::make_unique<BitmapFonts>(Kind);
-  } catch (const PlatformError& e) {
+  } catch (const EPlatformError& e) {
     throw Exception(e.what());
   }
 }

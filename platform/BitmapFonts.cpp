@@ -30,14 +30,14 @@ std::string BitmapFonts::FaceFile(FontFace Face, int Kind) {
 
 BitmapFonts::BitmapFonts(int Kind, const std::string& Folder) : Lib(std::make_unique<Library>()) {
   if (FT_Error error = FT_Init_FreeType(&Lib->Handle))
-    throw PlatformError(error, "FreeType cannot start");
+    throw EPlatformError(error, "FreeType cannot start");
   for (int i = 0; i < 3; ++i) {
     std::string path = Folder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += FaceFile(static_cast<FontFace>(i), Kind);
     FT_Face face = nullptr;
     if (FT_Error error = FT_New_Face(Lib->Handle, path.c_str(), 0, &face))
-      throw PlatformError(
+      throw EPlatformError(
           error, "cannot open the font " + path + "; install the Debian package " + kFontPackage);
     Lib->Faces[i] = face;
     // The fonts carry one character map in their own encoding, which FreeType does not select by

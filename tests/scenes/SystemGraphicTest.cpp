@@ -216,7 +216,7 @@ TEST(BitmapFonts, MissingFontsNameThePackage) {
   try {
     BitmapFonts fonts(0, "/nonexistent-font-folder");
     FAIL() << "opened fonts that do not exist";
-  } catch (const PlatformError& e) {
+  } catch (const EPlatformError& e) {
     EXPECT_NE(std::string(e.what()).find(kFontPackage), std::string::npos) << e.what();
   }
 }
