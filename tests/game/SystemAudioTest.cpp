@@ -15,7 +15,7 @@ using namespace audio_fixtures;
 class SystemAudio : public GameWorld {
  protected:
   SystemAudio() {
-    AudioOut::UseNullSink();
+    TAudioOut::UseNullSink();
     TonewellCreate();
     TonewellInitWave();
   }
@@ -40,7 +40,7 @@ TEST_F(SystemAudio, TheSameMusicGoesOnUnlessForcedOrStopped) {
   town.Name = "Town";
   sys.PlayMusic(town);
   ASSERT_TRUE(TonewellIsMusicPlaying());
-  AudioOut::Shared().AdvanceMs(1500);
+  TAudioOut::Shared().AdvanceMs(1500);
   EXPECT_EQ(TonewellGetMusicPosition(), 1);
   town.Volume = 60;
   sys.PlayMusic(town);  // the same name: only the settings change
@@ -48,7 +48,7 @@ TEST_F(SystemAudio, TheSameMusicGoesOnUnlessForcedOrStopped) {
   EXPECT_EQ(sys.CurrentMusic.Volume, 60);
   sys.PlayMusic(town, true);
   EXPECT_EQ(TonewellGetMusicPosition(), 0);
-  AudioOut::Shared().AdvanceMs(1500);
+  TAudioOut::Shared().AdvanceMs(1500);
   sys.FadeOutMusic(100);
   sys.PlayMusic(town);  // stopped or fading: played again
   EXPECT_EQ(TonewellGetMusicPosition(), 0);
