@@ -170,8 +170,8 @@ void TFormLcfGameMain::FormShow() {
   }
 }
 
-InputDevices& TFormLcfGameMain::Devices() {
-  return HeadlessDevices ? *HeadlessDevices : InputDevices::System();
+TInputDevices& TFormLcfGameMain::Devices() {
+  return HeadlessDevices ? *HeadlessDevices : TInputDevices::System();
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {

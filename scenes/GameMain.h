@@ -51,7 +51,7 @@ class TFormLcfGameMain {
 
   TCirrelDraw& Draw() { return *GameDrawObject; }
   // The devices the input poller reads: the window's, or a headless run's own.
-  InputDevices& Devices();
+  TInputDevices& Devices();
   THeadlessPlay* Play() { return HeadlessPlayObject.get(); }
 
  private:

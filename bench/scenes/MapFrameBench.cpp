@@ -27,7 +27,7 @@
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
 #include "platform/AudioOut.h"
-#include "platform/InputDevices.h"
+#include "platform/TInputDevices.h"
 #include "scenes/FrameLoop.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMain.h"
@@ -88,7 +88,7 @@ void BM_MapFrame(benchmark::State& State) {
   TProgramOptions Options;
   Options.Words = {"TestPlay", "HideTitle", "Window"};
   Options.Headless = true;
-  AudioOut::UseNullSink();
+  TAudioOut::UseNullSink();
   std::vector<double> Micros, WallMicros;
   for (auto _ : State) {
     TFormLcfGameMain Form(Options);
