@@ -27,7 +27,7 @@
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
 #include "platform/AudioOut.h"
-#include "platform/TInputDevices.h"
+#include "platform/InputDevices.h"
 #include "scenes/FrameLoop.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMain.h"
