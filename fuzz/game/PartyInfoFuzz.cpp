@@ -47,7 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckWhole(party);
         return party.SaveToBytes();
       });
-  // The party keeps working on whatever loaded.
+  // The party keeps working on whatever loaded; a load that failed leaves the record to its
+  // caller, which starts it over.
+  try {
+    TReader r(data, size);
+    party.LoadFromStream(r);
+  } catch (const EReadError&) {
+    party.Reset();
+  }
+  CheckWhole(party);
   party.AddItems(1, 5);
   party.RemoveItems(2, 1);
   party.AddMember(3);
