@@ -349,4 +349,17 @@ TEST_F(Rules, WeaponStatesFollowAHit) {
   EXPECT_TRUE(enemy->HasState(2));
 }
 
+TEST_F(Rules, TheGeneralAttackKeepsTheRowRuleForActorTargets) {
+  // An enemy standing in row 1 gets no row bonus from the general attack, only from an actor's.
+  enemy->Row = 1;
+  {
+    TScriptedRandom random{1000, 9999, 8, 0, 9};
+    EXPECT_TRUE(rules.ResolveAttack(Actor(1), *enemy, nullptr, false));
+  }
+  {
+    TScriptedRandom random{1000};
+    EXPECT_FALSE(rules.ResolveAttack(Actor(1), *enemy, nullptr, true));
+  }
+}
+
 }  // namespace
