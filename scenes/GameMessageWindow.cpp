@@ -10,6 +10,7 @@
 #include "game/ScriptSeams.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
+#include "media/PlayLog.h"
 #include "media/RuntimeData.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
@@ -193,6 +194,7 @@ void TLcfMessageWindow::BeginMessage() {
   NumberValue = Digits = VariableId = 0;
   GoldCheck = false;
   Instant = InstantByKey();
+  OpenLogged = false;
 }
 
 void TLcfMessageWindow::BeginBattleMessage() {
@@ -210,6 +212,7 @@ void TLcfMessageWindow::BeginBattleMessage() {
   NumberValue = Digits = VariableId = 0;
   GoldCheck = false;
   Instant = false;
+  OpenLogged = false;
 }
 
 void TLcfMessageWindow::AddLine(const std::string& Text) {
@@ -236,6 +239,7 @@ void TLcfMessageWindow::ShowGoldWindow() {
 }
 
 bool TLcfMessageWindow::Close() {
+  if (IsVisible() && CloseStep == 0 && PlayLogOpen()) PlayLog("msg close");
   Gold.Close();
   TLcfWindow::Close();
   if (CurrentScene() == lsBattle) Release();
@@ -258,6 +262,11 @@ void TLcfMessageWindow::Update() {
   TLcfWindow::Update();
   Gold.Update();
   if (!IsOpen()) return;
+  if (!OpenLogged) {
+    OpenLogged = true;
+    if (PlayLogOpen())
+      PlayLog("msg open " + (Lines.empty() ? std::string() : PlayLogText(Lines[0])));
+  }
   if (WaitCounter > 0) {
     --WaitCounter;
     return;
@@ -317,6 +326,7 @@ void TLcfMessageWindow::Update() {
 }
 
 void TLcfMessageWindow::Choose(int Index) {
+  if (PlayLogOpen()) PlayLog("choice " + std::to_string(Index));
   if (Result) Result(static_cast<uint8_t>(Index));
   Close();
 }

@@ -76,6 +76,8 @@ class TLcfMessageWindow : public TLcfWindow {
   void Choose(int Index);
 
   bool Instant = false;
+  // The play log has been told of this message's opening.
+  bool OpenLogged = false;
 };
 
 // The one message window and queue of the program, while it runs.

@@ -7,6 +7,8 @@
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
 #include "scenes/LS_Field.h"
+#include "scenes/LS_GameOver.h"
+#include "scenes/LS_Title.h"
 
 namespace {
 
@@ -22,8 +24,8 @@ const std::array<TSceneRow, kSceneCount> kScenes = {{
     {lsShop, "shop", nullptr},
     {lsName, "name", nullptr},
     {lsSaveFile, "save", nullptr},
-    {lsTitle, "title", nullptr},
-    {lsGameOver, "gameover", nullptr},
+    {lsTitle, "title", Make<TLcfTitleScene>},
+    {lsGameOver, "gameover", Make<TLcfGameOverScene>},
     {lsDebug, "debug", nullptr},
 }};
 

@@ -167,10 +167,17 @@ RunResult RunKestrel(const std::vector<std::string>& Extra) {
   return R;
 }
 
+// A play script that starts a new game at the title and then waits.
+std::string StartScript() {
+  std::string Start = (TheDemo().Dir / "start.play").string();
+  std::ofstream(Start) << "until scene title\npress decision until scene field\nwait 600\n";
+  return Start;
+}
+
 // The frame in which the party first stands on the map: the map is drawn in it.
 int FirstMapFrame() {
   std::string Log = (TheDemo().Dir / "first.log").string();
-  RunKestrel({"--frames", "120", "--log", Log});
+  RunKestrel({"--frames", "300", "--log", Log, "--input", StartScript()});
   std::ifstream In(Log);
   std::string Line;
   while (std::getline(In, Line))
@@ -184,7 +191,7 @@ void BM_StartToFirstMapFrame(benchmark::State& State) {
   if (Frame < 0) return State.SkipWithError("the party never reached the map");
   std::vector<double> Seconds;
   for (auto _ : State) {
-    RunResult R = RunKestrel({"--frames", std::to_string(Frame + 1)});
+    RunResult R = RunKestrel({"--frames", std::to_string(Frame + 1), "--input", StartScript()});
     if (R.Status != 0) return State.SkipWithError("kestrel failed");
     Seconds.push_back(R.Seconds);
   }
@@ -196,7 +203,8 @@ BENCHMARK(BM_StartToFirstMapFrame)->Iterations(5)->Unit(benchmark::kMillisecond)
 void BM_PeakMemoryOfAWalk(benchmark::State& State) {
   if (!TheDemo().Ok) return State.SkipWithError("gamedata gen-demo failed");
   std::string Walk = (TheDemo().Dir / "walk.play").string();
-  std::ofstream(Walk) << "until scene field\nhold right 32\nhold down 32\nhold left 32\n"
+  std::ofstream(Walk) << "until scene title\npress decision until scene field\nhold right 32\nhold "
+                         "down 32\nhold left 32\n"
                          "hold up 32\nwait 600\n";
   long Kb = 0;
   for (auto _ : State) {

@@ -15,14 +15,16 @@ using e2e::WriteFile;
 
 TEST(HeadlessRun, FramesEndTheRunAndSnapshotsAreTakenAfterTheirFrame) {
   TempDir Dir;
+  WriteFile(Dir / "start.txt", "until scene title\npress decision until scene field\nwait 600\n");
   CommandResult R =
-      PlayDemo("--frames 70 --snap 0:" + (Dir / "a.png") + " --snap 69:" + (Dir / "b.png") +
-               " --snap 70:" + (Dir / "never.png") + " --log " + (Dir / "log.txt"));
+      PlayDemo("--frames 200 --snap 0:" + (Dir / "a.png") + " --snap 199:" + (Dir / "b.png") +
+               " --snap 200:" + (Dir / "never.png") + " --log " + (Dir / "log.txt") + " --input " +
+               (Dir / "start.txt"));
   ASSERT_EQ(R.Status, 0) << R.Output;
   EXPECT_TRUE(std::filesystem::exists(Dir / "a.png"));
   EXPECT_TRUE(std::filesystem::exists(Dir / "b.png"));
   EXPECT_FALSE(std::filesystem::exists(Dir / "never.png"));
-  // The game starts at the title, which starts a new game on the map.
+  // The game starts at the title, whose first command starts a new game on the map.
   EXPECT_NE(ReadFile(Dir / "log.txt").find(" scene title->field\n"), std::string::npos)
       << ReadFile(Dir / "log.txt");
 }
@@ -30,12 +32,13 @@ TEST(HeadlessRun, FramesEndTheRunAndSnapshotsAreTakenAfterTheirFrame) {
 TEST(HeadlessRun, AFailedCheckEndsWithStatusTwoNamingTheLine) {
   TempDir Dir;
   WriteFile(Dir / "play.txt",
-            "until scene field\nexpect scene field\nuntil scene menu max 10\nwait 5\n");
+            "until scene title\npress decision until scene field\nexpect scene field\nuntil scene "
+            "menu max 10\nwait 5\n");
   CommandResult R = PlayDemo("--input " + (Dir / "play.txt") + " --log " + (Dir / "log.txt"));
   EXPECT_EQ(R.Status, 2) << R.Output;
-  EXPECT_NE(R.Output.find("play script line 3: not reached in 10 frames"), std::string::npos)
+  EXPECT_NE(R.Output.find("play script line 4: not reached in 10 frames"), std::string::npos)
       << R.Output;
-  EXPECT_NE(ReadFile(Dir / "log.txt").find("fail line=3"), std::string::npos);
+  EXPECT_NE(ReadFile(Dir / "log.txt").find("fail line=4"), std::string::npos);
 }
 
 TEST(HeadlessRun, TheScriptsEndOrQuitEndsTheRunNormally) {
@@ -44,7 +47,8 @@ TEST(HeadlessRun, TheScriptsEndOrQuitEndsTheRunNormally) {
   CommandResult R = PlayDemo("--input " + (Dir / "quit.txt"));
   EXPECT_EQ(R.Status, 0) << R.Output;
   EXPECT_TRUE(std::filesystem::exists(Dir / "q.png"));
-  WriteFile(Dir / "end.txt", "until scene field\nwait 3\nexpect scene field\n");
+  WriteFile(Dir / "end.txt",
+            "until scene title\npress decision until scene field\nwait 3\nexpect scene field\n");
   R = PlayDemo("--input " + (Dir / "end.txt"));
   EXPECT_EQ(R.Status, 0) << R.Output;
 }
@@ -52,7 +56,8 @@ TEST(HeadlessRun, TheScriptsEndOrQuitEndsTheRunNormally) {
 TEST(HeadlessRun, TheSameRunGivesTheSameFiles) {
   TempDir Dir;
   WriteFile(Dir / "play.txt",
-            "wait 30\nhold right 20\nhold down 12\npress decision\nwait 20\nhold left 8\n"
+            "until scene title\npress decision until scene field\nwait 30\nhold right 20\nhold "
+            "down 12\npress decision\nwait 20\nhold left 8\n"
             "wait 40\n");
   std::string Outputs[2];
   for (int Run = 0; Run < 2; Run++) {

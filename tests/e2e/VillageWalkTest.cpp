@@ -35,7 +35,7 @@ TEST(VillageWalk, ThePartyWalksThroughTheInnDoor) {
   for (int Run = 0; Run < 2; Run++) {
     std::string P = Dir / std::to_string(Run);
     CommandResult R = PlayDemo("--seed 1 --input " + (Dir / "route.play") + " --log " + P +
-                               ".log --snap 80:" + P + "-village.png --dump-state " + P + ".json");
+                               ".log --snap 200:" + P + "-village.png --dump-state " + P + ".json");
     ASSERT_EQ(R.Status, 0) << R.Output;
     Files[Run] = ReadFile(P + ".log") + ReadFile(P + "-village.png") + ReadFile(P + ".json") +
                  ReadFile(Dir / "inn.png");
