@@ -8,23 +8,23 @@
 
 namespace {
 
-std::string FolderOf(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : Path.substr(0, slash);
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CopyStream(FILE* From, FILE* To) {
+bool CopyStream(FILE* from, FILE* to) {
   std::vector<char> buffer(1 << 16);
   size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), From)) > 0)
-    if (std::fwrite(buffer.data(), 1, n, To) != n) return false;
-  return !std::ferror(From);
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), from)) > 0)
+    if (std::fwrite(buffer.data(), 1, n, to) != n) return false;
+  return !std::ferror(from);
 }
 
 }  // namespace
@@ -33,15 +33,15 @@ TAtomicFile::~TAtomicFile() {
   Abort();
 }
 
-bool TAtomicFile::Open(const std::string& Target, bool CopyOld) {
+bool TAtomicFile::Open(const std::string& target, bool copyOld) {
   Abort();
-  if (Target.empty() || Target.back() == '/') return false;
-  std::string pattern = FolderOf(Target) + "/." + BaseOf(Target) + ".XXXXXX";
+  if (target.empty() || target.back() == '/') return false;
+  std::string pattern = FolderOf(target) + "/." + BaseOf(target) + ".XXXXXX";
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return false;
   // The new file keeps the permissions of the one it replaces; a new one gets the usual ones.
   struct stat st;
-  if (stat(Target.c_str(), &st) == 0) {
+  if (stat(target.c_str(), &st) == 0) {
     fchmod(fd, st.st_mode & 07777);
   } else {
     const mode_t mask = umask(0);
@@ -54,10 +54,10 @@ bool TAtomicFile::Open(const std::string& Target, bool CopyOld) {
     unlink(pattern.c_str());
     return false;
   }
-  TargetName = Target;
+  TargetName = target;
   TempName = pattern;
-  if (CopyOld) {
-    FILE* old = std::fopen(Target.c_str(), "rb");
+  if (copyOld) {
+    FILE* old = std::fopen(target.c_str(), "rb");
     const bool copied = old && CopyStream(old, Stream);
     if (old) std::fclose(old);
     if (!copied) {
@@ -69,8 +69,8 @@ bool TAtomicFile::Open(const std::string& Target, bool CopyOld) {
   return true;
 }
 
-bool TAtomicFile::Write(std::string_view Data) {
-  return Stream && std::fwrite(Data.data(), 1, Data.size(), Stream) == Data.size();
+bool TAtomicFile::Write(std::string_view data) {
+  return Stream && std::fwrite(data.data(), 1, data.size(), Stream) == data.size();
 }
 
 bool TAtomicFile::Commit() {
@@ -95,18 +95,18 @@ void TAtomicFile::Abort() {
   }
 }
 
-bool WriteFileAtomically(const std::string& Path, std::string_view Data) {
+bool WriteFileAtomically(const std::string& path, std::string_view data) {
   TAtomicFile file;
-  return file.Open(Path) && file.Write(Data) && file.Commit();
+  return file.Open(path) && file.Write(data) && file.Commit();
 }
 
-bool ReadWholeFile(const std::string& Path, std::string& Data) {
-  FILE* f = std::fopen(Path.c_str(), "rb");
+bool ReadWholeFile(const std::string& path, std::string& data) {
+  FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  Data.clear();
+  data.clear();
   char buffer[1 << 16];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) Data.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

@@ -46,8 +46,8 @@ const TCommandEntry kGroupS[] = {
 };
 
 template <size_t N>
-constexpr TKeywordGroup<TCommandEntry> Group(const char* Keywords, const TCommandEntry (&E)[N]) {
-  return {Keywords, E, N};
+constexpr TKeywordGroup<TCommandEntry> Group(const char* keywords, const TCommandEntry (&e)[N]) {
+  return {keywords, e, N};
 }
 
 }  // namespace

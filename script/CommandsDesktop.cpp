@@ -29,20 +29,20 @@ constexpr const char* kLogindService = "org.freedesktop.login1";
 constexpr const char* kManager = "org.freedesktop.login1.Manager";
 constexpr const char* kSession = "org.freedesktop.login1.Session";
 
-bool CallLogind(const TLogindCall& Call) {
+bool CallLogind(const TLogindCall& call) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) return false;
   QDBusInterface manager(kLogindService, "/org/freedesktop/login1", kManager, bus);
-  if (Call.Interface == kManager) {
+  if (call.Interface == kManager) {
     // Not interactive: no authentication dialog is brought up for the request.
-    const QDBusMessage reply = manager.call(QString::fromStdString(Call.Method), false);
+    const QDBusMessage reply = manager.call(QString::fromStdString(call.Method), false);
     return reply.type() == QDBusMessage::ReplyMessage;
   }
   const QDBusReply<QDBusObjectPath> session =
       manager.call("GetSessionByPID", static_cast<uint>(getpid()));
   if (!session.isValid()) return false;
   QDBusInterface own(kLogindService, session.value().path(), kSession, bus);
-  return own.call(QString::fromStdString(Call.Method)).type() == QDBusMessage::ReplyMessage;
+  return own.call(QString::fromStdString(call.Method)).type() == QDBusMessage::ReplyMessage;
 }
 
 // Fonts that FONT ADD registered, by file name, until FONT REMOVE.
@@ -102,17 +102,17 @@ constexpr auto kDdeCommands = KeywordTable("LINKPOKEXECUTERMINATE", kDdeRows);
 
 }  // namespace
 
-bool (*ExitWindowsHandler)(const TLogindCall& Call) = CallLogind;
+bool (*ExitWindowsHandler)(const TLogindCall& call) = CallLogind;
 
-int ExitWindowsFlags(const std::string& Word) {
-  if (Word.empty()) return 1;
-  const TExitWindowsWord* row = kExitWindowsWords.Find(Word);
+int ExitWindowsFlags(const std::string& word) {
+  if (word.empty()) return 1;
+  const TExitWindowsWord* row = kExitWindowsWords.Find(word);
   return row ? row->Flags : -1;
 }
 
-TLogindCall LogindCallFor(int Flags) {
-  if (Flags & 2) return {kManager, "Reboot"};
-  if (Flags & (1 | 8)) return {kManager, "PowerOff"};
+TLogindCall LogindCallFor(int flags) {
+  if (flags & 2) return {kManager, "Reboot"};
+  if (flags & (1 | 8)) return {kManager, "PowerOff"};
   return {kSession, "Terminate"};
 }
 

@@ -17,20 +17,20 @@ constexpr int kMaxExtensionArgs = 4096;
 constexpr int kMaxExtensionBuffer = 1 << 20;
 
 // A library name without a folder is looked for beside the host program first.
-void* OpenLibrary(const std::string& Name) {
-  if (Name.find('/') == std::string::npos) {
-    const std::string beside = Engine.HostFolder + Name;
+void* OpenLibrary(const std::string& name) {
+  if (name.find('/') == std::string::npos) {
+    const std::string beside = Engine.HostFolder + name;
     struct stat st;
     if (stat(beside.c_str(), &st) == 0)
       if (void* handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
   }
-  return dlopen(Name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-bool LoadExtension(const std::string& Library, const std::string& Params) {
+bool LoadExtension(const std::string& library, const std::string& params) {
   if (Engine.Extensions.size() >= static_cast<size_t>(kMaxExtensions)) return false;
   auto extension = std::make_unique<TExtension>();
-  extension->Handle = OpenLibrary(Library);
+  extension->Handle = OpenLibrary(library);
   if (!extension->Handle) return false;
   auto init = reinterpret_cast<TExtensionInitProc>(dlsym(extension->Handle, "Init"));
   if (!init) return false;
@@ -41,7 +41,7 @@ bool LoadExtension(const std::string& Library, const std::string& Params) {
   int maxArgs = 0, bufferSize = 0;
   const char* name = nullptr;
   try {
-    name = init(ScriptOwnerWindow(), ExtensionEventCallback, Params.c_str(), &maxArgs, &bufferSize);
+    name = init(ScriptOwnerWindow(), ExtensionEventCallback, params.c_str(), &maxArgs, &bufferSize);
   } catch (...) {
     return false;
   }

@@ -23,18 +23,18 @@ namespace {
 // the line, which has its own limit.
 constexpr size_t kMaxReadBytes = kMaxLineText / 4;
 
-std::string FolderOf(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? "" : Path.substr(0, slash + 1);
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 // FILE SETATTR: "+" and "-" switch between setting and clearing; the read-only attribute is the
 // owner's write permission, and the archive, hidden and system attributes have no counterpart
 // here, so they are accepted and change nothing.
-void SetAttributes(const std::vector<std::string>& Files, const std::string& Letters) {
+void SetAttributes(const std::vector<std::string>& files, const std::string& letters) {
   bool set = true;
   int add = 0, clear = 0;
-  for (char c : UpperCase(Letters)) {
+  for (char c : UpperCase(letters)) {
     switch (c) {
       case '+':
         set = true;
@@ -54,8 +54,8 @@ void SetAttributes(const std::vector<std::string>& Files, const std::string& Let
         return;
     }
   }
-  bool ok = !Files.empty();
-  for (const std::string& f : Files) {
+  bool ok = !files.empty();
+  for (const std::string& f : files) {
     struct stat st;
     if (stat(f.c_str(), &st) != 0) {
       ok = false;
@@ -70,7 +70,7 @@ void SetAttributes(const std::vector<std::string>& Files, const std::string& Let
 }
 
 // FILE SETDATE date, time: either may be left empty to keep the file's own.
-void SetDate(const std::vector<std::string>& Files) {
+void SetDate(const std::vector<std::string>& files) {
   const std::string dateText = NextParameter();
   const std::string timeText = NextParameter();
   if (Engine.ErrorCode != 0) return;
@@ -82,8 +82,8 @@ void SetDate(const std::vector<std::string>& Files) {
     ScriptError(14);
     return;
   }
-  bool ok = !Files.empty();
-  for (const std::string& f : Files) {
+  bool ok = !files.empty();
+  for (const std::string& f : files) {
     struct stat st;
     if (stat(f.c_str(), &st) != 0) {
       ok = false;
@@ -106,9 +106,9 @@ void SetDate(const std::vector<std::string>& Files) {
 }
 
 // The script file of a number 1-4, or null.
-TScriptFile* FileSlot(int Number) {
-  if (Number < 1 || Number > kScriptFileCount) return nullptr;
-  return Engine.Files[static_cast<size_t>(Number - 1)].get();
+TScriptFile* FileSlot(int number) {
+  if (number < 1 || number > kScriptFileCount) return nullptr;
+  return Engine.Files[static_cast<size_t>(number - 1)].get();
 }
 
 // How BINFILE WRITE takes its data and @BINFILE READ gives its bytes: TEXT the bytes as they
@@ -128,25 +128,25 @@ constexpr TByteFormatWord kByteFormatRows[] = {
 constexpr auto kByteFormats = KeywordTable("TEXTBINARYHEX", kByteFormatRows);
 
 // The format a word names; error 13 for any other word.
-const TByteFormatWord* ByteFormat(const std::string& Word) {
-  const TByteFormatWord* row = kByteFormats.Find(Word);
+const TByteFormatWord* ByteFormat(const std::string& word) {
+  const TByteFormatWord* row = kByteFormats.Find(word);
   if (!row) ScriptError(13);
   return row;
 }
 
 // BINFILE WRITE data in a format. False (error 25) for a number that is not a byte.
-bool DecodeBytes(TByteFormat Format, const std::string& Data, std::string& Bytes) {
-  if (Format == TByteFormat::Text) {
-    Bytes = Data;
+bool DecodeBytes(TByteFormat format, const std::string& data, std::string& bytes) {
+  if (format == TByteFormat::Text) {
+    bytes = data;
     return true;
   }
-  const bool decimal = Format == TByteFormat::Binary;
+  const bool decimal = format == TByteFormat::Binary;
   const char separator = decimal ? '|' : ' ';
   size_t at = 0;
-  while (at <= Data.size()) {
-    size_t end = Data.find(separator, at);
-    if (end == std::string::npos) end = Data.size();
-    const std::string piece = Data.substr(at, end - at);
+  while (at <= data.size()) {
+    size_t end = data.find(separator, at);
+    if (end == std::string::npos) end = data.size();
+    const std::string piece = data.substr(at, end - at);
     at = end + 1;
     if (TrimBlanks(piece).empty()) continue;
     char* stop = nullptr;
@@ -154,17 +154,17 @@ bool DecodeBytes(TByteFormat Format, const std::string& Data, std::string& Bytes
     const long value = std::strtol(digits.c_str(), &stop, decimal ? 10 : 16);
     if (*stop != '\0' || value < 0 || value > 255 || digits[0] == '-' || digits[0] == '+')
       return false;
-    Bytes.push_back(static_cast<char>(value));
+    bytes.push_back(static_cast<char>(value));
   }
   return true;
 }
 
-std::string EncodeBytes(TByteFormat Format, const std::string& Bytes) {
+std::string EncodeBytes(TByteFormat format, const std::string& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (char ch : Bytes) {
+  for (char ch : bytes) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    switch (Format) {
+    switch (format) {
       case TByteFormat::Text:
         out += c < 32 ? '.' : ch;
         break;
@@ -183,37 +183,37 @@ std::string EncodeBytes(TByteFormat Format, const std::string& Bytes) {
 
 // FILE: every sub-command works on the files of its first parameter (a list of names, each of
 // which may hold wildcards).
-void CopyOrMoveFiles(const std::vector<std::string>& Files, TFileOp Op) {
+void CopyOrMoveFiles(const std::vector<std::string>& files, TFileOp op) {
   std::string destination = RequiredParameter();
   TFileOpOptions options;
   if (!ReadFileOpOptions(options)) return;
   // RENAME to a bare name keeps the file in its folder.
-  if (Op == TFileOp::Move && destination.find('/') == std::string::npos && !Files.empty())
-    destination = FolderOf(Files.front()) + destination;
-  Engine.OkFlag = RunFileOperation(Op, Files, destination, options);
+  if (op == TFileOp::Move && destination.find('/') == std::string::npos && !files.empty())
+    destination = FolderOf(files.front()) + destination;
+  Engine.OkFlag = RunFileOperation(op, files, destination, options);
 }
 
-void CopyFiles(const std::vector<std::string>& Files) {
-  CopyOrMoveFiles(Files, TFileOp::Copy);
+void CopyFiles(const std::vector<std::string>& files) {
+  CopyOrMoveFiles(files, TFileOp::Copy);
 }
 
-void RenameFiles(const std::vector<std::string>& Files) {
-  CopyOrMoveFiles(Files, TFileOp::Move);
+void RenameFiles(const std::vector<std::string>& files) {
+  CopyOrMoveFiles(files, TFileOp::Move);
 }
 
-void DeleteFiles(const std::vector<std::string>& Files) {
+void DeleteFiles(const std::vector<std::string>& files) {
   TFileOpOptions options;
   if (!ReadFileOpOptions(options)) return;
-  Engine.OkFlag = RunFileOperation(TFileOp::Delete, Files, "", options);
+  Engine.OkFlag = RunFileOperation(TFileOp::Delete, files, "", options);
 }
 
-void SetAttributesOf(const std::vector<std::string>& Files) {
-  SetAttributes(Files, NextParameter());
+void SetAttributesOf(const std::vector<std::string>& files) {
+  SetAttributes(files, NextParameter());
 }
 
 struct TFileCommand {
   const char* Word;
-  void (*Run)(const std::vector<std::string>& Files);
+  void (*Run)(const std::vector<std::string>& files);
 };
 
 constexpr TFileCommand kFileRows[] = {
@@ -223,39 +223,39 @@ constexpr TFileCommand kFileRows[] = {
 constexpr auto kFileCommands = KeywordTable("COPYRENAMEDELETESETDATESETATTR", kFileRows);
 
 // DIRECTORY: every sub-command works on the folder of its first parameter.
-void CreateFolder(const std::string& Name) {
+void CreateFolder(const std::string& name) {
   if (Engine.ErrorCode != 0) return;
   std::error_code ec;
-  std::filesystem::create_directories(Name, ec);
-  Engine.OkFlag = IsFolder(Name);
+  std::filesystem::create_directories(name, ec);
+  Engine.OkFlag = IsFolder(name);
 }
 
-void ChangeFolder(const std::string& Name) {
-  if (Engine.ErrorCode == 0) Engine.OkFlag = chdir(Name.c_str()) == 0;
+void ChangeFolder(const std::string& name) {
+  if (Engine.ErrorCode == 0) Engine.OkFlag = chdir(name.c_str()) == 0;
 }
 
-void DeleteFolder(const std::string& Name) {
+void DeleteFolder(const std::string& name) {
   TFileOpOptions options;
   if (Engine.ErrorCode != 0 || !ReadFileOpOptions(options)) return;
   // Never a whole tree from the root, nor from an empty name.
-  Engine.OkFlag = IsFolder(Name) && !IsRootOrEmpty(Name) &&
-                  RunFileOperation(TFileOp::Delete, {Name}, "", options);
+  Engine.OkFlag = IsFolder(name) && !IsRootOrEmpty(name) &&
+                  RunFileOperation(TFileOp::Delete, {name}, "", options);
 }
 
-void RenameFolder(const std::string& Name) {
+void RenameFolder(const std::string& name) {
   std::string newName = RequiredParameter();
   TFileOpOptions options;
   if (Engine.ErrorCode != 0 || !ReadFileOpOptions(options)) return;
-  std::string folder = Name;
+  std::string folder = name;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (newName.find('/') == std::string::npos) newName = FolderOf(folder) + newName;
-  Engine.OkFlag = IsFolder(Name) && !Exists(newName) &&
+  Engine.OkFlag = IsFolder(name) && !Exists(newName) &&
                   RunFileOperation(TFileOp::Move, {folder}, newName, options);
 }
 
 struct TDirectoryCommand {
   const char* Word;
-  void (*Run)(const std::string& Name);
+  void (*Run)(const std::string& name);
 };
 
 constexpr TDirectoryCommand kDirectoryRows[] = {
@@ -276,7 +276,7 @@ struct TOpenMode {
 constexpr TOpenMode kOpenModeRows[] = {{"READ", false}, {"WRITE", true}, {"CREATE", true}};
 constexpr auto kOpenModes = KeywordTable("READWRITECREATE", kOpenModeRows);
 
-void OpenBinFile(int Number) {
+void OpenBinFile(int number) {
   const std::string name = RequiredParameter();
   const std::string mode = NextParameter();
   if (Engine.ErrorCode != 0) return;
@@ -291,24 +291,24 @@ void OpenBinFile(int Number) {
     }
     create = row->Create;
   }
-  auto& slot = Engine.Files[static_cast<size_t>(Number - 1)];
+  auto& slot = Engine.Files[static_cast<size_t>(number - 1)];
   if (slot) slot->Close();
   auto file = std::make_unique<TScriptFile>();
   Engine.OkFlag = create ? file->Create(name) : file->OpenExisting(name);
   slot = Engine.OkFlag ? std::move(file) : nullptr;
 }
 
-void CloseBinFile(int Number) {
-  TScriptFile* file = FileSlot(Number);
+void CloseBinFile(int number) {
+  TScriptFile* file = FileSlot(number);
   if (!file) {
     ScriptError(13);
     return;
   }
   Engine.OkFlag = file->Close();
-  Engine.Files[static_cast<size_t>(Number - 1)].reset();
+  Engine.Files[static_cast<size_t>(number - 1)].reset();
 }
 
-void SeekBinFile(int Number) {
+void SeekBinFile(int number) {
   const std::string position = NextParameter();
   if (Engine.ErrorCode != 0) return;
   const auto to = ParseWholeNumber(position);
@@ -316,11 +316,11 @@ void SeekBinFile(int Number) {
     ScriptError(14);
     return;
   }
-  TScriptFile* file = FileSlot(Number);
+  TScriptFile* file = FileSlot(number);
   if (!file || !file->Seek(*to)) ScriptError(13);
 }
 
-void WriteBinFile(int Number) {
+void WriteBinFile(int number) {
   const std::string kind = NextParameter();
   const std::string data = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
@@ -331,7 +331,7 @@ void WriteBinFile(int Number) {
     ScriptError(25);
     return;
   }
-  TScriptFile* file = FileSlot(Number);
+  TScriptFile* file = FileSlot(number);
   if (!file) {
     ScriptError(13);
     return;
@@ -341,7 +341,7 @@ void WriteBinFile(int Number) {
 
 struct TBinFileCommand {
   const char* Word;
-  void (*Run)(int Number);
+  void (*Run)(int number);
 };
 
 constexpr TBinFileCommand kBinFileRows[] = {
@@ -354,35 +354,35 @@ constexpr auto kBinFileCommands = KeywordTable("OPENCLOSEEKWRITE", kBinFileRows)
 
 // @BINFILE word, number: READ reads two more arguments (format and count) before the file is
 // looked at.
-std::string ReadBinFile(TScriptFile* File) {
+std::string ReadBinFile(TScriptFile* file) {
   const std::string kind = NextArgument();
   const int count = StrToIntCode(NextArgument());
   if (Engine.ErrorCode != 0) return {};
-  if (!File || count < 1) {
+  if (!file || count < 1) {
     ScriptError(13);
     return {};
   }
   const TByteFormatWord* format = ByteFormat(kind);
   if (!format) return {};
   return EncodeBytes(format->Format,
-                     File->Read(std::min(static_cast<size_t>(count), kMaxReadBytes)));
+                     file->Read(std::min(static_cast<size_t>(count), kMaxReadBytes)));
 }
 
-std::string BinFilePosition(TScriptFile* File) {
-  return IntToVarText(File->Position());
+std::string BinFilePosition(TScriptFile* file) {
+  return IntToVarText(file->Position());
 }
 
-std::string BinFileSize(TScriptFile* File) {
-  return IntToVarText(File->Size());
+std::string BinFileSize(TScriptFile* file) {
+  return IntToVarText(file->Size());
 }
 
-std::string BinFileAtEnd(TScriptFile* File) {
-  return File->Position() >= File->Size() ? "1" : "";
+std::string BinFileAtEnd(TScriptFile* file) {
+  return file->Position() >= file->Size() ? "1" : "";
 }
 
 struct TBinFileQuery {
   const char* Word;
-  std::string (*Run)(TScriptFile* File);
+  std::string (*Run)(TScriptFile* file);
   bool NeedsOpenFile;  // error 13 when the file is not open
 };
 

@@ -15,9 +15,9 @@ const std::string& CurrentIniFile() {
   return s.IniFile.empty() ? s.DefaultIniFile : s.IniFile;
 }
 
-std::string IniSection(const std::string& Section) {
+std::string IniSection(const std::string& section) {
   const TScriptSettings& s = Engine.Settings;
-  return s.IniFile.empty() ? s.IniSectionPrefix + "\\" + Section : Section;
+  return s.IniFile.empty() ? s.IniSectionPrefix + "\\" + section : section;
 }
 
 void OpenIniFile() {

@@ -17,19 +17,19 @@
 namespace {
 
 // The lines of a text the way a string list takes it: at CR, LF or CR LF, up to a NUL.
-std::vector<std::string> TextLines(const std::string& Text) {
-  return SplitScriptText(Text.c_str());
+std::vector<std::string> TextLines(const std::string& text) {
+  return SplitScriptText(text.c_str());
 }
 
 // A string list's whole text: every item followed by CR LF.
-std::string ListText(const std::vector<std::string>& Items) {
+std::string ListText(const std::vector<std::string>& items) {
   std::string out;
-  for (const std::string& item : Items) out.append(item).append("\r\n");
+  for (const std::string& item : items) out.append(item).append("\r\n");
   return out;
 }
 
-void CreateList(const std::string& Name) {
-  const int n = ScriptListNumber(Name);
+void CreateList(const std::string& name) {
+  const int n = ScriptListNumber(name);
   const std::string option = NextParameter();
   if (Engine.ErrorCode != 0) return;
   auto& slot = Engine.Lists[static_cast<size_t>(std::max(n, 1) - 1)];
@@ -41,7 +41,7 @@ void CreateList(const std::string& Name) {
   slot->Sorted = UpperCase(option) == "SORTED";
 }
 
-void LoadFile(TListRef& List) {
+void LoadFile(TListRef& list) {
   std::string name = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
   // "name|offset" starts reading at a byte offset.
@@ -58,11 +58,11 @@ void LoadFile(TListRef& List) {
     return;
   }
   text.erase(0, std::min<size_t>(text.size(), static_cast<size_t>(offset)));
-  List.SetItems(TextLines(text));
-  List.SetIndex(0);
+  list.SetItems(TextLines(text));
+  list.SetIndex(0);
 }
 
-void LoadText(TListRef& List) {
+void LoadText(TListRef& list) {
   std::vector<std::string> items;
   int line = Engine.CurrentLine + 1;
   while (line < static_cast<int>(Engine.Lines.size()) && !Engine.Lines[line].empty() &&
@@ -71,149 +71,149 @@ void LoadText(TListRef& List) {
     ++line;
   }
   Engine.CurrentLine = line - 1;  // the loop goes on after the last line taken
-  List.SetItems(std::move(items));
-  List.SetIndex(0);
+  list.SetItems(std::move(items));
+  list.SetIndex(0);
 }
 
 // LIST sub-commands. Each works on the list its second parameter names; CLOSE, SORT and REVERSE
 // only on script lists.
-void CloseList(TListRef& List) {
+void CloseList(TListRef& list) {
   for (auto& slot : Engine.Lists)
-    if (slot.get() == List.ScriptList()) slot.reset();
+    if (slot.get() == list.ScriptList()) slot.reset();
 }
 
-void SortList(TListRef& List) {
-  SortItems(List.ScriptList()->Items);
+void SortList(TListRef& list) {
+  SortItems(list.ScriptList()->Items);
 }
 
-void ReverseList(TListRef& List) {
-  std::vector<std::string>& items = List.ScriptList()->Items;
+void ReverseList(TListRef& list) {
+  std::vector<std::string>& items = list.ScriptList()->Items;
   std::reverse(items.begin(), items.end());
 }
 
-void SeekList(TListRef& List) {
+void SeekList(TListRef& list) {
   const int index = StrToIntCode(NextParameter());
   if (Engine.ErrorCode != 0) return;
-  if (index < 0 || static_cast<size_t>(index) >= List.Count()) {
+  if (index < 0 || static_cast<size_t>(index) >= list.Count()) {
     ScriptError(19);
     return;
   }
-  List.SetIndex(index);
+  list.SetIndex(index);
 }
 
-void AssignList(TListRef& List) {
+void AssignList(TListRef& list) {
   const std::string source = NextParameter();
   if (Engine.ErrorCode != 0) return;
   const auto other = ResolveListRef(source);
-  List.SetItems(other ? other->Items() : TextLines(source));
-  List.SetIndex(0);
+  list.SetItems(other ? other->Items() : TextLines(source));
+  list.SetIndex(0);
 }
 
-void ListFolder(TListRef& List) {
+void ListFolder(TListRef& list) {
   const std::string pattern = RequiredParameter();
   const TFileListOptions options = ParseFileListOptions(NextParameter());
   if (Engine.ErrorCode != 0) return;
-  std::vector<std::string> items = List.Items();
+  std::vector<std::string> items = list.Items();
   ListFiles(pattern, options,
             [&](const TFoundFile& f) { items.push_back(FormatFileListEntry(f, options)); });
-  List.SetItems(std::move(items));
-  List.SetIndex(0);
+  list.SetItems(std::move(items));
+  list.SetIndex(0);
 }
 
-void AddDroppedFiles(TListRef& List) {
-  std::vector<std::string> items = List.Items();
+void AddDroppedFiles(TListRef& list) {
+  std::vector<std::string> items = list.Items();
   if (DialogExists())
     for (std::string& f : Engine.Dialogs->TakeDroppedFiles()) items.push_back(std::move(f));
-  List.SetItems(std::move(items));
-  List.SetIndex(0);
+  list.SetItems(std::move(items));
+  list.SetIndex(0);
 }
 
-void SaveFile(TListRef& List) {
+void SaveFile(TListRef& list) {
   const std::string file = RequiredParameter();
-  if (Engine.ErrorCode == 0) Engine.OkFlag = WriteFileAtomically(file, ListText(List.Items()));
+  if (Engine.ErrorCode == 0) Engine.OkFlag = WriteFileAtomically(file, ListText(list.Items()));
 }
 
-void PutItem(TListRef& List) {
+void PutItem(TListRef& list) {
   const std::string text = NextParameter();
   if (Engine.ErrorCode != 0) return;
-  const int index = List.Index();
-  if (List.Item(index)) {
-    if (List.Sorted()) {
-      List.Delete(index);
-      List.Add(text);
+  const int index = list.Index();
+  if (list.Item(index)) {
+    if (list.Sorted()) {
+      list.Delete(index);
+      list.Add(text);
     } else {
-      List.Put(index, text);
+      list.Put(index, text);
     }
   } else {
-    List.Add(text);
+    list.Add(text);
   }
 }
 
-void AddItem(TListRef& List) {
+void AddItem(TListRef& list) {
   const std::string text = NextParameter();
-  if (Engine.ErrorCode == 0) List.Add(text);
+  if (Engine.ErrorCode == 0) list.Add(text);
 }
 
-void DeleteItem(TListRef& List) {
-  const int index = List.Index();
-  if (!List.Item(index)) {
+void DeleteItem(TListRef& list) {
+  const int index = list.Index();
+  if (!list.Item(index)) {
     ScriptError(19);
     return;
   }
-  List.Delete(index);
-  if (List.IsScriptList() && static_cast<size_t>(index) >= List.Count() && index > 0)
-    List.SetIndex(index - 1);
+  list.Delete(index);
+  if (list.IsScriptList() && static_cast<size_t>(index) >= list.Count() && index > 0)
+    list.SetIndex(index - 1);
 }
 
-void ClearList(TListRef& List) {
-  List.SetItems({});
-  if (List.IsScriptList()) List.SetIndex(0);
+void ClearList(TListRef& list) {
+  list.SetItems({});
+  if (list.IsScriptList()) list.SetIndex(0);
 }
 
-void ListRegistryKeys(TListRef& List) {
-  ListRegistryNames(List, false);
+void ListRegistryKeys(TListRef& list) {
+  ListRegistryNames(list, false);
 }
 
-void ListRegistryValues(TListRef& List) {
-  ListRegistryNames(List, true);
+void ListRegistryValues(TListRef& list) {
+  ListRegistryNames(list, true);
 }
 
-void InsertItem(TListRef& List) {
+void InsertItem(TListRef& list) {
   const std::string text = NextParameter();
   if (Engine.ErrorCode != 0) return;
-  const int index = List.Index();
-  if (index < 0 || static_cast<size_t>(index) > List.Count()) {
+  const int index = list.Index();
+  if (index < 0 || static_cast<size_t>(index) > list.Count()) {
     ScriptError(19);
     return;
   }
-  List.Insert(index, text);
+  list.Insert(index, text);
 }
 
-void CopyList(TListRef& List) {
-  Engine.OkFlag = ScriptClipboard().SetAsText(ListText(List.Items()));
+void CopyList(TListRef& list) {
+  Engine.OkFlag = ScriptClipboard().SetAsText(ListText(list.Items()));
 }
 
-void PasteList(TListRef& List) {
+void PasteList(TListRef& list) {
   TPellClipboard& clipboard = ScriptClipboard();
   Engine.OkFlag = clipboard.HasFormat(kClipboardText);
   if (Engine.OkFlag) {
-    List.SetItems(TextLines(clipboard.GetAsText()));
-    List.SetIndex(0);
+    list.SetItems(TextLines(clipboard.GetAsText()));
+    list.SetIndex(0);
   }
 }
 
-void ListOfWindows(TListRef& List) {
-  ListWindows(List, ParameterOrDefault("N"));
+void ListOfWindows(TListRef& list) {
+  ListWindows(list, ParameterOrDefault("N"));
 }
 
-void PrintList(TListRef& List) {
+void PrintList(TListRef& list) {
   const std::string font = ParameterOrDefault("Courier New");
   const int size = ParamToIntDef(NextParameter(), 10);
-  if (Engine.ErrorCode == 0 && List.Count() > 0)
-    Engine.OkFlag = PrintLines(List.Items(), font, size);
+  if (Engine.ErrorCode == 0 && list.Count() > 0)
+    Engine.OkFlag = PrintLines(list.Items(), font, size);
 }
 
-void AppendList(TListRef& List) {
+void AppendList(TListRef& list) {
   const std::string other = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
   const auto source = ResolveListRef(other);
@@ -221,9 +221,9 @@ void AppendList(TListRef& List) {
     ScriptError(4);
     return;
   }
-  std::vector<std::string> items = List.Items();
+  std::vector<std::string> items = list.Items();
   for (const std::string& item : source->Items()) items.push_back(item);
-  List.SetItems(std::move(items));
+  list.SetItems(std::move(items));
 }
 
 enum : unsigned {
@@ -233,7 +233,7 @@ enum : unsigned {
 
 struct TListCommand {
   const char* Word;
-  void (*Run)(TListRef& List);
+  void (*Run)(TListRef& list);
   unsigned Flags = 0;
 };
 

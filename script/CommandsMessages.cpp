@@ -8,9 +8,9 @@
 
 namespace {
 
-void ShowBox(int Type) {
+void ShowBox(int type) {
   const std::string text = RequiredParameter();
-  if (Engine.ErrorCode == 0) ScriptMessageBox(Engine.ScriptTitle, text, Type);
+  if (Engine.ErrorCode == 0) ScriptMessageBox(Engine.ScriptTitle, text, type);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ namespace {
 int LastExitCode = 0;
 
 // The nice value of a priority class.
-int NiceOf(int PriorityClass) {
-  switch (PriorityClass) {
+int NiceOf(int priorityClass) {
+  switch (priorityClass) {
     case 64:
       return 19;
     case 128:
@@ -40,17 +40,17 @@ int NiceOf(int PriorityClass) {
   }
 }
 
-bool IsExecutableFile(const QString& Path) {
-  const QFileInfo info(Path);
+bool IsExecutableFile(const QString& path) {
+  const QFileInfo info(path);
   return info.isFile() && info.isExecutable();
 }
 
 // What starts a file with a verb: the program itself when the file is one (found by its path or
 // in the search path), else the desktop's opener for a document, a folder or an address opened
 // or explored. Empty when nothing can start it.
-QStringList Launcher(const std::string& Verb, const std::string& File) {
-  const QString file = AnsiToQString(File);
-  const std::string verb = UpperCase(Verb);
+QStringList Launcher(const std::string& verbWord, const std::string& fileName) {
+  const QString file = AnsiToQString(fileName);
+  const std::string verb = UpperCase(verbWord);
   if (verb.empty() || verb == "OPEN") {
     if (file.contains(u'/') ? IsExecutableFile(file) : false) return {file};
     if (!file.contains(u'/')) {
@@ -68,15 +68,15 @@ QStringList Launcher(const std::string& Verb, const std::string& File) {
 
 }  // namespace
 
-int RunAndWait(const std::string& Verb, const std::string& File, const std::string& Parameters,
-               int Priority, bool Wait, const std::string& Folder) {
-  QStringList command = Launcher(Verb, File);
+int RunAndWait(const std::string& verb, const std::string& file, const std::string& parameters,
+               int priority, bool wait, const std::string& workFolder) {
+  QStringList command = Launcher(verb, file);
   if (command.isEmpty()) return -1;
   const QString program = command.takeFirst();
-  if (command.isEmpty()) command = QProcess::splitCommand(AnsiToQString(Parameters));
-  const QString folder = AnsiToQString(Folder);
-  const int nice = NiceOf(Priority);
-  if (!Wait) {
+  if (command.isEmpty()) command = QProcess::splitCommand(AnsiToQString(parameters));
+  const QString folder = AnsiToQString(workFolder);
+  const int nice = NiceOf(priority);
+  if (!wait) {
     qint64 pid = 0;
     if (!QProcess::startDetached(program, command, folder, &pid)) return -1;
     if (nice != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice);
@@ -100,25 +100,25 @@ int RunAndWait(const std::string& Verb, const std::string& File, const std::stri
   return process.exitCode();
 }
 
-void SplitCommandLine(const std::string& Line, std::string& Program, std::string& Parameters) {
-  Program.clear();
+void SplitCommandLine(const std::string& line, std::string& program, std::string& parameters) {
+  program.clear();
   size_t i = 0;
-  while (i < Line.size() && Line[i] != ' ') {
-    if (Line[i] == '"') {
-      const size_t close = Line.find('"', i + 1);
+  while (i < line.size() && line[i] != ' ') {
+    if (line[i] == '"') {
+      const size_t close = line.find('"', i + 1);
       if (close == std::string::npos) {
-        Program += Line.substr(i + 1);
-        i = Line.size();
+        program += line.substr(i + 1);
+        i = line.size();
         break;
       }
-      Program += Line.substr(i + 1, close - i - 1);
+      program += line.substr(i + 1, close - i - 1);
       i = close + 1;
     } else {
-      Program += Line[i++];
+      program += line[i++];
     }
   }
-  while (i < Line.size() && Line[i] == ' ') ++i;
-  Parameters = Line.substr(i);
+  while (i < line.size() && line[i] == ' ') ++i;
+  parameters = line.substr(i);
 }
 
 namespace {

@@ -17,32 +17,32 @@ struct TRegistryPlace {
   std::string Key;
 };
 
-TRegistryPlace Place(const std::string& RootWord, const std::string& Key) {
+TRegistryPlace Place(const std::string& rootWord, const std::string& key) {
   TRegistryPlace p;
-  if (SameText(RootWord, "DEFAULT")) {
+  if (SameText(rootWord, "DEFAULT")) {
     p.Root = RegistryRootKey("CURUSER");
-    p.Key = Engine.Settings.RegistryKey + Key;
+    p.Key = Engine.Settings.RegistryKey + key;
   } else {
-    p.Root = RegistryRootKey(RootWord);
-    p.Key = Key;
+    p.Root = RegistryRootKey(rootWord);
+    p.Key = key;
   }
   if (!p.Key.empty() && p.Key.back() == '\\') p.Key.pop_back();
   return p;
 }
 
-std::string NumberData(int Value) {
-  const uint32_t n = static_cast<uint32_t>(Value);
+std::string NumberData(int value) {
+  const uint32_t n = static_cast<uint32_t>(value);
   return {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
           static_cast<char>(n >> 24)};
 }
 
-int NumberOf(const std::string& Data) {
+int NumberOf(const std::string& data) {
   uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= uint32_t(static_cast<unsigned char>(Data[i])) << (8 * i);
+  for (int i = 0; i < 4; ++i) n |= uint32_t(static_cast<unsigned char>(data[i])) << (8 * i);
   return static_cast<int>(n);
 }
 
-void WriteValue(const TRegistryPlace& At, const std::string& Name) {
+void WriteValue(const TRegistryPlace& place, const std::string& name) {
   const std::string value = NextParameter();
   const std::string typeWord = UpperCase(NextParameter());
   if (Engine.ErrorCode != 0) return;
@@ -54,7 +54,7 @@ void WriteValue(const TRegistryPlace& At, const std::string& Name) {
   } else if (!typeWord.empty()) {
     ScriptError(14);
     return;
-  } else if (const auto old = RegistryReadValue(At.Root, At.Key, Name)) {
+  } else if (const auto old = RegistryReadValue(place.Root, place.Key, name)) {
     type = old->Type;
   }
   TRegistryValue v{type, {}};
@@ -93,17 +93,17 @@ void WriteValue(const TRegistryPlace& At, const std::string& Name) {
       ScriptError(14);
       return;
   }
-  Engine.OkFlag = RegistryWriteValue(At.Root, At.Key, Name, v);
+  Engine.OkFlag = RegistryWriteValue(place.Root, place.Key, name, v);
 }
 
-void DeleteValue(const TRegistryPlace& At, const std::string& Name) {
-  Engine.OkFlag = Name.empty() ? RegistryDeleteKey(At.Root, At.Key)
-                               : RegistryDeleteValue(At.Root, At.Key, Name);
+void DeleteValue(const TRegistryPlace& place, const std::string& name) {
+  Engine.OkFlag = name.empty() ? RegistryDeleteKey(place.Root, place.Key)
+                               : RegistryDeleteValue(place.Root, place.Key, name);
 }
 
 struct TRegistryCommand {
   const char* Word;
-  void (*Run)(const TRegistryPlace& At, const std::string& Name);
+  void (*Run)(const TRegistryPlace& place, const std::string& name);
 };
 
 constexpr TRegistryCommand kRegistryRows[] = {{"WRITE", WriteValue}, {"DELETE", DeleteValue}};
@@ -167,7 +167,7 @@ std::string FnRegread() {
   }
 }
 
-void ListRegistryNames(TListRef& List, bool Values) {
+void ListRegistryNames(TListRef& list, bool values) {
   const std::string root = RequiredParameter();
   const std::string key = RequiredParameter();
   if (Engine.ErrorCode != 0) return;
@@ -177,14 +177,14 @@ void ListRegistryNames(TListRef& List, bool Values) {
     return;
   }
   const auto names =
-      Values ? RegistryValueNames(at.Root, at.Key) : RegistrySubKeys(at.Root, at.Key);
+      values ? RegistryValueNames(at.Root, at.Key) : RegistrySubKeys(at.Root, at.Key);
   if (!names) {
     Engine.OkFlag = false;
     return;
   }
-  std::vector<std::string> items = List.Items();
+  std::vector<std::string> items = list.Items();
   // Names that do not fit the registry buffer (with their NUL) are not listed.
   for (const std::string& n : *names)
     if (n.size() < static_cast<size_t>(Engine.Settings.RegistryBuffer)) items.push_back(n);
-  List.SetItems(std::move(items));
+  list.SetItems(std::move(items));
 }

@@ -32,15 +32,15 @@ struct TWave {
   qint64 LengthMs = 0;
 };
 
-uint32_t Little(const QByteArray& Bytes, qint64 At, int Size) {
+uint32_t Little(const QByteArray& bytes, qint64 at, int size) {
   uint32_t v = 0;
-  for (int i = Size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(Bytes[At + i]);
+  for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
   return v;
 }
 
 // The format and samples of a RIFF WAVE file with PCM (8, 16 or 32 bits) or float samples.
-std::optional<TWave> ReadWave(const std::string& Name) {
-  QFile file(AnsiToQString(Name));
+std::optional<TWave> ReadWave(const std::string& name) {
+  QFile file(AnsiToQString(name));
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxWaveBytes) return std::nullopt;
   const QByteArray bytes = file.readAll();
   if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")

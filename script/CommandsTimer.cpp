@@ -25,37 +25,37 @@ struct TSpan {
   long long Days, Hours, Minutes, Seconds, Tenths;
 };
 
-TSpan SpanOf(TDateTime Span) {
-  const long long ms = std::llround(std::fmax(Span, 0.0) * 86400000.0);
+TSpan SpanOf(TDateTime span) {
+  const long long ms = std::llround(std::fmax(span, 0.0) * 86400000.0);
   return {ms / 86400000, ms / 3600000 % 24, ms / 60000 % 60, ms / 1000 % 60, ms % 1000 / 100};
 }
 
-void UpdateValue(TScriptTimer& T, TDateTime Now) {
+void UpdateValue(TScriptTimer& t, TDateTime now) {
   char text[64];
-  if (T.Kind == 0) {
+  if (t.Kind == 0) {
     // The time of day.
-    const TSpan s = SpanOf(std::fabs(Now - std::trunc(Now)));
+    const TSpan s = SpanOf(std::fabs(now - std::trunc(now)));
     std::snprintf(text, sizeof text, "%2.2lld:%2.2lld:%2.2lld:%1.1lld", s.Hours, s.Minutes,
                   s.Seconds, s.Tenths);
   } else {
-    const TSpan s = SpanOf(T.Kind == 1 ? T.Target - Now : Now - T.Start);
+    const TSpan s = SpanOf(t.Kind == 1 ? t.Target - now : now - t.Start);
     std::snprintf(text, sizeof text, "%lld - %2.2lld:%2.2lld:%2.2lld:%1.1lld", s.Days, s.Hours,
                   s.Minutes, s.Seconds, s.Tenths);
   }
-  T.Value = text;
+  t.Value = text;
 }
 
-void StopPlatformTimer(TScriptTimer& T) {
-  if (T.Timer) T.Timer->stop();
+void StopPlatformTimer(TScriptTimer& t) {
+  if (t.Timer) t.Timer->stop();
 }
 
 // The 99 ms tick of timer Index.
-void ScriptTimerProc(size_t Index) {
-  TScriptTimer& t = Engine.Timers[Index];
+void ScriptTimerProc(size_t index) {
+  TScriptTimer& t = Engine.Timers[index];
   if (t.Paused) return;
   TDateTime now = NowDateTime();
   if (now >= t.Target) {
-    PostScriptEvent("TIMER" + std::to_string(Index + 1) + kKindNames[t.Kind], 0);
+    PostScriptEvent("TIMER" + std::to_string(index + 1) + kKindNames[t.Kind], 0);
     StopPlatformTimer(t);
     now = t.Target;
   }
@@ -64,16 +64,16 @@ void ScriptTimerProc(size_t Index) {
 
 // The moment an alarm is set for: a time alone is today's, or tomorrow's when it is not later
 // than now.
-bool AlarmTarget(const std::string& First, const std::string& Second, TDateTime Now,
-                 TDateTime& Target) {
+bool AlarmTarget(const std::string& first, const std::string& second, TDateTime now,
+                 TDateTime& target) {
   try {
-    if (Second.empty()) {
-      Target = std::trunc(Now) + ParseTime(First);
-      if (Target <= Now) Target += 1;
+    if (second.empty()) {
+      target = std::trunc(now) + ParseTime(first);
+      if (target <= now) target += 1;
     } else {
-      const TDateTime date = ParseDate(First);
-      const TDateTime time = ParseTime(Second);
-      Target = date < 0 ? date - time : date + time;
+      const TDateTime date = ParseDate(first);
+      const TDateTime time = ParseTime(second);
+      target = date < 0 ? date - time : date + time;
     }
     return true;
   } catch (const EConvertError&) {
@@ -89,7 +89,7 @@ struct TTimerKind {
 constexpr TTimerKind kTimerKindRows[] = {{"ALARM", 0}, {"CTDOWN", 1}, {"CHRONO", 2}};
 constexpr auto kTimerKinds = KeywordTable("ALARMCTDOWNCHRONO", kTimerKindRows);
 
-void StartTimer(size_t Index) {
+void StartTimer(size_t index) {
   const std::string kindWord = NextParameter();
   const std::string first = NextParameter();
   const std::string second = NextParameter();
@@ -102,7 +102,7 @@ void StartTimer(size_t Index) {
     return;
   }
   const int kind = row->Kind;
-  TScriptTimer& t = Engine.Timers[Index];
+  TScriptTimer& t = Engine.Timers[index];
   StopPlatformTimer(t);
   const TDateTime now = NowDateTime();
   TDateTime target = 0;
@@ -131,13 +131,13 @@ void StartTimer(size_t Index) {
   if (!t.Timer) {
     t.Timer = std::make_unique<QTimer>();
     t.Timer->setInterval(kTimerPeriodMs);
-    QObject::connect(t.Timer.get(), &QTimer::timeout, [Index] { ScriptTimerProc(Index); });
+    QObject::connect(t.Timer.get(), &QTimer::timeout, [index] { ScriptTimerProc(index); });
   }
   t.Timer->start();
 }
 
-void PauseTimer(size_t Index) {
-  TScriptTimer& t = Engine.Timers[Index];
+void PauseTimer(size_t index) {
+  TScriptTimer& t = Engine.Timers[index];
   const bool on = UpperCase(ParameterOrDefault("ON")) == "ON";
   if (Engine.ErrorCode != 0) return;
   const bool running = t.Timer && t.Timer->isActive();
@@ -152,15 +152,15 @@ void PauseTimer(size_t Index) {
   t.Paused = on;
 }
 
-void StopTimer(size_t Index) {
-  TScriptTimer& t = Engine.Timers[Index];
+void StopTimer(size_t index) {
+  TScriptTimer& t = Engine.Timers[index];
   StopPlatformTimer(t);
   t.Paused = false;
 }
 
 struct TTimerCommand {
   const char* Word;
-  void (*Run)(size_t Index);
+  void (*Run)(size_t index);
 };
 
 // ASSIGN stands in the keyword string but does nothing: it is answered like an unknown word.

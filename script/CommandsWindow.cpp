@@ -40,52 +40,79 @@ struct TVirtualKey {
 };
 
 constexpr TVirtualKey kVirtualKeys[] = {
-    {8, 0xFF08},                                                             // backspace
-    {9, 0xFF09},                                                             // tab
-    {12, 0xFF0B},                                                            // clear
-    {13, 0xFF0D},                                                            // enter
-    {16, kKeyShift},    {17, kKeyControl}, {18, kKeyAlt},     {19, 0xFF13},  // pause
-    {20, 0xFFE5},                                                            // caps lock
-    {27, 0xFF1B},                                                            // escape
-    {144, kKeyNumLock}, {145, 0xFF14},                                       // scroll lock
+    {8, 0xFF08},   // backspace
+    {9, 0xFF09},   // tab
+    {12, 0xFF0B},  // clear
+    {13, 0xFF0D},  // enter
+    {16, kKeyShift},
+    {17, kKeyControl},
+    {18, kKeyAlt},
+    {19, 0xFF13},  // pause
+    {20, 0xFFE5},  // caps lock
+    {27, 0xFF1B},  // escape
+    {144, kKeyNumLock},
+    {145, 0xFF14},  // scroll lock
     {160, 0xFFE1},  // left and right SHIFT, CTRL and ALT
-    {161, 0xFFE2},      {162, 0xFFE3},     {163, 0xFFE4},     {164, 0xFFE9},
-    {165, 0xFFEA},      {166, 0x1008FF26},  // browser back, forward, refresh, stop, search,
-                                            // favourites, home
-    {167, 0x1008FF27},  {168, 0x1008FF29}, {169, 0x1008FF28}, {170, 0x1008FF1B},
-    {171, 0x1008FF30},  {172, 0x1008FF18}, {173, 0x1008FF12},  // mute, volume down, volume up
-    {174, 0x1008FF11},  {175, 0x1008FF13}, {176, 0x1008FF17},  // next, previous, stop, play
-    {177, 0x1008FF16},  {178, 0x1008FF15}, {179, 0x1008FF14}, {180, 0x1008FF19},  // mail
-    {186, ';'},         {187, '='},        {188, ','},        {189, '-'},
-    {190, '.'},         {191, '/'},        {192, '`'},        {219, '['},
-    {220, '\\'},        {221, ']'},        {222, '\''},       {226, '<'},
+    {161, 0xFFE2},
+    {162, 0xFFE3},
+    {163, 0xFFE4},
+    {164, 0xFFE9},
+    {165, 0xFFEA},
+    {166, 0x1008FF26},  // browser back, forward, refresh, stop, search,
+                        // favourites, home
+    {167, 0x1008FF27},
+    {168, 0x1008FF29},
+    {169, 0x1008FF28},
+    {170, 0x1008FF1B},
+    {171, 0x1008FF30},
+    {172, 0x1008FF18},
+    {173, 0x1008FF12},  // mute, volume down, volume up
+    {174, 0x1008FF11},
+    {175, 0x1008FF13},
+    {176, 0x1008FF17},  // next, previous, stop, play
+    {177, 0x1008FF16},
+    {178, 0x1008FF15},
+    {179, 0x1008FF14},
+    {180, 0x1008FF19},  // mail
+    {186, ';'},
+    {187, '='},
+    {188, ','},
+    {189, '-'},
+    {190, '.'},
+    {191, '/'},
+    {192, '`'},
+    {219, '['},
+    {220, '\\'},
+    {221, ']'},
+    {222, '\''},
+    {226, '<'},
 };
 static_assert(std::is_sorted(std::begin(kVirtualKeys), std::end(kVirtualKeys),
-                             [](const TVirtualKey& A, const TVirtualKey& B) {
-                               return A.Code < B.Code;
+                             [](const TVirtualKey& a, const TVirtualKey& b) {
+                               return a.Code < b.Code;
                              }));
 
 // The key symbol of a virtual-key code, 0 for a code without one.
-unsigned long VirtualKeySym(int Code) {
-  if (Code >= 112 && Code <= 135) return 0xFFBE + static_cast<unsigned long>(Code - 112);  // F1-F24
-  const auto* key = std::lower_bound(std::begin(kVirtualKeys), std::end(kVirtualKeys), Code,
-                                     [](const TVirtualKey& K, int C) { return K.Code < C; });
-  return key != std::end(kVirtualKeys) && key->Code == Code ? key->KeySym : 0;
+unsigned long VirtualKeySym(int code) {
+  if (code >= 112 && code <= 135) return 0xFFBE + static_cast<unsigned long>(code - 112);  // F1-F24
+  const auto* key = std::lower_bound(std::begin(kVirtualKeys), std::end(kVirtualKeys), code,
+                                     [](const TVirtualKey& k, int c) { return k.Code < c; });
+  return key != std::end(kVirtualKeys) && key->Code == code ? key->KeySym : 0;
 }
 
-void PressAndRelease(unsigned long KeySym) {
-  if (KeySym == 0) return;
-  InjectKey(KeySym, true);
-  InjectKey(KeySym, false);
+void PressAndRelease(unsigned long keySym) {
+  if (keySym == 0) return;
+  InjectKey(keySym, true);
+  InjectKey(keySym, false);
   FlushWindowSystem();
 }
 
 // The window a target names, or 0: "#" + class name, "%" + decimal handle, "~" + element of
 // the current dialog with a window of its own, otherwise a title.
-TWindowHandle FindTargetWindow(const std::string& Target) {
-  if (!WindowSystemAvailable() || Target.empty()) return 0;
-  const std::string rest = Target.substr(1);
-  switch (Target[0]) {
+TWindowHandle FindTargetWindow(const std::string& target) {
+  if (!WindowSystemAvailable() || target.empty()) return 0;
+  const std::string rest = target.substr(1);
+  switch (target[0]) {
     case '#':
       for (TWindowHandle w : TopLevelWindows())
         if (SameText(WindowClass(w), rest)) return w;
@@ -103,20 +130,20 @@ TWindowHandle FindTargetWindow(const std::string& Target) {
     }
     default:
       for (TWindowHandle w : TopLevelWindows())
-        if (WindowTitle(w) == Target) return w;
+        if (WindowTitle(w) == target) return w;
       return 0;
   }
 }
 
-std::string HandleText(TWindowHandle Window) {
-  return "%" + IntToVarText(static_cast<long long>(Window));
+std::string HandleText(TWindowHandle window) {
+  return "%" + IntToVarText(static_cast<long long>(window));
 }
 
 // WINDOW SEND: the keystroke text typed into the window, one key every OPTION SKDELAY ms.
-void SendKeys(TWindowHandle Window, const std::string& Keys) {
-  Engine.OkFlag = Window != 0;
-  if (Window == 0 || Keys.empty()) return;
-  ActivateWindow(Window);
+void SendKeys(TWindowHandle window, const std::string& keys) {
+  Engine.OkFlag = window != 0;
+  if (window == 0 || keys.empty()) return;
+  ActivateWindow(window);
   FlushWindowSystem();
   if (!CanInjectInput()) {
     Engine.OkFlag = false;
@@ -124,8 +151,8 @@ void SendKeys(TWindowHandle Window, const std::string& Keys) {
   }
   // Modifiers pressed by escape pairs and not yet released.
   bool shift = false, control = false, alt = false;
-  auto typeCharacter = [&](unsigned char Character) {
-    const unsigned long keySym = KeySymOfCharacter(Character);
+  auto typeCharacter = [&](unsigned char character) {
+    const unsigned long keySym = KeySymOfCharacter(character);
     const int level = keySym ? KeyLevelOf(keySym) : -1;
     if (level < 0) return;  // no key of the keyboard gives it
     const bool own = !(shift || control || alt);
@@ -139,9 +166,9 @@ void SendKeys(TWindowHandle Window, const std::string& Keys) {
     if (needShift) InjectKey(kKeyShift, false);
     FlushWindowSystem();
   };
-  for (size_t i = 0; i < Keys.size(); ++i) {
+  for (size_t i = 0; i < keys.size(); ++i) {
     Delay(Engine.Settings.SendKeysDelay);
-    const auto c = static_cast<unsigned char>(Keys[i]);
+    const auto c = static_cast<unsigned char>(keys[i]);
     if (c != 0x7F) {
       if (c >= 32)
         typeCharacter(c);
@@ -149,8 +176,8 @@ void SendKeys(TWindowHandle Window, const std::string& Keys) {
         PressAndRelease(VirtualKeySym(c));
       continue;
     }
-    if (i + 1 >= Keys.size()) break;  // an escape without its code at the end: nothing
-    const auto code = static_cast<unsigned char>(Keys[++i]);
+    if (i + 1 >= keys.size()) break;  // an escape without its code at the end: nothing
+    const auto code = static_cast<unsigned char>(keys[++i]);
     switch (code) {
       case 0xF8:
       case 0xF9:
@@ -189,29 +216,29 @@ void SendKeys(TWindowHandle Window, const std::string& Keys) {
 }
 
 // WINDOW CLICK and RCLICK: a press of the button at a point relative to the window's corner.
-void ClickWindow(TWindowHandle Window, int X, int Y, int Button) {
-  if (Window == 0) return;
-  ActivateWindow(Window);
+void ClickWindow(TWindowHandle window, int x, int y, int button) {
+  if (window == 0) return;
+  ActivateWindow(window);
   TWindowRect rect;
-  if (!WindowRect(Window, rect) || !CanInjectInput()) return;
-  InjectPointerMove(rect.Left + X, rect.Top + Y);
+  if (!WindowRect(window, rect) || !CanInjectInput()) return;
+  InjectPointerMove(rect.Left + x, rect.Top + y);
   FlushWindowSystem();
   Delay(80);
-  InjectButton(Button, true);
+  InjectButton(button, true);
   FlushWindowSystem();
   Delay(40);
-  InjectButton(Button, false);
+  InjectButton(button, false);
   FlushWindowSystem();
 }
 
-void FlashWindow(TWindowHandle Window, int Count, int Interval) {
-  if (Window == 0) return;
-  for (int i = 0; i < Count && !Engine.StopFlag; ++i) {
-    if (i > 0) Delay(Interval);
-    SetWindowAttention(Window, true);
+void FlashWindow(TWindowHandle window, int count, int interval) {
+  if (window == 0) return;
+  for (int i = 0; i < count && !Engine.StopFlag; ++i) {
+    if (i > 0) Delay(interval);
+    SetWindowAttention(window, true);
     FlushWindowSystem();
-    Delay(Interval);
-    SetWindowAttention(Window, false);
+    Delay(interval);
+    SetWindowAttention(window, false);
     FlushWindowSystem();
   }
 }
@@ -226,9 +253,9 @@ int RequiredInteger() {
 }
 
 // The window functions answer this way where no display exists.
-std::string NoDisplay(std::string Result = {}) {
+std::string NoDisplay(std::string result = {}) {
   Engine.OkFlag = false;
-  return Result;
+  return result;
 }
 
 // WINDOW: a sub-command reads what it needs beyond the window (the parameters are read before
@@ -240,75 +267,75 @@ struct TWindowArgs {
 
 void NoArguments(TWindowArgs&) {}
 
-void ReadBounds(TWindowArgs& Args) {
-  for (int& n : Args.Numbers) n = ParamToIntDef(NextParameter(), -1);
+void ReadBounds(TWindowArgs& args) {
+  for (int& n : args.Numbers) n = ParamToIntDef(NextParameter(), -1);
 }
 
-void ReadKeys(TWindowArgs& Args) {
-  Args.Text = RequiredParameter();
+void ReadKeys(TWindowArgs& args) {
+  args.Text = RequiredParameter();
 }
 
-void ReadTitle(TWindowArgs& Args) {
-  Args.Text = NextParameter();
+void ReadTitle(TWindowArgs& args) {
+  args.Text = NextParameter();
 }
 
-void ReadPoint(TWindowArgs& Args) {
-  Args.Numbers[0] = RequiredInteger();
-  Args.Numbers[1] = RequiredInteger();
+void ReadPoint(TWindowArgs& args) {
+  args.Numbers[0] = RequiredInteger();
+  args.Numbers[1] = RequiredInteger();
 }
 
-void ReadFlashes(TWindowArgs& Args) {
-  Args.Numbers[0] = std::clamp(ParamToIntDef(NextParameter(), 1), 0, 100000);
-  Args.Numbers[1] = std::clamp(ParamToIntDef(NextParameter(), 500), 0, 3600000);
+void ReadFlashes(TWindowArgs& args) {
+  args.Numbers[0] = std::clamp(ParamToIntDef(NextParameter(), 1), 0, 100000);
+  args.Numbers[1] = std::clamp(ParamToIntDef(NextParameter(), 500), 0, 3600000);
 }
 
-void Activate(TWindowHandle Window, const TWindowArgs&) {
-  if (Window) ActivateWindow(Window);
-  Engine.OkFlag = Window != 0;
+void Activate(TWindowHandle window, const TWindowArgs&) {
+  if (window) ActivateWindow(window);
+  Engine.OkFlag = window != 0;
 }
 
 template <int State>  // 3 maximized, 2 iconized, 1 normal, 0 hidden
-void ShowAs(TWindowHandle Window, const TWindowArgs&) {
-  if (Window) ShowWindowState(Window, State);
-  Engine.OkFlag = Window != 0;
+void ShowAs(TWindowHandle window, const TWindowArgs&) {
+  if (window) ShowWindowState(window, State);
+  Engine.OkFlag = window != 0;
 }
 
-void Position(TWindowHandle Window, const TWindowArgs& Args) {
+void Position(TWindowHandle window, const TWindowArgs& args) {
   // The parameters are top, left, width, height.
-  const int* n = Args.Numbers;
-  if (Window) MoveWindow(Window, n[1], n[0], n[2], n[3]);
-  Engine.OkFlag = Window != 0;
+  const int* n = args.Numbers;
+  if (window) MoveWindow(window, n[1], n[0], n[2], n[3]);
+  Engine.OkFlag = window != 0;
 }
 
-void OnTop(TWindowHandle Window, const TWindowArgs&) {
-  if (Window) SetWindowOnTop(Window);
+void OnTop(TWindowHandle window, const TWindowArgs&) {
+  if (window) SetWindowOnTop(window);
 }
 
-void Close(TWindowHandle Window, const TWindowArgs&) {
-  if (Window) CloseWindow(Window);
+void Close(TWindowHandle window, const TWindowArgs&) {
+  if (window) CloseWindow(window);
 }
 
-void Send(TWindowHandle Window, const TWindowArgs& Args) {
-  SendKeys(Window, Args.Text);
+void Send(TWindowHandle window, const TWindowArgs& args) {
+  SendKeys(window, args.Text);
 }
 
-void SetText(TWindowHandle Window, const TWindowArgs& Args) {
-  if (Window) SetWindowTitle(Window, Args.Text);
+void SetText(TWindowHandle window, const TWindowArgs& args) {
+  if (window) SetWindowTitle(window, args.Text);
 }
 
 template <int Button>  // 1 left, 3 right
-void Click(TWindowHandle Window, const TWindowArgs& Args) {
-  ClickWindow(Window, Args.Numbers[0], Args.Numbers[1], Button);
+void Click(TWindowHandle window, const TWindowArgs& args) {
+  ClickWindow(window, args.Numbers[0], args.Numbers[1], Button);
 }
 
-void Flash(TWindowHandle Window, const TWindowArgs& Args) {
-  FlashWindow(Window, Args.Numbers[0], Args.Numbers[1]);
+void Flash(TWindowHandle window, const TWindowArgs& args) {
+  FlashWindow(window, args.Numbers[0], args.Numbers[1]);
 }
 
 struct TWindowCommand {
   const char* Word;
-  void (*Read)(TWindowArgs& Args);
-  void (*Run)(TWindowHandle Window, const TWindowArgs& Args);
+  void (*Read)(TWindowArgs& args);
+  void (*Run)(TWindowHandle window, const TWindowArgs& args);
 };
 
 // "CLICK" is first found inside "RCLICK", and its row is selected there.
@@ -342,14 +369,14 @@ void CmdWindow() {
   FlushWindowSystem();
 }
 
-void ListWindows(TListRef& List, const std::string& Letters) {
-  List.SetItems({});
+void ListWindows(TListRef& list, const std::string& letterText) {
+  list.SetItems({});
   if (!WindowSystemAvailable()) {
     Engine.OkFlag = false;
     return;
   }
   std::vector<std::string> items;
-  const std::string letters = UpperCase(Letters);
+  const std::string letters = UpperCase(letterText);
   for (TWindowHandle w : TopLevelWindows()) {
     TFieldList fields;
     for (char c : letters) {
@@ -359,8 +386,8 @@ void ListWindows(TListRef& List, const std::string& Letters) {
     }
     items.push_back(fields.Text());
   }
-  List.SetItems(std::move(items));
-  List.SetIndex(0);
+  list.SetItems(std::move(items));
+  list.SetIndex(0);
 }
 
 std::string FnWinexists() {

@@ -34,15 +34,15 @@ struct TSplit {
   bool Valid = false;
 };
 
-TSplit Split(TDateTime Value) {
+TSplit Split(TDateTime value) {
   TSplit s;
-  if (!std::isfinite(Value) || std::fabs(Value) > 1e9) return s;
-  const double whole = std::trunc(Value);
+  if (!std::isfinite(value) || std::fabs(value) > 1e9) return s;
+  const double whole = std::trunc(value);
   s.Day = static_cast<long long>(whole);
-  s.Ms = std::llround(std::fabs(Value - whole) * kMsPerDay);
+  s.Ms = std::llround(std::fabs(value - whole) * kMsPerDay);
   if (s.Ms >= kMsPerDay) {
     s.Ms = 0;
-    s.Day += Value < 0 ? -1 : 1;
+    s.Day += value < 0 ? -1 : 1;
   }
   s.Valid = true;
   return s;
@@ -50,35 +50,35 @@ TSplit Split(TDateTime Value) {
 
 }  // namespace
 
-bool IsLeapYear(int Year) {
-  return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+bool IsLeapYear(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-int DaysInMonth(int Year, int Month) {
-  if (Month < 1 || Month > 12) return 0;
-  return kMonthDays[IsLeapYear(Year) ? 1 : 0][Month - 1];
+int DaysInMonth(int year, int month) {
+  if (month < 1 || month > 12) return 0;
+  return kMonthDays[IsLeapYear(year) ? 1 : 0][month - 1];
 }
 
-bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Value) {
-  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 ||
-      Day > DaysInMonth(Year, Month))
+bool TryEncodeDate(int year, int month, int day, TDateTime& value) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
     return false;
-  long long day = Day;
-  for (int m = 1; m < Month; ++m) day += DaysInMonth(Year, m);
-  const long long y = Year - 1;
-  Value = static_cast<double>(y * 365 + y / 4 - y / 100 + y / 400 + day - kDateDelta);
+  long long days = day;
+  for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
+  const long long y = year - 1;
+  value = static_cast<double>(y * 365 + y / 4 - y / 100 + y / 400 + days - kDateDelta);
   return true;
 }
 
-TDateTime EncodeDate(int Year, int Month, int Day) {
+TDateTime EncodeDate(int year, int month, int day) {
   TDateTime value;
-  if (!TryEncodeDate(Year, Month, Day, value)) throw EConvertError(kInvalidDateTime);
+  if (!TryEncodeDate(year, month, day, value)) throw EConvertError(kInvalidDateTime);
   return value;
 }
 
-void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day) {
-  Year = Month = Day = 0;
-  const TSplit s = Split(Value);
+void DecodeDate(TDateTime value, int& year, int& month, int& day) {
+  year = month = day = 0;
+  const TSplit s = Split(value);
   const long long number = s.Day + kDateDelta;
   if (!s.Valid || number <= 0 || number > kLastDay) return;
   constexpr long long kD1 = 365, kD4 = kD1 * 4 + 1, kD100 = kD4 * 25 - 1, kD400 = kD100 * 4 + 1;
@@ -102,59 +102,59 @@ void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day) {
     d += kD1;
   }
   y += i;
-  Year = static_cast<int>(y);
+  year = static_cast<int>(y);
   int m = 1;
-  while (d >= DaysInMonth(Year, m)) d -= DaysInMonth(Year, m++);
-  Month = m;
-  Day = static_cast<int>(d) + 1;
+  while (d >= DaysInMonth(year, m)) d -= DaysInMonth(year, m++);
+  month = m;
+  day = static_cast<int>(d) + 1;
 }
 
-int DayOfWeek(TDateTime Value) {
-  const TSplit s = Split(Value);
+int DayOfWeek(TDateTime value) {
+  const TSplit s = Split(value);
   const long long number = s.Day + kDateDelta;
   // Day number 1 (1 January of year 1) was a Monday.
   return static_cast<int>(((number % 7) + 7) % 7) + 1;
 }
 
-bool TryEncodeTime(int Hour, int Minute, int Second, int MilliSecond, TDateTime& Value) {
-  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second < 0 || Second > 59 ||
-      MilliSecond < 0 || MilliSecond > 999)
+bool TryEncodeTime(int hour, int minute, int second, int milliSecond, TDateTime& value) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      milliSecond < 0 || milliSecond > 999)
     return false;
-  Value =
-      static_cast<double>(((Hour * 60LL + Minute) * 60 + Second) * 1000 + MilliSecond) / kMsPerDay;
+  value =
+      static_cast<double>(((hour * 60LL + minute) * 60 + second) * 1000 + milliSecond) / kMsPerDay;
   return true;
 }
 
-TDateTime EncodeTime(int Hour, int Minute, int Second, int MilliSecond) {
+TDateTime EncodeTime(int hour, int minute, int second, int milliSecond) {
   TDateTime value;
-  if (!TryEncodeTime(Hour, Minute, Second, MilliSecond, value))
+  if (!TryEncodeTime(hour, minute, second, milliSecond, value))
     throw EConvertError(kInvalidDateTime);
   return value;
 }
 
-void DecodeTime(TDateTime Value, int& Hour, int& Minute, int& Second, int& MilliSecond) {
-  const long long ms = Split(Value).Ms;
-  Hour = static_cast<int>(ms / 3600000);
-  Minute = static_cast<int>(ms / 60000 % 60);
-  Second = static_cast<int>(ms / 1000 % 60);
-  MilliSecond = static_cast<int>(ms % 1000);
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milliSecond) {
+  const long long ms = Split(value).Ms;
+  hour = static_cast<int>(ms / 3600000);
+  minute = static_cast<int>(ms / 60000 % 60);
+  second = static_cast<int>(ms / 1000 % 60);
+  milliSecond = static_cast<int>(ms % 1000);
 }
 
-TDateTime DosDateToDateTime(uint32_t Packed) {
+TDateTime DosDateToDateTime(uint32_t packed) {
   const TDateTime date =
-      EncodeDate(static_cast<int>(Packed >> 25) + 1980, static_cast<int>(Packed >> 21 & 15),
-                 static_cast<int>(Packed >> 16 & 31));
+      EncodeDate(static_cast<int>(packed >> 25) + 1980, static_cast<int>(packed >> 21 & 15),
+                 static_cast<int>(packed >> 16 & 31));
   const TDateTime time =
-      EncodeTime(static_cast<int>(Packed >> 11 & 31), static_cast<int>(Packed >> 5 & 63),
-                 static_cast<int>(Packed & 31) * 2, 0);
+      EncodeTime(static_cast<int>(packed >> 11 & 31), static_cast<int>(packed >> 5 & 63),
+                 static_cast<int>(packed & 31) * 2, 0);
   return date + time;
 }
 
-uint32_t DateTimeToDosDate(TDateTime Value) {
+uint32_t DateTimeToDosDate(TDateTime value) {
   int year, month, day, hour, minute, second, ms;
-  DecodeDate(Value, year, month, day);
+  DecodeDate(value, year, month, day);
   if (year < 1980 || year > 2099) return 0;
-  DecodeTime(Value, hour, minute, second, ms);
+  DecodeTime(value, hour, minute, second, ms);
   return static_cast<uint32_t>(year - 1980) << 25 | static_cast<uint32_t>(month) << 21 |
          static_cast<uint32_t>(day) << 16 | static_cast<uint32_t>(hour) << 11 |
          static_cast<uint32_t>(minute) << 5 | static_cast<uint32_t>(second / 2);
@@ -174,40 +174,40 @@ bool IsLetter(char c) {
 }
 
 // The pattern at Pos begins with Marker, ignoring case.
-bool StartsWithMarker(std::string_view Pattern, size_t Pos, std::string_view Marker) {
-  if (Pattern.size() - Pos < Marker.size()) return false;
-  for (size_t i = 0; i < Marker.size(); ++i)
-    if (Upper(Pattern[Pos + i]) != Marker[i]) return false;
+bool StartsWithMarker(std::string_view pattern, size_t pos, std::string_view marker) {
+  if (pattern.size() - pos < marker.size()) return false;
+  for (size_t i = 0; i < marker.size(); ++i)
+    if (Upper(pattern[pos + i]) != marker[i]) return false;
   return true;
 }
 
-bool StartsWithClockMarker(std::string_view Pattern, size_t Pos) {
-  return StartsWithMarker(Pattern, Pos, "AM/PM") || StartsWithMarker(Pattern, Pos, "A/P") ||
-         StartsWithMarker(Pattern, Pos, "AMPM");
+bool StartsWithClockMarker(std::string_view pattern, size_t pos) {
+  return StartsWithMarker(pattern, pos, "AM/PM") || StartsWithMarker(pattern, pos, "A/P") ||
+         StartsWithMarker(pattern, pos, "AMPM");
 }
 
 class TDateFormatter {
  public:
-  explicit TDateFormatter(TDateTime Value) {
-    DecodeDate(Value, Year, Month, Day);
-    DecodeTime(Value, Hour, Minute, Second, MilliSecond);
-    WeekDay = DayOfWeek(Value);
+  explicit TDateFormatter(TDateTime value) {
+    DecodeDate(value, Year, Month, Day);
+    DecodeTime(value, Hour, Minute, Second, MilliSecond);
+    WeekDay = DayOfWeek(value);
   }
 
   // Formats a pattern at a nesting level: 1 for the outermost pattern, 2 for a format expanded
   // inside it; a format met at level 2 produces nothing.
-  void Format(std::string_view Pattern, int Level) {
-    if (Level > 2) return;
+  void Format(std::string_view pattern, int level) {
+    if (level > 2) return;
     bool clock12 = false;
     char lastLetter = 0;
     const TDateTimeFormats& f = DateTimeFormats;
     size_t i = 0;
-    while (i < Pattern.size()) {
-      const char c = Pattern[i];
+    while (i < pattern.size()) {
+      const char c = pattern[i];
       if (c == '"' || c == '\'') {
-        const size_t close = Pattern.find(c, i + 1);
-        const size_t end = close == std::string_view::npos ? Pattern.size() : close;
-        Append(Pattern.substr(i + 1, end - i - 1));
+        const size_t close = pattern.find(c, i + 1);
+        const size_t end = close == std::string_view::npos ? pattern.size() : close;
+        Append(pattern.substr(i + 1, end - i - 1));
         i = close == std::string_view::npos ? end : end + 1;
         continue;
       }
@@ -229,22 +229,22 @@ class TDateFormatter {
       char token = Upper(c);
       if (token == 'A') {
         lastLetter = 'A';
-        i = FormatA(Pattern, i, clock12);
+        i = FormatA(pattern, i, clock12);
         continue;
       }
       size_t count = 1;
-      while (i + count < Pattern.size() && Pattern[i + count] == c) ++count;
-      const std::string_view run = Pattern.substr(i, count);
+      while (i + count < pattern.size() && pattern[i + count] == c) ++count;
+      const std::string_view run = pattern.substr(i, count);
       i += count;
       if (token == 'M' && lastLetter == 'H') token = 'N';
       lastLetter = token;
       const int digits = count >= 2 ? 2 : 1;
       switch (token) {
         case 'C':
-          Format(f.ShortDateFormat, Level + 1);
+          Format(f.ShortDateFormat, level + 1);
           if (Hour != 0 || Minute != 0 || Second != 0) {
             Append(" ");
-            Format(f.LongTimeFormat, Level + 1);
+            Format(f.LongTimeFormat, level + 1);
           }
           break;
         case 'D':
@@ -255,9 +255,9 @@ class TDateFormatter {
           else if (count == 4)
             Append(f.LongDayNames[static_cast<size_t>(WeekDay - 1)]);
           else if (count == 5)
-            Format(f.ShortDateFormat, Level + 1);
+            Format(f.ShortDateFormat, level + 1);
           else
-            Format(f.LongDateFormat, Level + 1);
+            Format(f.LongDateFormat, level + 1);
           break;
         case 'M':
           if (count <= 2)
@@ -274,7 +274,7 @@ class TDateFormatter {
           break;
         case 'H': {
           // A clock marker before the next hour token makes this hour one of a 12-hour clock.
-          clock12 = clock12 || MarkerAhead(Pattern, i);
+          clock12 = clock12 || MarkerAhead(pattern, i);
           int hour = Hour;
           if (clock12) hour = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
           AppendNumber(hour, digits);
@@ -287,7 +287,7 @@ class TDateFormatter {
           AppendNumber(Second, digits);
           break;
         case 'T':
-          Format(count == 1 ? f.ShortTimeFormat : f.LongTimeFormat, Level + 1);
+          Format(count == 1 ? f.ShortTimeFormat : f.LongTimeFormat, level + 1);
           break;
         default:
           Append(run);
@@ -299,62 +299,62 @@ class TDateFormatter {
 
  private:
   // The tokens that begin with "A"; returns the position after the token.
-  size_t FormatA(std::string_view Pattern, size_t Pos, bool& Clock12) {
+  size_t FormatA(std::string_view pattern, size_t pos, bool& clock12) {
     const bool morning = Hour < 12;
-    if (StartsWithMarker(Pattern, Pos, "AM/PM")) {
-      Append(Pattern.substr(morning ? Pos : Pos + 3, 2));
-      Clock12 = true;
-      return Pos + 5;
+    if (StartsWithMarker(pattern, pos, "AM/PM")) {
+      Append(pattern.substr(morning ? pos : pos + 3, 2));
+      clock12 = true;
+      return pos + 5;
     }
-    if (StartsWithMarker(Pattern, Pos, "A/P")) {
-      Append(Pattern.substr(morning ? Pos : Pos + 2, 1));
-      Clock12 = true;
-      return Pos + 3;
+    if (StartsWithMarker(pattern, pos, "A/P")) {
+      Append(pattern.substr(morning ? pos : pos + 2, 1));
+      clock12 = true;
+      return pos + 3;
     }
-    if (StartsWithMarker(Pattern, Pos, "AMPM")) {
+    if (StartsWithMarker(pattern, pos, "AMPM")) {
       Append(morning ? DateTimeFormats.TimeAMString : DateTimeFormats.TimePMString);
-      Clock12 = true;
-      return Pos + 4;
+      clock12 = true;
+      return pos + 4;
     }
-    if (StartsWithMarker(Pattern, Pos, "AAAA")) {
+    if (StartsWithMarker(pattern, pos, "AAAA")) {
       Append(DateTimeFormats.LongDayNames[static_cast<size_t>(WeekDay - 1)]);
-      return Pos + 4;
+      return pos + 4;
     }
-    if (StartsWithMarker(Pattern, Pos, "AAA")) {
+    if (StartsWithMarker(pattern, pos, "AAA")) {
       Append(DateTimeFormats.ShortDayNames[static_cast<size_t>(WeekDay - 1)]);
-      return Pos + 3;
+      return pos + 3;
     }
-    Append(Pattern.substr(Pos, 1));
-    return Pos + 1;
+    Append(pattern.substr(pos, 1));
+    return pos + 1;
   }
 
   // A clock marker stands between Pos and the next "H" (or the end), outside quoted text.
-  static bool MarkerAhead(std::string_view Pattern, size_t Pos) {
+  static bool MarkerAhead(std::string_view pattern, size_t pos) {
     char quote = 0;
-    for (size_t i = Pos; i < Pattern.size(); ++i) {
-      const char c = Pattern[i];
+    for (size_t i = pos; i < pattern.size(); ++i) {
+      const char c = pattern[i];
       if (quote) {
         if (c == quote) quote = 0;
       } else if (c == '"' || c == '\'') {
         quote = c;
       } else if (Upper(c) == 'H') {
         return false;
-      } else if (Upper(c) == 'A' && StartsWithClockMarker(Pattern, i)) {
+      } else if (Upper(c) == 'A' && StartsWithClockMarker(pattern, i)) {
         return true;
       }
     }
     return false;
   }
 
-  void Append(std::string_view Text) {
+  void Append(std::string_view text) {
     if (Out.size() >= kMaxFormatted) return;
-    Out.append(Text.substr(0, kMaxFormatted - Out.size()));
+    Out.append(text.substr(0, kMaxFormatted - Out.size()));
   }
 
-  void AppendNumber(int Value, int Digits) {
-    std::string text = std::to_string(Value);
-    if (text.size() < static_cast<size_t>(Digits))
-      text.insert(0, static_cast<size_t>(Digits) - text.size(), '0');
+  void AppendNumber(int value, int digits) {
+    std::string text = std::to_string(value);
+    if (text.size() < static_cast<size_t>(digits))
+      text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
     Append(text);
   }
 
@@ -365,18 +365,18 @@ class TDateFormatter {
 
 }  // namespace
 
-std::string DateTimeToText(std::string_view Pattern, TDateTime Value) {
-  TDateFormatter formatter(Value);
-  formatter.Format(Pattern.empty() ? std::string_view("C") : Pattern, 1);
+std::string DateTimeToText(std::string_view pattern, TDateTime value) {
+  TDateFormatter formatter(value);
+  formatter.Format(pattern.empty() ? std::string_view("C") : pattern, 1);
   return formatter.Text();
 }
 
-std::string DateToText(TDateTime Value) {
-  return DateTimeToText(DateTimeFormats.ShortDateFormat, Value);
+std::string DateToText(TDateTime value) {
+  return DateTimeToText(DateTimeFormats.ShortDateFormat, value);
 }
 
-std::string TimeToText(TDateTime Value) {
-  return DateTimeToText(DateTimeFormats.LongTimeFormat, Value);
+std::string TimeToText(TDateTime value) {
+  return DateTimeToText(DateTimeFormats.LongTimeFormat, value);
 }
 
 // Reading.
@@ -385,29 +385,29 @@ namespace {
 
 class TTextScanner {
  public:
-  explicit TTextScanner(std::string_view Text) : S(Text) {}
+  explicit TTextScanner(std::string_view text) : S(text) {}
 
   void SkipBlanks() {
     while (P < S.size() && S[P] == ' ') ++P;
   }
-  bool Skip(char C) {
-    if (P < S.size() && S[P] == C) {
+  bool Skip(char c) {
+    if (P < S.size() && S[P] == c) {
       ++P;
       return true;
     }
     return false;
   }
   // A number of 1 to MaxDigits digits.
-  bool Number(int MaxDigits, int& Value, int* Digits = nullptr) {
+  bool Number(int maxDigits, int& value, int* digits = nullptr) {
     size_t n = 0;
     long long v = 0;
-    while (P + n < S.size() && n < static_cast<size_t>(MaxDigits) && S[P + n] >= '0' &&
+    while (P + n < S.size() && n < static_cast<size_t>(maxDigits) && S[P + n] >= '0' &&
            S[P + n] <= '9')
       v = v * 10 + (S[P + n++] - '0');
     if (n == 0) return false;
     P += n;
-    Value = static_cast<int>(v);
-    if (Digits) *Digits = static_cast<int>(n);
+    value = static_cast<int>(v);
+    if (digits) *digits = static_cast<int>(n);
     return true;
   }
   // A morning or afternoon marker (the locale's strings, or AM and PM): 0 morning, 1 afternoon,
@@ -430,7 +430,7 @@ class TTextScanner {
   bool AtDigit() const { return P < S.size() && S[P] >= '0' && S[P] <= '9'; }
   bool AtEnd() const { return P >= S.size(); }
   size_t Pos() const { return P; }
-  void SetPos(size_t Pos) { P = Pos; }
+  void SetPos(size_t pos) { P = pos; }
 
  private:
   std::string_view S;
@@ -453,34 +453,34 @@ int CurrentYear() {
 }
 
 // A time from the scanner's position; false when none stands there or it is no valid time.
-bool ScanTime(TTextScanner& Scan, TDateTime& Value) {
-  Scan.SkipBlanks();
-  int marker = Scan.Marker();
-  if (marker >= 0) Scan.SkipBlanks();
+bool ScanTime(TTextScanner& scan, TDateTime& value) {
+  scan.SkipBlanks();
+  int marker = scan.Marker();
+  if (marker >= 0) scan.SkipBlanks();
   int hour = 0, minute = 0, second = 0;
-  if (!Scan.Number(4, hour)) return false;
+  if (!scan.Number(4, hour)) return false;
   const char separator = DateTimeFormats.TimeSeparator;
-  if (Scan.Skip(separator)) {
-    if (!Scan.Number(4, minute)) return false;
-    if (Scan.Skip(separator) && !Scan.Number(4, second)) return false;
+  if (scan.Skip(separator)) {
+    if (!scan.Number(4, minute)) return false;
+    if (scan.Skip(separator) && !scan.Number(4, second)) return false;
   }
-  Scan.SkipBlanks();
+  scan.SkipBlanks();
   if (marker < 0) {
-    marker = Scan.Marker();
-    Scan.SkipBlanks();
+    marker = scan.Marker();
+    scan.SkipBlanks();
   }
   if (marker >= 0) {
     if (hour < 1 || hour > 12) return false;
     if (hour == 12) hour = 0;
     if (marker == 1) hour += 12;
   }
-  return TryEncodeTime(hour, minute, second, 0, Value);
+  return TryEncodeTime(hour, minute, second, 0, value);
 }
 
 }  // namespace
 
-bool TryParseDate(std::string_view Text, TDateTime& Value, size_t& End) {
-  TTextScanner scan(Text);
+bool TryParseDate(std::string_view text, TDateTime& value, size_t& end) {
+  TTextScanner scan(text);
   const char separator = DateTimeFormats.DateSeparator;
   scan.SkipBlanks();
   int n1, n2, n3 = 0, digits1 = 0, digits3 = 0;
@@ -515,27 +515,27 @@ bool TryParseDate(std::string_view Text, TDateTime& Value, size_t& End) {
   }
   scan.Skip(separator);
   scan.SkipBlanks();
-  if (!TryEncodeDate(year, month, day, Value)) return false;
-  End = scan.Pos();
+  if (!TryEncodeDate(year, month, day, value)) return false;
+  end = scan.Pos();
   return true;
 }
 
-TDateTime ParseDate(std::string_view Text) {
+TDateTime ParseDate(std::string_view text) {
   TDateTime value;
   size_t end;
-  if (!TryParseDate(Text, value, end) || end != Text.size()) throw EConvertError(kInvalidDateTime);
+  if (!TryParseDate(text, value, end) || end != text.size()) throw EConvertError(kInvalidDateTime);
   return value;
 }
 
-TDateTime ParseTime(std::string_view Text) {
-  TTextScanner scan(Text);
+TDateTime ParseTime(std::string_view text) {
+  TTextScanner scan(text);
   TDateTime value;
   if (!ScanTime(scan, value) || !scan.AtEnd()) throw EConvertError(kInvalidDateTime);
   return value;
 }
 
-TDateTime ParseDuration(std::string_view Text) {
-  TTextScanner scan(Text);
+TDateTime ParseDuration(std::string_view text) {
+  TTextScanner scan(text);
   scan.SkipBlanks();
   int days;
   if (!scan.Number(9, days)) throw EConvertError(kInvalidDuration);
@@ -562,34 +562,34 @@ TDateTime NowDateTime() {
 namespace {
 
 // The locale name that the environment gives a category, as setlocale(Category, "") would.
-std::string EnvironmentLocale(const char* Category) {
-  for (const char* name : {"LC_ALL", Category, "LANG"}) {
+std::string EnvironmentLocale(const char* category) {
+  for (const char* name : {"LC_ALL", category, "LANG"}) {
     const char* value = std::getenv(name);
     if (value && *value) return value;
   }
   return "C";
 }
 
-bool IsCLocale(const std::string& Name) {
-  return Name == "C" || Name == "POSIX" || Name.rfind("C.", 0) == 0;
+bool IsCLocale(const std::string& name) {
+  return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
 }
 
 // The Qt locale of an environment locale name ("de_DE.UTF-8@euro" is "de_DE").
-QLocale QtLocaleOf(const std::string& Name) {
-  const size_t end = Name.find_first_of(".@");
-  return QLocale(QString::fromStdString(Name.substr(0, end)));
+QLocale QtLocaleOf(const std::string& name) {
+  const size_t end = name.find_first_of(".@");
+  return QLocale(QString::fromStdString(name.substr(0, end)));
 }
 
 // A Qt date format as a pattern: the month letters become "m", the date separator "/", and
 // quoted text stays.
-std::string PatternOf(const QString& Format, char DateSeparator) {
+std::string PatternOf(const QString& format, char dateSeparator) {
   std::string out;
   bool quoted = false;
-  for (const char c : QStringToAnsi(Format)) {
+  for (const char c : QStringToAnsi(format)) {
     if (c == '\'') quoted = !quoted;
     if (!quoted && c == 'M')
       out += 'm';
-    else if (!quoted && c == DateSeparator)
+    else if (!quoted && c == dateSeparator)
       out += '/';
     else
       out += c;
@@ -598,35 +598,35 @@ std::string PatternOf(const QString& Format, char DateSeparator) {
 }
 
 // The first character of a date format that is neither a letter nor quoted text.
-char SeparatorOf(const std::string& Format, char Default) {
-  for (char c : Format) {
+char SeparatorOf(const std::string& format, char Default) {
+  for (char c : format) {
     if (c == '\'' || c == '"') break;
     if (!IsLetter(c) && c != ' ' && c != ',') return c;
   }
   return Default;
 }
 
-void ReadTimeLocale(const QLocale& Locale) {
+void ReadTimeLocale(const QLocale& locale) {
   TDateTimeFormats& f = DateTimeFormats;
-  const QString shortDate = Locale.dateFormat(QLocale::ShortFormat);
+  const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
   f.DateSeparator = SeparatorOf(QStringToAnsi(shortDate), f.DateSeparator);
   f.ShortDateFormat = PatternOf(shortDate, f.DateSeparator);
-  f.LongDateFormat = PatternOf(Locale.dateFormat(QLocale::LongFormat), f.DateSeparator);
+  f.LongDateFormat = PatternOf(locale.dateFormat(QLocale::LongFormat), f.DateSeparator);
   for (int m = 0; m < 12; ++m) {
     f.ShortMonthNames[static_cast<size_t>(m)] =
-        QStringToAnsi(Locale.monthName(m + 1, QLocale::ShortFormat));
+        QStringToAnsi(locale.monthName(m + 1, QLocale::ShortFormat));
     f.LongMonthNames[static_cast<size_t>(m)] =
-        QStringToAnsi(Locale.monthName(m + 1, QLocale::LongFormat));
+        QStringToAnsi(locale.monthName(m + 1, QLocale::LongFormat));
   }
   for (int d = 0; d < 7; ++d) {
     // Qt counts the days from Monday (1) to Sunday (7).
     const int qtDay = d == 0 ? 7 : d;
     f.ShortDayNames[static_cast<size_t>(d)] =
-        QStringToAnsi(Locale.dayName(qtDay, QLocale::ShortFormat));
+        QStringToAnsi(locale.dayName(qtDay, QLocale::ShortFormat));
     f.LongDayNames[static_cast<size_t>(d)] =
-        QStringToAnsi(Locale.dayName(qtDay, QLocale::LongFormat));
+        QStringToAnsi(locale.dayName(qtDay, QLocale::LongFormat));
   }
-  const std::string time = QStringToAnsi(Locale.timeFormat(QLocale::LongFormat));
+  const std::string time = QStringToAnsi(locale.timeFormat(QLocale::LongFormat));
   // The hour's letters, then the separator that follows them.
   const size_t hour = time.find_first_of("hH");
   const bool leadingZero = hour != std::string::npos && hour + 1 < time.size() &&
@@ -636,7 +636,7 @@ void ReadTimeLocale(const QLocale& Locale) {
     if (after != std::string::npos && !IsLetter(time[after])) f.TimeSeparator = time[after];
   }
   const bool clock12 = time.find_first_of("aA") != std::string::npos;
-  const QString am = Locale.amText(), pm = Locale.pmText();
+  const QString am = locale.amText(), pm = locale.pmText();
   if (!am.isEmpty()) f.TimeAMString = QStringToAnsi(am);
   if (!pm.isEmpty()) f.TimePMString = QStringToAnsi(pm);
   const std::string hourFormat = leadingZero ? "hh" : "h";

@@ -21,34 +21,34 @@
 
 namespace {
 
-int AttributesOf(const struct stat& St, const std::string& Name) {
+int AttributesOf(const struct stat& st, const std::string& name) {
   int attributes = 0;
-  if (S_ISDIR(St.st_mode))
+  if (S_ISDIR(st.st_mode))
     attributes |= kAttrFolder;
-  else if (S_ISREG(St.st_mode))
+  else if (S_ISREG(st.st_mode))
     attributes |= kAttrArchive;
   else
     attributes |= kAttrSystem;
-  if (!(St.st_mode & S_IWUSR)) attributes |= kAttrReadOnly;
-  if (!Name.empty() && Name[0] == '.') attributes |= kAttrHidden;
+  if (!(st.st_mode & S_IWUSR)) attributes |= kAttrReadOnly;
+  if (!name.empty() && name[0] == '.') attributes |= kAttrHidden;
   return attributes;
 }
 
-bool Searched(int Attributes, int SearchAttributes) {
-  if ((Attributes & kAttrFolder) && !(SearchAttributes & kAttrFolder)) return false;
-  if ((Attributes & kAttrSystem) && !(SearchAttributes & kAttrSystem)) return false;
+bool Searched(int attributes, int searchAttributes) {
+  if ((attributes & kAttrFolder) && !(searchAttributes & kAttrFolder)) return false;
+  if ((attributes & kAttrSystem) && !(searchAttributes & kAttrSystem)) return false;
   return true;
 }
 
-bool Listed(int Attributes, int Mask) {
-  return Mask == 0 || (Attributes & Mask) != 0;
+bool Listed(int attributes, int mask) {
+  return mask == 0 || (attributes & mask) != 0;
 }
 
 }  // namespace
 
-TFileListOptions ParseFileListOptions(const std::string& Letters) {
+TFileListOptions ParseFileListOptions(const std::string& letters) {
   TFileListOptions o;
-  for (char c : UpperCase(Letters)) {
+  for (char c : UpperCase(letters)) {
     switch (c) {
       case '*':
         o.Attributes |= kAttrFolder;
@@ -89,23 +89,23 @@ TFileListOptions ParseFileListOptions(const std::string& Letters) {
   return o;
 }
 
-bool HasWildcards(const std::string& Name) {
-  return Name.find_first_of("*?") != std::string::npos;
+bool HasWildcards(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
 }
 
-std::vector<TFoundFile> FindFiles(const std::string& Pattern, int SearchAttributes) {
+std::vector<TFoundFile> FindFiles(const std::string& pattern, int searchAttributes) {
   std::vector<TFoundFile> found;
-  const size_t slash = Pattern.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : Pattern.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? Pattern : Pattern.substr(slash + 1);
+  const size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   if (name.empty()) return found;
-  auto add = [&](const std::string& Entry) {
+  auto add = [&](const std::string& entry) {
     struct stat st;
-    if (lstat((folder + Entry).c_str(), &st) != 0) return;
-    if (S_ISLNK(st.st_mode)) stat((folder + Entry).c_str(), &st);  // a link counts as its target
-    const int attributes = AttributesOf(st, Entry);
-    if (!Searched(attributes, SearchAttributes)) return;
-    found.push_back({folder, Entry, attributes, S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0,
+    if (lstat((folder + entry).c_str(), &st) != 0) return;
+    if (S_ISLNK(st.st_mode)) stat((folder + entry).c_str(), &st);  // a link counts as its target
+    const int attributes = AttributesOf(st, entry);
+    if (!Searched(attributes, searchAttributes)) return;
+    found.push_back({folder, entry, attributes, S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0,
                      int64_t(st.st_mtime)});
   };
   if (!HasWildcards(name)) {
@@ -128,26 +128,26 @@ std::vector<TFoundFile> FindFiles(const std::string& Pattern, int SearchAttribut
   return found;
 }
 
-std::optional<TFoundFile> FindFirstListed(const std::string& Pattern,
-                                          const TFileListOptions& Options) {
-  if (Pattern.empty()) return std::nullopt;
-  for (const TFoundFile& f : FindFiles(Pattern, Options.Attributes))
-    if (Listed(f.Attributes, Options.Attributes)) return f;
+std::optional<TFoundFile> FindFirstListed(const std::string& pattern,
+                                          const TFileListOptions& options) {
+  if (pattern.empty()) return std::nullopt;
+  for (const TFoundFile& f : FindFiles(pattern, options.Attributes))
+    if (Listed(f.Attributes, options.Attributes)) return f;
   return std::nullopt;
 }
 
-void ListFiles(const std::string& PatternOrFolder, const TFileListOptions& Options,
-               const std::function<void(const TFoundFile&)>& Add) {
-  std::string pattern = PatternOrFolder;
+void ListFiles(const std::string& patternOrFolder, const TFileListOptions& options,
+               const std::function<void(const TFoundFile&)>& add) {
+  std::string pattern = patternOrFolder;
   if (IsFolder(pattern)) pattern += pattern.back() == '/' ? "*" : "/*";
   const size_t slash = pattern.rfind('/');
   const std::string last = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   // Folders already searched, so that a link back up the tree ends the descent.
   std::vector<std::pair<dev_t, ino_t>> seen;
-  std::function<void(const std::string&)> search = [&](const std::string& Pattern) {
-    for (const TFoundFile& f : FindFiles(Pattern, Options.Attributes)) {
-      if (Listed(f.Attributes, Options.Attributes)) Add(f);
-      if (!Options.Recurse || !(f.Attributes & kAttrFolder)) continue;
+  std::function<void(const std::string&)> search = [&](const std::string& subPattern) {
+    for (const TFoundFile& f : FindFiles(subPattern, options.Attributes)) {
+      if (Listed(f.Attributes, options.Attributes)) add(f);
+      if (!options.Recurse || !(f.Attributes & kAttrFolder)) continue;
       struct stat st;
       const std::string sub = f.Folder + f.Name;
       if (stat(sub.c_str(), &st) != 0) continue;
@@ -160,55 +160,55 @@ void ListFiles(const std::string& PatternOrFolder, const TFileListOptions& Optio
   search(pattern);
 }
 
-std::string FormatFileListEntry(const TFoundFile& File, const TFileListOptions& Options) {
+std::string FormatFileListEntry(const TFoundFile& file, const TFileListOptions& options) {
   TFieldList fields;
-  if (Options.Name) fields.Add(File.Folder + File.Name);
-  if (Options.Link) {
+  if (options.Name) fields.Add(file.Folder + file.Name);
+  if (options.Link) {
     std::string target, description;
-    ReadLinkFile(File.Folder + File.Name, target, description);
+    ReadLinkFile(file.Folder + file.Name, target, description);
     fields.Add(target + "|" + description);
   }
-  if (Options.Size) fields.Add(IntToVarText(File.Size));
-  if (Options.Date) fields.Add(FloatToText(FileTimeToDateTime(File.ModifiedTime, true)));
+  if (options.Size) fields.Add(IntToVarText(file.Size));
+  if (options.Date) fields.Add(FloatToText(FileTimeToDateTime(file.ModifiedTime, true)));
   return fields.Text();
 }
 
-void ReadLinkFile(const std::string& Path, std::string& Target, std::string& Description) {
-  Target.clear();
-  Description.clear();
+void ReadLinkFile(const std::string& path, std::string& target, std::string& description) {
+  target.clear();
+  description.clear();
   std::string content;
-  if (Path.size() < 8 || !SameText(Path.substr(Path.size() - 8), ".desktop") ||
-      !ReadWholeFile(Path, content))
+  if (path.size() < 8 || !SameText(path.substr(path.size() - 8), ".desktop") ||
+      !ReadWholeFile(path, content))
     return;
-  auto value = [&](const char* Key) {
-    return UnescapeEntryValue(IniLookup(content, "Desktop Entry", Key).value_or(""));
+  auto value = [&](const char* key) {
+    return UnescapeEntryValue(IniLookup(content, "Desktop Entry", key).value_or(""));
   };
   // The entry is UTF-8; a file URL is percent-encoded.
   if (value("Type") == "Link") {
     const QUrl url(QString::fromStdString(value("URL")));
-    Target = QStringToAnsi(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    target = QStringToAnsi(url.isLocalFile() ? url.toLocalFile() : url.toString());
   } else {
-    Target = QStringToAnsi(QString::fromStdString(ExecProgram(value("Exec"))));
+    target = QStringToAnsi(QString::fromStdString(ExecProgram(value("Exec"))));
   }
-  Description = QStringToAnsi(QString::fromStdString(value("Comment")));
+  description = QStringToAnsi(QString::fromStdString(value("Comment")));
 }
 
-TDateTime FileTimeToDateTime(int64_t Seconds, bool Packed) {
-  const time_t t = static_cast<time_t>(Seconds);
+TDateTime FileTimeToDateTime(int64_t seconds, bool packed) {
+  const time_t t = static_cast<time_t>(seconds);
   struct tm local;
   TDateTime date = 0, time = 0;
   if (!localtime_r(&t, &local) ||
       !TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date) ||
       !TryEncodeTime(local.tm_hour, local.tm_min,
-                     Packed ? local.tm_sec & ~1 : std::min(local.tm_sec, 59), 0, time))
+                     packed ? local.tm_sec & ~1 : std::min(local.tm_sec, 59), 0, time))
     return 0;
   return date + time;
 }
 
-bool DateTimeToFileTime(TDateTime Value, int64_t& Seconds) {
+bool DateTimeToFileTime(TDateTime value, int64_t& seconds) {
   int year, month, day, hour, minute, second, ms;
-  DecodeDate(Value, year, month, day);
-  DecodeTime(Value, hour, minute, second, ms);
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, ms);
   if (year == 0) return false;
   struct tm local = {};
   local.tm_year = year - 1900;
@@ -220,6 +220,6 @@ bool DateTimeToFileTime(TDateTime Value, int64_t& Seconds) {
   local.tm_isdst = -1;
   const time_t t = mktime(&local);
   if (t == static_cast<time_t>(-1)) return false;
-  Seconds = static_cast<int64_t>(t);
+  seconds = static_cast<int64_t>(t);
   return true;
 }

@@ -50,7 +50,7 @@ std::optional<TFoundFile> FindFirstListed(const std::string& Pattern,
 // select is passed to Add, and with the recursion option the search goes on in every folder it
 // found, with the same pattern.
 void ListFiles(const std::string& PatternOrFolder, const TFileListOptions& Options,
-               const std::function<void(const TFoundFile&)>& Add);
+               const std::function<void(const TFoundFile&)>& add);
 
 // The listing line of an entry (FormatFileListEntry): the selected fields, in the order name,
 // link target and description, size, date, joined by the field separator.

@@ -22,29 +22,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string BaseName(const std::string& Path) {
-  std::string p = Path;
+std::string BaseName(const std::string& path) {
+  std::string p = path;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   const size_t slash = p.rfind('/');
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-bool Ask(const std::string& Text) {
-  return ScriptMessageBox(Engine.ScriptTitle, Text, 4 | 32) == kIdYes;
+bool Ask(const std::string& text) {
+  return ScriptMessageBox(Engine.ScriptTitle, text, 4 | 32) == kIdYes;
 }
 
-void ShowError(const TFileOpOptions& Options, const std::string& Path, int Error) {
-  if (Options.ShowErrors)
-    ScriptMessageBox(Engine.ScriptTitle, "Cannot process " + Path + ": " + std::strerror(Error),
+void ShowError(const TFileOpOptions& options, const std::string& path, int error) {
+  if (options.ShowErrors)
+    ScriptMessageBox(Engine.ScriptTitle, "Cannot process " + path + ": " + std::strerror(error),
                      16);
 }
 
 // Copies one file through a temporary file, keeping its permissions and modification time.
-bool CopyOneFile(const std::string& From, const std::string& To) {
-  FILE* in = std::fopen(From.c_str(), "rb");
+bool CopyOneFile(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
   if (!in) return false;
   TAtomicFile out;
-  bool ok = out.Open(To);
+  bool ok = out.Open(to);
   char buffer[1 << 16];
   size_t n;
   while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = out.Write({buffer, n});
@@ -61,72 +61,72 @@ bool CopyOneFile(const std::string& From, const std::string& To) {
 }
 
 // Copies a file, a link or a whole folder.
-bool CopyEntry(const std::string& From, const std::string& To, int& Error) {
+bool CopyEntry(const std::string& source, const std::string& target, int& error) {
   struct stat st;
-  if (lstat(From.c_str(), &st) != 0) {
-    Error = errno;
+  if (lstat(source.c_str(), &st) != 0) {
+    error = errno;
     return false;
   }
   std::error_code ec;
   if (S_ISLNK(st.st_mode)) {
-    fs::remove(To, ec);
-    fs::copy_symlink(From, To, ec);
+    fs::remove(target, ec);
+    fs::copy_symlink(source, target, ec);
   } else if (S_ISDIR(st.st_mode)) {
     // Never into itself.
-    const fs::path from = fs::weakly_canonical(From, ec), to = fs::weakly_canonical(To, ec);
+    const fs::path from = fs::weakly_canonical(source, ec), to = fs::weakly_canonical(target, ec);
     const std::string f = from.string() + "/", t = to.string() + "/";
     if (t.compare(0, f.size(), f) == 0) {
-      Error = EINVAL;
+      error = EINVAL;
       return false;
     }
-    fs::create_directories(To, ec);
+    fs::create_directories(target, ec);
     if (ec) {
-      Error = ec.value();
+      error = ec.value();
       return false;
     }
-    for (const auto& e : fs::directory_iterator(From, ec))
-      if (!CopyEntry(e.path().string(), To + "/" + e.path().filename().string(), Error))
+    for (const auto& e : fs::directory_iterator(source, ec))
+      if (!CopyEntry(e.path().string(), target + "/" + e.path().filename().string(), error))
         return false;
-  } else if (!CopyOneFile(From, To)) {
-    Error = errno ? errno : EIO;
+  } else if (!CopyOneFile(source, target)) {
+    error = errno ? errno : EIO;
     return false;
   }
-  if (ec) Error = ec.value();
+  if (ec) error = ec.value();
   return !ec;
 }
 
-bool DeleteEntry(const std::string& Path, const TFileOpOptions& Options, int& Error) {
-  if (IsRootOrEmpty(Path)) {
-    Error = EPERM;
+bool DeleteEntry(const std::string& path, const TFileOpOptions& options, int& error) {
+  if (IsRootOrEmpty(path)) {
+    error = EPERM;
     return false;
   }
-  if (Options.AllowUndo) {
-    if (MoveToTrash(Path)) return true;
-    Error = errno ? errno : EIO;
+  if (options.AllowUndo) {
+    if (MoveToTrash(path)) return true;
+    error = errno ? errno : EIO;
     return false;
   }
   std::error_code ec;
-  fs::remove_all(Path, ec);
-  Error = ec.value();
+  fs::remove_all(path, ec);
+  error = ec.value();
   return !ec;
 }
 
-bool MoveEntry(const std::string& From, const std::string& To, int& Error) {
-  if (std::rename(From.c_str(), To.c_str()) == 0) return true;
+bool MoveEntry(const std::string& from, const std::string& to, int& error) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   if (errno != EXDEV) {
-    Error = errno;
+    error = errno;
     return false;
   }
   // Another file system: copy, then remove the original.
   TFileOpOptions plain;
-  return CopyEntry(From, To, Error) && DeleteEntry(From, plain, Error);
+  return CopyEntry(from, to, error) && DeleteEntry(from, plain, error);
 }
 
 // The trash's file-name encoding of a path (every byte but unreserved ones and "/" escaped).
-std::string EscapePath(const std::string& Path) {
+std::string EscapePath(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : Path) {
+  for (unsigned char c : path) {
     if (std::isalnum(c) || std::strchr("/-._~", c)) {
       out += static_cast<char>(c);
     } else {
@@ -140,14 +140,14 @@ std::string EscapePath(const std::string& Path) {
 
 }  // namespace
 
-bool Exists(const std::string& Path) {
+bool Exists(const std::string& path) {
   struct stat st;
-  return lstat(Path.c_str(), &st) == 0;
+  return lstat(path.c_str(), &st) == 0;
 }
 
-bool IsFolder(const std::string& Path) {
+bool IsFolder(const std::string& path) {
   struct stat st;
-  return stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 namespace {
@@ -166,7 +166,7 @@ constexpr auto kFileOpOptions = KeywordTable("ALLOWUNDOCONFIRMSHOWERRORS", kFile
 
 }  // namespace
 
-bool ReadFileOpOptions(TFileOpOptions& Options) {
+bool ReadFileOpOptions(TFileOpOptions& options) {
   while (Engine.Pos < Engine.Line.size() && Engine.ErrorCode == 0) {
     const std::string word = NextParameter();
     if (word.empty()) continue;
@@ -175,18 +175,18 @@ bool ReadFileOpOptions(TFileOpOptions& Options) {
       ScriptError(14);
       return false;
     }
-    Options.*(option->Flag) = true;
+    options.*(option->Flag) = true;
   }
   return Engine.ErrorCode == 0;
 }
 
-std::vector<std::string> ExpandSources(const std::string& List) {
+std::vector<std::string> ExpandSources(const std::string& list) {
   std::vector<std::string> out;
   size_t at = 0;
-  while (at <= List.size()) {
-    size_t end = List.find_first_of("\r\n", at);
-    if (end == std::string::npos) end = List.size();
-    const std::string name = List.substr(at, end - at);
+  while (at <= list.size()) {
+    size_t end = list.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = list.size();
+    const std::string name = list.substr(at, end - at);
     at = end + 1;
     if (name.empty()) continue;
     if (!HasWildcards(BaseName(name))) {
@@ -198,52 +198,52 @@ std::vector<std::string> ExpandSources(const std::string& List) {
   return out;
 }
 
-bool RunFileOperation(TFileOp Op, const std::vector<std::string>& Sources,
-                      const std::string& Destination, const TFileOpOptions& Options) {
-  if (Sources.empty()) return false;
-  const bool intoFolder = Op != TFileOp::Delete && (Sources.size() > 1 || IsFolder(Destination));
-  if (intoFolder && !IsFolder(Destination)) {
+bool RunFileOperation(TFileOp op, const std::vector<std::string>& sources,
+                      const std::string& destination, const TFileOpOptions& options) {
+  if (sources.empty()) return false;
+  const bool intoFolder = op != TFileOp::Delete && (sources.size() > 1 || IsFolder(destination));
+  if (intoFolder && !IsFolder(destination)) {
     std::error_code ec;
-    fs::create_directories(Destination, ec);
+    fs::create_directories(destination, ec);
     if (ec) {
-      ShowError(Options, Destination, ec.value());
+      ShowError(options, destination, ec.value());
       return false;
     }
   }
-  for (const std::string& source : Sources) {
+  for (const std::string& source : sources) {
     int error = 0;
     if (!Exists(source)) {
-      ShowError(Options, source, ENOENT);
+      ShowError(options, source, ENOENT);
       return false;
     }
     bool ok = true;
-    if (Op == TFileOp::Delete) {
-      if (Options.Confirm && !Ask("Delete " + source + "?")) continue;
-      ok = DeleteEntry(source, Options, error);
+    if (op == TFileOp::Delete) {
+      if (options.Confirm && !Ask("Delete " + source + "?")) continue;
+      ok = DeleteEntry(source, options, error);
     } else {
-      const std::string target = intoFolder ? Destination + "/" + BaseName(source) : Destination;
-      if (Options.Confirm && Exists(target) && !Ask("Replace " + target + "?")) continue;
+      const std::string target = intoFolder ? destination + "/" + BaseName(source) : destination;
+      if (options.Confirm && Exists(target) && !Ask("Replace " + target + "?")) continue;
       ok =
-          Op == TFileOp::Copy ? CopyEntry(source, target, error) : MoveEntry(source, target, error);
+          op == TFileOp::Copy ? CopyEntry(source, target, error) : MoveEntry(source, target, error);
     }
     if (!ok) {
-      ShowError(Options, source, error ? error : EIO);
+      ShowError(options, source, error ? error : EIO);
       return false;
     }
   }
   return true;
 }
 
-bool IsRootOrEmpty(const std::string& Path) {
-  if (TrimText(Path).empty()) return true;
+bool IsRootOrEmpty(const std::string& path) {
+  if (TrimText(path).empty()) return true;
   std::error_code ec;
-  const fs::path full = fs::weakly_canonical(fs::absolute(Path, ec), ec);
+  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
   return ec || full == full.root_path();
 }
 
-bool MoveToTrash(const std::string& Path) {
+bool MoveToTrash(const std::string& path) {
   std::error_code ec;
-  const std::string full = fs::absolute(Path, ec).lexically_normal().string();
+  const std::string full = fs::absolute(path, ec).lexically_normal().string();
   if (ec) return false;
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");

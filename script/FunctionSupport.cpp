@@ -10,11 +10,11 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
 
-int IntegerArgument(std::string* Text) {
+int IntegerArgument(std::string* textOut) {
   const std::string text = NextArgument();
   const int value = StrToIntCode(text);
   Engine.OkFlag = value != kBadInteger;
-  if (Text) *Text = text;
+  if (textOut) *textOut = text;
   return value;
 }
 
@@ -28,14 +28,14 @@ bool MoreArguments() {
   return Engine.ArgStop < Engine.Line.size() && Engine.Line[Engine.ArgStop] == ',';
 }
 
-void TFieldList::Add(const std::string& Field) {
+void TFieldList::Add(const std::string& field) {
   if (!Empty) Joined += Engine.Settings.FieldSeparator;
-  Joined += Field;
+  Joined += field;
   Empty = false;
 }
 
-void TFieldList::Add(long long Number) {
-  Add(std::to_string(Number));
+void TFieldList::Add(long long number) {
+  Add(std::to_string(number));
 }
 
 namespace {
@@ -51,40 +51,40 @@ locale_t CLocale() {
 
 }  // namespace
 
-std::optional<double> TextToFloat(std::string_view Text) {
+std::optional<double> TextToFloat(std::string_view text) {
   const char separator = Engine.Settings.DecimalSeparator;
   size_t i = 0;
-  const size_t n = Text.size();
-  while (i < n && Text[i] == ' ') ++i;
+  const size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
   // The number rewritten with "." for strtod in the C locale.
   std::string number;
-  if (i < n && (Text[i] == '+' || Text[i] == '-')) number += Text[i++];
+  if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
   bool digits = false;
-  while (i < n && IsDigit(Text[i])) {
-    number += Text[i++];
+  while (i < n && IsDigit(text[i])) {
+    number += text[i++];
     digits = true;
   }
-  if (i < n && Text[i] == separator) {
+  if (i < n && text[i] == separator) {
     number += '.';
     ++i;
-    while (i < n && IsDigit(Text[i])) {
-      number += Text[i++];
+    while (i < n && IsDigit(text[i])) {
+      number += text[i++];
       digits = true;
     }
   }
   if (!digits) return std::nullopt;
-  if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     number += 'e';
     ++i;
-    if (i < n && (Text[i] == '+' || Text[i] == '-')) number += Text[i++];
+    if (i < n && (text[i] == '+' || text[i] == '-')) number += text[i++];
     bool exponent = false;
-    while (i < n && IsDigit(Text[i])) {
-      number += Text[i++];
+    while (i < n && IsDigit(text[i])) {
+      number += text[i++];
       exponent = true;
     }
     if (!exponent) return std::nullopt;
   }
-  while (i < n && Text[i] == ' ') ++i;
+  while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
   const double value = strtod_l(number.c_str(), nullptr, CLocale());
   if (!std::isfinite(value)) return std::nullopt;
@@ -93,27 +93,27 @@ std::optional<double> TextToFloat(std::string_view Text) {
 
 namespace {
 
-std::string WithSeparator(std::string Text) {
+std::string WithSeparator(std::string text) {
   const char separator = Engine.Settings.DecimalSeparator;
-  for (char& c : Text)
+  for (char& c : text)
     if (c == '.') c = separator;
-  return Text;
+  return text;
 }
 
 }  // namespace
 
-std::string FloatToText(double Value) {
+std::string FloatToText(double value) {
   char buffer[64];
   const auto r =
-      std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 6);
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
   return WithSeparator(std::string(buffer, r.ptr));
 }
 
-std::string FixedToText(double Value, int Precision) {
+std::string FixedToText(double value, int precision) {
   // A double has at most 309 digits before the point.
-  std::string buffer(static_cast<size_t>(Precision) + 330, '\0');
-  const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value,
-                               std::chars_format::fixed, Precision);
+  std::string buffer(static_cast<size_t>(precision) + 330, '\0');
+  const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                               std::chars_format::fixed, precision);
   buffer.resize(static_cast<size_t>(r.ptr - buffer.data()));
   return WithSeparator(std::move(buffer));
 }
@@ -161,14 +161,14 @@ unsigned char LowerOf(unsigned char c) {
 
 }  // namespace
 
-std::string AnsiUpperCase(std::string_view Text) {
-  std::string out(Text);
+std::string AnsiUpperCase(std::string_view text) {
+  std::string out(text);
   for (char& c : out) c = static_cast<char>(UpperOf(static_cast<unsigned char>(c)));
   return out;
 }
 
-std::string AnsiLowerCase(std::string_view Text) {
-  std::string out(Text);
+std::string AnsiLowerCase(std::string_view text) {
+  std::string out(text);
   for (char& c : out) c = static_cast<char>(LowerOf(static_cast<unsigned char>(c)));
   return out;
 }

@@ -95,8 +95,8 @@ const TFunctionEntry kGroupUZ[] = {
 };
 
 template <size_t N>
-constexpr TKeywordGroup<TFunctionEntry> Group(const char* Keywords, const TFunctionEntry (&E)[N]) {
-  return {Keywords, E, N};
+constexpr TKeywordGroup<TFunctionEntry> Group(const char* keywords, const TFunctionEntry (&e)[N]) {
+  return {keywords, e, N};
 }
 
 }  // namespace

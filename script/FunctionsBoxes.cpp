@@ -27,17 +27,17 @@ bool NeedDialog() {
   return false;
 }
 
-std::string Hex(uint32_t Value, int Digits) {
+std::string Hex(uint32_t value, int digits) {
   char text[16];
-  std::snprintf(text, sizeof text, "%0*X", Digits, Value);
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
   return text;
 }
 
 // The colour of a script colour value on this display; system colours come from the palette.
-QColor DisplayColor(uint32_t Color) {
-  if (!(Color & kSystemColorBit)) return QColor(RedOf(Color), GreenOf(Color), BlueOf(Color));
+QColor DisplayColor(uint32_t color) {
+  if (!(color & kSystemColorBit)) return QColor(RedOf(color), GreenOf(color), BlueOf(color));
   const QPalette palette = QApplication::palette();
-  switch (Color & 0xFF) {
+  switch (color & 0xFF) {
     case 5:
       return palette.color(QPalette::Base);
     case 7:
@@ -56,27 +56,27 @@ QColor DisplayColor(uint32_t Color) {
   }
 }
 
-uint32_t ColorValue(const QColor& Color) {
-  return RgbColor(Color.red(), Color.green(), Color.blue());
+uint32_t ColorValue(const QColor& color) {
+  return RgbColor(color.red(), color.green(), color.blue());
 }
 
 // The chosen colour in the OPTION COLORDLG display mode.
-std::string ColorResult(uint32_t Color) {
+std::string ColorResult(uint32_t color) {
   const std::string& mode = Engine.Settings.ColorDialogDisplay;
-  const int r = RedOf(Color), g = GreenOf(Color), b = BlueOf(Color);
+  const int r = RedOf(color), g = GreenOf(color), b = BlueOf(color);
   const uint32_t rgb =
       static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-  if (mode == "HEXONLY") return "$" + Hex(Color, 8);
+  if (mode == "HEXONLY") return "$" + Hex(color, 8);
   if (mode == "RGBONLY")
     return std::to_string(r) + "|" + std::to_string(g) + "|" + std::to_string(b);
   if (mode == "WEBONLY") return "#" + Hex(rgb, 6);
-  if (const auto name = ColorName(Color)) return *name;
+  if (const auto name = ColorName(color)) return *name;
   return Hex(rgb, 6);
 }
 
 // The script list that a text names, or null.
-TScriptList* ScriptListOf(const std::string& Text) {
-  const auto number = ParseWholeNumber(Text);
+TScriptList* ScriptListOf(const std::string& text) {
+  const auto number = ParseWholeNumber(text);
   if (!number || *number < 1 || *number > kScriptListCount) return nullptr;
   return Engine.Lists[static_cast<size_t>(*number - 1)].get();
 }
@@ -171,7 +171,7 @@ std::string FnFontdlg() {
   Engine.OkFlag = false;
   if (!EnsureApplication()) return {};
   const TScriptSettings& s = Engine.Settings;
-  const auto flag = [&s](int Bit) { return (s.FontDialogFlags >> Bit & 1) != 0; };
+  const auto flag = [&s](int bit) { return (s.FontDialogFlags >> bit & 1) != 0; };
   QFont font(AnsiToQString(name), std::max(size, 1));
   font.setBold(style.find('B') != std::string::npos);
   font.setItalic(style.find('I') != std::string::npos);

@@ -16,14 +16,14 @@ namespace {
 enum class TIntOp { Sum, Diff, Prod, Div, Mod, Succ, Pred };
 
 // Reads the operands of an integer function and computes it in 32 bits with every fault caught.
-std::string IntegerArithmetic(TIntOp Op) {
-  const bool unary = Op == TIntOp::Succ || Op == TIntOp::Pred;
+std::string IntegerArithmetic(TIntOp op) {
+  const bool unary = op == TIntOp::Succ || op == TIntOp::Pred;
   const int a = IntegerArgument();
   const int b = unary ? 0 : IntegerArgument();
   bool bad = a == kBadInteger || b == kBadInteger;
   int result = 0;
   bool fault = false;
-  switch (Op) {
+  switch (op) {
     case TIntOp::Sum:
       fault = __builtin_add_overflow(a, b, &result);
       // Every further argument up to ")" is added as well.
@@ -43,7 +43,7 @@ std::string IntegerArithmetic(TIntOp Op) {
     case TIntOp::Mod:
       // The minimum divided by -1 does not fit, and the processor traps on it for both.
       fault = b == 0 || (a == INT32_MIN && b == -1);
-      if (!fault) result = Op == TIntOp::Div ? a / b : a % b;
+      if (!fault) result = op == TIntOp::Div ? a / b : a % b;
       break;
     case TIntOp::Succ:
       fault = __builtin_add_overflow(a, 1, &result);
@@ -74,39 +74,39 @@ std::optional<double> NumberArgument() {
 }
 
 // The text of a floating-point result, or error 26 when there is no finite result.
-std::string FloatResult(double Value) {
-  if (!std::isfinite(Value)) {
+std::string FloatResult(double value) {
+  if (!std::isfinite(value)) {
     ScriptError(26);
     return {};
   }
-  return FloatToText(Value);
+  return FloatToText(value);
 }
 
-std::string Binary(double (*Op)(double, double)) {
+std::string Binary(double (*op)(double, double)) {
   const std::optional<double> a = NumberArgument();
   const std::optional<double> b = NumberArgument();
   if (!a || !b) return {};
-  return FloatResult(Op(*a, *b));
+  return FloatResult(op(*a, *b));
 }
 
-std::string Unary(double (*Op)(double)) {
+std::string Unary(double (*op)(double)) {
   const std::optional<double> a = NumberArgument();
   if (!a) return {};
-  return FloatResult(Op(*a));
+  return FloatResult(op(*a));
 }
 
 // Width and precision of FORMAT: digits, optionally a point and more digits. Only the precision
 // matters, as the result is trimmed of the padding a width adds. Nothing for any other text.
-std::optional<int> FormatPrecision(const std::string& Pattern) {
+std::optional<int> FormatPrecision(const std::string& pattern) {
   constexpr int kMaxPrecision = 1000;
   size_t i = 0;
-  while (i < Pattern.size() && Pattern[i] >= '0' && Pattern[i] <= '9') ++i;
-  if (i == Pattern.size()) return 6;
-  if (Pattern[i] != '.') return std::nullopt;
+  while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') ++i;
+  if (i == pattern.size()) return 6;
+  if (pattern[i] != '.') return std::nullopt;
   long precision = 0;
-  for (++i; i < Pattern.size(); ++i) {
-    if (Pattern[i] < '0' || Pattern[i] > '9') return std::nullopt;
-    precision = precision * 10 + (Pattern[i] - '0');
+  for (++i; i < pattern.size(); ++i) {
+    if (pattern[i] < '0' || pattern[i] > '9') return std::nullopt;
+    precision = precision * 10 + (pattern[i] - '0');
     if (precision > kMaxPrecision) return std::nullopt;
   }
   return static_cast<int>(precision);

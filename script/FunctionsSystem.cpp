@@ -41,11 +41,11 @@ std::string CurrentFolder() {
 }
 
 // The first line of /proc/meminfo that begins with Key, in KB; -1 when there is none.
-long long MemInfo(const std::string& Key) {
+long long MemInfo(const std::string& key) {
   std::ifstream in("/proc/meminfo");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind(Key + ":", 0) == 0) return std::atoll(line.c_str() + Key.size() + 1);
+    if (line.rfind(key + ":", 0) == 0) return std::atoll(line.c_str() + key.size() + 1);
   return -1;
 }
 
@@ -85,24 +85,24 @@ struct TMount {
 };
 
 // Octal escapes of the mount table ("\040" for a blank).
-std::string Unescape(const std::string& Text) {
+std::string Unescape(const std::string& text) {
   std::string out;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] == '\\' && i + 3 < Text.size()) {
-      const std::string digits = Text.substr(i + 1, 3);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size()) {
+      const std::string digits = text.substr(i + 1, 3);
       if (digits.find_first_not_of("01234567") == std::string::npos) {
         out += static_cast<char>(std::stoi(digits, nullptr, 8));
         i += 3;
         continue;
       }
     }
-    out += Text[i];
+    out += text[i];
   }
   return out;
 }
 
 // The mount that holds the file-system device Id (the last such line of the mount table).
-bool FindMount(dev_t Id, TMount& Mount) {
+bool FindMount(dev_t id, TMount& mount) {
   std::ifstream in("/proc/self/mountinfo");
   std::string line;
   bool found = false;
@@ -113,7 +113,7 @@ bool FindMount(dev_t Id, TMount& Mount) {
     fields >> mountId >> parent >> numbers >> root >> point;
     unsigned major = 0, minor = 0;
     if (std::sscanf(numbers.c_str(), "%u:%u", &major, &minor) != 2) continue;
-    if (makedev(major, minor) != Id) continue;
+    if (makedev(major, minor) != id) continue;
     const size_t dash = line.find(" - ");
     if (dash == std::string::npos) continue;
     std::istringstream tail(line.substr(dash + 3));
@@ -121,8 +121,8 @@ bool FindMount(dev_t Id, TMount& Mount) {
     tail >> m.Type >> m.Device;
     m.Point = Unescape(point);
     m.Device = Unescape(m.Device);
-    m.Id = Id;
-    Mount = m;
+    m.Id = id;
+    mount = m;
     found = true;
   }
   return found;
@@ -130,16 +130,16 @@ bool FindMount(dev_t Id, TMount& Mount) {
 
 // The name of the link in Folder that points to Device ("" when none does): the label or the
 // identifier of a block device.
-std::string DeviceLink(const std::string& Folder, const std::string& Device) {
-  char* target = realpath(Device.c_str(), nullptr);
+std::string DeviceLink(const std::string& folder, const std::string& devicePath) {
+  char* target = realpath(devicePath.c_str(), nullptr);
   if (!target) return {};
   const std::string device = target;
   std::free(target);
   std::string found;
-  if (DIR* dir = opendir(Folder.c_str())) {
+  if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
       if (entry->d_name[0] == '.') continue;
-      char* link = realpath((Folder + "/" + entry->d_name).c_str(), nullptr);
+      char* link = realpath((folder + "/" + entry->d_name).c_str(), nullptr);
       if (!link) continue;
       if (device == link) found = Unescape(entry->d_name);
       std::free(link);
@@ -151,16 +151,16 @@ std::string DeviceLink(const std::string& Folder, const std::string& Device) {
 }
 
 // "Removable", "Fixed", "Network", "CD-ROM" or "RAM" for a mount.
-std::string DriveType(const TMount& Mount) {
+std::string DriveType(const TMount& mount) {
   static const char* const kNetwork[] = {"nfs",        "nfs4", "cifs", "smb3", "smbfs",    "sshfs",
                                          "fuse.sshfs", "9p",   "afs",  "ceph", "glusterfs"};
   for (const char* t : kNetwork)
-    if (Mount.Type == t) return "Network";
-  if (Mount.Type == "iso9660" || Mount.Type == "udf") return "CD-ROM";
-  if (Mount.Type == "tmpfs" || Mount.Type == "ramfs") return "RAM";
+    if (mount.Type == t) return "Network";
+  if (mount.Type == "iso9660" || mount.Type == "udf") return "CD-ROM";
+  if (mount.Type == "tmpfs" || mount.Type == "ramfs") return "RAM";
   // A whole disk or its partition that the kernel marks removable.
   const std::string base =
-      "/sys/dev/block/" + std::to_string(major(Mount.Id)) + ":" + std::to_string(minor(Mount.Id));
+      "/sys/dev/block/" + std::to_string(major(mount.Id)) + ":" + std::to_string(minor(mount.Id));
   for (const std::string& file : {base + "/removable", base + "/../removable"}) {
     std::ifstream in(file);
     int removable = 0;
@@ -170,9 +170,9 @@ std::string DriveType(const TMount& Mount) {
 }
 
 // The 32-bit serial number of a file system as eight hexadecimal digits.
-std::string SerialNumber(const struct statvfs& Info) {
+std::string SerialNumber(const struct statvfs& info) {
   char text[16];
-  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(Info.f_fsid & 0xFFFFFFFFu));
+  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(info.f_fsid & 0xFFFFFFFFu));
   return text;
 }
 

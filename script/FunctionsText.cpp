@@ -12,20 +12,20 @@
 
 namespace {
 
-std::string Truth(bool Value) {
-  return Value ? "1" : "";
+std::string Truth(bool value) {
+  return value ? "1" : "";
 }
 
 // The escape byte that starts a keystroke code in a WINDOW SEND text.
 constexpr char kKeyEscape = 0x7F;
 
 // The keys between a press and a release code.
-std::string HeldKeys(unsigned char Press) {
+std::string HeldKeys(unsigned char press) {
   const std::string keys = NextArgument();
-  std::string out{kKeyEscape, static_cast<char>(Press)};
+  std::string out{kKeyEscape, static_cast<char>(press)};
   out += keys;
   out += kKeyEscape;
-  out += static_cast<char>(Press + 1);
+  out += static_cast<char>(press + 1);
   return out;
 }
 
@@ -36,11 +36,11 @@ struct TRange {
   size_t First = 0, Last = 0;
 };
 
-TRange SubstringRange(const std::string& Text) {
+TRange SubstringRange(const std::string& text) {
   const int from = IntegerArgument();
   int to = ParamToIntDef(NextArgument(), 0);
   if (from < 1) return {};
-  const long long length = static_cast<long long>(Text.size());
+  const long long length = static_cast<long long>(text.size());
   long long last = to == 0 ? from : to < 0 ? to + length : to;
   last = std::min(last, length);
   TRange r;
@@ -51,24 +51,25 @@ TRange SubstringRange(const std::string& Text) {
 }
 
 // Where the folder part of a file name ends: after its last "/" or "\" (0 when it has none).
-size_t FolderEnd(const std::string& Name) {
-  const size_t slash = Name.find_last_of("/\\");
+size_t FolderEnd(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
 // Where the extension (with its dot) begins in a file name; the name's length when it has none.
-size_t ExtensionStart(const std::string& Name) {
-  const size_t dot = Name.rfind('.');
-  return dot == std::string::npos || dot < FolderEnd(Name) ? Name.size() : dot;
+size_t ExtensionStart(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot < FolderEnd(name) ? name.size() : dot;
 }
 
 // Both texts read as numbers (neither beginning with "E"), or nothing.
-std::optional<std::pair<double, double>> BothNumbers(const std::string& A, const std::string& B) {
+std::optional<std::pair<double, double>> BothNumbers(const std::string& first,
+                                                     const std::string& second) {
   auto startsWithE = [](const std::string& s) {
     return !s.empty() && (s[0] == 'E' || s[0] == 'e');
   };
-  if (startsWithE(A) || startsWithE(B)) return std::nullopt;
-  const std::optional<double> a = TextToFloat(A), b = TextToFloat(B);
+  if (startsWithE(first) || startsWithE(second)) return std::nullopt;
+  const std::optional<double> a = TextToFloat(first), b = TextToFloat(second);
   if (!a || !b) return std::nullopt;
   return std::make_pair(*a, *b);
 }

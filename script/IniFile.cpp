@@ -28,18 +28,18 @@ struct TIniLine {
   size_t Begin = 0, End = 0, Next = 0;
 };
 
-std::vector<TIniLine> SplitLines(std::string_view Text) {
+std::vector<TIniLine> SplitLines(std::string_view text) {
   std::vector<TIniLine> lines;
   size_t at = 0;
-  while (at < Text.size()) {
+  while (at < text.size()) {
     TIniLine line;
     line.Begin = at;
-    size_t lf = Text.find('\n', at);
-    line.Next = lf == std::string_view::npos ? Text.size() : lf + 1;
-    line.End = lf == std::string_view::npos ? Text.size() : lf;
-    if (line.End > line.Begin && Text[line.End - 1] == '\r') --line.End;
+    size_t lf = text.find('\n', at);
+    line.Next = lf == std::string_view::npos ? text.size() : lf + 1;
+    line.End = lf == std::string_view::npos ? text.size() : lf;
+    if (line.End > line.Begin && text[line.End - 1] == '\r') --line.End;
     at = line.Next;
-    const std::string_view body = Trim(Text.substr(line.Begin, line.End - line.Begin));
+    const std::string_view body = Trim(text.substr(line.Begin, line.End - line.Begin));
     if (body.empty() || body[0] == ';') {
       line.Kind = TIniLine::Other;
     } else if (body[0] == '[') {
@@ -63,21 +63,21 @@ struct TSectionRange {
   size_t First = 0, Last = 0;
 };
 
-std::optional<TSectionRange> FindSection(const std::vector<TIniLine>& Lines,
-                                         std::string_view Section) {
-  for (size_t i = 0; i < Lines.size(); ++i) {
-    if (Lines[i].Kind != TIniLine::Section || !SameText(Lines[i].Name, Section)) continue;
+std::optional<TSectionRange> FindSection(const std::vector<TIniLine>& lines,
+                                         std::string_view section) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].Kind != TIniLine::Section || !SameText(lines[i].Name, section)) continue;
     size_t j = i + 1;
-    while (j < Lines.size() && Lines[j].Kind != TIniLine::Section) ++j;
+    while (j < lines.size() && lines[j].Kind != TIniLine::Section) ++j;
     return TSectionRange{i, j};
   }
   return std::nullopt;
 }
 
-const TIniLine* FindKey(const std::vector<TIniLine>& Lines, TSectionRange Range,
-                        std::string_view Key) {
-  for (size_t i = Range.First + 1; i < Range.Last; ++i)
-    if (Lines[i].Kind == TIniLine::Key && SameText(Lines[i].Name, Key)) return &Lines[i];
+const TIniLine* FindKey(const std::vector<TIniLine>& lines, TSectionRange range,
+                        std::string_view key) {
+  for (size_t i = range.First + 1; i < range.Last; ++i)
+    if (lines[i].Kind == TIniLine::Key && SameText(lines[i].Name, key)) return &lines[i];
   return nullptr;
 }
 
@@ -87,12 +87,12 @@ bool HasLineBreak(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::string> IniLookup(std::string_view Content, std::string_view Section,
-                                     std::string_view Key) {
-  const std::vector<TIniLine> lines = SplitLines(Content);
-  const auto range = FindSection(lines, Trim(Section));
+std::optional<std::string> IniLookup(std::string_view content, std::string_view sectionName,
+                                     std::string_view keyName) {
+  const std::vector<TIniLine> lines = SplitLines(content);
+  const auto range = FindSection(lines, Trim(sectionName));
   if (!range) return std::nullopt;
-  const TIniLine* key = FindKey(lines, *range, Trim(Key));
+  const TIniLine* key = FindKey(lines, *range, Trim(keyName));
   if (!key || !key->Value) return std::nullopt;
   std::string_view value = *key->Value;
   if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
@@ -101,70 +101,70 @@ std::optional<std::string> IniLookup(std::string_view Content, std::string_view 
   return std::string(value);
 }
 
-std::optional<std::string> IniUpdate(std::string_view Content, std::string_view Section,
-                                     std::string_view Key, std::string_view Value) {
-  const std::string_view section = Trim(Section), key = Trim(Key);
-  if (section.empty() || key.empty() || HasLineBreak(Section) || HasLineBreak(Key) ||
-      HasLineBreak(Value) || section.find(']') != std::string_view::npos ||
+std::optional<std::string> IniUpdate(std::string_view content, std::string_view sectionName,
+                                     std::string_view keyName, std::string_view value) {
+  const std::string_view section = Trim(sectionName), key = Trim(keyName);
+  if (section.empty() || key.empty() || HasLineBreak(sectionName) || HasLineBreak(keyName) ||
+      HasLineBreak(value) || section.find(']') != std::string_view::npos ||
       key.find('=') != std::string_view::npos || key[0] == ';' || key[0] == '[')
     return std::nullopt;
   // New lines take the text's own line end: LF when it uses bare LFs, else CR LF.
-  const size_t lf = Content.find('\n');
+  const size_t lf = content.find('\n');
   const std::string eol =
-      lf != std::string_view::npos && (lf == 0 || Content[lf - 1] != '\r') ? "\n" : "\r\n";
-  const std::vector<TIniLine> lines = SplitLines(Content);
+      lf != std::string_view::npos && (lf == 0 || content[lf - 1] != '\r') ? "\n" : "\r\n";
+  const std::vector<TIniLine> lines = SplitLines(content);
   std::string out;
   const auto range = FindSection(lines, section);
   if (!range) {
-    out = Content;
+    out = content;
     if (!out.empty() && out.back() != '\n') out += eol;
     out.append("[").append(section).append("]").append(eol);
-    out.append(key).append("=").append(Value).append(eol);
+    out.append(key).append("=").append(value).append(eol);
     return out;
   }
   if (const TIniLine* found = FindKey(lines, *range, key)) {
     // The key keeps its spelling; its line becomes key=value.
-    out.append(Content.substr(0, found->Begin));
-    out.append(found->Name).append("=").append(Value);
-    out.append(Content.substr(found->End));
+    out.append(content.substr(0, found->Begin));
+    out.append(found->Name).append("=").append(value);
+    out.append(content.substr(found->End));
     return out;
   }
   // After the section's last line that is not blank.
   size_t after = range->First;
   for (size_t i = range->First + 1; i < range->Last; ++i)
     if (lines[i].End > lines[i].Begin &&
-        !Trim(Content.substr(lines[i].Begin, lines[i].End - lines[i].Begin)).empty())
+        !Trim(content.substr(lines[i].Begin, lines[i].End - lines[i].Begin)).empty())
       after = i;
   const TIniLine& line = lines[after];
-  out.append(Content.substr(0, line.Next));
-  if (line.Next == line.Begin || Content[line.Next - 1] != '\n') out += eol;  // no line end yet
-  out.append(key).append("=").append(Value).append(eol);
-  out.append(Content.substr(line.Next));
+  out.append(content.substr(0, line.Next));
+  if (line.Next == line.Begin || content[line.Next - 1] != '\n') out += eol;  // no line end yet
+  out.append(key).append("=").append(value).append(eol);
+  out.append(content.substr(line.Next));
   return out;
 }
 
-std::string ReadIniString(const std::string& File, std::string_view Section, std::string_view Key,
-                          std::string_view Default, int Size) {
+std::string ReadIniString(const std::string& file, std::string_view section, std::string_view key,
+                          std::string_view Default, int size) {
   std::string content;
   std::optional<std::string> value;
-  if (ReadWholeFile(File, content)) value = IniLookup(content, Section, Key);
+  if (ReadWholeFile(file, content)) value = IniLookup(content, section, key);
   if (!value) {
     std::string_view d = Default;
     while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
     value = std::string(d);
   }
-  const size_t room = Size > 1 ? static_cast<size_t>(Size - 1) : 0;
+  const size_t room = size > 1 ? static_cast<size_t>(size - 1) : 0;
   if (value->size() > room) value->resize(room);
   return *value;
 }
 
-bool WriteIniString(const std::string& File, std::string_view Section, std::string_view Key,
-                    std::string_view Value) {
+bool WriteIniString(const std::string& file, std::string_view section, std::string_view key,
+                    std::string_view value) {
   std::string content;
-  if (!ReadWholeFile(File, content)) {
-    if (access(File.c_str(), F_OK) == 0) return false;  // there, but not readable
+  if (!ReadWholeFile(file, content)) {
+    if (access(file.c_str(), F_OK) == 0) return false;  // there, but not readable
     content.clear();
   }
-  const auto updated = IniUpdate(content, Section, Key, Value);
-  return updated && WriteFileAtomically(File, *updated);
+  const auto updated = IniUpdate(content, section, key, value);
+  return updated && WriteFileAtomically(file, *updated);
 }

@@ -25,27 +25,27 @@ void LoadCurrentLine() {
 }
 
 // The line begins with Prefix (upper case), ignoring case.
-bool LineStarts(const std::string& Line, std::string_view Prefix) {
-  if (Line.size() < Prefix.size()) return false;
-  return SameText(std::string_view(Line).substr(0, Prefix.size()), Prefix);
+bool LineStarts(const std::string& line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  return SameText(std::string_view(line).substr(0, prefix.size()), prefix);
 }
 
 // Scans forward from the line after the current one for the line that closes the current block:
 // a line beginning with Open adds a level, one beginning with Close removes one, and at level 0
 // execution continues after that line. When the script ends first: error Missing.
-void SkipToClosingLine(std::string_view Open, std::string_view Close, int Missing) {
+void SkipToClosingLine(std::string_view open, std::string_view close, int missing) {
   int depth = 1;
   for (int i = Engine.CurrentLine + 1; i < LineCount(); ++i) {
     const std::string& line = Engine.Lines[i];
-    if (LineStarts(line, Open)) {
+    if (LineStarts(line, open)) {
       ++depth;
-    } else if (LineStarts(line, Close) && --depth == 0) {
+    } else if (LineStarts(line, close) && --depth == 0) {
       Engine.CurrentLine = i;
       LoadCurrentLine();
       return;
     }
   }
-  ScriptError(Missing);
+  ScriptError(missing);
 }
 
 // A condition is true when the parameter, trimmed of blanks and control characters, is not empty.
@@ -53,7 +53,7 @@ bool NextCondition() {
   return !TrimText(NextParameter()).empty();
 }
 
-void Assignment(const std::string& Name) {
+void Assignment(const std::string& name) {
   const std::string& s = Engine.Line;
   size_t& p = Engine.Pos;
   bool equals = false;
@@ -64,7 +64,7 @@ void Assignment(const std::string& Name) {
   }
   // An error raised while the value was read ends the run only when the loop regains control:
   // the variable still receives what was read (seen when an error trap continues the run).
-  AssignVariable(Name, NextParameter());
+  AssignVariable(name, NextParameter());
 }
 
 }  // namespace
@@ -128,9 +128,9 @@ void InterpretScript() {
   if (DialogExists()) Engine.Dialogs->ResetCursor();
 }
 
-bool JumpToLabel(const std::string& Name) {
+bool JumpToLabel(const std::string& name) {
   if (Engine.ErrorCode != 0) return false;
-  const auto found = Engine.Labels.find(UpperCase(":" + Name));
+  const auto found = Engine.Labels.find(UpperCase(":" + name));
   if (found == Engine.Labels.end()) {
     ScriptError(12);
     return false;

@@ -22,26 +22,26 @@ std::string Expanded;
 
 // Appends the value of a reference, unless the line would grow past its limit (error 14, the
 // reference is then dropped).
-void AppendValue(const std::string& Value) {
+void AppendValue(const std::string& value) {
   const size_t rest = Engine.Line.size() - std::min(Engine.Pos, Engine.Line.size());
-  if (Expanded.size() + Value.size() + rest > kMaxLineText) {
+  if (Expanded.size() + value.size() + rest > kMaxLineText) {
     ScriptError(14);
     return;
   }
-  Expanded += Value;
+  Expanded += value;
 }
 
 bool StopsPlainText(char c) {
   return c == ',' || c == ')' || c == '"' || c == '%' || c == '@';
 }
 
-std::string ReadParameter(bool Argument) {
+std::string ReadParameter(bool argument) {
   const std::string& s = Engine.Line;
   size_t& p = Engine.Pos;
   // A parameter of the command starts a new expansion; an argument adds to its call's.
   if (Engine.FunctionDepth == 0) Expanded.clear();
   if (p >= s.size()) {
-    if (Argument) {
+    if (argument) {
       Engine.ArgStop = s.size();
       ++Engine.ArgsRead;
     }
@@ -51,7 +51,7 @@ std::string ReadParameter(bool Argument) {
   const size_t start = Expanded.size();
   while (p < s.size()) {
     const char c = s[p];
-    if (c == ',' || (Argument && c == ')')) break;
+    if (c == ',' || (argument && c == ')')) break;
     if (c == '"') {
       // Everything up to the closing quote (or the line's end) is taken literally.
       const size_t q = s.find('"', p + 1);
@@ -70,7 +70,7 @@ std::string ReadParameter(bool Argument) {
     }
   }
   std::string result = Expanded.substr(start);
-  if (Argument) {
+  if (argument) {
     Engine.ArgStop = p;
     ++Engine.ArgsRead;
   }

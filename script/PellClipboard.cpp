@@ -43,15 +43,15 @@ void TPellClipboard::Adding() {
   }
 }
 
-bool TPellClipboard::SetBuffer(const QString& Format, const QByteArray& Data) {
+bool TPellClipboard::SetBuffer(const QString& format, const QByteArray& data) {
   Open();
   Adding();
   QClipboard* clipboard = SystemClipboard();
   if (clipboard) {
-    Written[Format] = Data;
-    auto* data = new QMimeData;
-    for (const auto& [format, bytes] : Written) data->setData(format, bytes);
-    clipboard->setMimeData(data);
+    Written[format] = data;
+    auto* mime = new QMimeData;
+    for (const auto& [kind, bytes] : Written) mime->setData(kind, bytes);
+    clipboard->setMimeData(mime);
   }
   Close();
   return clipboard != nullptr;
@@ -65,14 +65,14 @@ std::string TPellClipboard::GetAsText() {
   return text;
 }
 
-bool TPellClipboard::SetAsText(const std::string& Text) {
-  return SetBuffer(kClipboardText, AnsiToQString(Text).toUtf8());
+bool TPellClipboard::SetAsText(const std::string& text) {
+  return SetBuffer(kClipboardText, AnsiToQString(text).toUtf8());
 }
 
-bool TPellClipboard::HasFormat(const QString& Format) {
+bool TPellClipboard::HasFormat(const QString& format) {
   QClipboard* clipboard = SystemClipboard();
   const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-  return data && data->hasFormat(Format);
+  return data && data->hasFormat(format);
 }
 
 TPellClipboard& ScriptClipboard() {

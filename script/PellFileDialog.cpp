@@ -8,12 +8,12 @@
 
 namespace {
 
-std::vector<std::string> SplitAt(const std::string& Text, char Separator) {
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
-    const size_t at = Text.find(Separator, start);
-    parts.push_back(Text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    const size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
     if (at == std::string::npos) return parts;
     start = at + 1;
   }
@@ -21,8 +21,8 @@ std::vector<std::string> SplitAt(const std::string& Text, char Separator) {
 
 }  // namespace
 
-std::string QtNameFilters(const std::string& Filter) {
-  const std::vector<std::string> parts = SplitAt(Filter, '|');
+std::string QtNameFilters(const std::string& filter) {
+  const std::vector<std::string> parts = SplitAt(filter, '|');
   std::string out;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     std::string description = parts[i];
@@ -44,18 +44,18 @@ std::string QtNameFilters(const std::string& Filter) {
   return out;
 }
 
-void TPellFileDialog::SetInitialDir(const std::string& Path) {
-  InitialDir = Path;
+void TPellFileDialog::SetInitialDir(const std::string& path) {
+  InitialDir = path;
   if (InitialDir.size() > 1 && InitialDir.back() == '/') InitialDir.pop_back();
 }
 
-bool TPellFileDialog::Execute(bool Save) {
+bool TPellFileDialog::Execute(bool save) {
   if (!EnsureApplication()) return false;
   QFileDialog dialog(ScriptOwnerWindow(), AnsiToQString(Title));
   dialog.setObjectName(QStringLiteral("FileDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (Save)
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (save)
     dialog.setFileMode(QFileDialog::AnyFile);
   else
     dialog.setFileMode((Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles

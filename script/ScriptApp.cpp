@@ -43,8 +43,8 @@ const TButtonKind kNo{kIdNo, "No", QMessageBox::NoRole};
 const TButtonKind kTryAgain{kIdTryAgain, "Try Again", QMessageBox::AcceptRole};
 const TButtonKind kContinue{kIdContinue, "Continue", QMessageBox::AcceptRole};
 
-std::vector<TButtonKind> ButtonsOfType(int Type) {
-  switch (Type & 0xF) {
+std::vector<TButtonKind> ButtonsOfType(int type) {
+  switch (type & 0xF) {
     case 1:
       return {kOk, kCancel};
     case 2:
@@ -62,8 +62,8 @@ std::vector<TButtonKind> ButtonsOfType(int Type) {
   }
 }
 
-QMessageBox::Icon IconOfType(int Type) {
-  switch (Type & 0xF0) {
+QMessageBox::Icon IconOfType(int type) {
+  switch (type & 0xF0) {
     case 0x10:
       return QMessageBox::Critical;
     case 0x20:
@@ -78,8 +78,8 @@ QMessageBox::Icon IconOfType(int Type) {
 }
 
 // Line ends of the script's texts (CR LF, or a lone CR) as the widgets want them.
-QString DisplayText(const std::string& Text) {
-  QString out = AnsiToQString(Text);
+QString DisplayText(const std::string& text) {
+  QString out = AnsiToQString(text);
   out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   out.replace(QChar(u'\r'), QChar(u'\n'));
   return out;
@@ -112,18 +112,18 @@ QWidget* ScriptOwnerWindow() {
   return DialogExists() ? Engine.Dialogs->CurrentWindow() : nullptr;
 }
 
-int ScriptMessageBox(const std::string& Caption, const std::string& Text, int Type) {
-  if (Engine.MessageBoxHandler) return Engine.MessageBoxHandler(Caption, Text, Type);
-  const std::vector<TButtonKind> kinds = ButtonsOfType(Type);
+int ScriptMessageBox(const std::string& caption, const std::string& text, int type) {
+  if (Engine.MessageBoxHandler) return Engine.MessageBoxHandler(caption, text, type);
+  const std::vector<TButtonKind> kinds = ButtonsOfType(type);
   if (!EnsureApplication()) {
     // Nowhere to show it: the text goes to stderr and the first button answers.
-    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Text.c_str());
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return kinds.front().Code;
   }
-  QMessageBox box(IconOfType(Type), DisplayText(Caption), DisplayText(Text), QMessageBox::NoButton,
+  QMessageBox box(IconOfType(type), DisplayText(caption), DisplayText(text), QMessageBox::NoButton,
                   ScriptOwnerWindow());
   box.setTextFormat(Qt::PlainText);
-  box.setProperty("ravelinType", Type);
+  box.setProperty("ravelinType", type);
   QAbstractButton* escape = nullptr;
   std::vector<QPushButton*> buttons;
   for (size_t i = 0; i < kinds.size(); ++i) {
@@ -135,7 +135,7 @@ int ScriptMessageBox(const std::string& Caption, const std::string& Text, int Ty
   }
   if (!escape && kinds.size() == 1) escape = buttons.front();
   if (escape) box.setEscapeButton(escape);
-  const size_t defaultIndex = std::min<size_t>((Type >> 8) & 0xF, kinds.size() - 1);
+  const size_t defaultIndex = std::min<size_t>((type >> 8) & 0xF, kinds.size() - 1);
   box.setDefaultButton(buttons[defaultIndex]);
   box.exec();
   if (QAbstractButton* clicked = box.clickedButton()) {
@@ -145,20 +145,20 @@ int ScriptMessageBox(const std::string& Caption, const std::string& Text, int Ty
   return escape ? escape->property("ravelinCode").toInt() : kinds.front().Code;
 }
 
-QString AnsiToQString(const std::string& Text) {
+QString AnsiToQString(const std::string& text) {
   QString out;
-  out.reserve(static_cast<qsizetype>(Text.size()));
-  for (char ch : Text) {
+  out.reserve(static_cast<qsizetype>(text.size()));
+  for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     out.append(QChar(c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : char16_t(c)));
   }
   return out;
 }
 
-std::string QStringToAnsi(const QString& Text) {
+std::string QStringToAnsi(const QString& text) {
   std::string out;
-  out.reserve(static_cast<size_t>(Text.size()));
-  for (QChar q : Text) {
+  out.reserve(static_cast<size_t>(text.size()));
+  for (QChar q : text) {
     const char16_t u = q.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
       out.push_back(static_cast<char>(u));

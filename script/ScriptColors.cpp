@@ -38,10 +38,10 @@ const char* const kSystemColorNames[] = {
     "BTNHIGHLIGHT", "3DDKSHADOW",     "3DLIGHT",       "INFOTEXT",        "INFOBK",
 };
 
-std::optional<uint32_t> HexValue(std::string_view Text) {
-  if (Text.empty() || Text.size() > 8) return std::nullopt;
+std::optional<uint32_t> HexValue(std::string_view text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
   uint32_t value = 0;
-  for (char c : Text) {
+  for (char c : text) {
     int digit;
     if (c >= '0' && c <= '9')
       digit = c - '0';
@@ -58,20 +58,20 @@ std::optional<uint32_t> HexValue(std::string_view Text) {
 
 }  // namespace
 
-int32_t ColorFromName(std::string_view Text) {
+int32_t ColorFromName(std::string_view text) {
   // Three decimal values.
-  const size_t bar1 = Text.find('|');
-  const size_t bar2 = bar1 == std::string_view::npos ? bar1 : Text.find('|', bar1 + 1);
-  if (bar2 != std::string_view::npos && Text.find('|', bar2 + 1) == std::string_view::npos) {
-    const auto r = ParseWholeNumber(Text.substr(0, bar1));
-    const auto g = ParseWholeNumber(Text.substr(bar1 + 1, bar2 - bar1 - 1));
-    const auto b = ParseWholeNumber(Text.substr(bar2 + 1));
+  const size_t bar1 = text.find('|');
+  const size_t bar2 = bar1 == std::string_view::npos ? bar1 : text.find('|', bar1 + 1);
+  if (bar2 != std::string_view::npos && text.find('|', bar2 + 1) == std::string_view::npos) {
+    const auto r = ParseWholeNumber(text.substr(0, bar1));
+    const auto g = ParseWholeNumber(text.substr(bar1 + 1, bar2 - bar1 - 1));
+    const auto b = ParseWholeNumber(text.substr(bar2 + 1));
     if (r && g && b)
       return static_cast<int32_t>(static_cast<uint32_t>(*r) + static_cast<uint32_t>(*g) * 256u +
                                   static_cast<uint32_t>(*b) * 65536u);
   }
   // A colour word.
-  std::string word = UpperCase(Text);
+  std::string word = UpperCase(text);
   if (word.rfind("CL", 0) == 0) word.erase(0, 2);
   word = word.substr(0, 4);
   if (!word.empty()) {
@@ -80,22 +80,22 @@ int32_t ColorFromName(std::string_view Text) {
       return static_cast<int32_t>(kWordColors[std::min((at + 1) / 4, std::size(kWordColors) - 1)]);
   }
   // Hexadecimal.
-  if (!Text.empty() && Text[0] == '$') {
-    const auto v = HexValue(Text.substr(1));
+  if (!text.empty() && text[0] == '$') {
+    const auto v = HexValue(text.substr(1));
     return v ? static_cast<int32_t>(*v) : kNoColor;
   }
-  const auto v = HexValue(!Text.empty() && Text[0] == '#' ? Text.substr(1) : Text);
+  const auto v = HexValue(!text.empty() && text[0] == '#' ? text.substr(1) : text);
   if (!v) return kNoColor;
   return static_cast<int32_t>((*v & 0xFF00FF00u) | (*v >> 16 & 0xFF) | (*v & 0xFF) << 16);
 }
 
-std::optional<std::string> ColorName(uint32_t Color) {
-  if (Color & kSystemColorBit) {
-    const uint32_t index = Color & 0xFFFFFF;
+std::optional<std::string> ColorName(uint32_t color) {
+  if (color & kSystemColorBit) {
+    const uint32_t index = color & 0xFFFFFF;
     if (index < std::size(kSystemColorNames)) return kSystemColorNames[index];
     return std::nullopt;
   }
   for (const auto& named : kNamedColors)
-    if (named.Color == Color) return named.Name;
+    if (named.Color == color) return named.Name;
   return std::nullopt;
 }

@@ -2,9 +2,9 @@
 
 TScriptEngine Engine;
 
-void PostScriptEvent(const std::string& Name, int DialogIndex) {
-  Engine.PendingEvent = Name;
-  Engine.PendingEventDialog = DialogIndex;
+void PostScriptEvent(const std::string& name, int dialogIndex) {
+  Engine.PendingEvent = name;
+  Engine.PendingEventDialog = dialogIndex;
   AnnouncePendingEvent(true);
 }
 

@@ -4,20 +4,20 @@
 
 #include <algorithm>
 
-bool TScriptFile::OpenExisting(const std::string& FileName) {
+bool TScriptFile::OpenExisting(const std::string& fileName) {
   Close();
   struct stat st;
-  if (stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  Stream = std::fopen(FileName.c_str(), "rb");
-  Name = FileName;
+  if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  Stream = std::fopen(fileName.c_str(), "rb");
+  Name = fileName;
   return Stream != nullptr;
 }
 
-bool TScriptFile::Create(const std::string& FileName) {
+bool TScriptFile::Create(const std::string& fileName) {
   Close();
   auto temporary = std::make_unique<TAtomicFile>();
-  if (!temporary->Open(FileName)) return false;
-  Name = FileName;
+  if (!temporary->Open(fileName)) return false;
+  Name = fileName;
   Stream = temporary->File();
   Temporary = std::move(temporary);
   return true;
@@ -36,21 +36,21 @@ bool TScriptFile::PrepareWrite() {
   return true;
 }
 
-std::string TScriptFile::Read(size_t Count) {
+std::string TScriptFile::Read(size_t count) {
   std::string bytes;
   if (!Stream) return bytes;
   const int64_t left = Size() - Position();
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(left, Count))));
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(left, count))));
   // A write just before leaves the stream in writing mode; a seek switches it to reading.
   fseeko(Stream, 0, SEEK_CUR);
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), Stream));
   return bytes;
 }
 
-bool TScriptFile::Write(const std::string& Bytes) {
+bool TScriptFile::Write(const std::string& bytes) {
   if (!PrepareWrite()) return false;
   fseeko(Stream, 0, SEEK_CUR);
-  return std::fwrite(Bytes.data(), 1, Bytes.size(), Stream) == Bytes.size();
+  return std::fwrite(bytes.data(), 1, bytes.size(), Stream) == bytes.size();
 }
 
 int64_t TScriptFile::Position() const {
@@ -64,8 +64,8 @@ int64_t TScriptFile::Size() const {
   return fstat(fileno(Stream), &st) == 0 ? st.st_size : 0;
 }
 
-bool TScriptFile::Seek(int64_t To) {
-  return Stream && To >= 0 && To <= Size() && fseeko(Stream, To, SEEK_SET) == 0;
+bool TScriptFile::Seek(int64_t to) {
+  return Stream && to >= 0 && to <= Size() && fseeko(Stream, to, SEEK_SET) == 0;
 }
 
 bool TScriptFile::Close() {

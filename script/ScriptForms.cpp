@@ -14,38 +14,38 @@
 
 namespace {
 
-QScreen* FormScreen(QWidget* Owner) {
-  if (Owner && Owner->screen()) return Owner->screen();
+QScreen* FormScreen(QWidget* owner) {
+  if (owner && owner->screen()) return owner->screen();
   return QGuiApplication::primaryScreen();
 }
 
 }  // namespace
 
-std::optional<std::string> ShowInputBox(const std::string& Caption, const std::string& Prompt,
-                                        const std::string& Text, bool Password) {
+std::optional<std::string> ShowInputBox(const std::string& caption, const std::string& promptText,
+                                        const std::string& text, bool password) {
   if (!EnsureApplication()) return std::nullopt;
   QWidget* owner = ScriptOwnerWindow();
   QDialog form(owner);
   form.setObjectName(QStringLiteral("InputBox"));
-  form.setWindowTitle(AnsiToQString(Caption));
+  form.setWindowTitle(AnsiToQString(caption));
   if (owner) form.setFont(owner->font());
 
   // Every size is in eighths of a twelfth of an inch.
   QScreen* screen = FormScreen(owner);
   const int ppi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
   const int u = std::max(ppi / 12, 1);
-  auto scaled = [u](int Eighths) { return u * Eighths / 8; };
+  auto scaled = [u](int eighths) { return u * eighths / 8; };
   const int width = scaled(270), height = scaled(98);
   form.setFixedSize(width, height);
 
-  auto* prompt = new QLabel(AnsiToQString(Prompt), &form);
+  auto* prompt = new QLabel(AnsiToQString(promptText), &form);
   prompt->setTextFormat(Qt::PlainText);
   prompt->move(scaled(12), scaled(12));
   prompt->adjustSize();
 
-  auto* edit = new QLineEdit(AnsiToQString(Text), &form);
+  auto* edit = new QLineEdit(AnsiToQString(text), &form);
   edit->setObjectName(QStringLiteral("InputEdit"));
-  if (Password) {
+  if (password) {
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   }
@@ -72,14 +72,15 @@ std::optional<std::string> ShowInputBox(const std::string& Caption, const std::s
   return QStringToAnsi(edit->text());
 }
 
-std::optional<std::string> BrowseForFolder(const std::string& Title, const std::string& Start) {
+std::optional<std::string> BrowseForFolder(const std::string& title,
+                                           const std::string& startFolder) {
   if (!EnsureApplication()) return std::nullopt;
-  QFileDialog dialog(ScriptOwnerWindow(), AnsiToQString(Title));
+  QFileDialog dialog(ScriptOwnerWindow(), AnsiToQString(title));
   dialog.setObjectName(QStringLiteral("FolderBrowser"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setFileMode(QFileDialog::Directory);
-  std::string start = Start;
+  std::string start = startFolder;
   if (start.size() > 1 && start.back() == '/') start.pop_back();
   if (!start.empty()) dialog.setDirectory(AnsiToQString(start));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -7,8 +7,8 @@
 
 namespace {
 
-bool Before(const std::string& A, const std::string& B) {
-  return AnsiUpperCase(A) < AnsiUpperCase(B);
+bool Before(const std::string& a, const std::string& b) {
+  return AnsiUpperCase(a) < AnsiUpperCase(b);
 }
 
 }  // namespace
@@ -21,69 +21,69 @@ size_t TListRef::Count() const {
   return Script ? Script->Items.size() : Element->Items().size();
 }
 
-std::optional<std::string> TListRef::Item(int Index) const {
+std::optional<std::string> TListRef::Item(int index) const {
   if (Script) {
-    if (Index < 0 || static_cast<size_t>(Index) >= Script->Items.size()) return std::nullopt;
-    return Script->Items[static_cast<size_t>(Index)];
+    if (index < 0 || static_cast<size_t>(index) >= Script->Items.size()) return std::nullopt;
+    return Script->Items[static_cast<size_t>(index)];
   }
   const std::vector<std::string> items = Element->Items();
-  if (Index < 0 || static_cast<size_t>(Index) >= items.size()) return std::nullopt;
-  return items[static_cast<size_t>(Index)];
+  if (index < 0 || static_cast<size_t>(index) >= items.size()) return std::nullopt;
+  return items[static_cast<size_t>(index)];
 }
 
 int TListRef::Index() const {
   return Script ? Script->Index : Element->ItemIndex();
 }
 
-void TListRef::SetIndex(int Index) {
+void TListRef::SetIndex(int index) {
   if (Script)
-    Script->Index = Index;
+    Script->Index = index;
   else
-    Element->SetItemIndex(Index);
+    Element->SetItemIndex(index);
 }
 
 bool TListRef::Sorted() const {
   return Script ? Script->Sorted : Element->Sorted();
 }
 
-void TListRef::SetItems(std::vector<std::string> Items) {
-  if (Sorted()) SortItems(Items);
+void TListRef::SetItems(std::vector<std::string> items) {
+  if (Sorted()) SortItems(items);
   if (Script)
-    Script->Items = std::move(Items);
+    Script->Items = std::move(items);
   else
-    Element->SetItems(Items);
+    Element->SetItems(items);
 }
 
-void TListRef::Add(const std::string& Text) {
+void TListRef::Add(const std::string& text) {
   std::vector<std::string> items = Items();
   if (Sorted())
-    items.insert(std::upper_bound(items.begin(), items.end(), Text, Before), Text);
+    items.insert(std::upper_bound(items.begin(), items.end(), text, Before), text);
   else
-    items.push_back(Text);
+    items.push_back(text);
   SetItems(std::move(items));
 }
 
-void TListRef::Insert(int Index, const std::string& Text) {
+void TListRef::Insert(int index, const std::string& text) {
   if (Sorted()) {
-    Add(Text);
+    Add(text);
     return;
   }
   std::vector<std::string> items = Items();
-  items.insert(items.begin() + std::clamp<long>(Index, 0, static_cast<long>(items.size())), Text);
+  items.insert(items.begin() + std::clamp<long>(index, 0, static_cast<long>(items.size())), text);
   SetItems(std::move(items));
 }
 
-void TListRef::Put(int Index, const std::string& Text) {
+void TListRef::Put(int index, const std::string& text) {
   std::vector<std::string> items = Items();
-  if (Index < 0 || static_cast<size_t>(Index) >= items.size()) return;
-  items[static_cast<size_t>(Index)] = Text;
+  if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
+  items[static_cast<size_t>(index)] = text;
   SetItems(std::move(items));
 }
 
-void TListRef::Delete(int Index) {
+void TListRef::Delete(int index) {
   std::vector<std::string> items = Items();
-  if (Index < 0 || static_cast<size_t>(Index) >= items.size()) return;
-  items.erase(items.begin() + Index);
+  if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
+  items.erase(items.begin() + index);
   if (Script) {
     Script->Items = std::move(items);
   } else {
@@ -94,31 +94,31 @@ void TListRef::Delete(int Index) {
   }
 }
 
-int ScriptListNumber(const std::string& Text) {
-  const auto n = ParseWholeNumber(Text);
+int ScriptListNumber(const std::string& text) {
+  const auto n = ParseWholeNumber(text);
   return n && *n >= 1 && *n <= kScriptListCount ? *n : 0;
 }
 
-std::optional<TListRef> ResolveListRef(const std::string& Text) {
-  if (const int n = ScriptListNumber(Text)) {
+std::optional<TListRef> ResolveListRef(const std::string& text) {
+  if (const int n = ScriptListNumber(text)) {
     TScriptList* list = Engine.Lists[static_cast<size_t>(n - 1)].get();
     if (!list) return std::nullopt;
     return TListRef(list);
   }
-  if (!DialogExists() || Text.empty()) return std::nullopt;
-  if (TListElement* element = Engine.Dialogs->ListElement(Text)) return TListRef(element);
+  if (!DialogExists() || text.empty()) return std::nullopt;
+  if (TListElement* element = Engine.Dialogs->ListElement(text)) return TListRef(element);
   return std::nullopt;
 }
 
-void SortItems(std::vector<std::string>& Items) {
-  std::stable_sort(Items.begin(), Items.end(), Before);
+void SortItems(std::vector<std::string>& items) {
+  std::stable_sort(items.begin(), items.end(), Before);
 }
 
-std::string JoinItems(const std::vector<std::string>& Items) {
+std::string JoinItems(const std::vector<std::string>& items) {
   std::string out;
-  for (size_t i = 0; i < Items.size(); ++i) {
+  for (size_t i = 0; i < items.size(); ++i) {
     if (i) out += "\r\n";
-    out += Items[i];
+    out += items[i];
   }
   return out;
 }

@@ -26,17 +26,17 @@ const QString kKeyMarker = QStringLiteral("%K");
 const QString kUnnamed = QStringLiteral("%@");
 
 // Script texts are bytes; each byte is one character here and back.
-QString Bytes(std::string_view Text) {
-  return QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+QString Bytes(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string Text(const QString& Bytes) {
-  return Bytes.toLatin1().toStdString();
+std::string Text(const QString& bytes) {
+  return bytes.toLatin1().toStdString();
 }
 
-QString EscapePart(std::string_view Part) {
+QString EscapePart(std::string_view part) {
   std::string out;
-  for (char c : Part) {
+  for (char c : part) {
     if (c == '%')
       out += "%25";
     else if (c == '/')
@@ -49,8 +49,8 @@ QString EscapePart(std::string_view Part) {
   return Bytes(out);
 }
 
-std::string UnescapePart(const QString& Part) {
-  const std::string in = Text(Part);
+std::string UnescapePart(const QString& part) {
+  const std::string in = Text(part);
   std::string out;
   for (size_t i = 0; i < in.size(); ++i) {
     if (in[i] == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
@@ -64,23 +64,23 @@ std::string UnescapePart(const QString& Part) {
   return out;
 }
 
-QString EscapeName(std::string_view Name) {
-  return Name.empty() ? kUnnamed : EscapePart(Name);
+QString EscapeName(std::string_view name) {
+  return name.empty() ? kUnnamed : EscapePart(name);
 }
 
-std::string UnescapeName(const QString& Name) {
-  return Name == kUnnamed ? std::string() : UnescapePart(Name);
+std::string UnescapeName(const QString& name) {
+  return name == kUnnamed ? std::string() : UnescapePart(name);
 }
 
-QByteArray PackValue(const TRegistryValue& V) {
+QByteArray PackValue(const TRegistryValue& v) {
   QByteArray out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(V.Type >> (8 * i));
-  out.append(V.Data.data(), static_cast<qsizetype>(V.Data.size()));
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v.Type >> (8 * i));
+  out.append(v.Data.data(), static_cast<qsizetype>(v.Data.size()));
   return out;
 }
 
-std::optional<TRegistryValue> UnpackValue(const QVariant& Stored) {
-  const QByteArray bytes = Stored.toByteArray();
+std::optional<TRegistryValue> UnpackValue(const QVariant& stored) {
+  const QByteArray bytes = stored.toByteArray();
   if (bytes.size() < 4) return std::nullopt;
   TRegistryValue v;
   v.Type = 0;
@@ -89,24 +89,24 @@ std::optional<TRegistryValue> UnpackValue(const QVariant& Stored) {
   return v;
 }
 
-bool ReadSettings(QIODevice& Device, QSettings::SettingsMap& Map) {
-  const QByteArray all = Device.readAll();
+bool ReadSettings(QIODevice& device, QSettings::SettingsMap& map) {
+  const QByteArray all = device.readAll();
   for (const TRegistryEntry& e :
        ParseRegistryText(std::string_view(all.constData(), static_cast<size_t>(all.size())))) {
     QString path;
     for (const std::string& part : SplitKeyPath(e.Key)) path += EscapePart(part) + u'/';
     if (path.isEmpty()) continue;
     if (!e.Name)
-      Map.insert(path + kKeyMarker, QByteArray());
+      map.insert(path + kKeyMarker, QByteArray());
     else
-      Map.insert(path + EscapeName(*e.Name), PackValue(e.Value));
+      map.insert(path + EscapeName(*e.Name), PackValue(e.Value));
   }
   return true;
 }
 
-bool WriteSettings(QIODevice& Device, const QSettings::SettingsMap& Map) {
+bool WriteSettings(QIODevice& device, const QSettings::SettingsMap& map) {
   std::vector<TRegistryEntry> entries;
-  for (auto it = Map.cbegin(); it != Map.cend(); ++it) {
+  for (auto it = map.cbegin(); it != map.cend(); ++it) {
     const QStringList parts = it.key().split(u'/');
     if (parts.size() < 2) continue;
     TRegistryEntry e;
@@ -123,7 +123,7 @@ bool WriteSettings(QIODevice& Device, const QSettings::SettingsMap& Map) {
     entries.push_back(std::move(e));
   }
   const std::string text = FormatRegistryText(entries);
-  return Device.write(text.data(), static_cast<qint64>(text.size())) ==
+  return device.write(text.data(), static_cast<qint64>(text.size())) ==
          static_cast<qint64>(text.size());
 }
 
@@ -136,15 +136,15 @@ QSettings::Format RegistryFormat() {
 // One root's file, open for one operation.
 class TRootStore {
  public:
-  explicit TRootStore(int Root)
-      : Settings(QString::fromStdString(RegistryFileName(Root)), RegistryFormat()) {
+  explicit TRootStore(int root)
+      : Settings(QString::fromStdString(RegistryFileName(root)), RegistryFormat()) {
     Keys = Settings.allKeys();
   }
 
   // The stored path ("a/b/") of a key path, each part found ignoring case; with Create, the
   // missing parts are made with the spelling given. Nothing when a part is missing.
-  std::optional<QString> Resolve(std::string_view Key, bool Create) {
-    const std::vector<std::string> parts = SplitKeyPath(Key);
+  std::optional<QString> Resolve(std::string_view key, bool create) {
+    const std::vector<std::string> parts = SplitKeyPath(key);
     if (parts.empty()) return std::nullopt;
     QString path;
     bool exists = true;
@@ -154,38 +154,38 @@ class TRootStore {
         for (const QString& child : Children(path, true))
           if (SameName(UnescapePart(child), part)) found = child;
       if (!found) {
-        if (!Create) return std::nullopt;
+        if (!create) return std::nullopt;
         exists = false;
         found = EscapePart(part);
       }
       path += *found + u'/';
-      if (Create && !exists) Settings.setValue(path + kKeyMarker, QByteArray());
+      if (create && !exists) Settings.setValue(path + kKeyMarker, QByteArray());
     }
-    if (Create && !Keys.contains(path + kKeyMarker))
+    if (create && !Keys.contains(path + kKeyMarker))
       Settings.setValue(path + kKeyMarker, QByteArray());
     return path;
   }
 
   // The escaped names directly below a stored path: subkeys, or value entries.
-  QStringList Children(const QString& Path, bool SubKeys) const {
+  QStringList Children(const QString& path, bool subKeys) const {
     QStringList out;
     for (const QString& k : Keys) {
-      if (!k.startsWith(Path)) continue;
-      const QString rest = k.mid(Path.size());
+      if (!k.startsWith(path)) continue;
+      const QString rest = k.mid(path.size());
       const qsizetype slash = rest.indexOf(u'/');
-      if (SubKeys && slash > 0) {
+      if (subKeys && slash > 0) {
         const QString child = rest.left(slash);
         if (!out.contains(child)) out.push_back(child);
-      } else if (!SubKeys && slash < 0 && rest != kKeyMarker) {
+      } else if (!subKeys && slash < 0 && rest != kKeyMarker) {
         out.push_back(rest);
       }
     }
     return out;
   }
 
-  std::optional<QString> FindValue(const QString& Path, std::string_view Name) const {
-    for (const QString& child : Children(Path, false))
-      if (SameName(UnescapeName(child), Name)) return Path + child;
+  std::optional<QString> FindValue(const QString& path, std::string_view name) const {
+    for (const QString& child : Children(path, false))
+      if (SameName(UnescapeName(child), name)) return path + child;
     return std::nullopt;
   }
 
@@ -196,21 +196,21 @@ class TRootStore {
     return Settings.status() == QSettings::NoError;
   }
 
-  static bool SameName(std::string_view A, std::string_view B) {
-    return AnsiUpperCase(A) == AnsiUpperCase(B);
+  static bool SameName(std::string_view a, std::string_view b) {
+    return AnsiUpperCase(a) == AnsiUpperCase(b);
   }
 
   QSettings Settings;
   QStringList Keys;
 };
 
-bool ValidRoot(int Root) {
-  return Root >= 0 && Root < 5;
+bool ValidRoot(int root) {
+  return root >= 0 && root < 5;
 }
 
-std::vector<std::string> SortedNames(QStringList Escaped, bool Values) {
+std::vector<std::string> SortedNames(QStringList escaped, bool values) {
   std::vector<std::string> names;
-  for (const QString& n : Escaped) names.push_back(Values ? UnescapeName(n) : UnescapePart(n));
+  for (const QString& n : escaped) names.push_back(values ? UnescapeName(n) : UnescapePart(n));
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return AnsiUpperCase(a) < AnsiUpperCase(b);
   });
@@ -218,9 +218,9 @@ std::vector<std::string> SortedNames(QStringList Escaped, bool Values) {
 }
 
 // Quoted text of the registry files: backslash, double quote, CR and LF escaped.
-std::string Quote(std::string_view Text) {
+std::string Quote(std::string_view text) {
   std::string out = "\"";
-  for (char c : Text) {
+  for (char c : text) {
     if (c == '\\' || c == '"')
       out.append(1, '\\').append(1, c);
     else if (c == '\r')
@@ -234,17 +234,17 @@ std::string Quote(std::string_view Text) {
 }
 
 // Reads a quoted text at Text[At] (a double quote); At moves past its closing quote.
-std::optional<std::string> Unquote(std::string_view Text, size_t& At) {
-  if (At >= Text.size() || Text[At] != '"') return std::nullopt;
+std::optional<std::string> Unquote(std::string_view text, size_t& at) {
+  if (at >= text.size() || text[at] != '"') return std::nullopt;
   std::string out;
-  for (size_t i = At + 1; i < Text.size(); ++i) {
-    char c = Text[i];
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    char c = text[i];
     if (c == '"') {
-      At = i + 1;
+      at = i + 1;
       return out;
     }
-    if (c == '\\' && i + 1 < Text.size()) {
-      c = Text[++i];
+    if (c == '\\' && i + 1 < text.size()) {
+      c = text[++i];
       out += c == 'r' ? '\r' : c == 'n' ? '\n' : c;
     } else {
       out += c;
@@ -253,15 +253,15 @@ std::optional<std::string> Unquote(std::string_view Text, size_t& At) {
   return std::nullopt;
 }
 
-std::optional<std::string> HexBytes(std::string_view Text) {
+std::optional<std::string> HexBytes(std::string_view text) {
   std::string out;
   size_t i = 0;
-  while (i < Text.size()) {
-    size_t end = Text.find(',', i);
-    if (end == std::string_view::npos) end = Text.size();
-    const std::string piece = TrimText(Text.substr(i, end - i));
+  while (i < text.size()) {
+    size_t end = text.find(',', i);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string piece = TrimText(text.substr(i, end - i));
     i = end + 1;
-    if (piece.empty() && end == Text.size() && out.empty()) break;
+    if (piece.empty() && end == text.size() && out.empty()) break;
     if (piece.size() < 1 || piece.size() > 2 ||
         piece.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
       return std::nullopt;
@@ -272,108 +272,108 @@ std::optional<std::string> HexBytes(std::string_view Text) {
 
 }  // namespace
 
-int RegistryRootKey(std::string_view Word) {
+int RegistryRootKey(std::string_view word) {
   for (int i = 0; i < 5; ++i)
-    if (SameText(Word, kRootWords[i])) return i;
+    if (SameText(word, kRootWords[i])) return i;
   return kBadInteger;
 }
 
-std::vector<std::string> SplitKeyPath(std::string_view Key) {
+std::vector<std::string> SplitKeyPath(std::string_view key) {
   std::vector<std::string> parts;
   size_t at = 0;
-  while (at <= Key.size()) {
-    size_t end = Key.find('\\', at);
-    if (end == std::string_view::npos) end = Key.size();
-    if (end > at) parts.emplace_back(Key.substr(at, end - at));
+  while (at <= key.size()) {
+    size_t end = key.find('\\', at);
+    if (end == std::string_view::npos) end = key.size();
+    if (end > at) parts.emplace_back(key.substr(at, end - at));
     at = end + 1;
   }
   return parts;
 }
 
-std::string RegistryFileName(int Root) {
+std::string RegistryFileName(int root) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   std::string folder = config && *config ? config : std::string(home ? home : "") + "/.config";
   folder += "/Tavish";
-  return folder + "/" + kRootFiles[ValidRoot(Root) ? Root : 1] + ".reg";
+  return folder + "/" + kRootFiles[ValidRoot(root) ? root : 1] + ".reg";
 }
 
-bool RegistryKeyExists(int Root, std::string_view Key) {
-  return ValidRoot(Root) && TRootStore(Root).Resolve(Key, false).has_value();
+bool RegistryKeyExists(int root, std::string_view key) {
+  return ValidRoot(root) && TRootStore(root).Resolve(key, false).has_value();
 }
 
-bool RegistryCreateKey(int Root, std::string_view Key) {
-  if (!ValidRoot(Root)) return false;
-  TRootStore store(Root);
-  return store.Resolve(Key, true) && store.Sync();
+bool RegistryCreateKey(int root, std::string_view key) {
+  if (!ValidRoot(root)) return false;
+  TRootStore store(root);
+  return store.Resolve(key, true) && store.Sync();
 }
 
-std::optional<TRegistryValue> RegistryReadValue(int Root, std::string_view Key,
-                                                std::string_view Name) {
-  if (!ValidRoot(Root)) return std::nullopt;
-  TRootStore store(Root);
-  const auto path = store.Resolve(Key, false);
+std::optional<TRegistryValue> RegistryReadValue(int root, std::string_view key,
+                                                std::string_view name) {
+  if (!ValidRoot(root)) return std::nullopt;
+  TRootStore store(root);
+  const auto path = store.Resolve(key, false);
   if (!path) return std::nullopt;
-  const auto entry = store.FindValue(*path, Name);
+  const auto entry = store.FindValue(*path, name);
   if (!entry) return std::nullopt;
   return UnpackValue(store.Settings.value(*entry));
 }
 
-bool RegistryWriteValue(int Root, std::string_view Key, std::string_view Name,
-                        const TRegistryValue& Value) {
-  if (!ValidRoot(Root)) return false;
-  TRootStore store(Root);
-  const auto path = store.Resolve(Key, true);
+bool RegistryWriteValue(int root, std::string_view key, std::string_view name,
+                        const TRegistryValue& value) {
+  if (!ValidRoot(root)) return false;
+  TRootStore store(root);
+  const auto path = store.Resolve(key, true);
   if (!path) return false;
-  const auto entry = store.FindValue(*path, Name);
-  store.Settings.setValue(entry ? *entry : *path + EscapeName(Name), PackValue(Value));
+  const auto entry = store.FindValue(*path, name);
+  store.Settings.setValue(entry ? *entry : *path + EscapeName(name), PackValue(value));
   return store.Sync();
 }
 
-bool RegistryDeleteValue(int Root, std::string_view Key, std::string_view Name) {
-  if (!ValidRoot(Root)) return false;
-  TRootStore store(Root);
-  const auto path = store.Resolve(Key, false);
-  const auto entry = path ? store.FindValue(*path, Name) : std::nullopt;
+bool RegistryDeleteValue(int root, std::string_view key, std::string_view name) {
+  if (!ValidRoot(root)) return false;
+  TRootStore store(root);
+  const auto path = store.Resolve(key, false);
+  const auto entry = path ? store.FindValue(*path, name) : std::nullopt;
   if (!entry) return false;
   store.Settings.remove(*entry);
   return store.Sync();
 }
 
-bool RegistryDeleteKey(int Root, std::string_view Key) {
-  if (!ValidRoot(Root)) return false;
-  TRootStore store(Root);
-  const auto path = store.Resolve(Key, false);
+bool RegistryDeleteKey(int root, std::string_view key) {
+  if (!ValidRoot(root)) return false;
+  TRootStore store(root);
+  const auto path = store.Resolve(key, false);
   if (!path || !store.Children(*path, true).isEmpty()) return false;
   for (const QString& child : store.Children(*path, false)) store.Settings.remove(*path + child);
   store.Settings.remove(*path + kKeyMarker);
   return store.Sync();
 }
 
-std::optional<std::vector<std::string>> RegistrySubKeys(int Root, std::string_view Key) {
-  if (!ValidRoot(Root)) return std::nullopt;
-  TRootStore store(Root);
-  const auto path = store.Resolve(Key, false);
+std::optional<std::vector<std::string>> RegistrySubKeys(int root, std::string_view key) {
+  if (!ValidRoot(root)) return std::nullopt;
+  TRootStore store(root);
+  const auto path = store.Resolve(key, false);
   if (!path) return std::nullopt;
   return SortedNames(store.Children(*path, true), false);
 }
 
-std::optional<std::vector<std::string>> RegistryValueNames(int Root, std::string_view Key) {
-  if (!ValidRoot(Root)) return std::nullopt;
-  TRootStore store(Root);
-  const auto path = store.Resolve(Key, false);
+std::optional<std::vector<std::string>> RegistryValueNames(int root, std::string_view key) {
+  if (!ValidRoot(root)) return std::nullopt;
+  TRootStore store(root);
+  const auto path = store.Resolve(key, false);
   if (!path) return std::nullopt;
   return SortedNames(store.Children(*path, false), true);
 }
 
-std::vector<TRegistryEntry> ParseRegistryText(std::string_view Text) {
+std::vector<TRegistryEntry> ParseRegistryText(std::string_view text) {
   std::vector<TRegistryEntry> entries;
   std::optional<std::string> key;
   size_t at = 0;
-  while (at < Text.size()) {
-    size_t lf = Text.find('\n', at);
-    if (lf == std::string_view::npos) lf = Text.size();
-    std::string_view line = Text.substr(at, lf - at);
+  while (at < text.size()) {
+    size_t lf = text.find('\n', at);
+    if (lf == std::string_view::npos) lf = text.size();
+    std::string_view line = text.substr(at, lf - at);
     at = lf + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
@@ -399,9 +399,9 @@ std::vector<TRegistryEntry> ParseRegistryText(std::string_view Text) {
     const std::string_view data = line.substr(i + 1);
     if (!data.empty() && data[0] == '"') {
       size_t j = i + 1;
-      const auto text = Unquote(line, j);
-      if (!text || j != line.size()) continue;
-      e.Value = {kRegText, *text + '\0'};
+      const auto quoted = Unquote(line, j);
+      if (!quoted || j != line.size()) continue;
+      e.Value = {kRegText, *quoted + '\0'};
     } else if (data.rfind("dword:", 0) == 0) {
       const std::string_view digits = data.substr(6);
       if (digits.size() != 8 ||
@@ -436,11 +436,11 @@ std::vector<TRegistryEntry> ParseRegistryText(std::string_view Text) {
   return entries;
 }
 
-std::string FormatRegistryText(const std::vector<TRegistryEntry>& Entries) {
+std::string FormatRegistryText(const std::vector<TRegistryEntry>& entries) {
   // Keys in the order met, each with its values.
   std::vector<std::string> order;
   std::map<std::string, std::vector<const TRegistryEntry*>> byKey;
-  for (const TRegistryEntry& e : Entries) {
+  for (const TRegistryEntry& e : entries) {
     auto [it, added] = byKey.try_emplace(e.Key);
     if (added) order.push_back(e.Key);
     if (e.Name) it->second.push_back(&e);

@@ -32,13 +32,13 @@ std::string HostBaseName() {
 }
 
 // Runs the decoded lines from start to end: reset, loop, error box, release.
-void RunLines(const char* Params) {
+void RunLines(const char* params) {
   struct TEndGuard {
     ~TEndGuard() { EndScript(); }
   } guard;
   SetScriptThread();
   ReadHostFileName();
-  StartScript(Params ? Params : "", 2);
+  StartScript(params ? params : "", 2);
   BuildLabelIndex();
   InterpretScript();
   if (Engine.ErrorCode > 0)
@@ -48,43 +48,43 @@ void RunLines(const char* Params) {
 
 }  // namespace
 
-std::string RunTimeErrorText(int Code, int Line) {
+std::string RunTimeErrorText(int code, int line) {
   char text[64];
-  std::snprintf(text, sizeof text, "Run time error %3d\rat line %3d", Code, Line);
+  std::snprintf(text, sizeof text, "Run time error %3d\rat line %3d", code, line);
   return text;
 }
 
-extern "C" void RunScript(const char* Params, const char* Script) {
+extern "C" void RunScript(const char* params, const char* script) {
   // Nothing may unwind into the host.
   try {
-    RunCompiledScript(Params, Script);
+    RunCompiledScript(params, script);
   } catch (...) {
   }
 }
 
-void RunCompiledScript(const char* Params, const char* Script) {
-  if (!Script || !*Script) return;
+void RunCompiledScript(const char* params, const char* script) {
+  if (!script || !*script) return;
   Engine.ApplicationTitle = "Ravelin";
-  std::vector<std::string> lines = SplitScriptText(Script);
+  std::vector<std::string> lines = SplitScriptText(script);
   DecodeScript(lines);
   Engine.Lines = std::move(lines);
-  RunLines(Params);
+  RunLines(params);
 }
 
-void RunPlainScript(const char* Params, std::vector<std::string> Lines) {
+void RunPlainScript(const char* params, std::vector<std::string> lines) {
   Engine.ApplicationTitle = "Ravelin";
-  Engine.Lines = std::move(Lines);
-  RunLines(Params);
+  Engine.Lines = std::move(lines);
+  RunLines(params);
 }
 
-void StartScript(const char* Params, int FirstName) {
+void StartScript(const char* params, int firstName) {
   Engine.ReleaseHoldings();
   Engine.ResetRunState();
   Engine.ScriptTitle = Engine.ApplicationTitle;
 
   static const std::string kNames = ";;%1;%2;%3;%4;%5;%6;%7;%8;%9";
-  const size_t from = static_cast<size_t>(std::max(FirstName, 1)) - 1;
-  SplitFields(Params ? Params : "", from < kNames.size() ? kNames.substr(from) : "", ' ');
+  const size_t from = static_cast<size_t>(std::max(firstName, 1)) - 1;
+  SplitFields(params ? params : "", from < kNames.size() ? kNames.substr(from) : "", ' ');
   // A parameter word too large for the variable store is left out; the run starts all the same.
   Engine.ErrorCode = 0;
 

@@ -12,24 +12,24 @@
 
 #include "script/ScriptEngine.h"
 
-std::string UpperCase(std::string_view Text) {
-  std::string out(Text);
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return out;
 }
 
-std::string LowerCase(std::string_view Text) {
-  std::string out(Text);
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return out;
 }
 
-bool SameText(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    char a = A[i], b = B[i];
+bool SameText(std::string_view first, std::string_view second) {
+  if (first.size() != second.size()) return false;
+  for (size_t i = 0; i < first.size(); ++i) {
+    char a = first[i], b = second[i];
     if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
     if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
     if (a != b) return false;
@@ -39,35 +39,35 @@ bool SameText(std::string_view A, std::string_view B) {
 
 namespace {
 
-std::string TrimIf(std::string_view Text, bool Controls) {
-  auto strip = [Controls](char c) {
-    return Controls ? static_cast<unsigned char>(c) <= 32 : c == ' ';
+std::string TrimIf(std::string_view text, bool controls) {
+  auto strip = [controls](char c) {
+    return controls ? static_cast<unsigned char>(c) <= 32 : c == ' ';
   };
-  size_t a = 0, b = Text.size();
-  while (a < b && strip(Text[a])) ++a;
-  while (b > a && strip(Text[b - 1])) --b;
-  return std::string(Text.substr(a, b - a));
+  size_t a = 0, b = text.size();
+  while (a < b && strip(text[a])) ++a;
+  while (b > a && strip(text[b - 1])) --b;
+  return std::string(text.substr(a, b - a));
 }
 
 }  // namespace
 
-std::string TrimText(std::string_view Text) {
-  return TrimIf(Text, true);
+std::string TrimText(std::string_view text) {
+  return TrimIf(text, true);
 }
-std::string TrimBlanks(std::string_view Text) {
-  return TrimIf(Text, false);
+std::string TrimBlanks(std::string_view text) {
+  return TrimIf(text, false);
 }
 
-std::optional<int> ParseWholeNumber(std::string_view Text) {
+std::optional<int> ParseWholeNumber(std::string_view text) {
   size_t i = 0;
-  while (i < Text.size() && Text[i] == ' ') ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
-  if (i >= Text.size()) return std::nullopt;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size()) return std::nullopt;
   long long value = 0;
-  for (; i < Text.size(); ++i) {
-    if (Text[i] < '0' || Text[i] > '9') return std::nullopt;
-    value = value * 10 + (Text[i] - '0');
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
     if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
   }
   if (negative) value = -value;
@@ -75,41 +75,41 @@ std::optional<int> ParseWholeNumber(std::string_view Text) {
   return static_cast<int>(value);
 }
 
-int StrToIntCode(std::string_view Text) {
-  if (Text.empty()) return 0;
-  if (Text[0] == 'E' || Text[0] == 'e') return kBadInteger;
-  return ParseWholeNumber(Text).value_or(kBadInteger);
+int StrToIntCode(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text[0] == 'E' || text[0] == 'e') return kBadInteger;
+  return ParseWholeNumber(text).value_or(kBadInteger);
 }
 
-int ParamToIntDef(std::string_view Text, int Default) {
-  if (Text.empty()) return Default;
-  return ParseWholeNumber(Text).value_or(Default);
+int ParamToIntDef(std::string_view text, int Default) {
+  if (text.empty()) return Default;
+  return ParseWholeNumber(text).value_or(Default);
 }
 
-std::string IntToVarText(long long Value) {
-  return std::to_string(Value);
+std::string IntToVarText(long long value) {
+  return std::to_string(value);
 }
 
-std::string ExpandScriptFileName(const std::string& Name) {
+std::string ExpandScriptFileName(const std::string& name) {
   struct stat st;
-  if (!Name.empty() && stat(Name.c_str(), &st) == 0) {
-    if (Name[0] == '/') return Name;
-    char* full = realpath(Name.c_str(), nullptr);
+  if (!name.empty() && stat(name.c_str(), &st) == 0) {
+    if (name[0] == '/') return name;
+    char* full = realpath(name.c_str(), nullptr);
     if (full) {
       std::string out(full);
       std::free(full);
       return out;
     }
-    return Name;
+    return name;
   }
-  if (Name.find('/') == std::string::npos) return Engine.HostFolder + Name;
-  return Name;
+  if (name.find('/') == std::string::npos) return Engine.HostFolder + name;
+  return name;
 }
 
-int PriorityClass(std::string_view Word) {
-  if (Word == "HIGH") return 128;
-  if (Word == "REALTIME") return 256;
-  if (Word == "IDLE") return 64;
+int PriorityClass(std::string_view word) {
+  if (word == "HIGH") return 128;
+  if (word == "REALTIME") return 256;
+  if (word == "IDLE") return 64;
   return 32;
 }
 
@@ -125,13 +125,13 @@ void ProcessMessages() {
   for (const std::string& e : events) PostScriptEvent(e, 0);
 }
 
-void Delay(int Ms) {
+void Delay(int ms) {
   QElapsedTimer clock;
   clock.start();
   do {
     ProcessMessages();
-    const qint64 left = Ms - clock.elapsed();
+    const qint64 left = ms - clock.elapsed();
     if (left <= 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 10)));
-  } while (clock.elapsed() < Ms);
+  } while (clock.elapsed() < ms);
 }

@@ -10,16 +10,16 @@ namespace {
 // Characters that make an Exec argument need double quotes.
 constexpr const char* kReserved = " \t\n\"'\\><~|&;$*?#()`";
 
-std::string Utf8(const std::string& Ansi) {
-  return AnsiToQString(Ansi).toStdString();
+std::string Utf8(const std::string& ansi) {
+  return AnsiToQString(ansi).toStdString();
 }
 
 }  // namespace
 
-std::string EscapeEntryValue(const std::string& Value) {
+std::string EscapeEntryValue(const std::string& value) {
   std::string out;
-  for (size_t i = 0; i < Value.size(); ++i) {
-    const char c = Value[i];
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -43,14 +43,14 @@ std::string EscapeEntryValue(const std::string& Value) {
   return out;
 }
 
-std::string UnescapeEntryValue(const std::string& Value) {
+std::string UnescapeEntryValue(const std::string& value) {
   std::string out;
-  for (size_t i = 0; i < Value.size(); ++i) {
-    if (Value[i] != '\\' || i + 1 >= Value.size()) {
-      out += Value[i];
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 >= value.size()) {
+      out += value[i];
       continue;
     }
-    switch (Value[++i]) {
+    switch (value[++i]) {
       case 's':
         out += ' ';
         break;
@@ -64,15 +64,15 @@ std::string UnescapeEntryValue(const std::string& Value) {
         out += '\t';
         break;
       default:
-        out += Value[i];
+        out += value[i];
     }
   }
   return out;
 }
 
-std::string QuoteExecArgument(const std::string& Utf8Text) {
+std::string QuoteExecArgument(const std::string& utf8Text) {
   std::string text;
-  for (char c : Utf8Text) {
+  for (char c : utf8Text) {
     text += c;
     if (c == '%') text += '%';  // a field code otherwise
   }
@@ -85,17 +85,17 @@ std::string QuoteExecArgument(const std::string& Utf8Text) {
   return out + "\"";
 }
 
-std::string ExecProgram(const std::string& Exec) {
+std::string ExecProgram(const std::string& exec) {
   std::string out;
   size_t i = 0;
-  while (i < Exec.size() && Exec[i] == ' ') ++i;
-  if (i < Exec.size() && Exec[i] == '"') {
-    for (++i; i < Exec.size() && Exec[i] != '"'; ++i) {
-      if (Exec[i] == '\\' && i + 1 < Exec.size()) ++i;
-      out += Exec[i];
+  while (i < exec.size() && exec[i] == ' ') ++i;
+  if (i < exec.size() && exec[i] == '"') {
+    for (++i; i < exec.size() && exec[i] != '"'; ++i) {
+      if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
+      out += exec[i];
     }
   } else {
-    for (; i < Exec.size() && Exec[i] != ' '; ++i) out += Exec[i];
+    for (; i < exec.size() && exec[i] != ' '; ++i) out += exec[i];
   }
   std::string unpercent;
   for (size_t k = 0; k < out.size(); ++k) {
@@ -105,21 +105,21 @@ std::string ExecProgram(const std::string& Exec) {
   return unpercent;
 }
 
-std::string DesktopEntryText(const TShellLink& Link) {
+std::string DesktopEntryText(const TShellLink& link) {
   std::string text = "[Desktop Entry]\n";
-  text += std::string("Type=") + (Link.Program ? "Application" : "Link") + "\n";
-  text += "Name=" + EscapeEntryValue(Utf8(Link.Name)) + "\n";
-  if (Link.Program) {
-    std::string exec = QuoteExecArgument(Utf8(Link.Target));
+  text += std::string("Type=") + (link.Program ? "Application" : "Link") + "\n";
+  text += "Name=" + EscapeEntryValue(Utf8(link.Name)) + "\n";
+  if (link.Program) {
+    std::string exec = QuoteExecArgument(Utf8(link.Target));
     // The parameter text is split as RUN splits it: blanks separate, double quotes group.
-    for (const QString& argument : QProcess::splitCommand(AnsiToQString(Link.Arguments)))
+    for (const QString& argument : QProcess::splitCommand(AnsiToQString(link.Arguments)))
       exec += " " + QuoteExecArgument(argument.toStdString());
     text += "Exec=" + EscapeEntryValue(exec) + "\n";
   } else {
-    const QUrl url = QUrl::fromLocalFile(AnsiToQString(Link.Target));
+    const QUrl url = QUrl::fromLocalFile(AnsiToQString(link.Target));
     text += "URL=" + EscapeEntryValue(url.toString(QUrl::FullyEncoded).toStdString()) + "\n";
   }
-  if (!Link.Icon.empty()) text += "Icon=" + EscapeEntryValue(Utf8(Link.Icon)) + "\n";
-  if (!Link.WorkFolder.empty()) text += "Path=" + EscapeEntryValue(Utf8(Link.WorkFolder)) + "\n";
+  if (!link.Icon.empty()) text += "Icon=" + EscapeEntryValue(Utf8(link.Icon)) + "\n";
+  if (!link.WorkFolder.empty()) text += "Path=" + EscapeEntryValue(Utf8(link.WorkFolder)) + "\n";
   return text;
 }

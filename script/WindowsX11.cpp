@@ -31,8 +31,8 @@ Display* Dpy() {
   return Connection;
 }
 
-int RecordError(Display*, XErrorEvent* Event) {
-  LastError = Event->error_code;
+int RecordError(Display*, XErrorEvent* event) {
+  LastError = event->error_code;
   return 0;
 }
 
@@ -61,8 +61,8 @@ class TErrorTrap {
   XErrorHandler Old;
 };
 
-Atom AtomOf(const char* Name) {
-  return XInternAtom(Dpy(), Name, False);
+Atom AtomOf(const char* name) {
+  return XInternAtom(Dpy(), name, False);
 }
 
 Window Root() {
@@ -70,13 +70,13 @@ Window Root() {
 }
 
 // A property of 32-bit items (windows, atoms, cardinals).
-std::vector<unsigned long> ListProperty(Window W, const char* Name, Atom Type) {
+std::vector<unsigned long> ListProperty(Window w, const char* name, Atom type) {
   std::vector<unsigned long> out;
   Atom actualType = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(Dpy(), W, AtomOf(Name), 0, 4096, False, Type, &actualType, &format, &count,
+  if (XGetWindowProperty(Dpy(), w, AtomOf(name), 0, 4096, False, type, &actualType, &format, &count,
                          &after, &data) == Success &&
       data && format == 32) {
     const auto* items = reinterpret_cast<const unsigned long*>(data);
@@ -86,13 +86,13 @@ std::vector<unsigned long> ListProperty(Window W, const char* Name, Atom Type) {
   return out;
 }
 
-std::string Utf8Property(Window W, const char* Name) {
+std::string Utf8Property(Window w, const char* name) {
   std::string out;
   Atom actualType = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(Dpy(), W, AtomOf(Name), 0, 65536, False, AtomOf("UTF8_STRING"),
+  if (XGetWindowProperty(Dpy(), w, AtomOf(name), 0, 65536, False, AtomOf("UTF8_STRING"),
                          &actualType, &format, &count, &after, &data) == Success &&
       data && format == 8)
     out.assign(reinterpret_cast<const char*>(data), count);
@@ -100,12 +100,12 @@ std::string Utf8Property(Window W, const char* Name) {
   return out;
 }
 
-bool HasProperty(Window W, const char* Name) {
+bool HasProperty(Window w, const char* name) {
   Atom actualType = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(Dpy(), W, AtomOf(Name), 0, 0, False, AnyPropertyType,
+  const bool found = XGetWindowProperty(Dpy(), w, AtomOf(name), 0, 0, False, AnyPropertyType,
                                         &actualType, &format, &count, &after, &data) == Success &&
                      actualType != None;
   if (data) XFree(data);
@@ -113,23 +113,23 @@ bool HasProperty(Window W, const char* Name) {
 }
 
 // Children bottom-most first, and the parent.
-std::vector<Window> Children(Window W, Window* Parent = nullptr) {
+std::vector<Window> Children(Window w, Window* parentOut = nullptr) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   std::vector<Window> out;
-  if (XQueryTree(Dpy(), W, &root, &parent, &children, &count))
+  if (XQueryTree(Dpy(), w, &root, &parent, &children, &count))
     out.assign(children, children + count);
   if (children) XFree(children);
-  if (Parent) *Parent = parent;
+  if (parentOut) *parentOut = parent;
   return out;
 }
 
 // The client window inside a window manager's frame: the window that carries WM_STATE.
-Window ClientOf(Window Frame, int Depth = 0) {
-  if (HasProperty(Frame, "WM_STATE")) return Frame;
-  if (Depth >= 3) return 0;
-  for (Window child : Children(Frame))
-    if (Window client = ClientOf(child, Depth + 1)) return client;
+Window ClientOf(Window frame, int depth = 0) {
+  if (HasProperty(frame, "WM_STATE")) return frame;
+  if (depth >= 3) return 0;
+  for (Window child : Children(frame))
+    if (Window client = ClientOf(child, depth + 1)) return client;
   return 0;
 }
 
@@ -143,42 +143,42 @@ bool WindowManagerRuns() {
 }
 
 // A message to the window manager about a client window.
-void SendToWindowManager(Window W, const char* Type, long A0, long A1 = 0, long A2 = 0,
-                         long A3 = 0) {
+void SendToWindowManager(Window w, const char* type, long a0, long a1 = 0, long a2 = 0,
+                         long a3 = 0) {
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = W;
-  event.xclient.message_type = AtomOf(Type);
+  event.xclient.window = w;
+  event.xclient.message_type = AtomOf(type);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = A0;
-  event.xclient.data.l[1] = A1;
-  event.xclient.data.l[2] = A2;
-  event.xclient.data.l[3] = A3;
+  event.xclient.data.l[0] = a0;
+  event.xclient.data.l[1] = a1;
+  event.xclient.data.l[2] = a2;
+  event.xclient.data.l[3] = a3;
   XSendEvent(Dpy(), Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 constexpr long kStateRemove = 0, kStateAdd = 1;
 
-bool HasState(Window W, const char* State) {
-  const Atom wanted = AtomOf(State);
-  for (unsigned long a : ListProperty(W, "_NET_WM_STATE", XA_ATOM))
+bool HasState(Window w, const char* state) {
+  const Atom wanted = AtomOf(state);
+  for (unsigned long a : ListProperty(w, "_NET_WM_STATE", XA_ATOM))
     if (a == wanted) return true;
   return false;
 }
 
-bool IsIconic(Window W) {
-  const auto state = ListProperty(W, "WM_STATE", AtomOf("WM_STATE"));
-  return (!state.empty() && state[0] == IconicState) || HasState(W, "_NET_WM_STATE_HIDDEN");
+bool IsIconic(Window w) {
+  const auto state = ListProperty(w, "WM_STATE", AtomOf("WM_STATE"));
+  return (!state.empty() && state[0] == IconicState) || HasState(w, "_NET_WM_STATE_HIDDEN");
 }
 
-bool IsMapped(Window W) {
+bool IsMapped(Window w) {
   XWindowAttributes attributes;
-  return XGetWindowAttributes(Dpy(), W, &attributes) && attributes.map_state != IsUnmapped;
+  return XGetWindowAttributes(Dpy(), w, &attributes) && attributes.map_state != IsUnmapped;
 }
 
 // The top-level window that holds a window: the child of the root above it, or its client.
-Window TopLevelOf(Window W) {
-  Window current = W;
+Window TopLevelOf(Window w) {
+  Window current = w;
   for (int guard = 0; current && guard < 64; ++guard) {
     Window parent = 0;
     Children(current, &parent);
@@ -188,11 +188,11 @@ Window TopLevelOf(Window W) {
     }
     current = parent;
   }
-  return W;
+  return w;
 }
 
-std::string ToScriptText(const std::string& Utf8) {
-  return QStringToAnsi(QString::fromUtf8(Utf8));
+std::string ToScriptText(const std::string& utf8) {
+  return QStringToAnsi(QString::fromUtf8(utf8));
 }
 
 }  // namespace
@@ -218,20 +218,20 @@ std::vector<TWindowHandle> TopLevelWindows() {
   return out;
 }
 
-bool WindowExists(TWindowHandle W) {
-  if (!Dpy() || W == 0) return false;
+bool WindowExists(TWindowHandle w) {
+  if (!Dpy() || w == 0) return false;
   TErrorTrap trap;
   XWindowAttributes attributes;
-  return XGetWindowAttributes(Dpy(), W, &attributes) && !trap.Failed();
+  return XGetWindowAttributes(Dpy(), w, &attributes) && !trap.Failed();
 }
 
-std::string WindowTitle(TWindowHandle W) {
-  if (!Dpy() || W == 0) return {};
+std::string WindowTitle(TWindowHandle w) {
+  if (!Dpy() || w == 0) return {};
   TErrorTrap trap;
-  std::string title = Utf8Property(W, "_NET_WM_NAME");
+  std::string title = Utf8Property(w, "_NET_WM_NAME");
   if (title.empty()) {
     XTextProperty property{};
-    if (XGetWMName(Dpy(), W, &property) && property.value) {
+    if (XGetWMName(Dpy(), w, &property) && property.value) {
       char** list = nullptr;
       int count = 0;
       if (Xutf8TextPropertyToTextList(Dpy(), &property, &list, &count) >= Success && list &&
@@ -244,12 +244,12 @@ std::string WindowTitle(TWindowHandle W) {
   return ToScriptText(title);
 }
 
-std::string WindowClass(TWindowHandle W) {
-  if (!Dpy() || W == 0) return {};
+std::string WindowClass(TWindowHandle w) {
+  if (!Dpy() || w == 0) return {};
   TErrorTrap trap;
   XClassHint hint{};
   std::string out;
-  if (XGetClassHint(Dpy(), W, &hint)) {
+  if (XGetClassHint(Dpy(), w, &hint)) {
     if (hint.res_class) out = hint.res_class;
     if (hint.res_name) XFree(hint.res_name);
     if (hint.res_class) XFree(hint.res_class);
@@ -257,31 +257,31 @@ std::string WindowClass(TWindowHandle W) {
   return ToScriptText(out);
 }
 
-bool WindowRect(TWindowHandle W, TWindowRect& Rect) {
-  if (!Dpy() || W == 0) return false;
+bool WindowRect(TWindowHandle w, TWindowRect& rect) {
+  if (!Dpy() || w == 0) return false;
   TErrorTrap trap;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(Dpy(), W, &attributes)) return false;
+  if (!XGetWindowAttributes(Dpy(), w, &attributes)) return false;
   int x = 0, y = 0;
   Window child = 0;
-  if (!XTranslateCoordinates(Dpy(), W, Root(), 0, 0, &x, &y, &child) || trap.Failed()) return false;
+  if (!XTranslateCoordinates(Dpy(), w, Root(), 0, 0, &x, &y, &child) || trap.Failed()) return false;
   // The frame the window manager draws around it belongs to the window's rectangle.
-  auto frame = ListProperty(W, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  auto frame = ListProperty(w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   frame.resize(4, 0);  // left, right, top, bottom
   const int border = attributes.border_width;
-  Rect.Left = x - border - static_cast<int>(frame[0]);
-  Rect.Top = y - border - static_cast<int>(frame[2]);
-  Rect.Width = attributes.width + 2 * border + static_cast<int>(frame[0] + frame[1]);
-  Rect.Height = attributes.height + 2 * border + static_cast<int>(frame[2] + frame[3]);
+  rect.Left = x - border - static_cast<int>(frame[0]);
+  rect.Top = y - border - static_cast<int>(frame[2]);
+  rect.Width = attributes.width + 2 * border + static_cast<int>(frame[0] + frame[1]);
+  rect.Height = attributes.height + 2 * border + static_cast<int>(frame[2] + frame[3]);
   return true;
 }
 
-int WindowShowState(TWindowHandle W) {
-  if (!Dpy() || W == 0) return 0;
+int WindowShowState(TWindowHandle w) {
+  if (!Dpy() || w == 0) return 0;
   TErrorTrap trap;
-  if (IsIconic(W)) return 2;
-  if (!IsMapped(W)) return 0;
-  if (HasState(W, "_NET_WM_STATE_MAXIMIZED_VERT") && HasState(W, "_NET_WM_STATE_MAXIMIZED_HORZ"))
+  if (IsIconic(w)) return 2;
+  if (!IsMapped(w)) return 0;
+  if (HasState(w, "_NET_WM_STATE_MAXIMIZED_VERT") && HasState(w, "_NET_WM_STATE_MAXIMIZED_HORZ"))
     return 3;
   return 1;
 }
@@ -301,31 +301,32 @@ TWindowHandle ActiveWindow() {
   return trap.Failed() ? 0 : top;
 }
 
-TWindowHandle WindowAtPoint(int X, int Y) {
+TWindowHandle WindowAtPoint(int screenX, int screenY) {
   if (!Dpy()) return 0;
   TErrorTrap trap;
   Window current = Root();
   for (int guard = 0; guard < 64; ++guard) {
     int x = 0, y = 0;
     Window child = 0;
-    if (!XTranslateCoordinates(Dpy(), Root(), current, X, Y, &x, &y, &child) || child == None)
+    if (!XTranslateCoordinates(Dpy(), Root(), current, screenX, screenY, &x, &y, &child) ||
+        child == None)
       break;
     current = child;
   }
   return trap.Failed() ? 0 : current;
 }
 
-TWindowHandle ChildWithTitle(TWindowHandle W, const std::string& Title) {
-  if (!Dpy() || W == 0) return 0;
+TWindowHandle ChildWithTitle(TWindowHandle w, const std::string& title) {
+  if (!Dpy() || w == 0) return 0;
   std::vector<Window> level;
   {
     TErrorTrap trap;
-    level = Children(W);
+    level = Children(w);
   }
   for (int depth = 0; depth < 2 && !level.empty(); ++depth) {
     std::vector<Window> next;
     for (auto it = level.rbegin(); it != level.rend(); ++it) {
-      if (WindowTitle(*it) == Title) return *it;
+      if (WindowTitle(*it) == title) return *it;
       TErrorTrap trap;
       for (Window child : Children(*it)) next.push_back(child);
     }
@@ -334,29 +335,29 @@ TWindowHandle ChildWithTitle(TWindowHandle W, const std::string& Title) {
   return 0;
 }
 
-TWindowHandle RelatedWindow(TWindowHandle W, TWindowRelation Relation) {
-  if (!WindowExists(W)) return 0;
+TWindowHandle RelatedWindow(TWindowHandle w, TWindowRelation relation) {
+  if (!WindowExists(w)) return 0;
   TErrorTrap trap;
-  if (Relation == TWindowRelation::Child) {
-    const auto children = Children(W);
+  if (relation == TWindowRelation::Child) {
+    const auto children = Children(w);
     return children.empty() ? 0 : children.back();
   }
-  if (Relation == TWindowRelation::Owner) {
+  if (relation == TWindowRelation::Owner) {
     Window owner = 0;
-    return XGetTransientForHint(Dpy(), W, &owner) ? owner : 0;
+    return XGetTransientForHint(Dpy(), w, &owner) ? owner : 0;
   }
   // Siblings top-most first: the top-level windows for a top-level window, else the children
   // of its parent.
   std::vector<TWindowHandle> siblings = TopLevelWindows();
-  if (std::find(siblings.begin(), siblings.end(), W) == siblings.end()) {
+  if (std::find(siblings.begin(), siblings.end(), w) == siblings.end()) {
     Window parent = 0;
-    Children(W, &parent);
+    Children(w, &parent);
     const auto children = Children(parent);
     siblings.assign(children.rbegin(), children.rend());
   }
   if (siblings.empty()) return 0;
-  const auto at = std::find(siblings.begin(), siblings.end(), W);
-  switch (Relation) {
+  const auto at = std::find(siblings.begin(), siblings.end(), w);
+  switch (relation) {
     case TWindowRelation::First:
       return siblings.front();
     case TWindowRelation::Last:
@@ -370,124 +371,124 @@ TWindowHandle RelatedWindow(TWindowHandle W, TWindowRelation Relation) {
   }
 }
 
-void ActivateWindow(TWindowHandle W) {
-  if (!Dpy() || W == 0) return;
+void ActivateWindow(TWindowHandle w) {
+  if (!Dpy() || w == 0) return;
   TErrorTrap trap;
   const bool managed = WindowManagerRuns();
-  if (IsIconic(W) || !IsMapped(W)) XMapRaised(Dpy(), W);
+  if (IsIconic(w) || !IsMapped(w)) XMapRaised(Dpy(), w);
   if (managed) {
     // Source 2: a request on the user's behalf, which window managers honour.
-    SendToWindowManager(W, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+    SendToWindowManager(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
   } else {
-    XRaiseWindow(Dpy(), W);
+    XRaiseWindow(Dpy(), w);
     XSync(Dpy(), False);
-    XSetInputFocus(Dpy(), W, RevertToParent, CurrentTime);
+    XSetInputFocus(Dpy(), w, RevertToParent, CurrentTime);
   }
 }
 
-void ShowWindowState(TWindowHandle W, int State) {
-  if (!Dpy() || W == 0) return;
+void ShowWindowState(TWindowHandle w, int state) {
+  if (!Dpy() || w == 0) return;
   TErrorTrap trap;
   const bool managed = WindowManagerRuns();
   const int screen = DefaultScreen(Dpy());
   const long vertical = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_VERT"));
   const long horizontal = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ"));
-  switch (State) {
+  switch (state) {
     case 0:
-      XWithdrawWindow(Dpy(), W, screen);
+      XWithdrawWindow(Dpy(), w, screen);
       break;
     case 1:
-      if (managed) SendToWindowManager(W, "_NET_WM_STATE", kStateRemove, vertical, horizontal);
-      XMapRaised(Dpy(), W);
+      if (managed) SendToWindowManager(w, "_NET_WM_STATE", kStateRemove, vertical, horizontal);
+      XMapRaised(Dpy(), w);
       break;
     case 2:
-      XIconifyWindow(Dpy(), W, screen);
-      if (!managed) XUnmapWindow(Dpy(), W);  // nobody keeps an icon: the window just goes
+      XIconifyWindow(Dpy(), w, screen);
+      if (!managed) XUnmapWindow(Dpy(), w);  // nobody keeps an icon: the window just goes
       break;
     case 3:
-      XMapRaised(Dpy(), W);
+      XMapRaised(Dpy(), w);
       if (managed)
-        SendToWindowManager(W, "_NET_WM_STATE", kStateAdd, vertical, horizontal);
+        SendToWindowManager(w, "_NET_WM_STATE", kStateAdd, vertical, horizontal);
       else
-        XMoveResizeWindow(Dpy(), W, 0, 0, static_cast<unsigned>(DisplayWidth(Dpy(), screen)),
+        XMoveResizeWindow(Dpy(), w, 0, 0, static_cast<unsigned>(DisplayWidth(Dpy(), screen)),
                           static_cast<unsigned>(DisplayHeight(Dpy(), screen)));
       break;
   }
 }
 
-void MoveWindow(TWindowHandle W, int Left, int Top, int Width, int Height) {
-  if (!Dpy() || W == 0) return;
+void MoveWindow(TWindowHandle w, int left, int top, int width, int height) {
+  if (!Dpy() || w == 0) return;
   TWindowRect rect;
-  if (!WindowRect(W, rect)) return;
+  if (!WindowRect(w, rect)) return;
   TErrorTrap trap;
   XWindowChanges changes{};
   unsigned mask = 0;
-  if (Left >= 0) changes.x = Left, mask |= CWX;
-  if (Top >= 0) changes.y = Top, mask |= CWY;
-  if (Width >= 1) changes.width = Width, mask |= CWWidth;
-  if (Height >= 1) changes.height = Height, mask |= CWHeight;
-  if (mask) XConfigureWindow(Dpy(), W, mask, &changes);
+  if (left >= 0) changes.x = left, mask |= CWX;
+  if (top >= 0) changes.y = top, mask |= CWY;
+  if (width >= 1) changes.width = width, mask |= CWWidth;
+  if (height >= 1) changes.height = height, mask |= CWHeight;
+  if (mask) XConfigureWindow(Dpy(), w, mask, &changes);
 }
 
-void SetWindowOnTop(TWindowHandle W) {
-  if (!Dpy() || W == 0) return;
+void SetWindowOnTop(TWindowHandle w) {
+  if (!Dpy() || w == 0) return;
   TErrorTrap trap;
   if (WindowManagerRuns())
-    SendToWindowManager(W, "_NET_WM_STATE", kStateAdd,
+    SendToWindowManager(w, "_NET_WM_STATE", kStateAdd,
                         static_cast<long>(AtomOf("_NET_WM_STATE_ABOVE")));
-  XRaiseWindow(Dpy(), W);
+  XRaiseWindow(Dpy(), w);
 }
 
-void CloseWindow(TWindowHandle W) {
-  if (!Dpy() || W == 0) return;
+void CloseWindow(TWindowHandle w) {
+  if (!Dpy() || w == 0) return;
   TErrorTrap trap;
   const Atom remove = AtomOf("WM_DELETE_WINDOW");
   Atom* protocols = nullptr;
   int count = 0;
   bool speaks = false;
-  if (XGetWMProtocols(Dpy(), W, &protocols, &count)) {
+  if (XGetWMProtocols(Dpy(), w, &protocols, &count)) {
     speaks = std::find(protocols, protocols + count, remove) != protocols + count;
     XFree(protocols);
   }
   if (!speaks) {
-    XDestroyWindow(Dpy(), W);
+    XDestroyWindow(Dpy(), w);
     return;
   }
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = W;
+  event.xclient.window = w;
   event.xclient.message_type = AtomOf("WM_PROTOCOLS");
   event.xclient.format = 32;
   event.xclient.data.l[0] = static_cast<long>(remove);
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(Dpy(), W, False, NoEventMask, &event);
+  XSendEvent(Dpy(), w, False, NoEventMask, &event);
 }
 
-void SetWindowTitle(TWindowHandle W, const std::string& Title) {
-  if (!Dpy() || W == 0) return;
+void SetWindowTitle(TWindowHandle w, const std::string& title) {
+  if (!Dpy() || w == 0) return;
   TErrorTrap trap;
-  const QString text = AnsiToQString(Title);
+  const QString text = AnsiToQString(title);
   const QByteArray latin = text.toLatin1();
   const QByteArray utf8 = text.toUtf8();
-  XStoreName(Dpy(), W, latin.constData());
-  XChangeProperty(Dpy(), W, AtomOf("_NET_WM_NAME"), AtomOf("UTF8_STRING"), 8, PropModeReplace,
+  XStoreName(Dpy(), w, latin.constData());
+  XChangeProperty(Dpy(), w, AtomOf("_NET_WM_NAME"), AtomOf("UTF8_STRING"), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.constData()), utf8.size());
 }
 
-void SetWindowAttention(TWindowHandle W, bool On) {
-  if (!Dpy() || W == 0) return;
+void SetWindowAttention(TWindowHandle w, bool on) {
+  if (!Dpy() || w == 0) return;
   TErrorTrap trap;
-  XWMHints* hints = XGetWMHints(Dpy(), W);
+  XWMHints* hints = XGetWMHints(Dpy(), w);
   XWMHints fresh{};
   XWMHints* h = hints ? hints : &fresh;
-  if (On)
+  if (on)
     h->flags |= XUrgencyHint;
   else
     h->flags &= ~XUrgencyHint;
-  XSetWMHints(Dpy(), W, h);
+  XSetWMHints(Dpy(), w, h);
   if (hints) XFree(hints);
   if (WindowManagerRuns())
-    SendToWindowManager(W, "_NET_WM_STATE", On ? kStateAdd : kStateRemove,
+    SendToWindowManager(w, "_NET_WM_STATE", on ? kStateAdd : kStateRemove,
                         static_cast<long>(AtomOf("_NET_WM_STATE_DEMANDS_ATTENTION")));
 }
 
@@ -497,15 +498,15 @@ bool CanInjectInput() {
   return XTestQueryExtension(Dpy(), &event, &error, &major, &minor);
 }
 
-void InjectKey(unsigned long KeySym, bool Press) {
+void InjectKey(unsigned long keySym, bool press) {
   if (!Dpy()) return;
-  const KeyCode code = XKeysymToKeycode(Dpy(), KeySym);
-  if (code != 0) XTestFakeKeyEvent(Dpy(), code, Press ? True : False, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(Dpy(), keySym);
+  if (code != 0) XTestFakeKeyEvent(Dpy(), code, press ? True : False, CurrentTime);
 }
 
-unsigned long KeySymOfCharacter(unsigned char Character) {
-  if (Character == 0x7F) return 0xFFFF;  // Delete
-  const QString text = AnsiToQString(std::string(1, static_cast<char>(Character)));
+unsigned long KeySymOfCharacter(unsigned char character) {
+  if (character == 0x7F) return 0xFFFF;  // Delete
+  const QString text = AnsiToQString(std::string(1, static_cast<char>(character)));
   if (text.isEmpty()) return 0;
   const char16_t c = text.at(0).unicode();
   // Latin-1 characters are their own key symbols; the others are Unicode key symbols.
@@ -513,22 +514,22 @@ unsigned long KeySymOfCharacter(unsigned char Character) {
   return 0x01000000UL | c;
 }
 
-int KeyLevelOf(unsigned long KeySym) {
+int KeyLevelOf(unsigned long keySym) {
   if (!Dpy()) return -1;
-  const KeyCode code = XKeysymToKeycode(Dpy(), KeySym);
+  const KeyCode code = XKeysymToKeycode(Dpy(), keySym);
   if (code == 0) return -1;
   for (unsigned level = 0; level < 4; ++level)
-    if (XkbKeycodeToKeysym(Dpy(), code, 0, level) == KeySym) return static_cast<int>(level);
+    if (XkbKeycodeToKeysym(Dpy(), code, 0, level) == keySym) return static_cast<int>(level);
   return -1;
 }
 
-void InjectPointerMove(int X, int Y) {
-  if (Dpy()) XTestFakeMotionEvent(Dpy(), DefaultScreen(Dpy()), X, Y, CurrentTime);
+void InjectPointerMove(int x, int y) {
+  if (Dpy()) XTestFakeMotionEvent(Dpy(), DefaultScreen(Dpy()), x, y, CurrentTime);
 }
 
-void InjectButton(int Button, bool Press) {
+void InjectButton(int button, bool press) {
   if (Dpy())
-    XTestFakeButtonEvent(Dpy(), static_cast<unsigned>(Button), Press ? True : False, CurrentTime);
+    XTestFakeButtonEvent(Dpy(), static_cast<unsigned>(button), press ? True : False, CurrentTime);
 }
 
 void FlushWindowSystem() {

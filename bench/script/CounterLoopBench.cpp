@@ -40,8 +40,8 @@ bool RunRavelin() {
 
 bool RunBash() {
   const std::string loop = "i=0; while [ \"$i\" -lt " + std::to_string(kIterations) +
-                           " ]; do i=$((i+1)); done; [ \"$i\" -eq " +
-                           std::to_string(kIterations) + " ]";
+                           " ]; do i=$((i+1)); done; [ \"$i\" -eq " + std::to_string(kIterations) +
+                           " ]";
   char bash[] = "bash", dashC[] = "-c";
   std::vector<char> script(loop.begin(), loop.end());
   script.push_back('\0');
@@ -53,9 +53,9 @@ bool RunBash() {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double Seconds(bool (*Run)(), benchmark::State& State) {
+double Seconds(bool (*run)(), benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
-  if (!Run()) State.SkipWithError("the loop did not count to its end");
+  if (!run()) state.SkipWithError("the loop did not count to its end");
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

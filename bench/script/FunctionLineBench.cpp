@@ -29,7 +29,7 @@ const std::string kValue = [] {
 // level hands a value of about 1 KB to the next.
 std::string Chain() {
   static const char* const kWrappers[][2] = {
-      {"@UPPER(", ")"}, {"@LOWER(", ")"},          {"@TRIM(", ")"},
+      {"@UPPER(", ")"},       {"@LOWER(", ")"},       {"@TRIM(", ")"},
       {"@SUBSTR(", ",1,-1)"}, {"@STRINS(", ",3,ab)"}, {"@STRDEL(", ",2,3)"},
   };
   std::string text = "%A";
@@ -47,9 +47,9 @@ void StartRun() {
 }
 
 // Runs the line once as the interpreter would; false on a run-time error.
-bool RunLine(const std::string& Line) {
+bool RunLine(const std::string& line) {
   Engine.ErrorCode = 0;
-  Engine.Line = Line;
+  Engine.Line = line;
   Engine.Pos = 0;
   ExecuteLine();
   return Engine.ErrorCode == 0;
@@ -61,20 +61,20 @@ void BM_FunctionLine(benchmark::State& state) {
   for (int chain = 0; chain < 10; ++chain) line += (chain ? "|" : "") + Chain();
   for (auto _ : state)
     if (!RunLine(line)) state.SkipWithError("the line failed");
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["result_bytes"] = static_cast<double>(VariableValue(11).size());  // %B
   EndScript();
 }
 BENCHMARK(BM_FunctionLine)->Unit(benchmark::kMicrosecond);
 
-void Sequential(benchmark::State& state, const std::string& Item) {
+void Sequential(benchmark::State& state, const std::string& item) {
   StartRun();
   std::string line = "%B = ";
-  for (int64_t i = 0; i < state.range(0); ++i) line += Item;
+  for (int64_t i = 0; i < state.range(0); ++i) line += item;
   // Plain text after the references, as long again as they are: text that a reader editing the
   // line in place would move once for every reference before it.
-  line += "," + std::string(static_cast<size_t>(state.range(0)) * Item.size(), 'x');
+  line += "," + std::string(static_cast<size_t>(state.range(0)) * item.size(), 'x');
   for (auto _ : state)
     if (!RunLine(line)) state.SkipWithError("the line failed");
   state.SetComplexityN(state.range(0));

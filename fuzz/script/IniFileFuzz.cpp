@@ -14,28 +14,28 @@
 
 namespace {
 
-std::string_view NextLine(std::string_view& Text) {
-  const size_t lf = Text.find('\n');
-  const std::string_view line = Text.substr(0, lf);
-  Text.remove_prefix(lf == std::string_view::npos ? Text.size() : lf + 1);
+std::string_view NextLine(std::string_view& text) {
+  const size_t lf = text.find('\n');
+  const std::string_view line = text.substr(0, lf);
+  text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
   return line;
 }
 
-std::string AsRead(std::string_view Value) {
-  while (!Value.empty() && (Value.front() == ' ' || Value.front() == '\t')) Value.remove_prefix(1);
-  while (!Value.empty() && (Value.back() == ' ' || Value.back() == '\t')) Value.remove_suffix(1);
-  if (Value.size() > 1 && (Value.front() == '"' || Value.front() == '\'') &&
-      Value.back() == Value.front())
-    Value = Value.substr(1, Value.size() - 2);
-  return std::string(Value);
+std::string AsRead(std::string_view value) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value);
 }
 
 // Section and key names of the text's own lines, to probe that they keep their values.
-std::vector<std::pair<std::string, std::string>> Probes(std::string_view Text) {
+std::vector<std::pair<std::string, std::string>> Probes(std::string_view text) {
   std::vector<std::pair<std::string, std::string>> out;
   std::string section;
-  while (!Text.empty() && out.size() < 64) {
-    std::string line = TrimText(NextLine(Text));
+  while (!text.empty() && out.size() < 64) {
+    std::string line = TrimText(NextLine(text));
     if (!line.empty() && line[0] == '[') {
       section = line.substr(
           1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1);

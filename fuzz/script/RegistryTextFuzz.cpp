@@ -11,10 +11,10 @@
 
 namespace {
 
-bool Same(const std::vector<TRegistryEntry>& A, const std::vector<TRegistryEntry>& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (A[i].Key != B[i].Key || A[i].Name != B[i].Name || A[i].Value != B[i].Value) return false;
+bool Same(const std::vector<TRegistryEntry>& a, const std::vector<TRegistryEntry>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].Key != b[i].Key || a[i].Name != b[i].Name || a[i].Value != b[i].Value) return false;
   return true;
 }
 

@@ -22,8 +22,8 @@ namespace {
 std::vector<TLogindCall> Calls;
 bool Accept = true;
 
-bool RecordCall(const TLogindCall& Call) {
-  Calls.push_back(Call);
+bool RecordCall(const TLogindCall& call) {
+  Calls.push_back(call);
   return Accept;
 }
 

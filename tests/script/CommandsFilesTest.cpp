@@ -33,24 +33,24 @@ class CommandsFiles : public ::testing::Test {
     fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(Folder);
   }
-  static void Write(const std::string& Name, const std::string& Text) {
-    fs::create_directories(fs::path(Name).parent_path().empty() ? "."
-                                                                : fs::path(Name).parent_path());
-    std::ofstream(Name, std::ios::binary) << Text;
+  static void Write(const std::string& name, const std::string& text) {
+    fs::create_directories(fs::path(name).parent_path().empty() ? "."
+                                                                : fs::path(name).parent_path());
+    std::ofstream(name, std::ios::binary) << text;
   }
-  static std::string Read(const std::string& Name) {
+  static std::string Read(const std::string& name) {
     std::string text;
-    ReadWholeFile(Name, text);
+    ReadWholeFile(name, text);
     return text;
   }
   // The error code a script ended with (0 when it ran to its end).
-  static int ErrorOf(const std::vector<std::string>& Lines) {
-    RunLines(Lines);
+  static int ErrorOf(const std::vector<std::string>& lines) {
+    RunLines(lines);
     return Engine.ErrorCode;
   }
   // The OK flag after the script's last line, which must not fail.
-  static bool OkAfter(const std::vector<std::string>& Lines) {
-    RunLines(Lines);
+  static bool OkAfter(const std::vector<std::string>& lines) {
+    RunLines(lines);
     EXPECT_EQ(Engine.ErrorCode, 0);
     return Engine.OkFlag;
   }

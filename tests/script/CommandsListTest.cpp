@@ -26,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int ErrorOf(const std::vector<std::string>& Lines) {
-  RunLines(Lines);
+int ErrorOf(const std::vector<std::string>& lines) {
+  RunLines(lines);
   return Engine.ErrorCode;
 }
 

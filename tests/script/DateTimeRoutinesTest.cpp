@@ -23,8 +23,8 @@ constexpr double kNewYear2000 = 36526;
 constexpr double kMorning = kNewYear2000 + (9 * 3600 + 5 * 60 + 7) * kSecond;
 constexpr double kEvening = kNewYear2000 + 0.75;
 
-double Clock(int Hour, int Minute, int Second) {
-  return (Hour * 3600 + Minute * 60 + Second) * kSecond;
+double Clock(int hour, int minute, int second) {
+  return (hour * 3600 + minute * 60 + second) * kSecond;
 }
 
 class DateTimeRoutines : public ::testing::Test {

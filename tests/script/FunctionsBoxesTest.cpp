@@ -25,23 +25,23 @@
 namespace {
 
 // Runs Action on the next modal dialog, from inside that dialog's event loop.
-void OnNextModal(std::function<void(QDialog&)> Action) {
+void OnNextModal(std::function<void(QDialog&)> action) {
   auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, [timer, Action] {
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible()) return;
     timer->stop();
     timer->deleteLater();
-    Action(*dialog);
+    action(*dialog);
   });
   timer->start(5);
 }
 
-void Accept(QDialog& Dialog) {
-  Dialog.accept();
+void Accept(QDialog& dialog) {
+  dialog.accept();
 }
-void Reject(QDialog& Dialog) {
-  Dialog.reject();
+void Reject(QDialog& dialog) {
+  dialog.reject();
 }
 
 // What the last box showed, and the button the next one answers.
@@ -52,8 +52,8 @@ struct TBoxSeen {
 TBoxSeen LastBox;
 int NextAnswer = 1;
 
-int RecordBox(const std::string& Caption, const std::string& Text, int Type) {
-  LastBox = {Caption, Text, Type};
+int RecordBox(const std::string& caption, const std::string& text, int type) {
+  LastBox = {caption, text, type};
   return NextAnswer;
 }
 

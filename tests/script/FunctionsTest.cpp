@@ -24,16 +24,16 @@ struct TCase {
 };
 
 // A case that must end with an error; its result is not compared.
-TCase Fails(std::string Expression, int Error) {
-  return {std::move(Expression), "", Error};
+TCase Fails(std::string expression, int error) {
+  return {std::move(expression), "", error};
 }
 // A case whose result must match a pattern.
-TCase Matches(std::string Expression, std::string Pattern) {
-  return {std::move(Expression), std::move(Pattern), 0, true};
+TCase Matches(std::string expression, std::string pattern) {
+  return {std::move(expression), std::move(pattern), 0, true};
 }
 
-std::string Esc(int Code) {
-  return std::string{'\x7F', static_cast<char>(Code)};
+std::string Esc(int code) {
+  return std::string{'\x7F', static_cast<char>(code)};
 }
 
 std::string CurrentFolder() {
@@ -48,9 +48,9 @@ std::string TempFolder() {
 }
 
 // Depth calls of @UPPER nested around "x".
-std::string Nested(int Depth) {
+std::string Nested(int depth) {
   std::string text = "x";
-  for (int i = 0; i < Depth; ++i) text = "@UPPER(" + text + ")";
+  for (int i = 0; i < depth; ++i) text = "@UPPER(" + text + ")";
   return text;
 }
 

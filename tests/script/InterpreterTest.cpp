@@ -16,8 +16,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string ErrorBox(int Code, int Line) {
-  return RunTimeErrorText(Code, Line);
+std::string ErrorBox(int code, int line) {
+  return RunTimeErrorText(code, line);
 }
 
 TEST(Interpreter, ScriptWithoutWindowsNeedsNoApplication) {

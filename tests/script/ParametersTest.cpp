@@ -26,8 +26,8 @@ void ClearVariables() {
   Engine.ErrorCode = 0;
 }
 
-std::vector<std::string> AllParameters(const std::string& Line, size_t WordEnd) {
-  StartLine(Line, WordEnd);
+std::vector<std::string> AllParameters(const std::string& line, size_t wordEnd) {
+  StartLine(line, wordEnd);
   std::vector<std::string> out;
   while (Engine.Pos < Engine.Line.size()) out.push_back(NextParameter());
   return out;
@@ -115,10 +115,10 @@ TEST(Parameters, ArgumentsStopAtParenthesis) {
 // An extension function shows the mechanics of a call: the text from "@" through the character
 // where the last argument read stopped is replaced, and arguments not read stay in the line.
 std::string EchoCalls;
-const char* Echo(char* Buffer) {
+const char* Echo(char* buffer) {
   static std::string result;
   result.clear();
-  for (const char* p = Buffer; *p; p += std::strlen(p) + 1) result += std::string("<") + p + ">";
+  for (const char* p = buffer; *p; p += std::strlen(p) + 1) result += std::string("<") + p + ">";
   EchoCalls += result;
   return result.c_str();
 }
@@ -128,20 +128,20 @@ int Status() {
 }
 int CommandResult = 0;
 std::string CommandSeen;
-int Command(char* Buffer) {
+int Command(char* buffer) {
   CommandSeen.clear();
-  for (const char* p = Buffer; *p; p += std::strlen(p) + 1) CommandSeen += std::string(p) + ";";
+  for (const char* p = buffer; *p; p += std::strlen(p) + 1) CommandSeen += std::string(p) + ";";
   return CommandResult;
 }
 
-void AddEcho(int MaxArgs) {
+void AddEcho(int maxArgs) {
   auto e = std::make_unique<TExtension>();
   e->Name = "Echo";
   e->FuncProc = Echo;
   e->StatProc = Status;
   e->CommandProc = Command;
   Engine.Extensions.push_back(std::move(e));
-  Engine.ExtensionMaxArgs = MaxArgs;
+  Engine.ExtensionMaxArgs = maxArgs;
   Engine.ExtensionBufferSize = 64;
 }
 

@@ -31,24 +31,24 @@ struct TSeenBox {
 };
 
 // Shows a box of the type, records what it shows, and presses the button at Press (in order).
-int ShowAndPress(int Type, size_t Press, TSeenBox& Seen) {
-  QTimer::singleShot(0, [&Seen, Press] {
+int ShowAndPress(int type, size_t press, TSeenBox& seen) {
+  QTimer::singleShot(0, [&seen, press] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
-    Seen.Type = box->property("ravelinType").toInt();
-    Seen.Caption = box->windowTitle();
-    Seen.Text = box->text();
+    seen.Type = box->property("ravelinType").toInt();
+    seen.Caption = box->windowTitle();
+    seen.Text = box->text();
     const QList<QAbstractButton*> list = box->buttons();
     std::vector<QAbstractButton*> buttons(list.begin(), list.end());
     std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
       return a->property("ravelinOrder").toInt() < b->property("ravelinOrder").toInt();
     });
-    for (QAbstractButton* b : buttons) Seen.Codes.push_back(b->property("ravelinCode").toInt());
+    for (QAbstractButton* b : buttons) seen.Codes.push_back(b->property("ravelinCode").toInt());
     if (box->defaultButton())
-      Seen.DefaultCode = box->defaultButton()->property("ravelinCode").toInt();
-    buttons.at(Press)->click();
+      seen.DefaultCode = box->defaultButton()->property("ravelinCode").toInt();
+    buttons.at(press)->click();
   });
-  return ScriptMessageBox("Caption \xE9", "one\r\ntwo\rthree \x80", Type);
+  return ScriptMessageBox("Caption \xE9", "one\r\ntwo\rthree \x80", type);
 }
 
 TEST(ScriptApp, MessageBoxButtonsCodesAndTexts) {

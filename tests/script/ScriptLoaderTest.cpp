@@ -16,15 +16,15 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> Values) {
+std::string Bytes(std::initializer_list<int> values) {
   std::string out;
-  for (int v : Values) out.push_back(static_cast<char>(v));
+  for (int v : values) out.push_back(static_cast<char>(v));
   return out;
 }
 
 // A header as stored: every character c as (47 - c) mod 256.
-std::string StoredHeader(const std::string& Text) {
-  std::string out = Text;
+std::string StoredHeader(const std::string& text) {
+  std::string out = text;
   for (char& c : out) c = static_cast<char>(47 - static_cast<unsigned char>(c));
   return out;
 }

@@ -18,20 +18,20 @@ struct TRobotStep {
 };
 
 // Reads a robot file; false and a message on a bad line.
-bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std::string& Error);
+bool ReadRobotFile(const std::string& path, std::vector<TRobotStep>& steps, std::string& error);
 
 class TRobot : public QObject {
  public:
-  explicit TRobot(std::vector<TRobotStep> Steps);
+  explicit TRobot(std::vector<TRobotStep> steps);
   // Steps not used when the script ended, and whether a step could not be carried out.
   size_t StepsLeft() const { return Steps.size() - Next; }
   bool Failed() const { return HasFailed; }
 
  protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AnswerBox(class QMessageBox* Box);
+  void AnswerBox(class QMessageBox* box);
   void TryDialogStep();
   std::vector<TRobotStep> Steps;
   size_t Next = 0;

@@ -23,19 +23,19 @@ int Status = 0;
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const char* Init(void*, TEventProc Callback,
-                                                                   const char* Params, int* MaxArgs,
-                                                                   int* Size) {
-  Post = Callback;
-  Name = Params && *Params ? Params : "TESTEXT";
-  *MaxArgs = 4;
-  *Size = 64;
+extern "C" __attribute__((visibility("default"))) const char* Init(void*, TEventProc callback,
+                                                                   const char* params, int* maxArgs,
+                                                                   int* size) {
+  Post = callback;
+  Name = params && *params ? params : "TESTEXT";
+  *maxArgs = 4;
+  *size = 64;
   return Name.c_str();
 }
 
-extern "C" __attribute__((visibility("default"))) int CommandProc(char* Buffer) {
-  const std::string action = Buffer;
-  const std::string text = Buffer + action.size() + 1;
+extern "C" __attribute__((visibility("default"))) int CommandProc(char* buffer) {
+  const std::string action = buffer;
+  const std::string text = buffer + action.size() + 1;
   if (action == "STORE") Stored = text;
   if (action == "POST") Post(text.c_str());
   if (action == "THREAD") std::thread([text] { Post(text.c_str()); }).join();
@@ -44,11 +44,11 @@ extern "C" __attribute__((visibility("default"))) int CommandProc(char* Buffer) 
   return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) const char* FuncProc(char* Buffer) {
+extern "C" __attribute__((visibility("default"))) const char* FuncProc(char* buffer) {
   Result = Stored;
   Status = 0;
   // Four arguments at most, each ended by a NUL.
-  const char* at = Buffer;
+  const char* at = buffer;
   for (int i = 0; i < 4; ++i) {
     const std::string arg = at;
     at += arg.size() + 1;

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
 
   std::string typed;
   bool named = false;
-  auto write = [&](const std::string& Line) {
-    std::fprintf(log, "%s\n", Line.c_str());
+  auto write = [&](const std::string& line) {
+    std::fprintf(log, "%s\n", line.c_str());
     std::fflush(log);
   };
   pollfd fd{ConnectionNumber(display), POLLIN, 0};
