@@ -98,19 +98,20 @@ int32_t TLcfgUnitItem::RecoverHP(int64_t amount) {
   return HP - old;
 }
 
+bool TLcfgUnitItem::LowerHP(int64_t amount, bool canKill) {
+  HP = Clamp64(int64_t{HP} - amount, 0, std::max(0, GetMaxHP()));
+  if (HP > 0) return false;
+  if (canKill)
+    AddState(kDeathState);
+  else
+    HP = 1;
+  return true;
+}
+
 int32_t TLcfgUnitItem::DamageHP(int64_t amount, bool canKill) {
   if (HP == 0) return 0;
   int32_t old = HP;
-  HP = Clamp64(int64_t{HP} - amount, 0, std::max(0, GetMaxHP()));
-  if (HP > 0) {
-    PopupTimer = 131;
-  } else {
-    if (canKill)
-      AddState(kDeathState);
-    else
-      HP = 1;
-    PopupTimer = 127;
-  }
+  PopupTimer = LowerHP(amount, canKill) ? 127 : 131;
   ShowNumberPopup(Clamp64(amount, INT32_MIN, INT32_MAX), 0);
   return old - HP;
 }
@@ -118,13 +119,7 @@ int32_t TLcfgUnitItem::DamageHP(int64_t amount, bool canKill) {
 int32_t TLcfgUnitItem::DamageHPWithPopup(int64_t amount, bool canKill) {
   if (HP == 0) return 0;
   int32_t old = HP;
-  HP = Clamp64(int64_t{HP} - amount, 0, std::max(0, GetMaxHP()));
-  if (HP == 0) {
-    if (canKill)
-      AddState(kDeathState);
-    else
-      HP = 1;
-  }
+  LowerHP(amount, canKill);
   if (HP < old) {
     PopupTimer = 127;
     ShowNumberPopup(canKill ? Clamp64(amount, INT32_MIN, INT32_MAX) : old - HP, 0);

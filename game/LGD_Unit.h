@@ -260,6 +260,9 @@ class TLcfgUnitItem : public TCatalogItem {
   virtual void UpdateStatePose() {}
 
  private:
+  // HP lowered by the amount (raised, up to the maximum, by a negative one); at 0 the battler
+  // dies when it may, else keeps 1 HP. Whether HP reached 0.
+  bool LowerHP(int64_t amount, bool canKill);
   void GrowStates();
   void GrowShifts();
   int32_t EffectiveParameter(int32_t kind) const;
