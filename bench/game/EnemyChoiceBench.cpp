@@ -1,9 +1,10 @@
 // Enemy action choice: a troop of 8 enemies, each choosing among 100 rated skill entries, against
 // a party of 4 actors that know 100 skills each, 10,000 choices in all (1,250 rounds of the
-// whole troop). Printed: the time of the 10,000 choices, in milliseconds.
+// whole troop). Printed: the processor time of the 10,000 choices, in milliseconds (the wall
+// clock also counts what else the machine runs).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -83,10 +84,9 @@ void BM_EnemyChoice(benchmark::State& state) {
   }
   double ms = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    std::clock_t start = std::clock();
     for (int n = 0; n < kChoices; ++n) troop.ItemAt(n % kEnemies)->ChooseAction();
-    ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ms = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
     benchmark::DoNotOptimize(troop.ItemAt(0)->Action.SkillID);
   }
   state.counters["ms_per_10000"] = ms;
