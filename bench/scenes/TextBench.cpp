@@ -1,10 +1,15 @@
 // Game text on a window's sheet: a line of 50 half-width characters, the same in Shift-JIS
-// (25 double-byte characters), in microseconds a line ("us_per_line").
+// (25 double-byte characters), in microseconds a line ("us_per_line"); and a full refresh of the
+// message window: laid out anew, four lines of 50 characters typed in, composed onto the board
+// ("ms_per_refresh").
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "media/CirrelDraw.h"
 #include "scenes/GR_System.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/GameMessageWindow.h"
 
 namespace {
 
@@ -43,5 +48,26 @@ void BM_TextLineDoubleByte(benchmark::State& State) {
   Line(State, text);
 }
 BENCHMARK(BM_TextLineDoubleByte);
+
+void BM_MessageWindowRefresh(benchmark::State& State) {
+  TCirrelDraw draw(true);
+  draw.Initialize();
+  GameDraw = &draw;
+  MakeSkin(SystemGraphic());
+  std::string line;
+  for (int i = 0; i < 50; ++i) line += static_cast<char>('a' + i % 26);
+  TLcfMessageWindow window;
+  for (auto _ : State) {
+    window.Setup(0, 160, 320, 80, false);
+    for (int row = 0; row < 4; ++row) window.DrawText(8, 8 + 16 * row, line, row, true);
+    window.Draw();
+    benchmark::DoNotOptimize(draw.Board()->GetBits());
+  }
+  GameDraw = nullptr;
+  State.counters["ms_per_refresh"] =
+      benchmark::Counter(static_cast<double>(State.iterations()) * 1e-3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MessageWindowRefresh);
 
 }  // namespace

@@ -35,9 +35,11 @@ double ChangedShare(const TBitmap& A, const TBitmap& B, int Top, int Bottom) {
 TEST(Talk, TheGuardAsksAndTheAnswerIsHeard) {
   TempDir Dir;
   std::string Route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/talk.play");
-  const size_t Snap = Route.find("snap talk-choice.png");
+  // A snapshot once the message and its choices are typed.
+  const std::string Typed = "press decision until msg open max 60\nwait 60\n";
+  const size_t Snap = Route.find(Typed);
   ASSERT_NE(Snap, std::string::npos);
-  Route.replace(Snap, 20, "snap " + (Dir / "choice.png"));
+  Route.insert(Snap + Typed.size(), "snap " + (Dir / "choice.png") + "\n");
   // The same frame of the walk without the talk: the picture the message window covers.
   std::string Walk = Route.substr(0, Route.find("press decision until msg open"));
   e2e::WriteFile(Dir / "talk.play", Route);
@@ -48,7 +50,9 @@ TEST(Talk, TheGuardAsksAndTheAnswerIsHeard) {
   const std::vector<std::string> E = Events(ReadFile(Dir / "talk.log"));
   const std::vector<std::string> Wanted = {"scene title->field",
                                            "msg open Halt! Shall I write your journey",
-                                           "choice 1", "msg close", "msg open As you wish.",
+                                           "choice 1",
+                                           "msg close",
+                                           "msg open As you wish.",
                                            "msg close"};
   // In this order.
   auto At = E.begin();

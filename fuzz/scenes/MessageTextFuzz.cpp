@@ -1,0 +1,64 @@
+// Arbitrary event text typed into the message window: the first byte picks the code page and
+// the text's place on a small sheet, the rest are up to four lines split at line feeds. Every
+// code, bracket number and double-byte character must be handled without reading or writing
+// outside a line or a sheet.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Player.h"
+#include "game/SaveData.h"
+#include "media/CirrelDraw.h"
+#include "media/RuntimeData.h"
+#include "media/SysUtils.h"
+#include "scenes/GR_System.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/GameMessageWindow.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static TCirrelDraw* draw = [] {
+    auto* d = new TCirrelDraw(true);
+    d->Initialize();
+    return d;
+  }();
+  GameDraw = draw;
+  if (Size == 0) return 0;
+  SetGameCodePage(Data[0] & 1 ? "CP1252" : "CP932");
+  std::vector<std::string> lines(1);
+  for (size_t i = 1; i < Size; ++i) {
+    if (Data[i] == '\n' && lines.size() < 6)
+      lines.emplace_back();
+    else
+      lines.back() += static_cast<char>(Data[i]);
+  }
+  {
+    TCirrelSheet sheet;
+    sheet.SetSize(40, 20);
+    SystemGraphic().DrawText(sheet, (Data[0] >> 1) % 64 - 32, (Data[0] >> 4) - 8, lines[0],
+                             Data[0] % 24);
+  }
+  TLcfDataBase database;
+  TLcfgSaveData save;
+  LcfPlayer->GetOrCreateItem(1).Name = "Alex";
+  LcfgSystem->SetVariable(1, -12345);
+  TLcfMessageWindow window;
+  try {
+    window.BeginMessage();
+    for (const std::string& line : lines) window.AddLine(line);
+    if (Data[0] & 2) window.AddChoice(lines.back());
+    if (Data[0] & 4) window.SetNumberInput(Data[0], 1);
+  } catch (const Exception&) {
+    // A name of a missing actor: the missing-record error, as the database raises it.
+  }
+  // Without input nothing is answered: the typing runs to its end, then the window waits.
+  for (int frame = 0; frame < 150 && window.IsVisible(); ++frame) {
+    window.Update();
+    if (frame % 8 == 0) window.Draw();
+  }
+  SetGameCodePage("CP932");
+  GameDraw = nullptr;
+  return 0;
+}
