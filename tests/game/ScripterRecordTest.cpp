@@ -2,7 +2,7 @@
 // key variable's chunk.
 #include <gtest/gtest.h>
 
-#include "ScriptFixture.h"
+#include "EventWorld.h"
 
 namespace {
 
@@ -75,6 +75,48 @@ TEST_F(ScripterRecord, AFrameWithAnAbsurdIndentKeepsNoByteForIt) {
   LcfgScripter->RunFrame();
   EXPECT_LE(f.Branches.size(), size_t{1});
   EXPECT_EQ(Var(1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class SaveCounts : public EventWorld {};
+
+TEST_F(SaveCounts, TheRunningScriptLoadsOnlyWhenTheMapWasNotEditedSinceTheSave) {
+  LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
+  file.SaveCount = 4;
+  LcfgParty->BeforeSave();
+  EXPECT_EQ(LcfgParty->MapSaveCount, 4);
+  std::vector<uint8_t> saved = LcfgScripter->SaveToBytes();
+  TLcfgScripter same;
+  same.LoadFromBytes(saved);
+  EXPECT_EQ(same.Stack.Count(), 1);
+  file.SaveCount = 5;  // the map was saved again by the editor
+  TLcfgScripter edited;
+  edited.LoadFromBytes(saved);
+  EXPECT_EQ(edited.Stack.Count(), 0);
+}
+
+TEST_F(SaveCounts, CommonEventStatesLoadOnlyWithTheSameDatabaseAndAllItemsExistAfterwards) {
+  AddCommonEvent(3, kCommonEventParallel, MakeList({{kCmdWait, 0, {10}}}));
+  LcfgCommonEvent->RunParallel();
+  ASSERT_TRUE(LcfgCommonEvent->Items.GetItem(3).Scripter.IsRunning());
+  LcfgParty->BeforeSave();
+  TWriter w;
+  LcfgCommonEvent->SaveToStream(w);
+  std::vector<uint8_t> saved = w.Bytes();
+
+  TLcfgCommonEvent same;
+  TReader r1(saved);
+  same.LoadFromStream(r1);
+  EXPECT_TRUE(same.Items.GetItem(3).Scripter.IsRunning());
+  LcfSystem->SaveCount += 1;
+  TLcfgCommonEvent edited;
+  TReader r2(saved);
+  edited.LoadFromStream(r2);
+  EXPECT_EQ(edited.Items.Count(), 3);
+  EXPECT_FALSE(edited.Items.GetItem(3).Scripter.IsRunning());
 }
 
 }  // namespace
