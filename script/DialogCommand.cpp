@@ -395,6 +395,7 @@ void SubShowModal(TPellDialog* dialog) {
   dialog->Modal = true;
   dialog->MayClose = true;
   QPointer<TPellDialog> guard(dialog);
+  const TEventWaitMark mark(true);
   dialog->exec();
   if (guard) guard->Modal = false;
 }

@@ -268,6 +268,8 @@ bool ClearList(TDialogElement& e, bool selectedOnly) {
     list->clear();
   } else if (list->currentRow() >= 0) {
     delete list->takeItem(list->currentRow());
+    // No line is selected afterwards.
+    list->setCurrentRow(-1);
   }
   return true;
 }

@@ -630,12 +630,24 @@ QObject* EventLog() {
 void AnnounceReceivedEvent(const std::string& name) {
   if (QObject* log = EventLog()) {
     log->setProperty("pending", false);
+    // Cleared first, so that the same event read twice is told twice.
+    log->setProperty("event", QVariant());
     log->setProperty("event", AnsiToQString(name));
   }
 }
 
 void AnnouncePendingEvent(bool pending) {
   if (QObject* log = EventLog()) log->setProperty("pending", pending);
+}
+
+TEventWaitMark::TEventWaitMark(bool on) : On(on) {
+  if (On)
+    if (QObject* log = EventLog()) log->setProperty("waiting", true);
+}
+
+TEventWaitMark::~TEventWaitMark() {
+  if (On)
+    if (QObject* log = EventLog()) log->setProperty("waiting", false);
 }
 
 // ---- Scale and colours

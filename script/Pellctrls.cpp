@@ -452,8 +452,8 @@ void TPellText::SetAutoSize(bool on) {
 
 void TPellText::Fit() {
   if (!AutoSizeOn) return;
-  const QSize size = fontMetrics().size(0, text());
-  resize(std::max(size.width(), 1), std::max(size.height(), fontMetrics().height()));
+  // The width follows the text; the height stays (one line by default).
+  resize(std::max(fontMetrics().size(0, text()).width(), 1), height());
 }
 
 // ---- TPellShape

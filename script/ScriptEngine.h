@@ -269,6 +269,18 @@ void PostScriptEvent(const std::string& Name, int DialogIndex);
 // Tells a host that watches the runtime whether an event waits to be read (the object named
 // "RavelinEventLog" gets the dynamic property "pending"; see Dlgwin.cpp).
 void AnnouncePendingEvent(bool pending);
+// Marks for such a host the span in which the script waits for an event (property "waiting"):
+// WAIT EVENT and a modal dialog.
+class TEventWaitMark {
+ public:
+  explicit TEventWaitMark(bool on);
+  ~TEventWaitMark();
+  TEventWaitMark(const TEventWaitMark&) = delete;
+  TEventWaitMark& operator=(const TEventWaitMark&) = delete;
+
+ private:
+  bool On;
+};
 
 // True while a dialog exists.
 bool DialogExists();

@@ -63,6 +63,13 @@ bool EventPending() {
   return log && log->property("pending").toBool();
 }
 
+// True while the script waits for an event (WAIT EVENT, a modal dialog).
+bool ScriptWaiting() {
+  const QObject* log =
+      qApp->findChild<QObject*>(QStringLiteral("RavelinEventLog"), Qt::FindDirectChildrenOnly);
+  return log && log->property("waiting").toBool();
+}
+
 // The window of the script's current dialog, else the active window, else the last one.
 QWidget* CurrentDialog() {
   const std::vector<QWidget*> windows = ScriptWindows();
@@ -253,7 +260,8 @@ bool TRobot::eventFilter(QObject* Watched, QEvent* Event) {
   // The runtime names every event the script reads on its event log object.
   if (Event->type() == QEvent::DynamicPropertyChange &&
       Watched->objectName() == QLatin1String("RavelinEventLog") &&
-      static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == "event") {
+      static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == "event" &&
+      Watched->property("event").isValid()) {
     const QString line = QStringLiteral("event %1").arg(Watched->property("event").toString());
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
@@ -300,9 +308,11 @@ void TRobot::TryDialogStep() {
       qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
     return;
   const TRobotStep& step = Steps[Next];
-  // A step that can make an event waits until the script has read the last one, so that no
-  // event of the robot's replaces another before the script sees it.
-  if (step.Action != TRobotStep::Wait && step.Action != TRobotStep::Snap && EventPending()) {
+  // A step on a script dialog is done while the script waits for an event and has read the last
+  // one: no event of the robot's replaces another before the script sees it, and the dialog is
+  // as the script left it.
+  const bool onDialog = step.Action != TRobotStep::Wait && step.Action != TRobotStep::Dialog;
+  if (onDialog && (EventPending() || !ScriptWaiting())) {
     WaitingSince = -1;
     return;
   }
