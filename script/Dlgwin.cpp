@@ -52,6 +52,7 @@ class TRuntimeEventFilter : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
         const bool down = event->type() == QEvent::MouseButtonPress;
+        if (down && ReportMouseDown(watched, static_cast<QMouseEvent*>(event))) return true;
         switch (static_cast<QMouseEvent*>(event)->button()) {
           case Qt::LeftButton:
             List.MouseLeft = down;
@@ -83,6 +84,22 @@ class TRuntimeEventFilter : public QObject {
   }
 
  private:
+  // A press on an element (or a dialog's surface) that reports its clicks through the
+  // mouse-button-down handler: the innermost such widget under the mouse posts its event.
+  bool ReportMouseDown(QObject* watched, QMouseEvent* mouse) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* dialog = widget ? qobject_cast<TPellDialog*>(widget->window()) : nullptr;
+    if (!dialog || List.IndexOf(dialog) < 0) return false;
+    for (QWidget* w = widget; w && w != dialog; w = w->parentWidget()) {
+      const QVariant report = w->property("ravelinMouseEvent");
+      if (!report.isValid()) continue;
+      const QPoint at = widget->mapTo(w, mouse->position().toPoint());
+      dialog->MouseClickEvent(w, report.toString().toStdString(), mouse->button(), at);
+      return true;
+    }
+    return false;
+  }
+
   TDialogList& List;
 };
 
@@ -327,16 +344,7 @@ void TPellDialog::dropEvent(QDropEvent* event) {
 }
 
 bool TPellDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QVariant report = watched->property("ravelinMouseEvent");
-    if (watched == SurfaceWidget && ClickSurface) {
-      MouseClickEvent(watched, "CLICK", mouse->button(), mouse->position().toPoint());
-    } else if (report.isValid()) {
-      MouseClickEvent(watched, report.toString().toStdString(), mouse->button(),
-                      mouse->position().toPoint());
-    }
-  } else if (event->type() == QEvent::Paint && watched == SurfaceWidget && PaintReport) {
+  if (event->type() == QEvent::Paint && watched == SurfaceWidget && PaintReport) {
     PostDialogEvent("PAINT");
   }
   return QDialog::eventFilter(watched, event);

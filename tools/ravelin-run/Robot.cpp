@@ -308,16 +308,16 @@ void TRobot::TryDialogStep() {
       qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
     return;
   const TRobotStep& step = Steps[Next];
-  // A step on a script dialog is done while the script waits for an event and has read the last
-  // one: no event of the robot's replaces another before the script sees it, and the dialog is
-  // as the script left it.
+  // A step on a script dialog is done while the script waits for an event (or shows a modal
+  // form) and has read the last one: no event of the robot's replaces another before the script
+  // sees it, and the dialog is as the script left it.
   const bool onDialog = step.Action != TRobotStep::Wait && step.Action != TRobotStep::Dialog;
-  if (onDialog && (EventPending() || !ScriptWaiting())) {
-    WaitingSince = -1;
-    return;
-  }
+  const bool ready =
+      !onDialog || (!EventPending() && (ScriptWaiting() || QApplication::activeModalWidget()));
   bool done = false;
-  if (step.Action == TRobotStep::Dialog) {
+  if (!ready) {
+    // Not yet: the script is busy or has an event to read.
+  } else if (step.Action == TRobotStep::Dialog) {
     // A modal dialog of the runtime's own (print, file, colour...): accepted or rejected as the
     // user would with its OK or Cancel button.
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {

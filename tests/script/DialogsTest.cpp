@@ -1,0 +1,441 @@
+// Dialogs in-process: the DIALOG command run line by line on an offscreen display, with the
+// widgets, the window region and the pixels of the dialogs looked at directly.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ScriptTestSupport.h"
+#include "script/Commands.h"
+#include "script/DialogCommand.h"
+#include "script/DialogElements.h"
+#include "script/Dlgwin.h"
+#include "script/Pellctrls.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptRegistry.h"
+#include "script/ScriptRun.h"
+#include "script/Variables.h"
+
+namespace {
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFunctionRun();
+    ASSERT_NE(EnsureApplicationForTest(), nullptr);
+  }
+  void TearDown() override {
+    EndScript();
+    Engine.StopFlag = false;
+  }
+  static QApplication* EnsureApplicationForTest() {
+    Dialog("CREATE,Probe,0,0,10,10");
+    EndScript();
+    Engine.StopFlag = false;
+    StartFunctionRun();
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+  }
+  // Runs "DIALOG <rest>" and returns the error code it left.
+  static int Dialog(const std::string& rest) {
+    Engine.ErrorCode = 0;
+    RunCommandLine(CmdDialog, "DIALOG " + rest);
+    return Engine.ErrorCode;
+  }
+  static std::string Eval(const std::string& expression) {
+    Engine.ErrorCode = 0;
+    return Evaluate(expression);
+  }
+  static TPellDialog& Current() { return *DialogList().Current(); }
+  static QWidget* Widget(const std::string& name) {
+    TDialogElement* e = Current().FindElement(name);
+    return e ? e->Widget.data() : nullptr;
+  }
+  static QImage Snapshot() {
+    QApplication::processEvents();
+    return Current().Surface()->grab().toImage();
+  }
+};
+
+TEST_F(Dialogs, DefaultSizesOfTheKindsAndTheLineHeight) {
+  const int l = LineHeight();
+  EXPECT_EQ(l, ScreenPixelsPerInch() / 6 + 2);
+  ASSERT_EQ(Dialog("CREATE,Sizes,10,10,600,500"), 0);
+  const struct {
+    const char* Add;
+    const char* Name;
+    int Width, Height;
+  } kCases[] = {
+      {"BUTTON,B", "B", 64, 24},      {"CHECK,C", "C", 180, l},         {"COMBO,CB", "CB", 180, l},
+      {"LIST,L", "L", 180, 8 * l},    {"GROUP,G", "G", 180, 40},        {"TAB,T", "T", 220, 140},
+      {"SHAPE,S", "S", 50, 50},       {"CALENDAR,CA", "CA", 185, 108},  {"SPIN,SP", "SP", 100, 24},
+      {"TRACKBAR,TB", "TB", 180, 24}, {"COLORGRID,CG", "CG", 100, 100}, {"BITMAP,BM", "BM", 32, 32},
+      {"TEXT,TX", "TX", -1, l},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Add);
+    ASSERT_EQ(Dialog(std::string("ADD,") + c.Add + ",300,300"), 0);
+    QWidget* w = Widget(c.Name);
+    ASSERT_NE(w, nullptr);
+    if (c.Width >= 0) {
+      EXPECT_EQ(w->width(), c.Width);
+    }
+    EXPECT_EQ(w->height(), c.Height);
+    EXPECT_EQ(Eval(std::string("@DLGPOS(") + c.Name + ",TL)"), "300|300");
+  }
+  // A text added with its name only: auto-sized, at 10,10, one line high.
+  ASSERT_EQ(Dialog("ADD,TEXT,ONLY"), 0);
+  EXPECT_EQ(Eval("@DLGPOS(ONLY,TLH)"), "10|10|" + std::to_string(l));
+}
+
+TEST_F(Dialogs, ButtonWithoutCaptionShowsItsName) {
+  Dialog("CREATE,B,10,10,200,100");
+  Dialog("ADD,BUTTON,Apply");
+  EXPECT_EQ(static_cast<QPushButton*>(Widget("APPLY"))->text(), QStringLiteral("Apply"));
+}
+
+TEST_F(Dialogs, RadioLaysOutItsButtonsInRows) {
+  Dialog("CREATE,R,10,10,300,200");
+  ASSERT_EQ(Dialog("ADD,RADIO,R,10,10,120,100,Pick,a|b|c|d|e"), 0);
+  Dialog("SHOW");
+  auto* radio = static_cast<TPellRadioGroup*>(Widget("R"));
+  const int h = radio->fontMetrics().height();
+  const int rowHeight = (100 - h - 5) / 5;
+  const int top = (100 - h - 5) % 5 / 2 + h + 1;
+  ASSERT_EQ(radio->Buttons().size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const QRect r = radio->Buttons()[static_cast<size_t>(i)]->geometry();
+    EXPECT_EQ(r, QRect(8, i * rowHeight + top, 110, rowHeight)) << i;
+  }
+  // An index past the items selects the last; a negative one none.
+  radio->SetItems({"x", "y", "z"});
+  radio->SetItemIndex(7);
+  EXPECT_EQ(radio->ItemIndex(), 2);
+  radio->SetItemIndex(-5);
+  EXPECT_EQ(radio->ItemIndex(), -1);
+  // Without a height, 18 for every item and one more.
+  ASSERT_EQ(Dialog("ADD,RADIO,R2,150,10,100,,,one|two"), 0);
+  EXPECT_EQ(Widget("R2")->height(), 54);
+}
+
+TEST_F(Dialogs, VerticalTrackbarKeepsTheComplement) {
+  Dialog("CREATE,T,10,10,300,300");
+  ASSERT_EQ(Dialog("ADD,TRACKBAR,TB,10,10,150,40,,,,VERTICAL"), 0);
+  EXPECT_EQ(Widget("TB")->size(), QSize(40, 150));
+  ASSERT_EQ(Dialog("SET,TB,30"), 0);
+  EXPECT_EQ(static_cast<QSlider*>(Widget("TB"))->value(), 70);
+  EXPECT_EQ(Eval("@DLGTEXT(TB)"), "30");
+  Dialog("CLEAR,TB");
+  EXPECT_EQ(Eval("@DLGTEXT(TB)"), "0");
+}
+
+TEST_F(Dialogs, CalendarTakesMonthDayYearInThatOrder) {
+  Dialog("CREATE,C,10,10,300,300");
+  Dialog("ADD,CALENDAR,CAL");
+  ASSERT_EQ(Dialog("SET,CAL,1|15|2020"), 0);
+  ASSERT_EQ(Dialog("SET,CAL,2|30|2020"), 0);
+  EXPECT_EQ(Eval("@DLGTEXT(CAL)"), " 2|29|2020");
+  EXPECT_EQ(Dialog("SET,CAL,13|1|2020"), 14);
+  EXPECT_EQ(Eval("@DLGTEXT(CAL)"), " 2|29|2020");
+  EXPECT_EQ(Dialog("SET,CAL,12|31|9999"), 0);
+  EXPECT_EQ(Eval("@DLGTEXT(CAL)"), "12|31|9999");
+}
+
+TEST_F(Dialogs, SpinRangeWithTheBoundsTheWrongWayRoundSetsOnlyTheMaximum) {
+  Dialog("CREATE,S,10,10,300,300");
+  ASSERT_EQ(Dialog("ADD,SPIN,A,10,10,,,10|5,7"), 0);
+  EXPECT_EQ(Eval("@DLGTEXT(A)"), "5");
+  ASSERT_EQ(Dialog("ADD,SPIN,B,40,10,,,1|20,5"), 0);
+  EXPECT_EQ(Eval("@DLGTEXT(B)"), "5");
+  Dialog("SET,B,99");
+  EXPECT_EQ(Eval("@DLGTEXT(B)"), "20");
+}
+
+TEST_F(Dialogs, OptionWordsStylesAndCursors) {
+  Dialog("CREATE,O,10,10,300,300");
+  EXPECT_EQ(Dialog("ADD,STYLE,BIG,Arial,14,BI,RED,WHITE"), 0);
+  EXPECT_EQ(Dialog("ADD,STYLE,big"), 3);
+  EXPECT_EQ(Dialog("ADD,STYLE,TINY,,4"), 14);
+  EXPECT_EQ(Dialog("ADD,EDIT,E,10,10,,,,,BIG,PASSWORD,HOURGLASS"), 16);
+  EXPECT_EQ(Widget("E")->font().pointSize(), 14);
+  EXPECT_EQ(Dialog("ADD,CHECK,C1,40,10,,,,,,SQLW"), 0);
+  EXPECT_EQ(Widget("C1")->cursor().shape(), Qt::BusyCursor);
+  // Only SQLW is a cursor word, SQLWAIT is not.
+  EXPECT_EQ(Dialog("ADD,CHECK,C2,70,10,,,,,,SQLWAIT"), 16);
+  // A text ignores words it does not know.
+  EXPECT_EQ(Dialog("ADD,TEXT,T,100,10,,,x,,NONSENSE"), 0);
+  EXPECT_EQ(Dialog("ADD,NOSUCHKIND,X"), 14);
+  // Kinds of the display controls are not available here.
+  EXPECT_EQ(Dialog("ADD,SCOPE,SC"), 14);
+  EXPECT_EQ(Dialog("ADD,EDIT,9LIVES"), 23);
+}
+
+TEST_F(Dialogs, CursorWords) {
+  const struct {
+    const char* Word;
+    int Cursor;
+  } kCases[] = {{"NONE", -1},    {"ARROW", -2},   {"CROSS", -3},   {"IBEAM", -4},
+                {"SIZE", -5},    {"NESW", -6},    {"NS", -7},      {"NWSE", -8},
+                {"WE", -9},      {"UP", -10},     {"WAIT", -11},   {"DRAG", -12},
+                {"NODROP", -13}, {"HSPLIT", -14}, {"VSPLIT", -15}, {"MULTIDRAG", -16},
+                {"SQLW", -17},   {"NO", -18},     {"APPST", -19},  {"HELP", -20},
+                {"HAND", 1},     {"CUSTOM", -22}, {"WHATEVER", 0}};
+  for (const auto& c : kCases) EXPECT_EQ(CursorFromName(c.Word), c.Cursor) << c.Word;
+}
+
+TEST_F(Dialogs, CreateStyleWords) {
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,NOMIN,SMALLCAP,RESIZABLE"), 0);
+  EXPECT_EQ(Current().Border, TBorderStyle::SizeToolWin);
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,RESIZABLE,SMALLCAP"), 0);
+  EXPECT_EQ(Current().Border, TBorderStyle::ToolWindow);
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,BOGUS,ONTOP"), 14);
+  EXPECT_TRUE(Current().OnTop);
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,COLOR"), 16);
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,COLOR NOTACOLOUR"), 16);
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,SAVEPOSTWO"), 0);
+  EXPECT_EQ(Current().SavedPositionName, "DialogPosTWO");
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,DESIGN,SAVEPOS"), 0);
+  EXPECT_EQ(Current().SavedPositionName, "");
+}
+
+TEST_F(Dialogs, ElementsInsideContainersAreReadBackRelativeToTheDialog) {
+  Dialog("CREATE,N,10,10,400,300");
+  ASSERT_EQ(Dialog("ADD,TAB,T,10,10,300,250,One|Two"), 0);
+  ASSERT_EQ(Dialog("ADD,GROUP,G,50,30,200,150,Frame"), 0);
+  ASSERT_EQ(Dialog("ADD,EDIT,E,80,60,100"), 0);
+  TDialogElement* e = Current().FindElement("E");
+  ASSERT_NE(e->Container, nullptr);
+  EXPECT_EQ(e->Container->Name, "G");
+  EXPECT_EQ(e->Container->Container->Name, "T");
+  EXPECT_EQ(e->Widget->pos(), QPoint(30, 30));
+  EXPECT_EQ(Eval("@DLGPOS(E,TL)"), "80|60");
+  ASSERT_EQ(Dialog("SETPOS,E,100,70"), 0);
+  EXPECT_EQ(Eval("@DLGPOS(E,TL)"), "100|70");
+  // Removing the group takes the edit with it.
+  ASSERT_EQ(Dialog("REMOVE,G"), 0);
+  EXPECT_EQ(Current().FindElement("E"), nullptr);
+  EXPECT_EQ(Dialog("REMOVE,E"), 23);
+}
+
+TEST_F(Dialogs, ScaleTurnsScriptUnitsIntoScreenPixels) {
+  Engine.Settings.Scale = ScreenPixelsPerInch() / 2;
+  Dialog("CREATE,S,10,10,100,50");
+  EXPECT_EQ(Current().ClientWidth(), 200);
+  EXPECT_EQ(Eval("@DLGPOS(,WH)"), "100|50");
+  Dialog("ADD,BUTTON,B,5,6,30,12");
+  EXPECT_EQ(Widget("B")->geometry(), QRect(12, 10, 60, 24));
+  EXPECT_EQ(Eval("@DLGPOS(B,TLWH)"), "5|6|30|12");
+}
+
+TEST_F(Dialogs, ANewerEventReplacesAnUnreadOne) {
+  Dialog("CREATE,E,10,10,100,50");
+  Dialog("ADD,BUTTON,ONE");
+  Dialog("ADD,BUTTON,TWO,40");
+  static_cast<QPushButton*>(Widget("ONE"))->click();
+  static_cast<QPushButton*>(Widget("TWO"))->click();
+  EXPECT_EQ(Eval("@EVENT(D)"), "TWOBUTTON|0");
+  EXPECT_EQ(Eval("@EVENT()"), "");
+}
+
+TEST_F(Dialogs, MouseClicksRecordButtonAndPosition) {
+  Dialog("CREATE,M,10,10,200,100,CLICK");
+  Dialog("ADD,TEXT,LABEL,20,20,80,,Click me,,CLICK");
+  QWidget* label = Widget("LABEL");
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 6), label->mapToGlobal(QPointF(5, 6)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(label, &press);
+  EXPECT_EQ(Eval("@EVENT()"), "LABELCLICK");
+  EXPECT_EQ(Eval("@CLICK(XYB)"), "5|6|RIGHT");
+  QWidget* surface = Current().Surface();
+  QMouseEvent onSurface(QEvent::MouseButtonPress, QPointF(150, 70),
+                        surface->mapToGlobal(QPointF(150, 70)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(surface, &onSurface);
+  EXPECT_EQ(Eval("@EVENT()"), "CLICK");
+  EXPECT_EQ(Eval("@CLICK(B)"), "LEFT");
+}
+
+TEST_F(Dialogs, HelpAndCancelKeysAreReportedByTheButtonsNamedSo) {
+  Dialog("CREATE,K,10,10,200,100");
+  Dialog("ADD,EDIT,E");
+  QWidget* edit = static_cast<TPellEdit*>(Widget("E"))->Editor();
+  auto release = [&](int key) {
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &up);
+    return Eval("@EVENT()");
+  };
+  EXPECT_EQ(release(Qt::Key_F1), "");
+  Dialog("ADD,BUTTON,HELP,40");
+  Dialog("ADD,BUTTON,CANCEL,70");
+  EXPECT_EQ(release(Qt::Key_F1), "HELPBUTTON");
+  EXPECT_EQ(release(Qt::Key_Escape), "CANCELBUTTON");
+  EXPECT_EQ(release(Qt::Key_A), "");
+}
+
+TEST_F(Dialogs, AssignmentToAnElementName) {
+  Dialog("CREATE,A,10,10,200,100");
+  Dialog("ADD,EDIT,NAME");
+  Engine.ErrorCode = 0;
+  AssignVariable("NAME", "Carol");
+  EXPECT_EQ(Engine.ErrorCode, 0);
+  EXPECT_EQ(Eval("@DLGTEXT(NAME)"), "Carol");
+  AssignVariable("NOSUCH", "x");
+  EXPECT_EQ(Engine.ErrorCode, 5);
+}
+
+TEST_F(Dialogs, ADialogFreedByItsOwnCloseBoxLeavesTheMainOneCurrent) {
+  Dialog("CREATE,Main,10,10,200,100");
+  Dialog("CREATE,Second,20,20,100,50");
+  // Shown modally once, it may close from then on.
+  Current().MayClose = true;
+  Dialog("SHOW");
+  QPointer<TPellDialog> second = &Current();
+  second->close();
+  EXPECT_EQ(Eval("@EVENT(D)"), "CLOSE|1");
+  EXPECT_EQ(DialogList().Count(), 1);
+  EXPECT_EQ(Dialog("TITLE,Still here"), 0);
+  EXPECT_EQ(Eval("@DLGTEXT()"), "Still here");
+  EXPECT_EQ(Dialog("SELECT,1"), 18);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(Dialogs, NoDialogIsError22) {
+  EXPECT_EQ(Dialog("TITLE,x"), 22);
+  EXPECT_EQ(Dialog("NOSUCHWORD"), 14);
+  Dialog("CREATE,One,10,10,100,50");
+  EXPECT_EQ(Dialog("SET,NOSUCH,1"), 23);
+  EXPECT_EQ(Dialog("SET,,1"), 23);
+}
+
+TEST_F(Dialogs, SavedPositionOfTwentyBytes) {
+  const std::string key =
+      Engine.Settings.RegistryKey.substr(0, Engine.Settings.RegistryKey.size() - 1);
+  auto stored = [&](int top, int left, int width, int height, char state) {
+    std::string data(20, '\0');
+    data[0] = state;
+    const int values[4] = {top, left, width, height};
+    std::memcpy(data.data() + 4, values, 16);
+    return data;
+  };
+  RegistryWriteValue(1, key, "DialogPos", {kRegBinary, stored(70, 90, 300, 200, 0)});
+  Dialog("CREATE,Main,10,10,100,60");
+  Dialog("CREATE,P,20,30,120,80,SAVEPOS,RESIZABLE");
+  Dialog("SHOW");
+  EXPECT_EQ(Current().pos(), QPoint(90, 70));
+  EXPECT_EQ(Current().size(), QSize(300, 200));
+  Dialog("SETPOS,,15,25");
+  Dialog("CLOSE");
+  const auto saved = RegistryReadValue(1, key, "DialogPos");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Data, stored(15, 25, 300, 200, 0));
+  // Another size, or a height of 40 or less, is not a position.
+  for (const std::string& bad : {std::string(19, '\x01'), stored(70, 90, 300, 40, 0)}) {
+    RegistryWriteValue(1, key, "DialogPos", {kRegBinary, bad});
+    Dialog("CREATE,P,20,30,120,80,SAVEPOS");
+    Dialog("SHOW");
+    EXPECT_EQ(Current().pos(), QPoint(30, 20));
+    Current().SavedPositionName.clear();
+    Dialog("CLOSE");
+  }
+}
+
+TEST_F(Dialogs, MenuShortcutTexts) {
+  EXPECT_EQ(ParseShortcutText("Ctrl+O"), 'O' | 0x4000);
+  EXPECT_EQ(ParseShortcutText("F10"), 121);
+  EXPECT_EQ(ParseShortcutText("F2"), 113);
+  EXPECT_EQ(ParseShortcutText("shift+ctrl+del"), 46 | 0x2000 | 0x4000);
+  EXPECT_EQ(ParseShortcutText("Alt+Enter"), 13 | 0x8000);
+  EXPECT_EQ(ShortcutKeySequence(ParseShortcutText("Ctrl+O")), QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+// A BMP file of the picture, with Prefix bytes before it.
+std::string WritePicture(const std::filesystem::path& folder, const QImage& picture,
+                         const QByteArray& prefix = {}) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "BMP");
+  const std::string path = (folder / "picture.bmp").string();
+  QFile file(QString::fromStdString(path));
+  file.open(QIODevice::WriteOnly);
+  file.write(prefix + bytes);
+  return path;
+}
+
+QImage TwoColourPicture() {
+  QImage picture(12, 8, QImage::Format_RGB32);
+  picture.fill(QColor(0, 0, 255));
+  QPainter p(&picture);
+  p.fillRect(2, 2, 6, 4, QColor(255, 0, 0));
+  return picture;
+}
+
+TEST_F(Dialogs, PictureElementDrawsItsBitmapAndTakesAnOffset) {
+  const auto folder = EmptyFolderForTest("dialog-picture-");
+  const std::string path = WritePicture(folder, TwoColourPicture(), "junk");
+  Dialog("CREATE,P,10,10,100,60");
+  ASSERT_EQ(Dialog("ADD,BITMAP,BM,10,20,0,0," + path + "|4"), 0);
+  EXPECT_EQ(Widget("BM")->size(), QSize(12, 8));
+  Dialog("SHOW");
+  const QImage shot = Snapshot();
+  EXPECT_EQ(shot.pixelColor(20, 10), QColor(0, 0, 255));
+  EXPECT_EQ(shot.pixelColor(24, 14), QColor(255, 0, 0));
+  // Without the offset the file is no picture.
+  Dialog("SET,BM," + path);
+  EXPECT_FALSE(Engine.OkFlag);
+  Dialog("CLEAR,BM");
+  EXPECT_TRUE(static_cast<TPellBitmap*>(Widget("BM"))->Picture().isNull());
+}
+
+TEST_F(Dialogs, SnapshotOfShapesAndBackground) {
+  Dialog("CREATE,Shapes,10,10,120,80,COLOR 0|255|0");
+  ASSERT_EQ(Dialog("ADD,SHAPE,S,10,10,40,30,255|0|0,0|0|0"), 0);
+  Dialog("SHOW");
+  const QImage shot = Snapshot();
+  EXPECT_EQ(shot.size(), QSize(120, 80));
+  EXPECT_EQ(shot.pixelColor(100, 70), QColor(0, 255, 0));
+  EXPECT_EQ(shot.pixelColor(30, 25), QColor(255, 0, 0));
+  Dialog("SET,S,0|0|255;;CIRCLE");
+  EXPECT_EQ(Snapshot().pixelColor(30, 25), QColor(0, 0, 255));
+}
+
+TEST_F(Dialogs, SeeThroughDialogKeepsOnlyItsElements) {
+  const auto folder = EmptyFolderForTest("dialog-shape-");
+  const std::string path = WritePicture(folder, TwoColourPicture());
+  Dialog("CREATE,See,10,10,200,120,INVISIBLE");
+  Dialog("ADD,SHAPE,S,10,10,40,40,,,,ELLIPSE,INV");
+  Dialog("ADD,BUTTON,B,70,10");
+  Dialog("ADD,BITMAP,BM,10,100,0,0," + path + ",,INV");
+  Dialog("SHOW");
+  const QRegion mask = Current().mask();
+  EXPECT_TRUE(mask.contains(QPoint(30, 30)));
+  EXPECT_FALSE(mask.contains(QPoint(11, 11)));  // outside the ellipse
+  EXPECT_TRUE(mask.contains(QPoint(15, 75)));   // the button
+  EXPECT_FALSE(mask.contains(QPoint(150, 100)));
+  // The picture's transparent colour is its top-left pixel's (blue): only red stays.
+  EXPECT_TRUE(mask.contains(QPoint(103, 13)));
+  EXPECT_FALSE(mask.contains(QPoint(100, 10)));
+
+  // A normal dialog only punches the transparent pixels of its pictures out.
+  Dialog("CREATE,Holes,10,10,200,120");
+  Dialog("ADD,BITMAP,BM,10,100,0,0," + path + ",,INV");
+  Dialog("SHOW");
+  const QRegion holes = Current().mask();
+  EXPECT_TRUE(holes.contains(QPoint(150, 100)));
+  EXPECT_FALSE(holes.contains(QPoint(100, 10)));
+  EXPECT_TRUE(holes.contains(QPoint(103, 13)));
+}
+
+}  // namespace
