@@ -93,7 +93,7 @@ void StyleColor(TPellDialog& dialog, const std::string& word) {
     return;
   }
   QPalette palette = dialog.Surface()->palette();
-  palette.setColor(QPalette::Window, ScriptQColor(color));
+  palette.setColor(QPalette::Window, DisplayColor(color));
   dialog.Surface()->setPalette(palette);
   dialog.Surface()->setAutoFillBackground(true);
 }

@@ -164,9 +164,9 @@ bool SetShape(TDialogElement& e, const std::string& value) {
   }
   parts.resize(std::max<size_t>(parts.size(), 3));
   if (const int fill = parts[0].empty() ? -1 : ColorFromName(parts[0]); fill != -1)
-    shape->Fill = ScriptQColor(fill);
+    shape->Fill = DisplayColor(fill);
   if (const int line = parts[1].empty() ? -1 : ColorFromName(parts[1]); line != -1)
-    shape->Line = ScriptQColor(line);
+    shape->Line = DisplayColor(line);
   static constexpr std::string_view kShapeWords = "RECTANSQUAREROUNDRROUNDSELLIPSCIRCLE";
   const std::string head = UpperCase(parts[2]).substr(0, 6);
   if (!head.empty()) {

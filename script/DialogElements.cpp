@@ -128,13 +128,13 @@ void ConnectExit(TNewElement& n) {
 void ApplyStyle(QWidget* w, const TNamedStyle& style, unsigned parts) {
   QPalette palette = w->palette();
   if ((parts & kStyleBackground) && style.Background != -1) {
-    const QColor back = ScriptQColor(style.Background);
+    const QColor back = DisplayColor(style.Background);
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
       palette.setColor(role, back);
     w->setAutoFillBackground(true);
   }
   if ((parts & kStyleTextColor) && style.TextColor != -1) {
-    const QColor text = ScriptQColor(style.TextColor);
+    const QColor text = DisplayColor(style.TextColor);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
       palette.setColor(role, text);
   }
@@ -272,8 +272,8 @@ QWidget* MakeGroup(TNewElement& n, QWidget* parent) {
 
 QWidget* MakeShape(TNewElement& n, QWidget* parent) {
   auto* shape = new TPellShape(parent);
-  if (const int fill = ColorParameter(n.Reader); fill != -1) shape->Fill = ScriptQColor(fill);
-  if (const int line = ColorParameter(n.Reader); line != -1) shape->Line = ScriptQColor(line);
+  if (const int fill = ColorParameter(n.Reader); fill != -1) shape->Fill = DisplayColor(fill);
+  if (const int line = ColorParameter(n.Reader); line != -1) shape->Line = DisplayColor(line);
   return shape;
 }
 

@@ -116,7 +116,7 @@ QRegion OpaqueRegion(const QImage& picture, int transparentColor) {
   if (transparentColor == -1)
     transparent = image.pixel(0, 0);
   else
-    transparent = ScriptQColor(transparentColor).rgb();
+    transparent = DisplayColor(transparentColor).rgb();
   std::vector<QRect> runs;
   for (int y = 0; y < image.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -680,27 +680,4 @@ int ScaleToScript(int value) {
 
 int LineHeight() {
   return ScreenPixelsPerInch() / 6 + 2;
-}
-
-QColor ScriptQColor(int32_t color) {
-  const auto value = static_cast<uint32_t>(color);
-  if (!(value & kSystemColorBit)) return QColor(RedOf(value), GreenOf(value), BlueOf(value));
-  const QPalette palette = QApplication::palette();
-  switch (value & 0xFF) {
-    case 5:
-      return palette.color(QPalette::Base);
-    case 7:
-    case 8:
-      return palette.color(QPalette::WindowText);
-    case 13:
-      return palette.color(QPalette::Highlight);
-    case 14:
-      return palette.color(QPalette::HighlightedText);
-    case 15:
-      return palette.color(QPalette::Button);
-    case 18:
-      return palette.color(QPalette::ButtonText);
-    default:
-      return palette.color(QPalette::Window);
-  }
 }

@@ -183,5 +183,3 @@ int ScaleToScreen(int value);
 int ScaleToScript(int value);
 // The height of one-line elements: pixels per inch / 6 + 2.
 int LineHeight();
-// A script colour on this display.
-QColor ScriptQColor(int32_t color);

@@ -33,29 +33,6 @@ std::string Hex(uint32_t value, int digits) {
   return text;
 }
 
-// The colour of a script colour value on this display; system colours come from the palette.
-QColor DisplayColor(uint32_t color) {
-  if (!(color & kSystemColorBit)) return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-  const QPalette palette = QApplication::palette();
-  switch (color & 0xFF) {
-    case 5:
-      return palette.color(QPalette::Base);
-    case 7:
-    case 8:
-      return palette.color(QPalette::WindowText);
-    case 13:
-      return palette.color(QPalette::Highlight);
-    case 14:
-      return palette.color(QPalette::HighlightedText);
-    case 15:
-      return palette.color(QPalette::Button);
-    case 18:
-      return palette.color(QPalette::ButtonText);
-    default:
-      return palette.color(QPalette::Window);
-  }
-}
-
 uint32_t ColorValue(const QColor& color) {
   return RgbColor(color.red(), color.green(), color.blue());
 }

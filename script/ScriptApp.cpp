@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "script/ScriptColors.h"
 #include "script/ScriptEngine.h"
 
 namespace {
@@ -170,4 +171,20 @@ std::string QStringToAnsi(const QString& text) {
     out.push_back(mapped);
   }
   return out;
+}
+
+QColor DisplayColor(uint32_t color) {
+  if (!(color & kSystemColorBit)) return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+  // The system colours that have a role in the palette; the others are the window colour.
+  static const struct {
+    uint32_t Index;
+    QPalette::ColorRole Role;
+  } kRoles[] = {
+      {5, QPalette::Base},       {7, QPalette::WindowText},       {8, QPalette::WindowText},
+      {13, QPalette::Highlight}, {14, QPalette::HighlightedText}, {15, QPalette::Button},
+      {18, QPalette::ButtonText}};
+  const QPalette palette = QApplication::palette();
+  for (const auto& r : kRoles)
+    if (r.Index == (color & 0xFF)) return palette.color(r.Role);
+  return palette.color(QPalette::Window);
 }

@@ -3,9 +3,11 @@
 // forms, message boxes, and the conversion of the script's 8-bit texts for display.
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 class QApplication;
+class QColor;
 class QWidget;
 
 // The application object of the calling thread: the host's when it has one, else one created
@@ -42,6 +44,10 @@ enum : int {
 // "ravelinType" (the type) and each button "ravelinCode" (its code) and "ravelinOrder" (0 for
 // the first button).
 int ScriptMessageBox(const std::string& Caption, const std::string& Text, int Type);
+
+// The colour of a script colour value (red in the low byte) on this display; system colours
+// come from the application's palette.
+QColor DisplayColor(uint32_t color);
 
 // The script's 8-bit texts (Windows-1252) to and from Unicode.
 QString AnsiToQString(const std::string& Text);
