@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSlider>
+#include <QUrl>
 
 #include <cstring>
 #include <string>
@@ -436,6 +439,96 @@ TEST_F(Dialogs, SeeThroughDialogKeepsOnlyItsElements) {
   EXPECT_TRUE(holes.contains(QPoint(150, 100)));
   EXPECT_FALSE(holes.contains(QPoint(100, 10)));
   EXPECT_TRUE(holes.contains(QPoint(103, 13)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dialogs, DroppedFilesAreReportedAndListed) {
+  Dialog("CREATE,Drop,10,10,100,50,DRAGDROP");
+  Dialog("SHOW");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.txt")),
+                QUrl::fromLocalFile(QStringLiteral("/tmp/two.txt"))});
+  ASSERT_TRUE(Current().acceptDrops());
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Current(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&Current(), &drop);
+  EXPECT_EQ(Eval("@EVENT()"), "DRAGDROP");
+  EXPECT_EQ(DialogList().TakeDroppedFiles(),
+            (std::vector<std::string>{"/tmp/one.txt", "/tmp/two.txt"}));
+  EXPECT_TRUE(DialogList().TakeDroppedFiles().empty());
+}
+
+TEST_F(Dialogs, ResizeAndPaintEvents) {
+  Dialog("CREATE,R,10,10,100,50,RESIZABLE,PAINT");
+  Dialog("SHOW");
+  QApplication::processEvents();
+  Eval("@EVENT()");
+  Dialog("SETPOS,,,,300,200");
+  EXPECT_EQ(Eval("@EVENT()"), "RESIZE");
+  EXPECT_EQ(Eval("@DLGPOS(,WH)"), "300|200");
+  Current().Surface()->repaint();
+  EXPECT_EQ(Eval("@EVENT()"), "PAINT");
+}
+
+TEST_F(Dialogs, ListAndEditEvents) {
+  Dialog("CREATE,L,10,10,300,200");
+  Dialog("ADD,LIST,L,10,10,100,100,,CLICK,DBLCLICK");
+  Dialog("SET,L,a@CR()b");
+  auto* list = static_cast<QListWidget*>(Widget("L"));
+  list->setCurrentRow(1);
+  EXPECT_EQ(Eval("@EVENT()"), "LCLICK");
+  EXPECT_EQ(Eval("@DLGTEXT(L)"), "b");
+  Q_EMIT list->itemDoubleClicked(list->item(1));
+  EXPECT_EQ(Eval("@EVENT()"), "LDBLCLICK");
+  // Set by the script, the list reports nothing.
+  Dialog("SET,L,c@CR()d");
+  EXPECT_EQ(Eval("@EVENT()"), "");
+  Dialog("ADD,EDIT,E,10,150,100,,,,EXIT");
+  Q_EMIT static_cast<TPellEdit*>(Widget("E"))->Exited();
+  EXPECT_EQ(Eval("@EVENT()"), "EEXIT");
+}
+
+TEST_F(Dialogs, DesignModeReportsClicksOfEveryElementAndDelete) {
+  Dialog("CREATE,D,10,10,200,100,DESIGN");
+  Dialog("ADD,BUTTON,B");
+  Dialog("ADD,EDIT,E,40");
+  auto* button = static_cast<QPushButton*>(Widget("B"));
+  // The button's own event is not installed.
+  button->click();
+  EXPECT_EQ(Eval("@EVENT()"), "");
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), button->mapToGlobal(QPointF(3, 4)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(button, &press);
+  EXPECT_EQ(Eval("@EVENT()"), "BCLICK");
+  QKeyEvent del(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(static_cast<TPellEdit*>(Widget("E"))->Editor(), &del);
+  EXPECT_EQ(Eval("@EVENT()"), "DELETE");
+}
+
+TEST_F(Dialogs, StatesOfElements) {
+  Dialog("CREATE,S,10,10,200,100");
+  Dialog("ADD,CHECK,C");
+  EXPECT_EQ(Dialog("DISABLE,C"), 0);
+  EXPECT_FALSE(Widget("C")->isEnabled());
+  Dialog("ENABLE,C");
+  EXPECT_TRUE(Widget("C")->isEnabled());
+  Dialog("HIDE,C");
+  EXPECT_TRUE(Widget("C")->isHidden());
+  Dialog("SHOW,C");
+  EXPECT_FALSE(Widget("C")->isHidden());
+  EXPECT_EQ(Dialog("ENABLE,NOSUCH"), 23);
+  EXPECT_EQ(Dialog("FOCUS,NOSUCH"), 23);
+  EXPECT_EQ(Dialog("DETACH"), 0);
+  EXPECT_EQ(Dialog("CLEAR,C"), 0);
+  Dialog("ADD,BUTTON,B,40");
+  EXPECT_EQ(Dialog("CLEAR,B"), 23);
+  EXPECT_EQ(Eval("@DLGTEXT(B)"), "");
+  EXPECT_EQ(Engine.ErrorCode, 23);
 }
 
 }  // namespace
