@@ -87,40 +87,34 @@ void TPellEdit::SetText(const QString& text) {
   if (auto* plain = qobject_cast<QPlainTextEdit*>(EditorWidget)) plain->setPlainText(text);
 }
 
-void TPellEdit::SetWordWrap(bool on) {
-  if (Wrap == on) return;
-  Wrap = on;
+void TPellEdit::ChangeFlag(bool& flag, bool on) {
+  if (flag == on) return;
+  flag = on;
   Recreate();
+}
+
+void TPellEdit::SetWordWrap(bool on) {
+  ChangeFlag(Wrap, on);
 }
 
 void TPellEdit::SetWantReturns(bool on) {
-  if (Multi == on) return;
-  Multi = on;
-  Recreate();
+  ChangeFlag(Multi, on);
 }
 
 void TPellEdit::SetWantTabs(bool on) {
-  if (Tabs == on) return;
-  Tabs = on;
-  Recreate();
+  ChangeFlag(Tabs, on);
 }
 
 void TPellEdit::SetScrollBars(bool on) {
-  if (Scroll == on) return;
-  Scroll = on;
-  Recreate();
+  ChangeFlag(Scroll, on);
 }
 
 void TPellEdit::SetPassword(bool on) {
-  if (Password == on) return;
-  Password = on;
-  Recreate();
+  ChangeFlag(Password, on);
 }
 
 void TPellEdit::SetReadOnly(bool on) {
-  if (ReadOnlyOn == on) return;
-  ReadOnlyOn = on;
-  Recreate();
+  ChangeFlag(ReadOnlyOn, on);
 }
 
 void TPellEdit::SetTextColor(const QColor& color, const QColor& background) {

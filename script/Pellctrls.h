@@ -113,6 +113,8 @@ class TPellEdit : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Stores a flag that shapes the editor; a change makes the editor again.
+  void ChangeFlag(bool& flag, bool on);
   void Recreate();
   QPointer<QWidget> EditorWidget;
   bool Wrap = false, Multi = false, Tabs = false, Scroll = false, Password = false;
