@@ -26,6 +26,8 @@ constexpr std::string_view kCursorNames =
     "VSPLITMULTIDSQLW__NO____APPST_HELP__HAND__CUSTOM";
 constexpr std::string_view kShapeWords = "RECTANSQUAREROUNDRROUNDSELLIPSCIRCLE";
 
+constexpr int kMaxFontPoints = 1000;
+
 // What part of a style a kind takes.
 enum : unsigned {
   kStyleBackground = 1,
@@ -142,7 +144,8 @@ void ApplyStyle(QWidget* w, const TNamedStyle& style, unsigned parts) {
   if (parts & kStyleFont) {
     QFont font = w->font();
     font.setFamily(Q(style.FontName));
-    if (style.Size > 0) font.setPointSize(style.Size);
+    // Glyphs are drawn into memory; a size beyond any screen is held at kMaxFontPoints.
+    if (style.Size > 0) font.setPointSize(std::min(style.Size, kMaxFontPoints));
     if (style.Bold) font.setBold(true);
     if (style.Italic) font.setItalic(true);
     if (style.Underline) font.setUnderline(true);

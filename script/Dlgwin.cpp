@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kKeyF1 = 112, kKeyEscape = 27, kKeyDelete = 46;
+constexpr int kMinDialogLimit = 2048;
 
 // The platform key code of a Qt key, for the keys that dialogs report.
 int PlatformKeyCode(int qtKey) {
@@ -157,7 +158,13 @@ int TPellDialog::ClientHeight() const {
 
 void TPellDialog::SetClientSize(int width, int height) {
   const int menu = MenuBarWidget ? MenuBarWidget->sizeHint().height() : 0;
-  const QSize size(std::max(width, 0), std::max(height, 0) + menu);
+  // A window's pixels are held in memory: a dialog is kept within twice the screen (at least
+  // kMinDialogLimit) so that a wild size cannot take all memory.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize area = screen ? screen->geometry().size() : QSize();
+  const int maxWidth = std::max(2 * area.width(), kMinDialogLimit);
+  const int maxHeight = std::max(2 * area.height(), kMinDialogLimit);
+  const QSize size(std::clamp(width, 0, maxWidth), std::clamp(height, 0, maxHeight) + menu);
   if (Border == TBorderStyle::Sizeable || Border == TBorderStyle::SizeToolWin) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QUrl>
 
@@ -100,6 +101,16 @@ TEST_F(Dialogs, DefaultSizesOfTheKindsAndTheLineHeight) {
   // A text added with its name only: auto-sized, at 10,10, one line high.
   ASSERT_EQ(Dialog("ADD,TEXT,ONLY"), 0);
   EXPECT_EQ(Eval("@DLGPOS(ONLY,TLH)"), "10|10|" + std::to_string(l));
+}
+
+TEST_F(Dialogs, WildSizesAreHeldWithinTheScreen) {
+  ASSERT_EQ(Dialog("CREATE,Huge,10,10,2000000000,2000000000"), 0);
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  EXPECT_LE(Current().ClientWidth(), std::max(2 * screen.width(), 2048));
+  EXPECT_LE(Current().ClientHeight(), std::max(2 * screen.height(), 2048));
+  ASSERT_EQ(Dialog("ADD,STYLE,HUGE,Arial,2000000000"), 0);
+  ASSERT_EQ(Dialog("ADD,TEXT,T,10,10,,,Big,,HUGE"), 0);
+  EXPECT_EQ(Widget("T")->font().pointSize(), 1000);
 }
 
 TEST_F(Dialogs, ButtonWithoutCaptionShowsItsName) {
