@@ -7,6 +7,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
 #include "game/WorldHooks.h"
@@ -93,6 +94,23 @@ void TPartyInfoSeam::SubtractGold(int32_t amount) {
 
 void TPartyInfoSeam::CountStep() {
   if (LcfgPartyInfo) LcfgPartyInfo->IncStepCount();
+}
+
+void TPartyInfoSeam::ApplyStepEffects() {
+  for (int32_t i = 0; LcfgPartyInfo && LcfgPlayer && i < LcfgPartyInfo->MemberCount(); ++i)
+    if (TLcfgPlayerItem* actor = LcfgPlayer->FindItem(LcfgPartyInfo->GetMemberID(i)))
+      actor->ApplyStateEffects();
+}
+
+bool TPartyInfoSeam::LeaderGraphic(std::string& sheet, int32_t& index,
+                                   int32_t& transparency) const {
+  if (!LcfgPartyInfo || !LcfgPlayer || LcfgPartyInfo->MemberCount() == 0) return false;
+  TLcfgPlayerItem* actor = LcfgPlayer->FindItem(LcfgPartyInfo->GetMemberID(0));
+  if (!actor) return false;
+  sheet = actor->GetCharSetName();
+  index = actor->GetCharSetIndex();
+  transparency = actor->GetCharSetTransparency();
+  return true;
 }
 
 // On the map HP change without battle popups; the dead stay as they are.

@@ -21,6 +21,8 @@ class TPartyInfoSeam : public TPartyStateSeam {
   int32_t TimerSeconds(int32_t timer) const override;
   void SubtractGold(int32_t amount) override;
   void CountStep() override;
+  void ApplyStepEffects() override;
+  bool LeaderGraphic(std::string& sheet, int32_t& index, int32_t& transparency) const override;
   int32_t DamageOnTerrain(int32_t hp) override;
   void HealOnTerrain(int32_t hp) override;
 };

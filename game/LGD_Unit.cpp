@@ -217,7 +217,10 @@ const TLcfStatusItem* TLcfgUnitItem::FindState(int32_t stateId) {
 
 int32_t TLcfgUnitItem::EffectiveParameter(int32_t kind) const {
   int32_t base = GetBaseParameter(kind);
-  int32_t value = Clamp64(int64_t{base} + GetModifier(kind), 1, 9999);
+  return ScaleByStates(kind, Clamp64(int64_t{base} + GetModifier(kind), 1, 9999));
+}
+
+int32_t TLcfgUnitItem::ScaleByStates(int32_t kind, int32_t value) const {
   auto affects = [kind](const TLcfStatusItem& s) {
     switch (kind) {
       case kParamAttack:
@@ -579,6 +582,12 @@ int64_t Spread(int64_t d, int64_t h) {
 }
 
 }  // namespace
+
+int64_t CombineSetAttributes(int64_t d, TLcfgUnitItem& target, const TLcfEffectSetsItem* set) {
+  if (!set) return d;
+  return CombineAttributeRates(d, target, set->AttribSetCount,
+                               [set](int32_t a) { return set->HasAttrib(a) != 0; });
+}
 
 int32_t BattleCondition() {
   return LcfgMonster ? LcfgMonster->BattleCondition : 0;

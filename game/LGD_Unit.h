@@ -13,6 +13,7 @@
 #include "media/CirrelSheet.h"
 
 class TCirrelBoard;
+class TLcfEffectSetsItem;
 class TLcfSkillItem;
 class TLcfStatusItem;
 
@@ -254,6 +255,8 @@ class TLcfgUnitItem : public TCatalogItem {
   static const TLcfStatusItem* FindState(int32_t stateId);
 
  protected:
+  // A parameter value halved or doubled by the held states, as the effective values are.
+  int32_t ScaleByStates(int32_t kind, int32_t value) const;
   // Actors: an equipped armour piece keeps a state it gives while worn.
   virtual bool ArmorKeepsState(int32_t) const { return false; }
   // Actors: the battle pose follows the states.
@@ -277,6 +280,10 @@ bool InMenuScene();
 // and escape allowed, a place to go, not aboard; a switch skill usable on the field): the answer
 // for those; none for a normal skill.
 std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill);
+
+// The attribute rate combination over the attributes a weapon or skill lists, applied to base
+// damage d against a target; d itself without a record.
+int64_t CombineSetAttributes(int64_t d, TLcfgUnitItem& target, const TLcfEffectSetsItem* set);
 
 // The condition of the current battle (0..4), as the troop's set-up left it.
 int32_t BattleCondition();

@@ -6,6 +6,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/SysUtils.h"
@@ -34,6 +35,7 @@ TLcfgSaveData::TLcfgSaveData() {
     // The live-state table, in its order; each unit adds its record here.
     Create(LcfgSystem, 101);
     Create(LcfgParty, 104);
+    Create(LcfgPlayer, 108);
     Create(LcfgPartyInfo, 109);
     Create(LcfgMap, 111);
     Create(LcfgScripter, 113);

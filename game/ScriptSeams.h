@@ -30,6 +30,8 @@ class TMessageSeam {
   virtual int QueuedCount() const { return 0; }
   // The first queued text, removed; only called while QueuedCount() > 0.
   virtual std::string TakeQueued() { return {}; }
+  // A text put at the end of the queue.
+  virtual void Queue(const std::string& /*text*/) {}
   // The choices and the number input of the message commands: a choice line below the lines,
   // what cancelling selects (0 nothing, n the choice n - 1), where the chosen index goes when the
   // window closes on a choice, and the digits and variable of a number input.

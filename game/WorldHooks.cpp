@@ -2,16 +2,31 @@
 
 #include "game/LGD_Event.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_Player.h"
 
 namespace {
 
 TWorldHooks StandIns() {
   TWorldHooks h;
-  h.FindActor = [](int32_t) -> TLcfgUnitItem* { return nullptr; };
-  h.ActorLevel = [](int32_t) { return 1; };
-  h.ActorEquipment = [](int32_t, int32_t) { return 0; };
-  h.ActorFaceName = [](int32_t) { return std::string(); };
-  h.ActorFaceIndex = [](int32_t) { return 0; };
+  h.FindActor = [](int32_t id) -> TLcfgUnitItem* {
+    return LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
+  };
+  h.ActorLevel = [](int32_t id) {
+    TLcfgPlayerItem* actor = LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
+    return actor ? actor->GetLevel() : 1;
+  };
+  h.ActorEquipment = [](int32_t id, int32_t slot) {
+    TLcfgPlayerItem* actor = LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
+    return actor ? actor->GetEquipment(slot) : 0;
+  };
+  h.ActorFaceName = [](int32_t id) {
+    TLcfgPlayerItem* actor = LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
+    return actor ? actor->GetFaceName() : std::string();
+  };
+  h.ActorFaceIndex = [](int32_t id) {
+    TLcfgPlayerItem* actor = LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
+    return actor ? actor->GetFaceIndex() : 0;
+  };
   h.TeleportTargetCount = [] { return 0; };
   h.EscapePointStored = [] { return false; };
   h.PartyAboardVehicle = [] { return LcfgParty && LcfgParty->Aboard != 0; };

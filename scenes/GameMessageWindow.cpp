@@ -93,6 +93,7 @@ class TMessageWindowSeam : public TMessageSeam {
   void Close() override { Window.Close(); }
   int QueuedCount() const override { return Pool.Count(); }
   std::string TakeQueued() override { return Pool.TakeFirst(); }
+  void Queue(const std::string& Text) override { Pool.Add(Text); }
   void AddChoice(const std::string& Text) override { Window.AddChoice(Text); }
   void SetChoiceCancel(int32_t Cancel) override { Window.CancelChoice = Cancel; }
   void SetChoiceResult(std::function<void(uint8_t)> Result) override {

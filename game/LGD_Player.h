@@ -1,0 +1,217 @@
+#pragma once
+// The actors of the running game: one run-time actor for every actor of the database, held in
+// the actor list (saved as one chunk of the save file). An actor is a battler and adds what
+// belongs to a party member: name and title, map graphic and face, level and experience on the
+// EXP curve, parameters from the level curves with permanent bonuses and equipment, the learned
+// skills, five equipment slots, the class with its flags and battle commands, and the per-step
+// state effects on the map.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "game/LGD_Unit.h"
+
+class TLcfBattlerDataItem;
+class TLcfItemItem;
+class TLcfPlayerItem;
+class TLcfJobItem;
+
+// The text that stands for the database's own name or title.
+inline const std::string kDatabaseText = "\x01";
+
+class TLcfgPlayerItem : public TLcfgUnitItem {
+ public:
+  static constexpr int32_t kSlots = 5;
+  static constexpr int32_t kMaxExp = 9999999;
+  static constexpr int32_t kCommandSlots = 7;
+  // Kinds of a parameter bonus.
+  enum : int32_t { kBonusMaxHP = 0, kBonusMaxSP = 1 };
+
+  explicit TLcfgPlayerItem(int32_t id);
+  KESTREL_RECORD_SCHEMA
+
+  // Rebuilt from the database record: level, EXP at that level, HP and SP from the curves,
+  // database flags, bonuses 0, commands -1, skills up to the initial level, initial equipment.
+  void Reset() override;
+  // A loaded actor is made whole: level in range, skills sorted and distinct, maxima kept.
+  void AfterLoad() override;
+
+  // ---- Texts and graphics ----
+  std::string GetName() const override;
+  void SetName(const std::string& name);
+  std::string GetTitle() const;
+  void SetTitle(const std::string& title);
+  std::string GetCharSetName() const;
+  int32_t GetCharSetIndex() const;
+  int32_t GetCharSetTransparency() const;
+  void SetCharSet(const std::string& name, int32_t index, bool transparent);
+  std::string GetFaceName() const;
+  int32_t GetFaceIndex() const;
+  void SetFace(const std::string& name, int32_t index);
+  int32_t GetBattleAnimationSet() const;
+  void SetBattleAnimationSet(int32_t set) { BattleAnimationSet = set; }
+
+  // ---- Level and experience ----
+  int32_t GetLevel() const { return Level; }
+  int32_t GetExp() const { return Exp; }
+  int32_t GetExpForLevel(int32_t level) const;
+  int32_t GetNextLevelExp() const { return GetExpForLevel(Level + 1); }
+  int32_t GetMaxLevel() const;
+  void GainExp(int64_t amount, bool showMessages);
+  void LoseExp(int64_t amount);
+  void RaiseLevel(int32_t levels, bool showMessages);
+  void LowerLevel(int32_t levels);
+
+  // ---- Parameters ----
+  int32_t GetMaxHP() const override;
+  int32_t GetMaxSP() const override;
+  int32_t GetBaseAttack() const override;
+  int32_t GetBaseDefense() const override;
+  int32_t GetBaseSpirit() const override;
+  int32_t GetBaseAgility() const override;
+  // Agility with only the weapon of the hand that acts now.
+  int32_t GetHandAgility() const;
+  int32_t GetParameterTotal() const;
+  void ChangeParameterBonus(int32_t kind, int64_t amount);
+  void LowerParameterBonus(int32_t kind, int64_t amount) { ChangeParameterBonus(kind, -amount); }
+
+  // ---- Skills ----
+  int32_t SkillCount() const { return static_cast<int32_t>(Skills.size()); }
+  int32_t GetSkill(int32_t index) const;
+  void LearnSkill(int32_t skillId);
+  void ForgetSkill(int32_t skillId);
+  bool HasSkill(int32_t skillId) const;
+
+  // ---- Equipment ----
+  int32_t GetEquipment(int32_t slot) const;
+  bool CanEquip(int32_t slot, int32_t itemId) const;
+  bool IsEquipped(int32_t itemId) const;
+  void SetEquipmentSlot(int32_t slot, int32_t itemId);
+  void ChangeEquipment(int32_t slot, int32_t itemId);
+  void Unequip(int32_t slot) { ChangeEquipment(slot, 0); }
+  int32_t CountEquipCandidates(int32_t slot) const;
+  int32_t GetEquipCandidate(int32_t slot, int32_t index) const;
+  void BuildBattleItemList();
+  int32_t BattleItemCount() const { return static_cast<int32_t>(BattleItems.size()); }
+  int32_t GetBattleItem(int32_t index) const;
+  int32_t GetBattleItemCount(int32_t index) const;
+
+  // ---- Class and commands ----
+  void ChangeJob(int32_t classId, bool resetLevel, bool showMessages, int32_t parameterMode,
+                 int32_t skillMode);
+  int32_t GetBattleCommand(int32_t slot) const;
+  void SetBattleCommand(int32_t slot, int32_t command);
+  void ChangeBattleCommand(int32_t command, bool add);
+
+  // ---- Battler answers ----
+  int32_t GetAttributeRank(int32_t attribId) const override;
+  int32_t GetStateRank(int32_t stateId) const override;
+  bool HasWeaponAttribute(int32_t attribId) const override;
+  int32_t GetWeaponStateChance(int32_t stateId) const override;
+  int32_t GetArmorStateProtection(int32_t stateId) const override;
+  double GetCriticalChance() const override;
+  int32_t GetHitRate() const override;
+  bool HasStrongDefense() const override { return StrongDefenseFlag != 0; }
+  bool HasFirstStrikeWeapon() const override;
+  bool HasDoubleAttackWeapon() const override;
+  bool HasAttackAllWeapon() const override;
+  bool HasIgnoreEvasionWeapon() const override;
+  bool HasCriticalGuardArmor() const override;
+  bool HasEvasionArmor() const override;
+  bool HasHalfSPCostArmor() const override;
+  bool HasTerrainGuardArmor() const override;
+  int32_t GetWeaponSPCost() const override;
+  bool IsSameSide(const TLcfgUnitItem& other) const override { return other.IsActor(); }
+  bool IsActor() const override { return true; }
+  bool IsEnemy() const override { return false; }
+  bool CanUseItem(int32_t itemId) const override;
+  void ChooseAction() override;
+  // Attack with the in-battle modifier, the armour and only the current hand's weapon.
+  int32_t GetHandAttack() const;
+  int32_t CalcAttackDamage(TLcfgUnitItem& target) override;
+
+  // ---- Map ----
+  // Per-step HP and SP effects of the held states, at the party's step count.
+  void ApplyStateEffects();
+
+  // The weapon record in the hand that acts now (slot 0, or slot 1 holding a weapon), or null.
+  const TLcfItemItem* CurrentWeapon() const;
+  // The item record in a slot, or null.
+  const TLcfItemItem* EquippedItem(int32_t slot) const;
+  // Where curves, EXP constants, learning list and ranks come from: the class, else the actor.
+  const TLcfBattlerDataItem& Source() const;
+  const TLcfPlayerItem& Record() const;
+  const TLcfJobItem* Job() const;
+
+  // ---- Saved fields ----
+  std::string Name;
+  std::string Title;
+  std::string CharSetName;
+  int32_t CharSetIndex = 0;
+  int32_t CharSetTransparency = 0;
+  std::string FaceName;
+  int32_t FaceIndex = 0;
+  int32_t Level = 1;
+  int32_t Exp = 0;
+  int32_t MaxHPBonus = 0;
+  int32_t MaxSPBonus = 0;
+  int32_t AttackBonus = 0;
+  int32_t DefenseBonus = 0;
+  int32_t SpiritBonus = 0;
+  int32_t AgilityBonus = 0;
+  int32_t SkillCountField = 0;
+  std::vector<uint16_t> Skills;
+  std::array<uint16_t, kSlots> Equipment{};
+  std::array<int32_t, kCommandSlots> BattleCommands{};
+  uint8_t OwnCommands = 0;
+  uint8_t TwoWeapons = 0;
+  uint8_t EquipmentLocked = 0;
+  uint8_t AutoBattle = 0;
+  uint8_t StrongDefenseFlag = 0;
+  int32_t BattleAnimationSet = 0;
+
+  // ---- Not saved ----
+  // The hand that acts now (0 or 1).
+  int32_t CurrentHand = 0;
+  std::vector<uint16_t> BattleItems;
+  std::vector<uint8_t> BattleItemCounts;
+  bool ClassChanged = false;
+
+ protected:
+  bool ArmorKeepsState(int32_t stateId) const override;
+  void UpdateStatePose() override;
+
+ private:
+  // The armour states of an item are added (or removed).
+  void AddArmorStates(int32_t itemId);
+  void RemoveArmorStates(int32_t itemId);
+  // With both hands filled and either two-handed, the other hand is emptied (through the
+  // inventory when `returnItems`).
+  void EnforceTwoHanded(int32_t changedSlot, bool returnItems);
+  bool MayUse(const TLcfItemItem& item) const;
+  void LowerToMaxima();
+  void LearnUpTo(int32_t oldLevel, int32_t newLevel, bool afterClassChange, bool show);
+  int32_t Curve(int32_t param) const;
+  int32_t EquipmentSum(int32_t param) const;
+  bool AnyWeapon(bool (*test)(const TLcfItemItem&)) const;
+  bool AnyArmor(bool (*test)(const TLcfItemItem&)) const;
+};
+
+class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
+ public:
+  TLcfgPlayer();
+  // One actor for each database actor, each reset from its record.
+  void Reset();
+  // The inherited load, then a reset actor for every database actor the save lacks.
+  void LoadFromStream(TReader& r) override;
+
+ private:
+  void FillMissing();
+};
+
+extern TLcfgPlayer* LcfgPlayer;
+
+// Queues a line in the message queue (level-up and learned-skill lines).
+void QueueMessageLine(const std::string& text);
