@@ -10,6 +10,7 @@
 
 void RunFramePass() {
   uint8_t Id = LcfgSystem->SceneId;
+  RunningSceneId = Id;
   LcfgSystem->FrameCount++;
   GameInput->Update();
   TLcfScene* Scene = SceneObject(Id);

@@ -13,6 +13,7 @@ bool ShowSplash = true;
 bool ShowTitle = true;
 bool IsProgramReadOnly = false;
 std::string GameFolderName;
+int RunningSceneId = -1;
 
 namespace {
 std::array<TLcfScene*, kSceneCount> Scenes{};

@@ -21,6 +21,10 @@ extern bool IsProgramReadOnly;
 // The game folder's own name.
 extern std::string GameFolderName;
 
+// The scene whose update the frame loop runs in this pass; -1 while a reset runs, before the
+// first pass. Play scripts ask for it: a scene counts from the first frame it runs.
+extern int RunningSceneId;
+
 // The scene object of an id 0..8 (null above, or before start-up).
 TLcfScene* SceneObject(int Id);
 void SetSceneObject(int Id, TLcfScene* Scene);

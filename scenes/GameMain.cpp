@@ -161,7 +161,7 @@ void TFormLcfGameMain::FormShow() {
   if (THeadlessPlay::Wanted(Options)) {
     HeadlessPlayObject = std::make_unique<THeadlessPlay>(*GameDraw, Devices, *GameInput, Options);
     TPlayProbe& Probe = HeadlessPlayObject->Probe;
-    Probe.SceneId = [] { return static_cast<int>(LcfgSystem->SceneId); };
+    Probe.SceneId = [] { return RunningSceneId; };
     Probe.MessageOpen = [] { return GameSeams.Message->IsVisible(); };
     Probe.Switch = [](int32_t Id) { return LcfgSystem->GetSwitch(Id) != 0; };
     Probe.Variable = [](int32_t Id) { return LcfgSystem->GetVariable(Id); };
@@ -219,6 +219,7 @@ void TFormLcfGameMain::ResetGame() {
   Board.Brightness = 0;
   GameDraw->Flip();
   uint8_t Before = LcfgSystem->SceneId;
+  RunningSceneId = -1;
   SaveData->ResetAll();
   MessagePool->Clear();
   MessageWindow->Release();
