@@ -17,9 +17,12 @@ constexpr int kExtendedFontResult = 2;  // flag 2, also what DEFAU keeps
 constexpr int kLimitFlag = 13;
 
 // The process priority for a priority class, as a nice value.
-void ApplyPriority(int Class) {
+void ApplyPriority(int priorityClass) {
   if (Engine.Sandboxed) return;
-  const int nice = Class == 64 ? 19 : Class == 128 ? -10 : Class == 256 ? -20 : 0;
+  const int nice = priorityClass == 64    ? 19
+                   : priorityClass == 128 ? -10
+                   : priorityClass == 256 ? -20
+                                          : 0;
   setpriority(PRIO_PROCESS, 0, nice);  // without the privilege to raise it, it stays as it was
 }
 

@@ -598,12 +598,12 @@ std::string PatternOf(const QString& format, char dateSeparator) {
 }
 
 // The first character of a date format that is neither a letter nor quoted text.
-char SeparatorOf(const std::string& format, char Default) {
+char SeparatorOf(const std::string& format, char fallback) {
   for (char c : format) {
     if (c == '\'' || c == '"') break;
     if (!IsLetter(c) && c != ' ' && c != ',') return c;
   }
-  return Default;
+  return fallback;
 }
 
 void ReadTimeLocale(const QLocale& locale) {

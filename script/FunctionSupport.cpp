@@ -18,8 +18,8 @@ int IntegerArgument(std::string* textOut) {
   return value;
 }
 
-int IntegerArgumentOrDefault(const std::string& Default) {
-  const int value = StrToIntCode(ArgumentOrDefault(Default));
+int IntegerArgumentOrDefault(const std::string& fallback) {
+  const int value = StrToIntCode(ArgumentOrDefault(fallback));
   Engine.OkFlag = value != kBadInteger;
   return value;
 }

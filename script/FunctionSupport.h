@@ -8,8 +8,8 @@
 // The next argument as an integer by StrToIntCode (empty 0, not a whole number kBadInteger). The
 // OK flag tells whether it was one. Text, when given, receives the argument as read.
 int IntegerArgument(std::string* Text = nullptr);
-// The same with Default in place of an empty argument.
-int IntegerArgumentOrDefault(const std::string& Default);
+// The same with fallback in place of an empty argument.
+int IntegerArgumentOrDefault(const std::string& fallback);
 // True when the argument read last ended at a comma: another argument follows before ")".
 bool MoreArguments();
 

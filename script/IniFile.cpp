@@ -144,12 +144,12 @@ std::optional<std::string> IniUpdate(std::string_view content, std::string_view 
 }
 
 std::string ReadIniString(const std::string& file, std::string_view section, std::string_view key,
-                          std::string_view Default, int size) {
+                          std::string_view fallback, int size) {
   std::string content;
   std::optional<std::string> value;
   if (ReadWholeFile(file, content)) value = IniLookup(content, section, key);
   if (!value) {
-    std::string_view d = Default;
+    std::string_view d = fallback;
     while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
     value = std::string(d);
   }

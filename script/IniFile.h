@@ -19,10 +19,10 @@ std::optional<std::string> IniLookup(std::string_view Content, std::string_view 
 std::optional<std::string> IniUpdate(std::string_view Content, std::string_view Section,
                                      std::string_view Key, std::string_view Value);
 
-// The platform's private-profile read: the value, or Default (without trailing blanks) when the
+// The platform's private-profile read: the value, or fallback (without trailing blanks) when the
 // file, the section or the key is missing, cut to Size - 1 characters.
 std::string ReadIniString(const std::string& File, std::string_view Section, std::string_view Key,
-                          std::string_view Default, int Size);
+                          std::string_view fallback, int Size);
 
 // The platform's private-profile write; the file is created when missing and always written
 // through a temporary file. True on success.

@@ -96,9 +96,9 @@ std::string NextParameter() {
   return ReadParameter(false);
 }
 
-std::string ParameterOrDefault(const std::string& Default) {
+std::string ParameterOrDefault(const std::string& fallback) {
   std::string value = NextParameter();
-  return value.empty() ? Default : value;
+  return value.empty() ? fallback : value;
 }
 
 std::string RequiredParameter() {
@@ -111,9 +111,9 @@ std::string NextArgument() {
   return ReadParameter(true);
 }
 
-std::string ArgumentOrDefault(const std::string& Default) {
+std::string ArgumentOrDefault(const std::string& fallback) {
   std::string value = NextArgument();
-  return value.empty() ? Default : value;
+  return value.empty() ? fallback : value;
 }
 
 void SubstituteVariable() {

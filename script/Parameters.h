@@ -12,8 +12,8 @@
 
 // The next comma-separated parameter of the current command, expanded; "" past the line's end.
 std::string NextParameter();
-// NextParameter, or Default when that is empty.
-std::string ParameterOrDefault(const std::string& Default);
+// NextParameter, or fallback when that is empty.
+std::string ParameterOrDefault(const std::string& fallback);
 // NextParameter; an empty result is error 2.
 std::string RequiredParameter();
 
@@ -25,7 +25,7 @@ const Row* ReadSubCommand(const TKeywordTable<Row>& Table);
 // Arguments of the @-function being evaluated: like NextParameter, but a ")" ends an argument as
 // well and is not stepped over, so an argument asked for after the last one is "".
 std::string NextArgument();
-std::string ArgumentOrDefault(const std::string& Default);
+std::string ArgumentOrDefault(const std::string& fallback);
 
 // Replaces the %-reference at the scan position by its value and moves the scan past the
 // reference. A "%" that starts no reference stays and is stepped over.

@@ -81,9 +81,9 @@ int StrToIntCode(std::string_view text) {
   return ParseWholeNumber(text).value_or(kBadInteger);
 }
 
-int ParamToIntDef(std::string_view text, int Default) {
-  if (text.empty()) return Default;
-  return ParseWholeNumber(text).value_or(Default);
+int ParamToIntDef(std::string_view text, int fallback) {
+  if (text.empty()) return fallback;
+  return ParseWholeNumber(text).value_or(fallback);
 }
 
 std::string IntToVarText(long long value) {

@@ -20,8 +20,8 @@ std::optional<int> ParseWholeNumber(std::string_view Text);
 
 // Empty text: 0; not a whole number, or beginning with "E" or "e": kBadInteger; else the value.
 int StrToIntCode(std::string_view Text);
-// The value, or Default when the text is empty or not a whole number.
-int ParamToIntDef(std::string_view Text, int Default);
+// The value, or fallback when the text is empty or not a whole number.
+int ParamToIntDef(std::string_view Text, int fallback);
 std::string IntToVarText(long long Value);
 
 // An existing name becomes its full path; a name without a folder is put in the host program's
