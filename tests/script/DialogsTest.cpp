@@ -543,3 +543,22 @@ TEST_F(Dialogs, StatesOfElements) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dialogs, FocusGoesToTheNamedElementAndIsReadBack) {
+  Dialog("CREATE,F,10,10,200,100");
+  Dialog("ADD,TEXT,LABEL");
+  Dialog("ADD,EDIT,FIRST,30");
+  Dialog("ADD,EDIT,SECOND,60");
+  Dialog("SHOW");
+  Current().activateWindow();
+  QApplication::processEvents();
+  // The first windowed element comes after the label, so it has the focus.
+  EXPECT_EQ(Eval("@FOCUS()"), "FIRST");
+  ASSERT_EQ(Dialog("FOCUS,SECOND"), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(Eval("@FOCUS()"), "SECOND");
+}
+
+}  // namespace
