@@ -612,7 +612,8 @@ bool IsCursorWord(const std::string& upperWord) {
 void ReadOption(TNewElement& n, const TKindRow& row, const std::string& word) {
   const std::string upper = UpperCase(word);
   QWidget* w = n.Element.Widget;
-  if (const TNamedStyle* style = n.Dialog.FindStyle(word); style && row.StyleParts != 0) {
+  // Every kind accepts a style's name; it takes from it only the parts its row names.
+  if (const TNamedStyle* style = n.Dialog.FindStyle(word)) {
     ApplyStyle(w, *style, row.StyleParts);
     if (auto* text = qobject_cast<TPellText*>(w)) text->Fit();
     return;

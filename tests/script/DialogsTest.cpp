@@ -187,6 +187,8 @@ TEST_F(Dialogs, OptionWordsStylesAndCursors) {
   EXPECT_EQ(Widget("C1")->cursor().shape(), Qt::BusyCursor);
   // Only SQLW is a cursor word, SQLWAIT is not.
   EXPECT_EQ(Dialog("ADD,CHECK,C2,70,10,,,,,,SQLWAIT"), 16);
+  // A kind that takes nothing of a style still accepts its name.
+  EXPECT_EQ(Dialog("ADD,SHAPE,SH,130,10,,,,,,BIG"), 0);
   // A text ignores words it does not know.
   EXPECT_EQ(Dialog("ADD,TEXT,T,100,10,,,x,,NONSENSE"), 0);
   EXPECT_EQ(Dialog("ADD,NOSUCHKIND,X"), 14);
