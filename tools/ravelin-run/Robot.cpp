@@ -130,8 +130,16 @@ bool SelectItem(QWidget* W, int Index) {
   return true;
 }
 
+// The element of that name: in the script's current dialog first, then in any window.
 QWidget* FindElement(const QString& Name) {
-  for (QWidget* window : ScriptWindows()) {
+  std::vector<QWidget*> windows = ScriptWindows();
+  for (QWidget* window : windows)
+    if (window->property("ravelinCurrent").toBool()) {
+      std::erase(windows, window);
+      windows.insert(windows.begin(), window);
+      break;
+    }
+  for (QWidget* window : windows) {
     if (window->objectName().compare(Name, Qt::CaseInsensitive) == 0) return window;
     for (QWidget* child : window->findChildren<QWidget*>())
       if (child->objectName().compare(Name, Qt::CaseInsensitive) == 0) return child;
