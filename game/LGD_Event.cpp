@@ -452,4 +452,5 @@ void LinkEventsToMap(TLcfgMap& map) {
   };
   map.Links.RefreshEventPages = [] { RefreshPages(); };
   map.Links.IsEventRunning = [] { return ForegroundRuns(); };
+  map.Links.EventsMayLoad = [] { return ScriptStateMayLoad(); };
 }

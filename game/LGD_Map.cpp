@@ -79,13 +79,24 @@ TLcfgMap::TLcfgMap() {
 
 void TLcfgMap::Reset() {
   ResetFields();
+  eventsPassedOver_ = false;
   for (int32_t i = 0; i < kSubstitutions; ++i) {
     LowerSubstitution[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     UpperSubstitution[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
   }
 }
 
+void TLcfgMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
+  if (loading && id == 11 && Links.EventsMayLoad && !Links.EventsMayLoad()) {
+    eventsPassedOver_ = true;
+    return;
+  }
+  TCatalogBaseItem::GetVarData(id, v, loading);
+}
+
 void TLcfgMap::AfterLoad() {
+  if (eventsPassedOver_ && LcfMap) MakeEvents(PartyMapID());
+  eventsPassedOver_ = false;
   if (Links.ConfigureParallax) Links.ConfigureParallax(false);
   // A tile set that is gone from the database leaves the one bound.
   if (LcfChipSet && LcfChipSet->FindItem(GetChipSetId())) BindChipSet();
@@ -437,6 +448,11 @@ void TLcfgMap::SetupMap(bool reset) {
   SetViewY(Saturated(int64_t{partyY} * kTileUnits - kPartyViewY));
   if (Links.ConfigureParallax) Links.ConfigureParallax(true);
   BindChipSet();
+  MakeEvents(mapId);
+}
+
+void TLcfgMap::MakeEvents(int32_t mapId) {
+  occupancy_.Active = false;
   Events.Clear();
   for (int32_t i = 0; i < LcfMap->Events.Count(); ++i) {
     const TLcfEventItem& source = *LcfMap->Events.ItemAt(i);

@@ -57,6 +57,9 @@ struct TLcfgMapLinks {
   std::function<void()> RefreshEventPages;
   // Whether the foreground event script runs.
   std::function<bool()> IsEventRunning;
+  // Whether a load may read the live events (the map file was not edited since the save);
+  // empty: always. When it may not, the events are made anew from the map file.
+  std::function<bool()> EventsMayLoad;
   // The party and vehicles 1..3 (null until their units exist).
   TLcfgCharacter* Party = nullptr;
   std::array<TLcfgCharacter*, 3> Vehicles{};
@@ -106,6 +109,8 @@ class TLcfgMap : public TCatalogBaseItem {
   TLcfgMapLinks Links;
   // The fields to their reset; the substitutions to identity.
   void Reset() override;
+  // The live events' chunk is passed over when the events may not be loaded.
+  void GetVarData(int32_t id, TCatalogVarData& v, bool loading) override;
   // The parallax background configured from the loaded settings (its image not reloaded), and
   // the tile set of the effective id bound again.
   void AfterLoad() override;
@@ -229,9 +234,13 @@ class TLcfgMap : public TCatalogBaseItem {
   int32_t LastSlotAt(int32_t tile, int32_t below) const;
 
   void BindChipSet();
+  // The live events made anew from the map file's, each set up from its event.
+  void MakeEvents(int32_t mapId);
   bool Scroll(TMapScroll direction, int32_t amount, bool horizontal, int32_t target);
 
   TOccupancy occupancy_;
+  // A load passed over the live events' chunk.
+  bool eventsPassedOver_ = false;
 };
 
 template <class Before, class Visit>

@@ -120,3 +120,26 @@ TEST_F(SaveCounts, CommonEventStatesLoadOnlyWithTheSameDatabaseAndAllItemsExistA
 }
 
 }  // namespace
+
+namespace {
+
+class EventSaveCounts : public EventWorld {};
+
+TEST_F(EventSaveCounts, LiveEventsLoadOnlyWhenTheMapWasNotEditedSinceTheSave) {
+  AddPage(AddEvent(1, 2, 2), kTriggerDecision, MakeList({}));
+  Live(1).X = 9;  // moved since the map was entered
+  file.SaveCount = 4;
+  LcfgParty->BeforeSave();
+  std::vector<uint8_t> saved = LcfgMap->SaveToBytes();
+
+  LcfgMap->LoadFromBytes(saved);
+  ASSERT_EQ(LcfgMap->Events.Count(), 1);
+  EXPECT_EQ(LcfgMap->Events.ItemAt(0)->X, 9);
+  file.SaveCount = 5;  // the map was saved again by the editor
+  LcfgMap->LoadFromBytes(saved);
+  ASSERT_EQ(LcfgMap->Events.Count(), 1);
+  EXPECT_EQ(LcfgMap->Events.ItemAt(0)->X, 2);
+  EXPECT_EQ(Live(1).GetPageNumber(), 1);
+}
+
+}  // namespace
