@@ -7,10 +7,13 @@
 // state effects on the map.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/Catalog.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PlayerSprite.h"
 #include "game/LGD_Unit.h"
 
 class TLcfBattlerDataItem;
@@ -132,6 +135,24 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   int32_t GetHandAttack() const;
   int32_t CalcAttackDamage(TLcfgUnitItem& target) override;
 
+  // ---- Battle sprite and strike sequence ----
+  // A normal attack or a skill (the action's skill) is set up and the sprite prepares it.
+  void BeginAttack();
+  void BeginSkill();
+  void PrepareAttackPose();
+  // Hand set-up; for hand 0, whether the first strike is made with it.
+  bool PrepareHand(int32_t hand);
+  // The battle animation of the hand that strikes first (0) or of the second hand (1).
+  int32_t HandAnimation(int32_t hand) const;
+  // Shows an animation on the action's target (0 or less shows nothing).
+  void ShowOnTarget(int32_t animationId);
+  // One battle frame of the sprite: the timer, the sequence and the state transitions.
+  void UpdateSprite(TActorBattleScene& scene);
+  // One frame of the strikes; whether they are done.
+  bool StrikeStep(TActorBattleScene& scene);
+  // The row moved: display and home x follow by 24.
+  void FollowRowChange(int32_t condition);
+
   // ---- Map ----
   // Per-step HP and SP effects of the held states, at the party's step count.
   void ApplyStateEffects();
@@ -178,6 +199,7 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   std::vector<uint16_t> BattleItems;
   std::vector<uint8_t> BattleItemCounts;
   bool ClassChanged = false;
+  TActorBattleSprite Sprite;
 
  protected:
   bool ArmorKeepsState(int32_t stateId) const override;
@@ -194,6 +216,12 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void LowerToMaxima();
   void LearnUpTo(int32_t oldLevel, int32_t newLevel, bool afterClassChange, bool show);
   int32_t Curve(int32_t param) const;
+  void StartStrikes();
+  void StartHand1();
+  bool StepForward();
+  bool StepBack();
+  bool PoseAnimationDone() const;
+  void SetMissiles();
   int32_t EquipmentSum(int32_t param) const;
   bool AnyWeapon(bool (*test)(const TLcfItemItem&)) const;
   bool AnyArmor(bool (*test)(const TLcfItemItem&)) const;
@@ -207,8 +235,32 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
   // The inherited load, then a reset actor for every database actor the save lacks.
   void LoadFromStream(TReader& r) override;
 
+  // ---- Battle ----
+  // Battle start: rows, placement, facings, automatic flags and turn gauges of the members.
+  void PrepareBattle(int32_t condition, int32_t layout, int32_t terrainId, bool firstStrike,
+                     bool allAutomatic, int32_t gaugeMax);
+  // Every member placed again (the party changed during battle).
+  void PlaceMembers(int32_t condition, int32_t layout, int32_t terrainId);
+  void UpdateFacings(int32_t condition);
+  void ResetTurnCounts();
+  // The animation shown on the party: target a party index, -1 the whole party, -2 the screen.
+  void ShowBattleAnimation(int32_t animationId, bool mirrored, int32_t target);
+  void ClearBattleAnimation();
+  // Once a battle frame: the party's animation (flashes, shakes, sounds).
+  void UpdateBattle();
+  void SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> player);
+  void SetScreen(TTroopScreen* screen) { screen_ = screen; }
+
+  int32_t AnimationID = 0;
+  int32_t AnimationTarget = 0;
+  int32_t AnimationCounter = 0;
+  bool AnimationRunning = false;
+
  private:
   void FillMissing();
+  void PlaceMember(int32_t index, int32_t condition, int32_t layout, int32_t terrainId);
+  std::unique_ptr<TTroopAnimationPlayer> player_;
+  TTroopScreen* screen_ = nullptr;
 };
 
 extern TLcfgPlayer* LcfgPlayer;

@@ -1,0 +1,214 @@
+// An actor's strike sequence on a battle scene that writes down what it is handed: the first
+// hand-over waits for the sprite timer, a double-attack weapon hands over two hits, a hit-all
+// weapon strikes every enemy, and a cycling missile skips dead enemies. Also placement, facings
+// and the row change.
+#include <gtest/gtest.h>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Battle.h"
+#include "data/LD_Item.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "game/SaveData.h"
+
+namespace {
+
+class TFakeBattleScene : public TActorBattleScene {
+ public:
+  struct THit {
+    int32_t frame;
+    int32_t enemy;
+    int32_t timer;
+  };
+  std::vector<THit> Hits;
+  int32_t Frame = 0;
+  int32_t Events = 0;
+
+  void StrikeTarget(TLcfgPlayerItem& actor, TLcfgUnitItem& target) override {
+    Hits.push_back({Frame, target.ID - 1, actor.Sprite.Timer});
+  }
+  void CheckActionTarget(TLcfgPlayerItem&) override {}
+  bool ReflectSkill(TLcfgPlayerItem&) override { return false; }
+  void ApplySkillEffects(TLcfgPlayerItem&) override { Hits.push_back({Frame, -1, 0}); }
+  void StartSkillAnimation(TLcfgPlayerItem&) override {}
+  void RunBattleEvents(TLcfgPlayerItem&) override { ++Events; }
+  int32_t ComboFactor(TLcfgPlayerItem&) override { return 1; }
+};
+
+class StrikeWorld : public ::testing::Test {
+ protected:
+  StrikeWorld() {
+    TLcfPlayerItem& rec = LcfPlayer->GetOrCreateItem(1);
+    rec.Name = "Hero";
+    rec.UnarmedAnimation = 0;
+    for (int32_t level = 1; level <= 99; ++level)
+      for (int32_t p = 0; p < 6; ++p) rec.SetParameter(p, level, 50);
+    for (int32_t id = 1; id <= 3; ++id) {
+      TLcfMonsterItem& e = LcfMonster->GetOrCreateItem(id);
+      e.MaxHP = 100;
+    }
+    TLcfMonGroupItem& troop = LcfMonGroup->GetOrCreateItem(1);
+    for (int32_t id = 1; id <= 3; ++id) {
+      TLcfMonGroupMonsterItem& m = troop.Members.AddNewItem();
+      m.MonsterID = id;
+      m.X = 40 + 40 * id;
+      m.Y = 100;
+    }
+    save = std::make_unique<TLcfgSaveData>();
+    LcfgSystem->SceneId = lsBattle;
+    LcfgPartyInfo->AddMember(1);
+    LcfgMonster->SetupTroop(1, 0, 0, 0, false);
+    LcfgPlayer->PrepareBattle(0, 0, 0, false, false, 300000);
+  }
+
+  TLcfItemItem& Weapon(int32_t id) {
+    for (int32_t i = 1; i <= id; ++i) LcfItem->GetOrCreateItem(i);
+    TLcfItemItem& w = LcfItem->GetOrCreateItem(id);
+    w.ItemType = kItemWeapon;
+    w.BattleAnimation = 0;
+    return w;
+  }
+  TLcfgPlayerItem& Hero() { return LcfgPlayer->GetItem(1); }
+
+  // Runs battle frames until the sprite settles (at most a limit).
+  void Run(int32_t maxFrames = 1000) {
+    for (scene.Frame = 1; scene.Frame <= maxFrames; ++scene.Frame) {
+      Hero().UpdateSprite(scene);
+      LcfgMonster->UpdateBattle();
+      LcfgPlayer->UpdateBattle();
+      if (Hero().Sprite.State == kSpriteIdle) return;
+    }
+  }
+  void Attack(int32_t targetKind, int32_t index) {
+    Hero().Action.Reset();
+    Hero().Action.Kind = kActBasic;
+    Hero().Action.BasicAction = kBasicAttack;
+    Hero().Action.TargetKind = static_cast<uint8_t>(targetKind);
+    Hero().Action.TargetIndex = index;
+    Hero().BeginAttack();
+  }
+
+  TLcfDataBase db;
+  std::unique_ptr<TLcfgSaveData> save;
+  TFakeBattleScene scene;
+};
+
+TEST_F(StrikeWorld, FirstHitWaitsForTheTimer) {
+  Weapon(1);
+  Hero().SetEquipmentSlot(0, 1);
+  Attack(kTargetEnemy, 1);
+  Run();
+  ASSERT_EQ(scene.Hits.size(), 1u);
+  EXPECT_EQ(scene.Hits[0].enemy, 1);
+  EXPECT_GT(scene.Hits[0].timer, 59);
+  EXPECT_GE(scene.Hits[0].frame, 30);
+  EXPECT_EQ(scene.Events, 1);
+  EXPECT_EQ(Hero().Sprite.State, kSpriteIdle);
+}
+
+TEST_F(StrikeWorld, DoubleAttackWeaponHandsOverTwoHits) {
+  Weapon(1).DoubleAttack = 1;
+  Hero().SetEquipmentSlot(0, 1);
+  Attack(kTargetEnemy, 0);
+  Run();
+  ASSERT_EQ(scene.Hits.size(), 2u);
+  EXPECT_EQ(scene.Hits[0].enemy, 0);
+  EXPECT_EQ(scene.Hits[1].enemy, 0);
+  EXPECT_GE(scene.Hits[1].frame - scene.Hits[0].frame, 30);
+}
+
+TEST_F(StrikeWorld, ExtraStrikesOfTheWeaponSetting) {
+  TLcfItemItem& w = Weapon(1);
+  w.Animations.GetOrCreateItem(1).ExtraStrikes = 2;
+  Hero().SetEquipmentSlot(0, 1);
+  Attack(kTargetEnemy, 2);
+  Run();
+  EXPECT_EQ(scene.Hits.size(), 3u);
+}
+
+TEST_F(StrikeWorld, HitAllWeaponStrikesEveryEnemy) {
+  Weapon(1).AttackAll = 1;
+  Hero().SetEquipmentSlot(0, 1);
+  Attack(kTargetEnemy, 0);
+  Run();
+  EXPECT_EQ(Hero().Action.TargetKind, kTargetAllEnemies);
+  ASSERT_EQ(scene.Hits.size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(scene.Hits[i].enemy, i);
+    EXPECT_EQ(scene.Hits[i].frame, scene.Hits[0].frame);
+  }
+}
+
+TEST_F(StrikeWorld, CyclingMissileSkipsDeadEnemies) {
+  TLcfItemItem& bow = Weapon(1);
+  bow.MissileMode = 3;
+  TLcfCBADataItem& setting = bow.Animations.GetOrCreateItem(1);
+  setting.Ranged = 1;
+  setting.MissileSpeed = 0;
+  Hero().SetEquipmentSlot(0, 1);
+  LcfgMonster->ItemAt(1)->HP = 0;
+  Attack(kTargetEnemy, 0);
+  Run();
+  ASSERT_EQ(scene.Hits.size(), 2u);
+  EXPECT_EQ(scene.Hits[0].enemy, 0);
+  EXPECT_EQ(scene.Hits[1].enemy, 2);
+  // The missile flies its period (40) before the hit, and the strike waits for the timer.
+  EXPECT_GT(scene.Hits[0].timer, 59);
+}
+
+TEST_F(StrikeWorld, SteppingForwardAndBack) {
+  TLcfItemItem& w = Weapon(1);
+  w.Animations.GetOrCreateItem(1).MovementKind = 1;
+  Hero().SetEquipmentSlot(0, 1);
+  int32_t homeX = Hero().BattleX;
+  Attack(kTargetEnemy, 0);
+  bool moved = false;
+  for (scene.Frame = 1; scene.Frame < 400; ++scene.Frame) {
+    Hero().UpdateSprite(scene);
+    LcfgMonster->UpdateBattle();
+    moved = moved || Hero().BattleX != homeX;
+    if (Hero().Sprite.State == kSpriteIdle) break;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(scene.Hits.size(), 1u);
+  EXPECT_EQ(Hero().BattleX, homeX);
+}
+
+TEST_F(StrikeWorld, SkillHandsOverItsEffects) {
+  LcfSkill->GetOrCreateItem(1).SPCost = 0;
+  Hero().Action.Reset();
+  Hero().Action.Kind = kActSkill;
+  Hero().Action.SkillID = 1;
+  Hero().Action.TargetKind = kTargetAllEnemies;
+  Hero().BeginSkill();
+  Run();
+  ASSERT_EQ(scene.Hits.size(), 1u);
+  EXPECT_EQ(scene.Hits[0].enemy, -1);
+  EXPECT_EQ(scene.Events, 1);
+}
+
+TEST_F(StrikeWorld, PlacementFacingsAndRows) {
+  // Manual placement: the database's battle x less 24 for the front row.
+  TLcfgPlayerItem& hero = Hero();
+  EXPECT_EQ(hero.BattleX, LcfPlayer->GetItem(1).BattleX - 24);
+  EXPECT_EQ(hero.TurnGauge, 150000);
+  LcfgPlayer->UpdateFacings(0);
+  EXPECT_EQ(hero.Facing, 0);  // enemies stand left of the actor
+  int32_t x = hero.BattleX;
+  hero.Row = 1;
+  hero.FollowRowChange(0);
+  EXPECT_EQ(hero.BattleX, x + 24);
+  EXPECT_EQ(hero.Sprite.Home.X, x + 24);
+  hero.Row = 0;
+  hero.FollowRowChange(0);
+  EXPECT_EQ(hero.BattleX, x);
+  LcfgPlayer->PrepareBattle(1, 0, 0, false, false, 300000);
+  EXPECT_EQ(hero.TurnGauge, 300000);
+}
+
+}  // namespace
