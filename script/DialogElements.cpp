@@ -298,7 +298,7 @@ bool ShapeOption(TNewElement& n, const std::string& word) {
     const size_t blank = word.find(' ');
     if (blank != std::string::npos) shape->TransparentColor = ColorFromName(word.substr(blank + 1));
   } else if (word == "CLICK") {
-    ConnectClick(n);
+    if (!n.Dialog.Design) ConnectClick(n);
   } else {
     return false;
   }
@@ -340,23 +340,21 @@ QWidget* MakeEdit(TNewElement& n, QWidget* parent) {
 
 bool EditOption(TNewElement& n, const std::string& word) {
   auto* edit = static_cast<TPellEdit*>(n.Element.Widget.data());
+  // Words are told apart by their first six letters.
+  static const struct {
+    const char* Head;
+    void (TPellEdit::*Set)(bool);
+  } kFlags[] = {{"PASSWO", &TPellEdit::SetPassword}, {"MULTI", &TPellEdit::SetWantReturns},
+                {"WRAP", &TPellEdit::SetWordWrap},   {"SCROLL", &TPellEdit::SetScrollBars},
+                {"READON", &TPellEdit::SetReadOnly}, {"TABS", &TPellEdit::SetWantTabs}};
   const std::string head = word.substr(0, 6);
-  if (head == "PASSWO")
-    edit->SetPassword(true);
-  else if (head == "EXIT")
-    ConnectExit(n);
-  else if (head == "MULTI")
-    edit->SetWantReturns(true);
-  else if (head == "WRAP")
-    edit->SetWordWrap(true);
-  else if (head == "SCROLL")
-    edit->SetScrollBars(true);
-  else if (head == "READON")
-    edit->SetReadOnly(true);
-  else if (head == "TABS")
-    edit->SetWantTabs(true);
-  else
-    return false;
+  for (const auto& flag : kFlags) {
+    if (head != flag.Head) continue;
+    (edit->*flag.Set)(true);
+    return true;
+  }
+  if (head != "EXIT") return false;
+  if (!n.Dialog.Design) ConnectExit(n);
   return true;
 }
 

@@ -509,7 +509,10 @@ TEST_F(Dialogs, ListAndEditEvents) {
 TEST_F(Dialogs, DesignModeReportsClicksOfEveryElementAndDelete) {
   Dialog("CREATE,D,10,10,200,100,DESIGN");
   Dialog("ADD,BUTTON,B");
-  Dialog("ADD,EDIT,E,40");
+  Dialog("ADD,EDIT,E,40,,,,,,EXIT");
+  // Nor the edit's EXIT.
+  Q_EMIT static_cast<TPellEdit*>(Widget("E"))->Exited();
+  EXPECT_EQ(Eval("@EVENT()"), "");
   auto* button = static_cast<QPushButton*>(Widget("B"));
   // The button's own event is not installed.
   button->click();
