@@ -415,6 +415,31 @@ TEST_F(Dialogs, PictureElementDrawsItsBitmapAndTakesAnOffset) {
   EXPECT_TRUE(static_cast<TPellBitmap*>(Widget("BM"))->Picture().isNull());
 }
 
+TEST_F(Dialogs, PictureElementTakesAnIconWhenTheFileIsNoBitmap) {
+  const auto folder = EmptyFolderForTest("dialog-icon-");
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(QColor(255, 0, 0));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(icon.save(&buffer, "ICO"));
+  const std::string path = (folder / "red.ico").string();
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  Dialog("CREATE,I,10,10,100,60");
+  ASSERT_EQ(Dialog("ADD,BITMAP,BM,10,10,0,0," + path), 0);
+  auto* bitmap = static_cast<TPellBitmap*>(Widget("BM"));
+  EXPECT_FALSE(bitmap->PictureIsBitmap);
+  EXPECT_EQ(bitmap->size(), QSize(16, 16));
+  Dialog("SHOW");
+  EXPECT_EQ(Snapshot().pixelColor(15, 15), QColor(255, 0, 0));
+  // A file that does not exist loads nothing and is no error.
+  EXPECT_EQ(Dialog("SET,BM," + (folder / "missing.ico").string()), 0);
+  EXPECT_FALSE(Engine.OkFlag);
+}
+
 TEST_F(Dialogs, SnapshotOfShapesAndBackground) {
   Dialog("CREATE,Shapes,10,10,120,80,COLOR 0|255|0");
   ASSERT_EQ(Dialog("ADD,SHAPE,S,10,10,40,30,255|0|0,0|0|0"), 0);
