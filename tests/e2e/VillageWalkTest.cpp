@@ -1,5 +1,6 @@
-// The demo's route through the village: the party walks to the door of the inn, the transfer
-// happens, and the log and the snapshots say so; the same run twice gives the same files.
+// The demo's route through the village: a new game from the title, a word with the sign, the
+// party walks to the door of the inn, the transfer happens, and the log and the snapshots say so;
+// the same run twice gives the same files.
 #include <gtest/gtest.h>
 
 #include "E2eSupport.h"
@@ -47,6 +48,8 @@ TEST(VillageWalk, ThePartyWalksThroughTheInnDoor) {
     EXPECT_TRUE(Has("scene title->field")) << ReadFile(P + ".log");
     EXPECT_TRUE(Has("transfer map=1 x=11 y=8")) << ReadFile(P + ".log");
     EXPECT_TRUE(Has("bgm Village")) << ReadFile(P + ".log");
+    EXPECT_TRUE(Has("msg open KESTREL VILLAGE")) << ReadFile(P + ".log");
+    EXPECT_TRUE(Has("msg close")) << ReadFile(P + ".log");
     EXPECT_TRUE(Has("transfer map=2 x=9 y=12")) << ReadFile(P + ".log");
     // The village as the party sees it: drawn, not black.
     EXPECT_GT(ReadFile(P + "-village.png").size(), 2000u);
