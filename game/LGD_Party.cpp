@@ -182,8 +182,9 @@ void TLcfgParty::UpdateGraphicFromLeader() {
     Transparency = 0;
     return;
   }
-  SheetName = sheet;
-  CharIndex = index;
+  // Acquired in the map's character-sheet cache, which keeps a blank sheet for a picture that
+  // cannot be read.
+  TLcfgCharacter::SetGraphic(sheet, index);
   SetTransparency(transparency);
 }
 
