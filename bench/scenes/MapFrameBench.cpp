@@ -100,7 +100,15 @@ void BM_MapFrame(benchmark::State& State) {
     }
     TInputDevices& Devices = Form.Devices();
     Form.ResetGame();
-    // The title's stand-in starts the game, the map fades in.
+    // The title's new game, chosen by the decision key on every other frame, then the map.
+    for (int I = 0; I < 600 && RunningSceneId != lsField; I++) {
+      if (I % 2 == 0)
+        Devices.KeyDown(KeyCode::Return);
+      else
+        Devices.KeyUp(KeyCode::Return);
+      RunFramePass();
+    }
+    Devices.KeyUp(KeyCode::Return);
     for (int I = 0; I < 30; I++) RunFramePass();
     if (LcfgSystem->SceneId != lsField || !LcfgMap->Links.Party)
       return State.SkipWithError("the game did not reach the map with a party");
