@@ -150,6 +150,13 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void UpdateSprite(TActorBattleScene& scene);
   // One frame of the strikes; whether they are done.
   bool StrikeStep(TActorBattleScene& scene);
+  // The entry of the battle animation set that the sprite state shows, and the frame in it.
+  int32_t SpriteEntry() const;
+  int32_t SpriteFrame() const;
+  // Battle start: armour states, the 32 pose sheets and their mirrored copies, the idle state.
+  void LoadBattleSheets();
+  // The sprite (after its afterimages) centred on its display position.
+  void DrawBattler(TCirrelBoard& board, int32_t shakeX, int32_t shakeY);
   // The row moved: display and home x follow by 24.
   void FollowRowChange(int32_t condition);
 
@@ -200,6 +207,10 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   std::vector<uint8_t> BattleItemCounts;
   bool ClassChanged = false;
   TActorBattleSprite Sprite;
+  static constexpr int32_t kPoses = 32;
+  // Built at battle start; empty until then.
+  std::vector<std::unique_ptr<TCirrelSheet>> PoseSheets;
+  std::vector<std::unique_ptr<TCirrelSheet>> MirroredPoseSheets;
 
  protected:
   bool ArmorKeepsState(int32_t stateId) const override;

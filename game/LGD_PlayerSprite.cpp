@@ -520,9 +520,7 @@ void TLcfgPlayer::PrepareBattle(int32_t condition, int32_t layout, int32_t terra
     if (!a) continue;
     if (!frontCanAct) a->Row = 0;
     a->Sprite = TActorBattleSprite{};
-    a->Sprite.State = a->GetTopState() == kDeathState ? 7
-                      : a->GetTopState() != 0         ? kSpriteState
-                                                      : kSpriteIdle;
+    a->LoadBattleSheets();
     a->TurnCount = 0;
     a->Sprite.Automatic = allAutomatic || a->AutoBattle;
     PlaceMember(i, condition, layout, terrainId);

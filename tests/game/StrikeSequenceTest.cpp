@@ -4,6 +4,11 @@
 // and the row change.
 #include <gtest/gtest.h>
 
+#include "../data/GraphicsFixtures.h"
+#include "data/LD_BattleMyCharacter.h"
+#include "data/LD_Status.h"
+#include "media/CirrelBoard.h"
+
 #include "data/DataBaseObj.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
@@ -209,6 +214,66 @@ TEST_F(StrikeWorld, PlacementFacingsAndRows) {
   EXPECT_EQ(hero.BattleX, x);
   LcfgPlayer->PrepareBattle(1, 0, 0, false, false, 300000);
   EXPECT_EQ(hero.TurnGauge, 300000);
+}
+
+TEST_F(StrikeWorld, SpriteEntriesAndFrames) {
+  TLcfgPlayerItem& hero = Hero();
+  struct Case {
+    int32_t state, facing, entry;
+  };
+  for (const Case& c :
+       {Case{1, 0, 1}, Case{1, 1, 2}, Case{2, 0, 2}, Case{2, 1, 1}, Case{3, 0, 1}, Case{4, 0, 8},
+        Case{12, 0, 8}, Case{5, 0, 3}, Case{6, 0, 11}, Case{7, 0, 4}, Case{8, 0, 5}, Case{10, 0, 7},
+        Case{13, 0, 9}, Case{16, 0, 9}, Case{14, 0, 10}, Case{15, 0, 0}, Case{17, 0, 0}}) {
+    hero.Sprite.State = c.state;
+    hero.Facing = c.facing;
+    EXPECT_EQ(hero.SpriteEntry(), c.entry) << c.state;
+  }
+  hero.Facing = 0;
+  struct FrameCase {
+    int32_t state;
+    std::vector<int32_t> frames;  // at timers 0, 20, 40, 60, 80
+  };
+  for (const FrameCase& c : {FrameCase{1, {0, 1, 2, 2, 2}}, FrameCase{8, {0, 1, 2, 2, 0}},
+                             FrameCase{10, {0, 1, 2, 2, 2}}, FrameCase{0, {0, 1, 2, 1, 0}}}) {
+    hero.Sprite.State = c.state;
+    for (int32_t i = 0; i < 5; ++i) {
+      hero.Sprite.Timer = i * 20;
+      EXPECT_EQ(hero.SpriteFrame(), c.frames[static_cast<size_t>(i)]) << c.state << " " << i;
+    }
+  }
+  // A set whose frame period is 0 takes the default instead of dividing by it.
+  LcfAnimation2->GetOrCreateItem(1).SetValue2 = 0;
+  hero.Sprite.State = 1;
+  hero.Sprite.Timer = 40;
+  EXPECT_EQ(hero.SpriteFrame(), 2);
+}
+
+TEST_F(StrikeWorld, PoseSheetDrawnPlainAndMirrored) {
+  graphics_test::TempGameFolder folder("actor-sprite");
+  TBitmap image = graphics_test::CodedBitmap(144, 96);
+  for (int y = 48; y < 96; ++y)
+    for (int x = 0; x < 144; ++x) image.ScanLine(y)[x] = x < 24 ? 5 : x < 48 ? 6 : 7;
+  folder.WritePicture("BattleCharSet", "Hero", image);
+  TLcfBattleMyCharacterItem& idle = *LcfAnimation2->GetOrCreateItem(1).Poses.FindItem(1);
+  idle.FileName = "Hero";
+  idle.RowIndex = 1;
+  TLcfgPlayerItem& hero = Hero();
+  hero.LoadBattleSheets();
+  EXPECT_EQ(hero.Sprite.State, kSpriteSettle);
+  hero.Sprite.State = kSpriteIdle;
+  hero.Sprite.Timer = 0;
+  hero.BattleX = 100;
+  hero.BattleY = 100;
+  TCirrelBoard board(320, 240);
+  hero.DrawBattler(board, 0, 0);
+  EXPECT_EQ(graphics_test::IndexAt(board, 90, 100), 5);
+  EXPECT_EQ(graphics_test::IndexAt(board, 110, 100), 6);
+  hero.Facing = 1;
+  TCirrelBoard mirrored(320, 240);
+  hero.DrawBattler(mirrored, 0, 0);
+  EXPECT_EQ(graphics_test::IndexAt(mirrored, 90, 100), 6);
+  EXPECT_EQ(graphics_test::IndexAt(mirrored, 110, 100), 5);
 }
 
 }  // namespace
