@@ -136,6 +136,13 @@ bool SetGameCodePage(const std::string& Page) {
   return true;
 }
 
+bool LoadGameCodePage() {
+  const std::string page = ReadIniString(GameFolder + "Kestrel.ini", "Kestrel", "CodePage", "");
+  if (!page.empty() && SetGameCodePage(page)) return true;
+  SetGameCodePage("CP932");
+  return page.empty();
+}
+
 bool IsGameLeadByte(unsigned char Byte) {
   switch (LeadByteKind()) {
     case 1:

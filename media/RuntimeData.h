@@ -37,6 +37,10 @@ std::string FindAssetFile(const std::string& Name, const std::string& Folder,
 // code page the system cannot convert.
 const std::string& GameCodePage();
 bool SetGameCodePage(const std::string& CodePage);
+// Takes the game's code page from "CodePage" of section "Kestrel" in GameFolder + "Kestrel.ini"
+// (an iconv name or a Windows code page number); CP932 when the key is missing, and also, with
+// false, when it names a code page the system cannot convert.
+bool LoadGameCodePage();
 // True when the byte begins a double-byte character in the game's code page (never in a
 // single-byte code page such as CP1252, where "\xE9" is one letter).
 bool IsGameLeadByte(unsigned char Byte);

@@ -326,6 +326,8 @@ int KestrelMain(int Argc, char** Argv) {
     std::fprintf(stderr, "kestrel: the game folder \"%s\" does not exist\n", GameFolder.c_str());
     return 1;
   }
+  if (!LoadGameCodePage())
+    std::fprintf(stderr, "kestrel: the code page of Kestrel.ini is not known; using CP932\n");
   if (!Options.PackageDir.empty()) OverrideRuntimePackagePath(Options.PackageDir);
   if (Options.Headless) TAudioOut::UseNullSink();
   if (!IsFullPackage() && GetRuntimePackagePath().empty()) {

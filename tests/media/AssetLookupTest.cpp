@@ -41,6 +41,19 @@ class AssetLookup : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(AssetLookup, TheGameSettingsFileChoosesTheCodePage) {
+  EXPECT_TRUE(LoadGameCodePage());  // no settings file: Shift-JIS
+  EXPECT_EQ(GameCodePage(), "CP932");
+  EXPECT_TRUE(IsGameLeadByte(0xE9));
+  Touch(Game / "Kestrel.ini", "[Kestrel]\nCodePage=1252\n");
+  EXPECT_TRUE(LoadGameCodePage());
+  EXPECT_EQ(GameCodePage(), "CP1252");
+  EXPECT_FALSE(IsGameLeadByte(0xE9));  // "\xE9" is one letter
+  Touch(Game / "Kestrel.ini", "[Kestrel]\nCodePage=no-such-page\n");
+  EXPECT_FALSE(LoadGameCodePage());
+  EXPECT_EQ(GameCodePage(), "CP932");
+}
+
 TEST_F(AssetLookup, SearchOrder) {
   Touch(Game / "Picture/a.png");
   Touch(Game / "Picture/a.bmp");
