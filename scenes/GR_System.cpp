@@ -140,26 +140,25 @@ void TLcfSystemGraphic::DrawSkinCell(TCirrelBoard& Board, int X, int Y, int Colu
   Board.Draw(X, Y, Skin, Rect(left, top, left + 8, top + 8));
 }
 
-void TLcfSystemGraphic::DrawGauge(TCirrelBoard& Board, int X, int Y, int K, int Value) {
-  const int r = (K + 2) * 16;
-  Board.Draw(X - 16, Y, System2, Rect(0, r, 16, r + 16));
-  Board.StretchDraw(Rect(X, Y, X + 25, Y + 16), System2, Rect(16, r, 32, r + 16));
-  Board.Draw(X + 25, Y, System2, Rect(32, r, 48, r + 16));
+// A gauge of the 16 rows from Row of a sheet: the left cap before X, the body stretched to 25
+// pixels, the right cap after it, and the fill (the full fill at 25) stretched to the value.
+static void DrawGaugeFrom(TCirrelBoard& Board, TCirrelSheet& Sheet, int Row, int X, int Y,
+                          int Value) {
+  Board.Draw(X - 16, Y, Sheet, Rect(0, Row, 16, Row + 16));
+  Board.StretchDraw(Rect(X, Y, X + 25, Y + 16), Sheet, Rect(16, Row, 32, Row + 16));
+  Board.Draw(X + 25, Y, Sheet, Rect(32, Row, 48, Row + 16));
   if (Value > 0) {
     const int fill = Value < 25 ? 48 : 64;
-    Board.StretchDraw(Rect(X, Y, X + Value, Y + 16), System2, Rect(fill, r, fill + 16, r + 16));
+    Board.StretchDraw(Rect(X, Y, X + Value, Y + 16), Sheet, Rect(fill, Row, fill + 16, Row + 16));
   }
 }
 
+void TLcfSystemGraphic::DrawGauge(TCirrelBoard& Board, int X, int Y, int K, int Value) {
+  DrawGaugeFrom(Board, System2, (K + 2) * 16, X, Y, Value);
+}
+
 void TLcfSystemGraphic::DrawGaugeTranslucent(TCirrelBoard& Board, int X, int Y, int Value) {
-  Board.Draw(X - 16, Y, TranslucentStrip, Rect(0, 0, 16, 16));
-  Board.StretchDraw(Rect(X, Y, X + 25, Y + 16), TranslucentStrip, Rect(16, 0, 32, 16));
-  Board.Draw(X + 25, Y, TranslucentStrip, Rect(32, 0, 48, 16));
-  if (Value > 0) {
-    const int fill = Value < 25 ? 48 : 64;
-    Board.StretchDraw(Rect(X, Y, X + Value, Y + 16), TranslucentStrip,
-                      Rect(fill, 0, fill + 16, 16));
-  }
+  DrawGaugeFrom(Board, TranslucentStrip, 0, X, Y, Value);
 }
 
 void TLcfSystemGraphic::DrawAnimatedCell(TCirrelBoard& Board, int X, int Y, int Counter, int Row) {

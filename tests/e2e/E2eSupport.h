@@ -74,4 +74,13 @@ inline CommandResult PlayDemo(const std::string& Args) {
                  D.Package() + " " + Args);
 }
 
+// The lines of a play log without their frame stamps.
+inline std::vector<std::string> Events(const std::string& Log) {
+  std::vector<std::string> Out;
+  std::istringstream In(Log);
+  std::string Line;
+  while (std::getline(In, Line)) Out.push_back(Line.substr(Line.find(' ') + 1));
+  return Out;
+}
+
 }  // namespace e2e

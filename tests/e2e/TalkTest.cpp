@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,17 +11,10 @@
 
 namespace {
 
+using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
-
-std::vector<std::string> Events(const std::string& Log) {
-  std::vector<std::string> Out;
-  std::istringstream In(Log);
-  std::string Line;
-  while (std::getline(In, Line)) Out.push_back(Line.substr(Line.find(' ') + 1));
-  return Out;
-}
 
 // The share of pixels of rows [Top, Bottom) that differ between two pictures of the same size.
 double ChangedShare(const TBitmap& A, const TBitmap& B, int Top, int Bottom) {

@@ -7,21 +7,13 @@
 
 namespace {
 
+using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
 
 std::string Route() {
   return std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/village.play";
-}
-
-// The lines of the log without their frame stamps.
-std::vector<std::string> Events(const std::string& Log) {
-  std::vector<std::string> Out;
-  std::istringstream In(Log);
-  std::string Line;
-  while (std::getline(In, Line)) Out.push_back(Line.substr(Line.find(' ') + 1));
-  return Out;
 }
 
 TEST(VillageWalk, ThePartyWalksThroughTheInnDoor) {
