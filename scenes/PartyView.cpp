@@ -2,12 +2,17 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Player.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 
 int32_t PartyGold() {
-  return 0;
+  return LcfgPartyInfo ? LcfgPartyInfo->Gold : 0;
 }
 
 std::string PartyActorName(int32_t Id) {
+  if (Id == 0 && LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0)
+    Id = LcfgPartyInfo->GetMemberID(0);
+  if (LcfgPlayer) return LcfgPlayer->GetItem(Id).GetName();
   if (!LcfPlayer) throw Exception("no database");
   return LcfPlayer->GetItem(Id).Name;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// What the windows show of the party: its gold and the names of actors. The live party record
-// does not exist yet, so these read the database: no gold, an empty party, and the database
-// actor's name; they are the one place to point at the live party once it exists.
+// What the windows show of the party: its gold and the names of actors, read from the live
+// party and actors (the database's while there is no live state).
 #include <cstdint>
 #include <string>
 

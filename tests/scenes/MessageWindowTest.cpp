@@ -7,6 +7,7 @@
 #include "SkinFixture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Player.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 #include "scenes/GR_System.h"
@@ -22,7 +23,8 @@ class MessageWindowTest : public ::testing::Test {
     scenes_test::MakeSkin(SystemGraphic().Skin);
     LcfgSystem->MessageAvoidsHero = 0;
     LcfPlayer->GetOrCreateItem(1).Name = "Alex";
-    LcfPlayer->GetOrCreateItem(7).Name = "Mira";
+    LcfPlayer->GetOrCreateItem(2).Name = "Mira";
+    LcfgPlayer->Reset();  // the live actors of these database actors
   }
 
   // A message of lines (and choices), laid out and opened.
@@ -70,7 +72,7 @@ TEST(MessageCodes, BracketNumbers) {
 
 TEST_F(MessageWindowTest, ExpansionOfValuesAndNames) {
   LcfgSystem->SetVariable(1, 42);
-  LcfgSystem->SetVariable(2, 7);
+  LcfgSystem->SetVariable(2, 2);
   struct Case {
     std::string Text, Expanded;
   };
