@@ -607,10 +607,7 @@ void TLcfgPlayer::UpdateBattle() {
     AnimationRunning = false;
     return;
   }
-  if (!player_ || AnimationCounter % 2 != 0) {
-    if (player_ && AnimationCounter % 2 != 0) player_->PlayFrameSounds(AnimationCounter / 2);
-    return;
-  }
+  if (!player_) return;
   int32_t frame = AnimationCounter / 2;
   if (screen_) screen_->ApplyScreenFlash(player_->GetScreenFlash(frame));
   TTroopAnimationPlayer::TFlash flash = player_->GetTargetFlash(frame);
@@ -623,4 +620,5 @@ void TLcfgPlayer::UpdateBattle() {
     if (shake == 1) a->Shake(3, 4, 30);
   }
   if (shake == 2 && screen_) screen_->ShakeScreen(3, 4, 30);
+  if (AnimationCounter % 2 != 0) player_->PlayFrameSounds(frame);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/GraphicsFixtures.h"
+#include "data/LD_Animation.h"
 #include "data/LD_BattleMyCharacter.h"
 #include "data/LD_Status.h"
 #include "media/CirrelBoard.h"
@@ -274,6 +275,42 @@ TEST_F(StrikeWorld, PoseSheetDrawnPlainAndMirrored) {
   hero.DrawBattler(mirrored, 0, 0);
   EXPECT_EQ(graphics_test::IndexAt(mirrored, 90, 100), 6);
   EXPECT_EQ(graphics_test::IndexAt(mirrored, 110, 100), 5);
+}
+
+class TRecordingPlayer : public TTroopAnimationPlayer {
+ public:
+  std::vector<int32_t>* Sounds = nullptr;
+  void SetAnimation(int32_t, bool, bool) override {}
+  void Clear() override {}
+  int32_t TimingFrameCount() const override { return 0; }
+  TFlash GetTargetFlash(int32_t frame) const override { return {31, 0, 0, frame == 1 ? 20 : 0}; }
+  TFlash GetScreenFlash(int32_t) const override { return {}; }
+  int32_t GetShakeKind(int32_t frame) const override { return frame == 2 ? 1 : 0; }
+  void PlayFrameSounds(int32_t frame) override { Sounds->push_back(frame); }
+};
+
+TEST_F(StrikeWorld, PartyAnimationFlashesShakesAndSounds) {
+  TLcfAnimationItem& anim = LcfAnimation->GetOrCreateItem(1);
+  anim.Patterns.Clear();
+  for (int i = 0; i < 4; ++i) anim.Patterns.AddNewItem();
+  std::vector<int32_t> sounds;
+  auto player = std::make_unique<TRecordingPlayer>();
+  player->Sounds = &sounds;
+  LcfgPlayer->SetAnimationPlayer(std::move(player));
+  LcfgPlayer->ShowBattleAnimation(1, false, 0);
+  std::vector<int32_t> levels, shakes;
+  for (int tick = 0; tick < 10 && LcfgPlayer->AnimationRunning; ++tick) {
+    LcfgPlayer->UpdateBattle();
+    levels.push_back(static_cast<int32_t>(Hero().FlashLevel));
+    shakes.push_back(Hero().ShakeFrames);
+  }
+  // Four frames of two ticks each: the animation stops on the eighth tick.
+  EXPECT_FALSE(LcfgPlayer->AnimationRunning);
+  EXPECT_EQ(levels.size(), 8u);
+  EXPECT_EQ(levels[2], 20);                      // frame 1 on ticks 2 and 3
+  EXPECT_GT(shakes[4], 0);                       // frame 2 shakes the member
+  std::vector<int32_t> expected = {0, 1, 2, 3};  // frames on the odd ticks 1, 3, 5, 7
+  EXPECT_EQ(sounds, expected);
 }
 
 }  // namespace
