@@ -16,11 +16,11 @@ class TAtomicFile {
 
   // Creates the temporary file for Target; with CopyOld the target's present content is copied
   // into it first (the target must then exist). False when it cannot be created.
-  bool Open(const std::string& Target, bool CopyOld = false);
+  bool Open(const std::string& target, bool copyOld = false);
   bool IsOpen() const { return Stream != nullptr; }
   // The open temporary file, positioned at its start.
   FILE* File() const { return Stream; }
-  bool Write(std::string_view Data);
+  bool Write(std::string_view data);
   // Flushes, syncs and renames the temporary file over the target. False (and the target left as
   // it was) when any step fails.
   bool Commit();
@@ -35,7 +35,7 @@ class TAtomicFile {
 };
 
 // Writes Data as the whole content of Path through a temporary file.
-bool WriteFileAtomically(const std::string& Path, std::string_view Data);
+bool WriteFileAtomically(const std::string& path, std::string_view data);
 
 // Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& Path, std::string& Data);
+bool ReadWholeFile(const std::string& path, std::string& data);

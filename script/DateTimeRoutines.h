@@ -49,46 +49,46 @@ extern TDateTimeFormats DateTimeFormats;
 // locales give the defaults above and ".".
 void InitDateTimeFormats();
 
-bool IsLeapYear(int Year);
-int DaysInMonth(int Year, int Month);
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
 
 // The value of a date; EConvertError "Invalid date/time" outside years 1-9999, months 1-12 and
 // the days of the month.
-TDateTime EncodeDate(int Year, int Month, int Day);
-bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Value);
+TDateTime EncodeDate(int year, int month, int day);
+bool TryEncodeDate(int year, int month, int day, TDateTime& value);
 // Year, month and day of a value; all 0 for values at or before day -693594 and for values
 // beyond any date.
-void DecodeDate(TDateTime Value, int& Year, int& Month, int& Day);
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
 // 1 for Sunday to 7 for Saturday.
-int DayOfWeek(TDateTime Value);
+int DayOfWeek(TDateTime value);
 
 // The fraction of a day; EConvertError above 23:59:59.999.
-TDateTime EncodeTime(int Hour, int Minute, int Second, int MilliSecond);
-bool TryEncodeTime(int Hour, int Minute, int Second, int MilliSecond, TDateTime& Value);
-void DecodeTime(TDateTime Value, int& Hour, int& Minute, int& Second, int& MilliSecond);
+TDateTime EncodeTime(int hour, int minute, int second, int milliSecond);
+bool TryEncodeTime(int hour, int minute, int second, int milliSecond, TDateTime& value);
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milliSecond);
 
 // The packed date and time of the file system's old directory entries: year - 1980 in bits
 // 25-31, month 21-24, day 16-20, hour 11-15, minute 5-10, seconds / 2 in bits 0-4.
-TDateTime DosDateToDateTime(uint32_t Packed);
+TDateTime DosDateToDateTime(uint32_t packed);
 // The reverse; 0 for years outside 1980-2099.
-uint32_t DateTimeToDosDate(TDateTime Value);
+uint32_t DateTimeToDosDate(TDateTime value);
 
 // The value formatted by a pattern (an empty pattern is "C"); at most 256 characters.
-std::string DateTimeToText(std::string_view Pattern, TDateTime Value);
+std::string DateTimeToText(std::string_view pattern, TDateTime value);
 // The short date format and the long time format.
-std::string DateToText(TDateTime Value);
-std::string TimeToText(TDateTime Value);
+std::string DateToText(TDateTime value);
+std::string TimeToText(TDateTime value);
 
 // A date that takes the whole text, else EConvertError "Invalid date/time".
-TDateTime ParseDate(std::string_view Text);
+TDateTime ParseDate(std::string_view text);
 // A date from the start of the text: true, the date and the position after it (trailing
 // separator and blanks included), or false.
-bool TryParseDate(std::string_view Text, TDateTime& Value, size_t& End);
+bool TryParseDate(std::string_view text, TDateTime& value, size_t& end);
 // A time that takes the whole text, else EConvertError "Invalid date/time".
-TDateTime ParseTime(std::string_view Text);
+TDateTime ParseTime(std::string_view text);
 // A day count, any non-digits, then a time; the whole text must be used. EConvertError
 // "Invalid Format DDHHMMSS" otherwise.
-TDateTime ParseDuration(std::string_view Text);
+TDateTime ParseDuration(std::string_view text);
 
 // The current local date and time.
 TDateTime NowDateTime();

@@ -22,7 +22,7 @@ struct TFileListOptions {
   bool Name = false, Link = false, Size = false, Date = false;
 };
 
-TFileListOptions ParseFileListOptions(const std::string& Letters);
+TFileListOptions ParseFileListOptions(const std::string& letters);
 
 // One entry a search found.
 struct TFoundFile {
@@ -37,30 +37,30 @@ struct TFoundFile {
 // (ignoring case; "*.*" matches every name), names beginning with "." left out, in name order.
 // Plain files are always found; folders only with kAttrFolder and other special entries only with
 // kAttrSystem in SearchAttributes. A pattern without wildcards finds that one entry.
-std::vector<TFoundFile> FindFiles(const std::string& Pattern, int SearchAttributes);
+std::vector<TFoundFile> FindFiles(const std::string& pattern, int searchAttributes);
 
 // True when the name holds a wildcard.
-bool HasWildcards(const std::string& Name);
+bool HasWildcards(const std::string& name);
 
 // The first entry of a search by Pattern that the options list, or nothing.
-std::optional<TFoundFile> FindFirstListed(const std::string& Pattern,
-                                          const TFileListOptions& Options);
+std::optional<TFoundFile> FindFirstListed(const std::string& pattern,
+                                          const TFileListOptions& options);
 
 // Lists a pattern or folder: a folder name lists all of its entries. Each entry the options
 // select is passed to Add, and with the recursion option the search goes on in every folder it
 // found, with the same pattern.
-void ListFiles(const std::string& PatternOrFolder, const TFileListOptions& Options,
+void ListFiles(const std::string& patternOrFolder, const TFileListOptions& options,
                const std::function<void(const TFoundFile&)>& add);
 
 // The listing line of an entry (FormatFileListEntry): the selected fields, in the order name,
 // link target and description, size, date, joined by the field separator.
-std::string FormatFileListEntry(const TFoundFile& File, const TFileListOptions& Options);
+std::string FormatFileListEntry(const TFoundFile& file, const TFileListOptions& options);
 
 // A file time (seconds since the epoch) as a local date-time value; with Packed, to the two
 // seconds of the packed directory dates. 0 for a time outside the calendar.
-double FileTimeToDateTime(int64_t Seconds, bool Packed = false);
+double FileTimeToDateTime(int64_t seconds, bool packed = false);
 // The reverse; false for a value outside the calendar.
-bool DateTimeToFileTime(double Value, int64_t& Seconds);
+bool DateTimeToFileTime(double value, int64_t& seconds);
 
 // The target and the description of a desktop entry file ("" and "" for any other file).
-void ReadLinkFile(const std::string& Path, std::string& Target, std::string& Description);
+void ReadLinkFile(const std::string& path, std::string& target, std::string& description);

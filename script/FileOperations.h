@@ -5,9 +5,9 @@
 #include <vector>
 
 // An entry of that name exists (a link counts, whatever it points to).
-bool Exists(const std::string& Path);
+bool Exists(const std::string& path);
 // The name is a folder, or a link to one.
-bool IsFolder(const std::string& Path);
+bool IsFolder(const std::string& path);
 
 enum class TFileOp { Copy, Move, Delete };
 
@@ -19,22 +19,22 @@ struct TFileOpOptions {
 
 // Reads the option words that follow in the command's parameters: ALLOWUNDO, CONFIRM and
 // SHOWERRORS; any other word is error 14 (false).
-bool ReadFileOpOptions(TFileOpOptions& Options);
+bool ReadFileOpOptions(TFileOpOptions& options);
 
 // The entries a source list names: one name a line (CR LF), a name with wildcards standing for
 // the plain files that match it.
-std::vector<std::string> ExpandSources(const std::string& List);
+std::vector<std::string> ExpandSources(const std::string& list);
 
 // Copies, moves or deletes the sources. Copy and move go into Destination when it is a folder or
 // when there are several sources (the folder is made when missing); a single source is otherwise
 // copied or moved to the name Destination. Files are written through a temporary file. The run
 // stops at the first failure; true when everything was done (entries the user chose to skip
 // count as done).
-bool RunFileOperation(TFileOp Op, const std::vector<std::string>& Sources,
-                      const std::string& Destination, const TFileOpOptions& Options);
+bool RunFileOperation(TFileOp op, const std::vector<std::string>& sources,
+                      const std::string& destination, const TFileOpOptions& options);
 
 // True for a name that must never be deleted as a whole tree: empty, or the root folder.
-bool IsRootOrEmpty(const std::string& Path);
+bool IsRootOrEmpty(const std::string& path);
 
 // Moves an entry to the user's trash (the desktop's trash folder in the data home).
-bool MoveToTrash(const std::string& Path);
+bool MoveToTrash(const std::string& path);

@@ -15,7 +15,7 @@ void BuildLabelIndex();
 
 // Continues after the line ":Name" (ignoring case). Does nothing while an error is pending; an
 // unknown label is error 12 and leaves the current line as it was. True when it jumped.
-bool JumpToLabel(const std::string& Name);
+bool JumpToLabel(const std::string& name);
 
 // Forward scans of a false IF/ELSIF, of ELSE (and ELSIF after a branch ran), and of a false
 // WHILE. Each looks only at the first characters of the raw lines.

@@ -10,7 +10,7 @@
 
 // The 1-based position of the word's first occurrence in Keywords, 0 when absent. An empty word
 // is error 2 and gives -1.
-int FindKeyword(std::string_view Word, std::string_view Keywords);
+int FindKeyword(std::string_view word, std::string_view keywords);
 
 // The words of one packed keyword string: a command's sub-commands, or the words one of its
 // parameters takes. Keywords is the language's own string; each row names its word once, beside
@@ -27,14 +27,14 @@ struct TKeywordTable {
 
   // The row at a 1-based position that FindKeyword gave; null when no row's word is there
   // (and for 0 and -1).
-  constexpr const Row* At(int Position) const {
-    if (Position <= 0) return nullptr;
+  constexpr const Row* At(int position) const {
+    if (position <= 0) return nullptr;
     for (const Row& row : Rows)
-      if (Keywords.find(row.Word) + 1 == static_cast<size_t>(Position)) return &row;
+      if (Keywords.find(row.Word) + 1 == static_cast<size_t>(position)) return &row;
     return nullptr;
   }
   // The row a word selects, or null. An empty word is error 2.
-  const Row* Find(std::string_view Word) const { return At(FindKeyword(Word, Keywords)); }
+  const Row* Find(std::string_view word) const { return At(FindKeyword(word, Keywords)); }
 };
 
 // A table whose rows are only words (the word is all that matters to the command).
@@ -45,14 +45,14 @@ struct TKeywordRow {
 // Every row's word must occur in Keywords, and no two rows may be selected at one position; a
 // table that breaks this does not compile.
 template <typename Row, size_t N>
-consteval TKeywordTable<Row> KeywordTable(std::string_view Keywords, const Row (&Rows)[N]) {
+consteval TKeywordTable<Row> KeywordTable(std::string_view keywords, const Row (&rows)[N]) {
   for (size_t i = 0; i < N; ++i) {
-    const size_t at = Keywords.find(Rows[i].Word);
+    const size_t at = keywords.find(rows[i].Word);
     if (at == std::string_view::npos) throw "a row's word is not in the keyword string";
     for (size_t j = 0; j < i; ++j)
-      if (Keywords.find(Rows[j].Word) == at) throw "two rows are selected at one position";
+      if (keywords.find(rows[j].Word) == at) throw "two rows are selected at one position";
   }
-  return {Keywords, std::span<const Row>(Rows, N)};
+  return {keywords, std::span<const Row>(rows, N)};
 }
 
 // A command handler reads its own parameters (NextParameter and friends) from the current line
@@ -88,12 +88,12 @@ extern const TKeywordGroup<TCommandEntry> CommandGroups[4];
 extern const TKeywordGroup<TFunctionEntry> FunctionGroups[8];
 
 // The command group of an upper-cased word: above "R" S, "N"-"R" R, "F"-"M" G, else D.
-const TKeywordGroup<TCommandEntry>& CommandGroupOf(std::string_view UpperWord);
+const TKeywordGroup<TCommandEntry>& CommandGroupOf(std::string_view upperWord);
 // The function group of an upper-cased name: above "T", "S"-"T", "P"-"R", "N"-"O", "H"-"M",
 // "E"-"G", "D", else A-C.
-const TKeywordGroup<TFunctionEntry>& FunctionGroupOf(std::string_view UpperName);
+const TKeywordGroup<TFunctionEntry>& FunctionGroupOf(std::string_view upperName);
 
 // The table entry that a word selects (null when it selects none). The entry may still lack a
 // handler.
-const TCommandEntry* FindCommand(std::string_view Word);
-const TFunctionEntry* FindFunction(std::string_view Name);
+const TCommandEntry* FindCommand(std::string_view word);
+const TFunctionEntry* FindFunction(std::string_view name);

@@ -20,7 +20,7 @@ std::string RequiredParameter();
 // Reads a command's sub-command word: the row of Table it selects. Else null, after error 2 for
 // an empty word and error 14 for any other.
 template <typename Row>
-const Row* ReadSubCommand(const TKeywordTable<Row>& Table);
+const Row* ReadSubCommand(const TKeywordTable<Row>& table);
 
 // Arguments of the @-function being evaluated: like NextParameter, but a ")" ends an argument as
 // well and is not stepped over, so an argument asked for after the last one is "".
@@ -35,10 +35,10 @@ void SubstituteVariable();
 void EvaluateFunction();
 
 template <typename Row>
-const Row* ReadSubCommand(const TKeywordTable<Row>& Table) {
-  const int at = FindKeyword(NextParameter(), Table.Keywords);
+const Row* ReadSubCommand(const TKeywordTable<Row>& table) {
+  const int at = FindKeyword(NextParameter(), table.Keywords);
   if (at == -1) return nullptr;
-  const Row* row = Table.At(at);
+  const Row* row = table.At(at);
   if (!row) ScriptError(14);
   return row;
 }

@@ -15,11 +15,11 @@ class TPellClipboard {
   // Empties the clipboard; false when there is none (no display).
   bool Clear();
   // Puts Data on the clipboard under a format (a MIME type); false when there is no clipboard.
-  bool SetBuffer(const QString& Format, const QByteArray& Data);
+  bool SetBuffer(const QString& format, const QByteArray& data);
   // The clipboard's text, "" when it holds none.
   std::string GetAsText();
-  bool SetAsText(const std::string& Text);
-  bool HasFormat(const QString& Format);
+  bool SetAsText(const std::string& text);
+  bool HasFormat(const QString& format);
 
   int OpenCount() const { return Count; }
 

@@ -38,11 +38,11 @@ class TPellFileDialog {
   std::string Title;
 
   // Runs the save dialog when Save is set, else the open dialog. True when a file was chosen.
-  bool Execute(bool Save);
+  bool Execute(bool save);
   // A trailing "/" is dropped, except from the root.
-  void SetInitialDir(const std::string& Path);
+  void SetInitialDir(const std::string& path);
 };
 
 // The filter list in the form of the platform's file dialogs: "Description (patterns)" entries,
 // patterns separated by blanks, "*.*" standing for every file.
-std::string QtNameFilters(const std::string& Filter);
+std::string QtNameFilters(const std::string& filter);

@@ -8,10 +8,10 @@
 // (PriorityClass) applies to the new process unless it is normal. With Wait, messages are
 // processed in slices of 100 ms until the program ends, and its exit code is the result; without,
 // the result is 0. -1 when it cannot be started.
-int RunAndWait(const std::string& Verb, const std::string& File, const std::string& Parameters,
-               int Priority, bool Wait, const std::string& Folder);
+int RunAndWait(const std::string& verb, const std::string& file, const std::string& parameters,
+               int priority, bool wait, const std::string& folder);
 
 // The program part of a command line runs to the first blank; a double quote is removed and the
 // scan goes on after the next one, which is removed as well (with none, the rest of the line is
 // the program). The rest, after the blanks, is the parameter text.
-void SplitCommandLine(const std::string& Line, std::string& Program, std::string& Parameters);
+void SplitCommandLine(const std::string& line, std::string& program, std::string& parameters);

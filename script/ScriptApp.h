@@ -43,12 +43,12 @@ enum : int {
 // For hosts that drive the box (ravelin-run --robot), the box carries the property
 // "ravelinType" (the type) and each button "ravelinCode" (its code) and "ravelinOrder" (0 for
 // the first button).
-int ScriptMessageBox(const std::string& Caption, const std::string& Text, int Type);
+int ScriptMessageBox(const std::string& caption, const std::string& text, int type);
 
 // The colour of a script colour value (red in the low byte) on this display; system colours
 // come from the application's palette.
 QColor DisplayColor(uint32_t color);
 
 // The script's 8-bit texts (Windows-1252) to and from Unicode.
-QString AnsiToQString(const std::string& Text);
-std::string QStringToAnsi(const QString& Text);
+QString AnsiToQString(const std::string& text);
+std::string QStringToAnsi(const QString& text);

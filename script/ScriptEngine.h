@@ -37,9 +37,9 @@ constexpr size_t kMaxVariableBytes = size_t(64) << 20;
 struct TScriptRandom {
   uint32_t Seed = 0;
   // A number in 0..Range-1 (0 for a range of 0).
-  uint32_t Next(uint32_t Range) {
+  uint32_t Next(uint32_t range) {
     Seed = Seed * 134775813u + 1u;
-    return static_cast<uint32_t>((static_cast<uint64_t>(Seed) * Range) >> 32);
+    return static_cast<uint32_t>((static_cast<uint64_t>(Seed) * range) >> 32);
   }
 };
 
@@ -62,11 +62,11 @@ struct TScriptTimer {
 };
 
 // An extension library loaded by EXTERNAL. The entry points use the C calling convention.
-using TExtensionEventProc = void (*)(const char* Event);
-using TExtensionInitProc = const char* (*)(void* OwnerWindow, TExtensionEventProc Callback,
-                                           const char* Params, int* MaxArgs, int* BufferSize);
-using TExtensionCommandProc = int (*)(char* Buffer);
-using TExtensionFuncProc = const char* (*)(char* Buffer);
+using TExtensionEventProc = void (*)(const char* event);
+using TExtensionInitProc = const char* (*)(void* ownerWindow, TExtensionEventProc callback,
+                                           const char* params, int* maxArgs, int* bufferSize);
+using TExtensionCommandProc = int (*)(char* buffer);
+using TExtensionFuncProc = const char* (*)(char* buffer);
 using TExtensionStatProc = int (*)();
 
 struct TExtension {
@@ -87,9 +87,9 @@ class TListElement {
  public:
   virtual ~TListElement() = default;
   virtual std::vector<std::string> Items() const = 0;
-  virtual void SetItems(const std::vector<std::string>& Items) = 0;
+  virtual void SetItems(const std::vector<std::string>& items) = 0;
   virtual int ItemIndex() const = 0;  // -1 when no item is selected
-  virtual void SetItemIndex(int Index) = 0;
+  virtual void SetItemIndex(int index) = 0;
   // A sorted element keeps its items in order; ADD puts a new one in its place.
   virtual bool Sorted() const { return false; }
 };
@@ -105,7 +105,7 @@ class TScriptDialogs {
   virtual QWidget* CurrentWindow() const = 0;
   // Gives the value to the element of that name in the current dialog; false when the current
   // dialog has no such element.
-  virtual bool AssignElement(const std::string& Name, const std::string& Value) = 0;
+  virtual bool AssignElement(const std::string& name, const std::string& value) = 0;
   // Back to the default screen cursor (the interpreter loop does this when it stops).
   virtual void ResetCursor() = 0;
   // Closes every dialog, last created first, pumping messages for 100 ms after each.
@@ -114,24 +114,24 @@ class TScriptDialogs {
   // What the @-functions read back from the current dialog. The element readers return false
   // when the current dialog has no element of that name.
   // The element's value as text (DLGTEXT).
-  virtual bool ElementText(const std::string& /*Name*/, std::string& /*Text*/) const {
+  virtual bool ElementText(const std::string& /*name*/, std::string& /*text*/) const {
     return false;
   }
   // Top, left, width and height of the element, or of the dialog for an empty name, in the
   // script's scale (DLGPOS).
-  virtual bool ElementBounds(const std::string& /*Name*/, int (&/*Bounds*/)[4]) const {
+  virtual bool ElementBounds(const std::string& /*name*/, int (&/*bounds*/)[4]) const {
     return false;
   }
   // The name of the element that has the focus, "" when none has (FOCUS).
   virtual std::string FocusedElement() const { return {}; }
 
   // The list or combo-box element of that name in the current dialog, or null.
-  virtual TListElement* ListElement(const std::string& /*Name*/) { return nullptr; }
+  virtual TListElement* ListElement(const std::string& /*name*/) { return nullptr; }
   // The files of the last drop on the current dialog, and the drop released (LIST DROPFILES).
   virtual std::vector<std::string> TakeDroppedFiles() { return {}; }
   // The widget of the element of that name in the current dialog, or null (window searches by
   // "~" + element name).
-  virtual QWidget* ElementWidget(const std::string& /*Name*/) const { return nullptr; }
+  virtual QWidget* ElementWidget(const std::string& /*name*/) const { return nullptr; }
 };
 
 // The last mouse click that a dialog reported (CLICK reads it).
@@ -243,7 +243,7 @@ struct TScriptEngine : TScriptRunState, TScriptHoldings {
   // boxes in place of the platform.
   long LineBudget = 0;
   bool Sandboxed = false;
-  int (*MessageBoxHandler)(const std::string& Caption, const std::string& Text, int Type) = nullptr;
+  int (*MessageBoxHandler)(const std::string& caption, const std::string& text, int type) = nullptr;
 
   // Events that extension libraries posted from other threads, handed over at the next
   // message processing.
@@ -258,13 +258,13 @@ struct TScriptEngine : TScriptRunState, TScriptHoldings {
 extern TScriptEngine Engine;
 
 // Sets the error code unless an error is already pending (the first error of a line stands).
-inline void ScriptError(int Code) {
-  if (Engine.ErrorCode == 0) Engine.ErrorCode = Code;
+inline void ScriptError(int code) {
+  if (Engine.ErrorCode == 0) Engine.ErrorCode = code;
 }
 
 // Stores an event text as the pending event, replacing any unread one. Dialog events arrive
 // upper-cased; an extension's text is kept as it was given.
-void PostScriptEvent(const std::string& Name, int DialogIndex);
+void PostScriptEvent(const std::string& name, int dialogIndex);
 
 // Tells a host that watches the runtime whether an event waits to be read (the object named
 // "RavelinEventLog" gets the dynamic property "pending"; see Dlgwin.cpp).

@@ -17,17 +17,17 @@ class TScriptFile {
   ~TScriptFile() { Close(); }
 
   // Opens an existing file at position 0; false when it cannot be read.
-  bool OpenExisting(const std::string& Name);
+  bool OpenExisting(const std::string& name);
   // Creates the file empty (it replaces any old one when closed); false when it cannot be made.
-  bool Create(const std::string& Name);
+  bool Create(const std::string& name);
   bool IsOpen() const { return Stream != nullptr; }
 
   // Reads up to Count bytes from the position on.
-  std::string Read(size_t Count);
-  bool Write(const std::string& Bytes);
+  std::string Read(size_t count);
+  bool Write(const std::string& bytes);
   int64_t Position() const;
   int64_t Size() const;
-  bool Seek(int64_t Position);
+  bool Seek(int64_t position);
   // Ends the file; the written content replaces the file. False when that fails.
   bool Close();
 

@@ -11,9 +11,9 @@
 //
 // For hosts that drive the form, it is named "InputBox", its edit field "InputEdit" and its
 // buttons "InputOK" and "InputCancel".
-std::optional<std::string> ShowInputBox(const std::string& Caption, const std::string& Prompt,
-                                        const std::string& Text, bool Password);
+std::optional<std::string> ShowInputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& text, bool password);
 
 // A folder browser (folders only) owned by ScriptOwnerWindow, opened on Start (a trailing "/"
 // dropped); the chosen folder.
-std::optional<std::string> BrowseForFolder(const std::string& Title, const std::string& Start);
+std::optional<std::string> BrowseForFolder(const std::string& title, const std::string& start);

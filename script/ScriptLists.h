@@ -10,8 +10,8 @@
 
 class TListRef {
  public:
-  explicit TListRef(TScriptList* List) : Script(List) {}
-  explicit TListRef(TListElement* Element) : Element(Element) {}
+  explicit TListRef(TScriptList* list) : Script(list) {}
+  explicit TListRef(TListElement* element) : Element(element) {}
 
   bool IsScriptList() const { return Script != nullptr; }
   TScriptList* ScriptList() const { return Script; }
@@ -19,19 +19,19 @@ class TListRef {
   std::vector<std::string> Items() const;
   size_t Count() const;
   // The item at Index, or nothing outside the items.
-  std::optional<std::string> Item(int Index) const;
+  std::optional<std::string> Item(int index) const;
   int Index() const;
-  void SetIndex(int Index);
+  void SetIndex(int index);
   bool Sorted() const;
 
   // Replaces every item; a sorted list sorts them.
-  void SetItems(std::vector<std::string> Items);
+  void SetItems(std::vector<std::string> items);
   // Adds an item: at its place in a sorted list, else at the end.
-  void Add(const std::string& Text);
+  void Add(const std::string& text);
   // Inserts at Index (0..count); a sorted list puts the item at its place instead.
-  void Insert(int Index, const std::string& Text);
-  void Put(int Index, const std::string& Text);
-  void Delete(int Index);
+  void Insert(int index, const std::string& text);
+  void Put(int index, const std::string& text);
+  void Delete(int index);
 
  private:
   TScriptList* Script = nullptr;
@@ -40,22 +40,22 @@ class TListRef {
 
 // The list a parameter names, or nothing when it names none (no such script list, no dialog, or
 // no list element of that name).
-std::optional<TListRef> ResolveListRef(const std::string& Text);
+std::optional<TListRef> ResolveListRef(const std::string& text);
 
 // The script list number of a parameter (1-16), or 0 when it is not one.
-int ScriptListNumber(const std::string& Text);
+int ScriptListNumber(const std::string& text);
 
 // Sorts texts as the lists do: ignoring case, texts equal but for case in their given order.
-void SortItems(std::vector<std::string>& Items);
+void SortItems(std::vector<std::string>& items);
 
 // All items joined by CR LF.
-std::string JoinItems(const std::vector<std::string>& Items);
+std::string JoinItems(const std::vector<std::string>& items);
 
 // LIST sub-commands whose work lives with their back ends.
 // REGKEYS and REGVALS: root word and key (both required) from the parameters; adds the names of
 // the key's subkeys or values.
-void ListRegistryNames(TListRef& List, bool Values);
+void ListRegistryNames(TListRef& list, bool values);
 // WINLIST: clears the list and adds one entry per top-level window, built from the letters.
-void ListWindows(TListRef& List, const std::string& Letters);
+void ListWindows(TListRef& list, const std::string& letters);
 // PRINT: the print dialog, then each item as a line in that font; false on a failure.
-bool PrintLines(const std::vector<std::string>& Lines, const std::string& FontName, int Size);
+bool PrintLines(const std::vector<std::string>& lines, const std::string& fontName, int size);

@@ -25,28 +25,28 @@ struct TRegistryValue {
 
 // "ROOT", "CURUSER", "USERS", "LOCAL", "STATS": the root key's number 0-4; any other word gives
 // kBadInteger.
-int RegistryRootKey(std::string_view Word);
+int RegistryRootKey(std::string_view word);
 
 // A key path: the parts between "\", empty parts left out.
-std::vector<std::string> SplitKeyPath(std::string_view Key);
+std::vector<std::string> SplitKeyPath(std::string_view key);
 
-bool RegistryKeyExists(int Root, std::string_view Key);
+bool RegistryKeyExists(int root, std::string_view key);
 // Creates the key and every missing key above it.
-bool RegistryCreateKey(int Root, std::string_view Key);
-std::optional<TRegistryValue> RegistryReadValue(int Root, std::string_view Key,
-                                                std::string_view Name);
+bool RegistryCreateKey(int root, std::string_view key);
+std::optional<TRegistryValue> RegistryReadValue(int root, std::string_view key,
+                                                std::string_view name);
 // Writes a value; the key is created when missing.
-bool RegistryWriteValue(int Root, std::string_view Key, std::string_view Name,
-                        const TRegistryValue& Value);
-bool RegistryDeleteValue(int Root, std::string_view Key, std::string_view Name);
+bool RegistryWriteValue(int root, std::string_view key, std::string_view name,
+                        const TRegistryValue& value);
+bool RegistryDeleteValue(int root, std::string_view key, std::string_view name);
 // Deletes a key with its values; a key that still has keys below it is kept (false).
-bool RegistryDeleteKey(int Root, std::string_view Key);
+bool RegistryDeleteKey(int root, std::string_view key);
 // The names of a key's subkeys or values, or nothing when the key does not exist.
-std::optional<std::vector<std::string>> RegistrySubKeys(int Root, std::string_view Key);
-std::optional<std::vector<std::string>> RegistryValueNames(int Root, std::string_view Key);
+std::optional<std::vector<std::string>> RegistrySubKeys(int root, std::string_view key);
+std::optional<std::vector<std::string>> RegistryValueNames(int root, std::string_view key);
 
 // The registry file of a root key.
-std::string RegistryFileName(int Root);
+std::string RegistryFileName(int root);
 
 // The text form of the registry files, for QSettings and for tests: one "[key\path]" line per
 // key, then a line per value: "name"="text", "name"=dword:8 hex digits, "name"=hex:bytes, or
@@ -57,5 +57,5 @@ struct TRegistryEntry {
   std::optional<std::string> Name;  // none: the entry only says that the key exists
   TRegistryValue Value;
 };
-std::vector<TRegistryEntry> ParseRegistryText(std::string_view Text);
-std::string FormatRegistryText(const std::vector<TRegistryEntry>& Entries);
+std::vector<TRegistryEntry> ParseRegistryText(std::string_view text);
+std::string FormatRegistryText(const std::vector<TRegistryEntry>& entries);

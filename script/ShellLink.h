@@ -14,14 +14,14 @@ struct TShellLink {
 };
 
 // The text of a desktop entry file for the link (UTF-8, the script's texts converted).
-std::string DesktopEntryText(const TShellLink& Link);
+std::string DesktopEntryText(const TShellLink& link);
 
 // One argument of a desktop entry's Exec value, quoted where its characters ask for it.
-std::string QuoteExecArgument(const std::string& Utf8);
+std::string QuoteExecArgument(const std::string& utf8);
 
 // The first word of an Exec value (already unescaped as a string value), its quoting removed.
-std::string ExecProgram(const std::string& Exec);
+std::string ExecProgram(const std::string& exec);
 
 // A string value of a desktop entry with its escapes (\s \n \t \r \\) resolved, and the other way.
-std::string UnescapeEntryValue(const std::string& Value);
-std::string EscapeEntryValue(const std::string& Value);
+std::string UnescapeEntryValue(const std::string& value);
+std::string EscapeEntryValue(const std::string& value);

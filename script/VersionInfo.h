@@ -15,7 +15,7 @@ struct TVersionInfo {
       ProductVersion, LegalCopyright;
 };
 
-TVersionInfo ReadVersionInfo(const std::string& FileName);
+TVersionInfo ReadVersionInfo(const std::string& fileName);
 
 // The same for the bytes of a file. Every offset the file gives is checked against its size.
-TVersionInfo ReadVersionInfoBytes(const std::vector<uint8_t>& Bytes);
+TVersionInfo ReadVersionInfoBytes(const std::vector<uint8_t>& bytes);
