@@ -2,6 +2,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/EventCommands.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_ScriptTable.h"
 #include "game/ScriptSeams.h"
@@ -388,7 +389,7 @@ void TLcfgBattleScripter::RunFrame() {
     if (WaitingForMessage && window.IsVisible()) return;
     WaitingForMessage = 0;
     if (TimingOn) ++FrameCounter;
-    if (GameSeams.Battle->AnyEnemyAlive() && !ExecuteCommand()) {
+    if (LcfgMonster && LcfgMonster->CountAlive() > 0 && !ExecuteCommand()) {
       GameSeams.Battle->SetEventRunning(false);
       return;
     }

@@ -2,8 +2,8 @@
 // The narrow seams between the event interpreter (and the party character) and the scenes above
 // the game library: the message window with its queue, the map scene and the battle scene. The
 // scenes implement them and install themselves in GameSeams; until they do, stand-ins that do
-// nothing answer (no window is ever visible, the queue is empty, events may run, nothing is
-// alive in battle). Tests install fakes.
+// nothing answer (no window is ever visible, the queue is empty, events may run). Tests install
+// fakes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -81,8 +81,6 @@ class TBattleSceneSeam {
   virtual bool EventsMayRun() const { return true; }
   // The scene's event-running flag, cleared when a battle event stops for the frame.
   virtual void SetEventRunning(bool /*running*/) {}
-  // At least one enemy of the troop is alive.
-  virtual bool AnyEnemyAlive() const { return false; }
 };
 
 // The program around the game.

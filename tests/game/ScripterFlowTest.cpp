@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptFixture.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_ScriptTable.h"
 
 namespace {
@@ -448,6 +449,34 @@ TEST_F(ScripterScenes, TheEndKeyOfATestPlayEndsTheRunningFrameOncePerFrame) {
   LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(Var(2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class BattleScripter : public ScriptTest {};
+
+TEST_F(BattleScripter, RunsOnlyWhileAnEnemyLivesAndFlushesTheInputAtTheEnd) {
+  LcfgBattleScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
+  LcfgBattleScripter->RunFrame();
+  EXPECT_EQ(Var(1), 0);
+  EXPECT_TRUE(LcfgBattleScripter->IsRunning());
+  LcfgMonster->AddNewItem().Setup(1);
+  ASSERT_GT(LcfgMonster->CountAlive(), 0);
+  LcfgBattleScripter->RunFrame();
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_FALSE(LcfgBattleScripter->IsRunning());
+  EXPECT_EQ(input.Flushes, 1);
+}
+
+TEST_F(BattleScripter, QueuedTextsOpenTheBattleWindowOneLineAtATime) {
+  LcfgMonster->AddNewItem().Setup(1);
+  LcfgBattleScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
+  message.Queue = {"one", "two"};
+  LcfgBattleScripter->RunFrame();
+  EXPECT_EQ(message.Lines, (std::vector<std::string>{"one"}));
+  EXPECT_EQ(Var(1), 0);
 }
 
 }  // namespace
