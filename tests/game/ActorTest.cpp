@@ -479,4 +479,58 @@ TEST_F(ActorWorld, AutomaticAttackAimsAtTheBestRatedEnemy) {
   EXPECT_EQ(a.Action.TargetIndex, 1);
 }
 
+TEST_F(ActorWorld, AutomaticActionPrefersAHealingSkillForAWoundedAlly) {
+  LcfMonster->GetOrCreateItem(1).MaxHP = 9000;
+  LcfMonster->GetOrCreateItem(1).Defense = 999;
+  LcfMonGroup->GetOrCreateItem(1).Members.GetOrCreateItem(1).MonsterID = 1;
+  LcfgMonster->SetupTroop(1, 0, 0, 0, false);
+  LcfgSystem->SceneId = lsBattle;
+  TLcfSkillItem& heal = LcfSkill->GetOrCreateItem(1);
+  heal.Scope = kScopeAlly;
+  heal.AffectHP = 1;
+  heal.Power = 50;
+  heal.SPCost = 0;
+  LcfgPartyInfo->AddMember(1);
+  LcfgPartyInfo->AddMember(2);
+  TLcfgPlayerItem& healer = Actor(1);
+  healer.LearnSkill(1);
+  Actor(2).HP = 1;  // max HP 10: a heal of 50 restores 9 of 10
+  std::vector<int32_t> asked;
+  SetRandomSource([&](int32_t n) {
+    asked.push_back(n);
+    return 0;
+  });
+  healer.ChooseAction();
+  EXPECT_EQ(healer.Action.Kind, kActSkill);
+  EXPECT_EQ(healer.Action.SkillID, 1);
+  EXPECT_EQ(healer.Action.TargetKind, kTargetActor);
+  EXPECT_EQ(healer.Action.TargetIndex, 1);
+  // One draw for the positive skill rating, one for the attack on the only enemy.
+  std::vector<int32_t> draws = {100, 100};
+  EXPECT_EQ(asked, draws);
+}
+
+TEST_F(ActorWorld, BerserkAndConfusedActorsAttackAtRandom) {
+  for (int32_t id = 1; id <= 3; ++id) LcfStatus->GetOrCreateItem(id);
+  LcfStatus->GetItem(2).Restriction = 2;
+  LcfStatus->GetItem(3).Restriction = 3;
+  LcfMonGroup->GetOrCreateItem(1).Members.GetOrCreateItem(1).MonsterID = 1;
+  LcfMonGroup->GetOrCreateItem(1).Members.GetOrCreateItem(2).MonsterID = 1;
+  LcfMonster->GetOrCreateItem(1);
+  LcfgMonster->SetupTroop(1, 0, 0, 0, false);
+  LcfgPartyInfo->AddMember(1);
+  LcfgPartyInfo->AddMember(2);
+  SetRandomSource([](int32_t n) { return n - 1; });
+  TLcfgPlayerItem& a = Actor(1);
+  a.AddState(2);
+  a.ChooseAction();
+  EXPECT_EQ(a.Action.TargetKind, kTargetEnemy);
+  EXPECT_EQ(a.Action.TargetIndex, 1);
+  a.RemoveState(2);
+  a.AddState(3);
+  a.ChooseAction();
+  EXPECT_EQ(a.Action.TargetKind, kTargetActor);
+  EXPECT_EQ(a.Action.TargetIndex, 1);
+}
+
 }  // namespace
