@@ -177,6 +177,51 @@ bool SetShape(TDialogElement& e, const std::string& value) {
   return true;
 }
 
+bool SetPosition(TDialogElement& e, const std::string& value) {
+  const int position = StrToIntCode(value);
+  if (auto* level = As<TIndicator>(e))
+    level->SetPosition(position);
+  else if (auto* pie = As<TSimplePie>(e))
+    pie->SetPosition(position);
+  else if (auto* bar = As<TwyrExtProgressBar>(e))
+    bar->SetPosition(position);
+  else if (auto* scope = As<TScope>(e))
+    scope->Position = position;  // plotted at the next tick
+  else
+    return false;
+  return true;
+}
+
+bool ClearProgress(TDialogElement& e, bool) {
+  return SetPosition(e, "0");
+}
+
+std::vector<std::string> SplitParts(const std::string& value, char separator, size_t atLeast) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t at = value.find(separator, start);
+    parts.push_back(value.substr(start, at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  parts.resize(std::max(parts.size(), atLeast));
+  return parts;
+}
+
+bool SetGradient(TDialogElement& e, const std::string& value) {
+  auto* panel = As<TPellGradient>(e);
+  const std::vector<std::string> parts = SplitParts(value, ';', 4);
+  if (const int from = parts[0].empty() ? -1 : ColorFromName(parts[0]); from != -1)
+    panel->SetColorFrom(from);
+  if (const int to = parts[1].empty() ? -1 : ColorFromName(parts[1]); to != -1)
+    panel->SetColorTo(to);
+  if (const int direction = GradientDirectionOf(UpperCase(parts[2])); direction >= 0)
+    panel->SetDirection(static_cast<TDirection>(direction));
+  if (UpperCase(parts[3]).rfind("FITTODIALOG", 0) == 0) panel->FitToParent();
+  return true;
+}
+
 // ---- DLGTEXT
 
 bool GetText(const TDialogElement& e, std::string& text) {
@@ -310,6 +355,11 @@ const TValueRow kValues[] = {
     {K::Spin, SetSpin, GetSpin, ClearSpin},
     {K::Calendar, SetCalendar, GetCalendar, ClearCalendar},
     {K::Shape, SetShape, nullptr, nullptr},
+    {K::Progress, SetPosition, nullptr, ClearProgress},
+    {K::Level, SetPosition, nullptr, nullptr},
+    {K::PieChart, SetPosition, nullptr, nullptr},
+    {K::Scope, SetPosition, nullptr, nullptr},
+    {K::Gradient, SetGradient, nullptr, nullptr},
 };
 
 const TValueRow* ValuesOf(const TDialogElement& e) {

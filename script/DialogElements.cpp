@@ -1,6 +1,5 @@
 // The element factory: the kind table with each kind's default size, parameters, option words
-// and events. The kinds of the display controls, the glyph button and the tray icon have rows
-// without a maker yet; their word is answered like an unknown kind.
+// and events. Kinds whose row has no maker are answered like an unknown kind.
 #include "script/DialogElements.h"
 
 #include <QAbstractItemView>
@@ -25,6 +24,9 @@ constexpr std::string_view kCursorNames =
     "_____NONE__ARROW_CROSS_IBEAM_SIZE__NESW__NS____NWSE__WE____UP____WAIT__DRAG__NODROPHSPLIT"
     "VSPLITMULTIDSQLW__NO____APPST_HELP__HAND__CUSTOM";
 constexpr std::string_view kShapeWords = "RECTANSQUAREROUNDRROUNDSELLIPSCIRCLE";
+constexpr std::string_view kDirectionWords =
+    "TOPTOBOTTBOTTOMTOTLEFTTORIGRIGHTTOLEEDGESTOCECENTERTOEHCENTERTOEDGESTOHCVCENTERTOEDGESTOVC"
+    "TOPLEFT__BOTTOMLEFTOPRIGHT_BOTTOMRIGELLIPTICIELLIPTICO";
 
 constexpr int kMaxFontPoints = 1000;
 
@@ -114,6 +116,10 @@ void ConnectClick(TNewElement& n) {
     QObject::connect(shape, &TPellShape::Clicked, w, post);
   else if (auto* grid = qobject_cast<TPellColorGrd*>(w))
     QObject::connect(grid, &TPellColorGrd::Clicked, w, post);
+  else if (auto* control = qobject_cast<TGraphicControl*>(w))
+    QObject::connect(control, &TGraphicControl::Clicked, w, post);
+  else if (auto* time = qobject_cast<TTimeBox*>(w))
+    QObject::connect(time, &TTimeBox::Clicked, w, post);
   else
     ReportMouseDown(n);
 }
@@ -183,6 +189,27 @@ QStringList QList(const std::vector<std::string>& items) {
 int ColorParameter(TOptionReader& reader) {
   const std::string text = reader.NextOptionWord();
   return text.empty() ? -1 : ColorFromName(text);
+}
+
+// The display controls take their own colours from a style whose background is not -1.
+void ApplyDisplayStyle(QWidget* w, const TNamedStyle& style) {
+  if (style.Background == -1) return;
+  const auto back = static_cast<uint32_t>(style.Background);
+  const auto text = static_cast<uint32_t>(style.TextColor);
+  if (auto* scope = qobject_cast<TScope*>(w)) {
+    scope->Color = back;
+    scope->Linecolor = text;
+    scope->Redraw();
+  } else if (auto* level = qobject_cast<TIndicator*>(w)) {
+    level->SetBackground(back);
+    level->SetForeground(text);
+  } else if (auto* pie = qobject_cast<TSimplePie*>(w)) {
+    pie->SetBasecolor(back);
+    pie->SetUsedcolor(text);
+  } else if (auto* bar = qobject_cast<TwyrExtProgressBar*>(w)) {
+    bar->SetColor(back);
+    bar->SetSelectionColor(text);
+  }
 }
 
 // ---- The makers, one per kind
@@ -530,6 +557,102 @@ QWidget* MakeColorGrid(TNewElement& n, QWidget* parent) {
   return grid;
 }
 
+// ---- The display controls
+
+QWidget* MakeTime(TNewElement&, QWidget* parent) {
+  return new TPellTimeBox(parent);
+}
+
+bool TimeOption(TNewElement& n, const std::string& word) {
+  auto* box = static_cast<TPellTimeBox*>(n.Element.Widget.data());
+  if (word == "NOBORDER")
+    box->setFrameStyle(QFrame::NoFrame);
+  else if (word == "LOWER")
+    box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  else
+    return ClickOption(n, word);
+  return true;
+}
+
+QWidget* MakeScope(TNewElement& n, QWidget* parent) {
+  auto* scope = new TPellScope(parent);
+  scope->Position = StrToIntCode(n.Reader.NextOptionText("0"));
+  scope->Basecolor = 0x008000;
+  scope->SetActive(!n.Dialog.Design);
+  return scope;
+}
+
+bool ScopeOption(TNewElement& n, const std::string& word) {
+  auto* scope = static_cast<TPellScope*>(n.Element.Widget.data());
+  if (word == "FAST")
+    scope->SetInterval(1);
+  else if (word == "SLOW")
+    scope->SetInterval(100);
+  else if (word == "MEDIUM")
+    scope->SetInterval(50);
+  else
+    return ClickOption(n, word);
+  return true;
+}
+
+QWidget* MakeLevel(TNewElement& n, QWidget* parent) {
+  auto* level = new TPellIndicator(parent);
+  level->SetPosition(n.Reader.NextOptionInt(0));
+  return level;
+}
+
+QWidget* MakePieChart(TNewElement& n, QWidget* parent) {
+  auto* pie = new TPellPieChart(parent);
+  pie->SetPosition(n.Reader.NextOptionInt(0));
+  return pie;
+}
+
+// LEVEL and PIECHART take any word beginning CLICK.
+bool ClickPrefixOption(TNewElement& n, const std::string& word) {
+  if (word.rfind("CLICK", 0) != 0) return false;
+  return ClickOption(n, "CLICK");
+}
+
+QWidget* MakeProgress(TNewElement& n, QWidget* parent) {
+  auto* bar = new TPellProgress(parent);
+  bar->SetPosition(n.Reader.NextOptionInt(0));
+  return bar;
+}
+
+bool ProgressOption(TNewElement& n, const std::string& word) {
+  auto* bar = static_cast<TPellProgress*>(n.Element.Widget.data());
+  const std::string head = word.substr(0, 3);
+  if (head == "CLI") return ClickOption(n, "CLICK");
+  if (head == "SMO")
+    bar->SetSmooth(true);
+  else if (head == "VER")
+    bar->SetOrientation(1);
+  else if (head == "HOR")
+    bar->SetOrientation(0);
+  else
+    return false;
+  return true;
+}
+
+QWidget* MakeGradient(TNewElement& n, QWidget* parent) {
+  auto* panel = new TPellGradient(parent);
+  panel->SetColorCount(255);
+  if (const int from = ColorParameter(n.Reader); from != -1) panel->SetColorFrom(from);
+  if (const int to = ColorParameter(n.Reader); to != -1) panel->SetColorTo(to);
+  return panel;
+}
+
+bool GradientOption(TNewElement& n, const std::string& word) {
+  auto* panel = static_cast<TPellGradient*>(n.Element.Widget.data());
+  if (const int direction = GradientDirectionOf(word); direction >= 0)
+    panel->SetDirection(static_cast<TDirection>(direction));
+  else if (word == "FITTODIALOG")
+    panel->FitToParent();
+  else
+    return ClickOption(n, word);
+  return true;
+}
+
 constexpr std::string_view kKindWords =
     "STYLEBUTTONEDITEXTASKICONCHECKGROUPROGRESSTATUSLISTABITMAPMENURADIOCOMBOBITBTNTRACKBARSPIN"
     "CALENDARTIMESCOPEPIECHARTLEVELANIICONCOLORGRIDGRADIENTSHAPE";
@@ -546,7 +669,7 @@ constexpr TKindRow kKinds[] = {
     {"CHECK", K::Check, W, 180, kL, kStyleAll, MakeCheck, ClickOption, nullptr},
     {"GROUP", K::Group, kOneOption | kContainer, 180, 40, kStyleNoAlignment, MakeGroup, nullptr,
      nullptr},
-    {"PROGRESS", K::Progress, 0, 150, 24, 0, nullptr, nullptr, nullptr},
+    {"PROGRESS", K::Progress, 0, 150, 24, 0, MakeProgress, ProgressOption, nullptr},
     {"STATUS", K::Status, kNoBounds | kOneOption, 0, 0, kStyleFont, MakeStatus, nullptr, nullptr},
     {"LIST", K::List, W, 180, k8L, kStyleAll, MakeList, ListOption, nullptr},
     {"TAB", K::Tab, kOneOption | kContainer, 220, 140, kStyleFont, MakeTab, nullptr, FinishTab},
@@ -557,13 +680,13 @@ constexpr TKindRow kKinds[] = {
     {"TRACKBAR", K::Trackbar, W, 180, 24, 0, MakeTrackbar, TrackbarOption, nullptr},
     {"SPIN", K::Spin, W, 100, 24, kStyleAll, MakeSpin, SpinOption, nullptr},
     {"CALENDAR", K::Calendar, W, 185, 108, kStyleAll, MakeCalendar, CalendarOption, nullptr},
-    {"TIME", K::Time, W, 100, 24, 0, nullptr, nullptr, nullptr},
-    {"SCOPE", K::Scope, 0, 100, 40, 0, nullptr, nullptr, nullptr},
-    {"PIECHART", K::PieChart, 0, 50, 50, 0, nullptr, nullptr, nullptr},
-    {"LEVEL", K::Level, 0, 24, 150, 0, nullptr, nullptr, nullptr},
+    {"TIME", K::Time, W, 100, 24, kStyleAll, MakeTime, TimeOption, nullptr},
+    {"SCOPE", K::Scope, 0, 100, 40, 0, MakeScope, ScopeOption, nullptr},
+    {"PIECHART", K::PieChart, 0, 50, 50, 0, MakePieChart, ClickPrefixOption, nullptr},
+    {"LEVEL", K::Level, 0, 24, 150, 0, MakeLevel, ClickPrefixOption, nullptr},
     {"ANIICON", K::AniIcon, W, 32, 32, 0, nullptr, nullptr, nullptr},
     {"COLORGRID", K::ColorGrid, W, 100, 100, kStyleBackground, MakeColorGrid, nullptr, nullptr},
-    {"GRADIENT", K::Gradient, 0, 50, 50, 0, nullptr, nullptr, nullptr},
+    {"GRADIENT", K::Gradient, 0, 50, 50, 0, MakeGradient, GradientOption, nullptr},
     {"SHAPE", K::Shape, 0, 50, 50, 0, MakeShape, ShapeOption, nullptr},
 };
 
@@ -613,6 +736,7 @@ void ReadOption(TNewElement& n, const TKindRow& row, const std::string& word) {
   // Every kind accepts a style's name; it takes from it only the parts its row names.
   if (const TNamedStyle* style = n.Dialog.FindStyle(word)) {
     ApplyStyle(w, *style, row.StyleParts);
+    ApplyDisplayStyle(w, *style);
     if (auto* text = qobject_cast<TPellText*>(w)) text->Fit();
     return;
   }
@@ -663,6 +787,14 @@ int FindKindWord(const std::string& upperWord) {
   const int at = FindKeyword(upperWord, kKindWords);
   if (at == kKindStyle || at == kKindMenu || KindAt(at)) return at;
   return 0;
+}
+
+int GradientDirectionOf(const std::string& upperWord) {
+  const std::string head = upperWord.substr(0, 9);
+  if (head.empty()) return -1;
+  const size_t at = kDirectionWords.find(head);
+  if (at == std::string_view::npos || at % 9 != 0) return -1;
+  return static_cast<int>(at / 9);
 }
 
 int CursorFromName(const std::string& word) {

@@ -108,6 +108,8 @@ bool LoadElementPicture(TDialogElement& element, const std::string& value);
 
 // A cursor word: 1 the hand cursor, -1 to -22 the standard cursors; 0 for a word that is none.
 int CursorFromName(const std::string& word);
+// The number of a GRADIENT direction word by its first nine letters, or -1.
+int GradientDirectionOf(const std::string& upperWord);
 // The Qt shape of a cursor number (the default arrow for those it has no shape for).
 Qt::CursorShape CursorShapeOf(int cursor);
 

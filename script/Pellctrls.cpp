@@ -483,3 +483,19 @@ void TPellShape::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
   Q_EMIT Clicked();
 }
+
+// ---- TPellGradient
+
+void TPellGradient::FitToParent() {
+  QWidget* parent = parentWidget();
+  if (!parent) return;
+  if (!Fitted) parent->installEventFilter(this);
+  Fitted = true;
+  setGeometry(parent->rect());
+}
+
+bool TPellGradient::eventFilter(QObject* watched, QEvent* event) {
+  if (Fitted && watched == parentWidget() && event->type() == QEvent::Resize)
+    setGeometry(parentWidget()->rect());
+  return TGradientPanel::eventFilter(watched, event);
+}

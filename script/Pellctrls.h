@@ -18,6 +18,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "script/ExtProgressBar.h"
+#include "script/GradPnl.h"
+#include "script/Scope.h"
+#include "script/TimeBox.h"
+
 #include <functional>
 #include <vector>
 
@@ -295,4 +300,49 @@ class TPellShape : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The display controls as dialog elements.
+class TPellTimeBox : public TTimeBox {
+  Q_OBJECT
+ public:
+  explicit TPellTimeBox(QWidget* parent) : TTimeBox(parent) {}
+};
+
+class TPellScope : public TScope {
+  Q_OBJECT
+ public:
+  explicit TPellScope(QWidget* parent) : TScope(parent) {}
+};
+
+class TPellPieChart : public TSimplePie {
+  Q_OBJECT
+ public:
+  explicit TPellPieChart(QWidget* parent) : TSimplePie(parent) {}
+};
+
+class TPellIndicator : public TIndicator {
+  Q_OBJECT
+ public:
+  explicit TPellIndicator(QWidget* parent) : TIndicator(parent) {}
+};
+
+class TPellProgress : public TwyrExtProgressBar {
+  Q_OBJECT
+ public:
+  explicit TPellProgress(QWidget* parent) : TwyrExtProgressBar(parent) {}
+};
+
+// A gradient that may fill its dialog's client area, following it when it is resized.
+class TPellGradient : public TGradientPanel {
+  Q_OBJECT
+ public:
+  explicit TPellGradient(QWidget* parent) : TGradientPanel(parent) {}
+  void FitToParent();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Fitted = false;
 };

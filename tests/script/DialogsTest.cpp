@@ -85,7 +85,9 @@ TEST_F(Dialogs, DefaultSizesOfTheKindsAndTheLineHeight) {
       {"LIST,L", "L", 180, 8 * l},    {"GROUP,G", "G", 180, 40},        {"TAB,T", "T", 220, 140},
       {"SHAPE,S", "S", 50, 50},       {"CALENDAR,CA", "CA", 185, 108},  {"SPIN,SP", "SP", 100, 24},
       {"TRACKBAR,TB", "TB", 180, 24}, {"COLORGRID,CG", "CG", 100, 100}, {"BITMAP,BM", "BM", 32, 32},
-      {"TEXT,TX", "TX", -1, l},
+      {"TEXT,TX", "TX", -1, l},       {"PROGRESS,PR", "PR", 150, 24},   {"TIME,TI", "TI", 100, 24},
+      {"SCOPE,SC", "SC", 100, 40},    {"PIECHART,PC", "PC", 50, 50},    {"LEVEL,LV", "LV", 24, 150},
+      {"GRADIENT,GR", "GR", 50, 50},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Add);
@@ -192,8 +194,6 @@ TEST_F(Dialogs, OptionWordsStylesAndCursors) {
   // A text ignores words it does not know.
   EXPECT_EQ(Dialog("ADD,TEXT,T,100,10,,,x,,NONSENSE"), 0);
   EXPECT_EQ(Dialog("ADD,NOSUCHKIND,X"), 14);
-  // Kinds of the display controls are not available here.
-  EXPECT_EQ(Dialog("ADD,SCOPE,SC"), 14);
   EXPECT_EQ(Dialog("ADD,EDIT,9LIVES"), 23);
 }
 
@@ -592,3 +592,62 @@ TEST_F(Dialogs, FocusGoesToTheNamedElementAndIsReadBack) {
 }
 
 }  // namespace
+
+TEST_F(Dialogs, DisplayControlKindsTakeTheirValuesAndStyles) {
+  ASSERT_EQ(Dialog("CREATE,Show,10,10,400,300"), 0);
+  ASSERT_EQ(Dialog("ADD,STYLE,DARK,Arial,8,,0|0|255,255|0|0"), 0);
+  ASSERT_EQ(Dialog("ADD,PROGRESS,P,10,10,,,40,,DARK,VERTICAL,SMOOTH,CLICKME"), 0);
+  auto* bar = qobject_cast<TPellProgress*>(Widget("P"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Position(), 40);
+  EXPECT_EQ(bar->Orientation(), 1);
+  EXPECT_TRUE(bar->Smooth());
+  EXPECT_EQ(bar->Color(), 0xFF0000u);
+  EXPECT_EQ(bar->SelectionColor(), 0x0000FFu);
+  EXPECT_EQ(Dialog("SET,P,70"), 0);
+  EXPECT_EQ(bar->Position(), 70);
+  EXPECT_EQ(Dialog("CLEAR,P"), 0);
+  EXPECT_EQ(bar->Position(), 0);
+
+  ASSERT_EQ(Dialog("ADD,LEVEL,L,10,200,,,30,,CLICKER"), 0);
+  EXPECT_EQ(Dialog("SET,L,150"), 0);
+  EXPECT_EQ(qobject_cast<TPellIndicator*>(Widget("L"))->Position(), 100);
+  ASSERT_EQ(Dialog("ADD,PIECHART,PI,10,250,,,25"), 0);
+  EXPECT_EQ(Dialog("SET,PI,-5"), 0);
+  EXPECT_EQ(qobject_cast<TPellPieChart*>(Widget("PI"))->Position(), 0);
+  ASSERT_EQ(Dialog("ADD,SCOPE,SC,100,10,,,,,SLOW"), 0);
+  auto* scope = qobject_cast<TPellScope*>(Widget("SC"));
+  EXPECT_TRUE(scope->Active());
+  EXPECT_EQ(scope->Interval(), 100);
+  EXPECT_EQ(scope->Basecolor, 0x008000u);
+  EXPECT_EQ(Dialog("SET,SC,80"), 0);
+  EXPECT_EQ(scope->Position, 80);
+
+  ASSERT_EQ(Dialog("ADD,GRADIENT,G,150,10,,,0|0|255,-1,,LEFTTORIGHT"), 0);
+  auto* gradient = qobject_cast<TPellGradient*>(Widget("G"));
+  EXPECT_EQ(gradient->ColorCount(), 255);
+  EXPECT_EQ(gradient->ColorFrom(), 0xFF0000u);
+  EXPECT_EQ(gradient->ColorTo(), 0u);
+  EXPECT_EQ(gradient->Direction(), TDirection::LeftToRight);
+  EXPECT_EQ(Dialog("SET,G,-1;255|255|255;ELLIPTICOUT;FITTODIALOG"), 0);
+  EXPECT_EQ(gradient->ColorTo(), 0xFFFFFFu);
+  EXPECT_EQ(gradient->Direction(), TDirection::EllipticOut);
+  EXPECT_EQ(gradient->geometry(), Current().Surface()->rect());
+
+  ASSERT_EQ(Dialog("ADD,TIME,T,200,10,,,,LOWER"), 0);
+  EXPECT_EQ(qobject_cast<TPellTimeBox*>(Widget("T"))->text().size(), 8);
+  EXPECT_EQ(Dialog("ADD,TIME,T2,230,10,,,,SIDEWAYS"), 16);
+}
+
+TEST_F(Dialogs, GradientDirectionWords) {
+  const struct {
+    const char* Word;
+    int Direction;
+  } kCases[] = {{"TOPTOBOTTOM", 0},    {"BOTTOMTOTOP", 1},    {"LEFTTORIGHT", 2},
+                {"RIGHTTOLEFT", 3},    {"EDGESTOCENTER", 4},  {"CENTERTOEDGES", 5},
+                {"HCENTERTOEDGES", 6}, {"EDGESTOHCENTER", 7}, {"VCENTERTOEDGES", 8},
+                {"EDGESTOVCENTER", 9}, {"TOPLEFT", 10},       {"BOTTOMLEFT", 11},
+                {"TOPRIGHT", 12},      {"BOTTOMRIGHT", 13},   {"ELLIPTICIN", 14},
+                {"ELLIPTICOUT", 15},   {"SIDEWAYS", -1},      {"TOTTOM", -1}};
+  for (const auto& c : kCases) EXPECT_EQ(GradientDirectionOf(c.Word), c.Direction) << c.Word;
+}
