@@ -461,6 +461,16 @@ void TLcfgMonster::ShowBattleAnimation(int32_t animationId, bool mirrored, int32
   AnimationActive = true;
 }
 
+int64_t AnimationTickLimit(int32_t animationId, bool wholeScreen,
+                           const TTroopAnimationPlayer* player) {
+  const TLcfAnimationItem* animation =
+      LcfAnimation && animationId > 0 ? LcfAnimation->FindItem(animationId) : nullptr;
+  int64_t limit = 2 * int64_t{animation ? animation->GetPatternCount() : 0};
+  if (wholeScreen)
+    limit = std::min<int64_t>(limit, 2 * int64_t{player ? player->TimingFrameCount() : 0});
+  return limit;
+}
+
 void TLcfgMonster::UpdateBattle() {
   for (int32_t i = 0; i < Count(); ++i) ItemAt(i)->UpdateBattle();
   if (AnimationActive) UpdateAnimation();
@@ -474,11 +484,8 @@ void TLcfgMonster::UpdateAnimation() {
     return;
   }
   ++AnimationCounter;
-  const TLcfAnimationItem* animation = LcfAnimation ? LcfAnimation->FindItem(AnimationID) : nullptr;
-  int64_t limit = 2 * int64_t{animation ? animation->GetPatternCount() : 0};
-  if (AnimationTarget == kWholeScreen)
-    limit = std::min<int64_t>(limit, 2 * int64_t{player_ ? player_->TimingFrameCount() : 0});
-  if (AnimationCounter >= limit) {
+  if (AnimationCounter >=
+      AnimationTickLimit(AnimationID, AnimationTarget == kWholeScreen, player_.get())) {
     AnimationActive = false;
     return;
   }

@@ -98,6 +98,11 @@ class TTroopAnimationPlayer {
   virtual void PlayFrameSounds(int32_t frame) = 0;
 };
 
+// How many ticks a battle animation shown on battlers runs: two a frame, and for one over the
+// whole screen no longer than its timings.
+int64_t AnimationTickLimit(int32_t animationId, bool wholeScreen,
+                           const TTroopAnimationPlayer* player);
+
 // What the troop's animation does to the screen; the battle scene implements it.
 class TTroopScreen {
  public:

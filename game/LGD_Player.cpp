@@ -44,10 +44,10 @@ void QueueMessageLine(const std::string& text) {
   if (GameSeams.Message) GameSeams.Message->Queue(text);
 }
 
-template <size_t I>
-int32_t& CommandSlot(TLcfgPlayerItem& r) {
-  return r.BattleCommands[I];
-}
+// The permanent bonuses by kind: max HP, max SP, attack, defense, spirit, agility.
+constexpr std::array<int32_t TLcfgPlayerItem::*, 6> kBonuses = {
+    &TLcfgPlayerItem::MaxHPBonus,   &TLcfgPlayerItem::MaxSPBonus,  &TLcfgPlayerItem::AttackBonus,
+    &TLcfgPlayerItem::DefenseBonus, &TLcfgPlayerItem::SpiritBonus, &TLcfgPlayerItem::AgilityBonus};
 
 const TRecordSchema& TLcfgPlayerItem::Schema() {
   using R = TLcfgPlayerItem;
@@ -365,10 +365,6 @@ int32_t TLcfgPlayerItem::GetParameterTotal() const {
 }
 
 void TLcfgPlayerItem::ChangeParameterBonus(int32_t kind, int64_t amount) {
-  static constexpr std::array<int32_t TLcfgPlayerItem::*, 6> kBonuses = {
-      &TLcfgPlayerItem::MaxHPBonus,  &TLcfgPlayerItem::MaxSPBonus,
-      &TLcfgPlayerItem::AttackBonus, &TLcfgPlayerItem::DefenseBonus,
-      &TLcfgPlayerItem::SpiritBonus, &TLcfgPlayerItem::AgilityBonus};
   if (kind < 0 || kind >= static_cast<int32_t>(kBonuses.size())) return;
   int32_t limit = kind == kBonusMaxHP ? 9999 : 999;
   int32_t& bonus = this->*kBonuses[static_cast<size_t>(kind)];
@@ -602,10 +598,6 @@ void TLcfgPlayerItem::ChangeJob(int32_t classId, bool resetLevel, bool showMessa
         return GetAgility();
     }
   };
-  static constexpr std::array<int32_t TLcfgPlayerItem::*, 6> kBonuses = {
-      &TLcfgPlayerItem::MaxHPBonus,  &TLcfgPlayerItem::MaxSPBonus,
-      &TLcfgPlayerItem::AttackBonus, &TLcfgPlayerItem::DefenseBonus,
-      &TLcfgPlayerItem::SpiritBonus, &TLcfgPlayerItem::AgilityBonus};
   for (int32_t kind = 0; kind < 6; ++kind) {
     int32_t old = oldValues[static_cast<size_t>(kind)];
     switch (parameterMode) {

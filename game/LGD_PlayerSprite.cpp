@@ -598,12 +598,7 @@ void TLcfgPlayer::UpdateBattle() {
   }
   if (!AnimationRunning) return;
   ++AnimationCounter;
-  const TLcfAnimationItem* animation =
-      LcfAnimation && AnimationID > 0 ? LcfAnimation->FindItem(AnimationID) : nullptr;
-  int64_t limit = 2 * int64_t{animation ? animation->GetPatternCount() : 0};
-  if (AnimationTarget == -2)
-    limit = std::min<int64_t>(limit, 2 * int64_t{player_ ? player_->TimingFrameCount() : 0});
-  if (AnimationCounter >= limit) {
+  if (AnimationCounter >= AnimationTickLimit(AnimationID, AnimationTarget == -2, player_.get())) {
     AnimationRunning = false;
     return;
   }
