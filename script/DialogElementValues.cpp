@@ -152,6 +152,15 @@ bool SetBitmap(TDialogElement& e, const std::string& value) {
   return true;
 }
 
+// A value with a "." names a glyph file; any other value is the caption.
+bool SetBitBtn(TDialogElement& e, const std::string& value) {
+  if (value.find('.') != std::string::npos)
+    Engine.OkFlag = LoadElementPicture(e, value);
+  else
+    As<TPellBitBtn>(e)->SetCaption(Q(value));
+  return true;
+}
+
 bool SetShape(TDialogElement& e, const std::string& value) {
   auto* shape = As<TPellShape>(e);
   std::vector<std::string> parts;
@@ -360,6 +369,7 @@ const TValueRow kValues[] = {
     {K::PieChart, SetPosition, nullptr, nullptr},
     {K::Scope, SetPosition, nullptr, nullptr},
     {K::Gradient, SetGradient, nullptr, nullptr},
+    {K::BitBtn, SetBitBtn, nullptr, nullptr},
 };
 
 const TValueRow* ValuesOf(const TDialogElement& e) {
@@ -550,7 +560,8 @@ bool DialogElementBounds(TPellDialog& dialog, const std::string& name, bool read
 
 bool LoadElementPicture(TDialogElement& e, const std::string& value) {
   auto* bitmap = As<TPellBitmap>(e);
-  if (!bitmap || value.empty()) return false;
+  auto* glyphButton = As<TPellBitBtn>(e);
+  if ((!bitmap && !glyphButton) || value.empty()) return false;
   std::string file = value;
   long long offset = 0;
   if (const size_t bar = value.find('|'); bar != std::string::npos) {
@@ -562,7 +573,7 @@ bool LoadElementPicture(TDialogElement& e, const std::string& value) {
   if (!QFileInfo(path).isFile()) return false;
   const QString suffix = QFileInfo(path).suffix().toUpper();
   // Icons inside programs and libraries of the other platform are not read.
-  if (suffix == QLatin1String("EXE") || suffix == QLatin1String("DLL")) return false;
+  if (bitmap && (suffix == QLatin1String("EXE") || suffix == QLatin1String("DLL"))) return false;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return false;
   // Pictures are small; a file larger than this is no picture of a dialog.
@@ -570,6 +581,11 @@ bool LoadElementPicture(TDialogElement& e, const std::string& value) {
   if (offset > 0 && !in.seek(offset)) return false;
   const QByteArray bytes = in.read(kMaxPictureBytes);
   QImage image;
+  if (glyphButton) {
+    if (!image.loadFromData(bytes, "BMP")) return false;
+    glyphButton->SetGlyph(image);
+    return true;
+  }
   bool isBitmap = image.loadFromData(bytes, "BMP");
   if (!isBitmap && !image.loadFromData(bytes, "ICO")) return false;
   bitmap->PictureIsBitmap = isBitmap;

@@ -118,6 +118,8 @@ void ConnectClick(TNewElement& n) {
     QObject::connect(grid, &TPellColorGrd::Clicked, w, post);
   else if (auto* control = qobject_cast<TGraphicControl*>(w))
     QObject::connect(control, &TGraphicControl::Clicked, w, post);
+  else if (auto* glyph = qobject_cast<TPellBitBtn*>(w))
+    QObject::connect(glyph, &TPellBitBtn::Clicked, w, post);
   else if (auto* time = qobject_cast<TTimeBox*>(w))
     QObject::connect(time, &TTimeBox::Clicked, w, post);
   else
@@ -653,6 +655,27 @@ bool GradientOption(TNewElement& n, const std::string& word) {
   return true;
 }
 
+// ---- The glyph button
+
+QWidget* MakeBitBtn(TNewElement& n, QWidget* parent) {
+  auto* button = new TPellBitBtn(parent);
+  n.Picture = n.Reader.NextOptionWord();
+  const std::string caption = n.Reader.NextOptionWord();
+  if (!caption.empty()) button->SetCaption(Q(caption));
+  return button;
+}
+
+void FinishBitBtn(TNewElement& n) {
+  if (!n.Picture.empty()) LoadElementPicture(n.Element, n.Picture);
+  if (SameText(n.Element.Name, "HELP")) n.Dialog.HelpKey = true;
+  if (n.Dialog.Design) return;
+  auto* button = static_cast<TPellBitBtn*>(n.Element.Widget.data());
+  const std::string name = UpperCase(n.Element.Name);
+  QObject::connect(button, &TPellBitBtn::Clicked, button, [button, name] {
+    if (TPellDialog* dialog = DialogOf(button)) dialog->ButtonClickEvent(name);
+  });
+}
+
 constexpr std::string_view kKindWords =
     "STYLEBUTTONEDITEXTASKICONCHECKGROUPROGRESSTATUSLISTABITMAPMENURADIOCOMBOBITBTNTRACKBARSPIN"
     "CALENDARTIMESCOPEPIECHARTLEVELANIICONCOLORGRIDGRADIENTSHAPE";
@@ -676,7 +699,8 @@ constexpr TKindRow kKinds[] = {
     {"BITMAP", K::Bitmap, 0, 32, 32, 0, MakeBitmap, BitmapOption, FinishBitmap},
     {"RADIO", K::Radio, W | kContainer, 80, 0, kStyleAll, MakeRadio, ClickOption, nullptr},
     {"COMBO", K::Combo, W, 180, kL, kStyleAll, MakeCombo, ComboOption, nullptr},
-    {"BITBTN", K::BitBtn, W | kOneOption | kIgnoreUnknown, 32, 32, 0, nullptr, nullptr, nullptr},
+    {"BITBTN", K::BitBtn, W | kOneOption | kIgnoreUnknown, 32, 32, 0, MakeBitBtn, nullptr,
+     FinishBitBtn},
     {"TRACKBAR", K::Trackbar, W, 180, 24, 0, MakeTrackbar, TrackbarOption, nullptr},
     {"SPIN", K::Spin, W, 100, 24, kStyleAll, MakeSpin, SpinOption, nullptr},
     {"CALENDAR", K::Calendar, W, 185, 108, kStyleAll, MakeCalendar, CalendarOption, nullptr},

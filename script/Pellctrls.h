@@ -20,6 +20,7 @@
 
 #include "script/ExtProgressBar.h"
 #include "script/GradPnl.h"
+#include "script/PellBtn.h"
 #include "script/Scope.h"
 #include "script/TimeBox.h"
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "script/ExtProgressBar.h"
 #include "script/GradPnl.h"
+#include "script/PellBtn.h"
 #include "script/Scope.h"
 
 namespace {
@@ -214,6 +216,90 @@ TEST_F(DisplayControls, FloodFillStopsAtTheBorder) {
   EXPECT_EQ(image.pixelColor(4, 4), QColor(255, 0, 0));
   EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 0, 0));
   EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
+}
+
+}  // namespace
+
+namespace {
+
+QImage Glyph() {
+  QImage glyph(8, 8, QImage::Format_RGB32);
+  glyph.fill(Qt::white);
+  for (int i = 0; i < 8; ++i) glyph.setPixelColor(i, 4, Qt::red);
+  return glyph;
+}
+
+TEST_F(DisplayControls, BitButtonGlyphPlaceAndCaption) {
+  TPellBitBtn button(nullptr);
+  EXPECT_EQ(button.size(), QSize(40, 40));
+  button.SetGlyph(Glyph());
+  // Glyph only: centred both ways; its row 4 lies at 16 + 4.
+  QImage shot = button.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(20, 20), QColor(Qt::red));
+  button.SetCaption(QStringLiteral("Go"));
+  shot = button.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(20, 2 + 4), QColor(Qt::red));
+  EXPECT_NE(shot.pixelColor(20, 20), QColor(Qt::red));
+}
+
+TEST_F(DisplayControls, BitButtonDisabledGlyphIsEmbossed) {
+  const QColor face(192, 192, 192), light(255, 255, 255), dark(128, 128, 128);
+  const QImage embossed = EmbossedGlyph(Glyph(), face, light, dark);
+  EXPECT_EQ(embossed.pixelColor(3, 4), dark);
+  EXPECT_EQ(embossed.pixelColor(3, 5), light);  // the highlight one pixel right and down
+  EXPECT_EQ(embossed.pixelColor(3, 2), face);
+  TPellBitBtn button(nullptr);
+  button.SetGlyph(Glyph());
+  button.setEnabled(false);
+  const QImage shot = button.grab().toImage();
+  EXPECT_NE(shot.pixelColor(20, 20), QColor(Qt::red));
+}
+
+TEST_F(DisplayControls, OneHotBitButton) {
+  QWidget window;
+  window.resize(100, 50);
+  auto* first = new TPellBitBtn(&window);
+  auto* second = new TPellBitBtn(&window);
+  second->move(50, 0);
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  auto move = [](QWidget* w) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+  };
+  move(first);
+  EXPECT_TRUE(first->Hot());
+  EXPECT_EQ(TPellBitBtn::HotButton(), first);
+  move(second);
+  EXPECT_FALSE(first->Hot());
+  EXPECT_TRUE(second->Hot());
+  EXPECT_EQ(TPellBitBtn::HotButton(), second);
+  second->setEnabled(false);
+  EXPECT_FALSE(second->Hot());
+  EXPECT_EQ(TPellBitBtn::HotButton(), nullptr);
+}
+
+TEST_F(DisplayControls, BitButtonClicksOnRelease) {
+  TPellBitBtn button(nullptr);
+  int clicks = 0;
+  QObject::connect(&button, &TPellBitBtn::Clicked, [&] { ++clicks; });
+  auto send = [&](QEvent::Type type) {
+    QMouseEvent event(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&button, &event);
+  };
+  send(QEvent::MouseButtonPress);
+  EXPECT_TRUE(button.Pressed());
+  send(QEvent::MouseButtonRelease);
+  EXPECT_FALSE(button.Pressed());
+  EXPECT_EQ(clicks, 1);
+  button.SetDown(true);  // held down: the mouse does nothing
+  send(QEvent::MouseButtonPress);
+  send(QEvent::MouseButtonRelease);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
