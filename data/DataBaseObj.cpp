@@ -148,8 +148,7 @@ void TLcfDataBase::Load(const std::string& gameFolder) {
 
 void TLcfDataBase::LoadFromFile(const std::string& fileName) {
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0)
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+  if (::stat(fileName.c_str(), &st) != 0) RaiseCannotOpen(fileName);
   int64_t time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (st.st_size != FileSize || time != FileTime) {
     Reset();

@@ -8,7 +8,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/TileIds.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 
 bool IsValidMapSize(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxMapSide && height <= kMaxMapSide &&

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "media/HelperUtils.h"
 #include "resources/ResourceStrings.h"
 
 void TReader::Fail(const char* why) {
@@ -85,21 +84,4 @@ void ReadFileHeader(TReader& r, const char* expected) {
     throw EReadError(LoadResString(65295));
   }
   if (header != expected) throw EReadError(LoadResString(65295));
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (!f) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-  std::vector<uint8_t> bytes;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) throw EFOpenError("Cannot read file \"" + fileName + "\".");
-  return bytes;
-}
-
-void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  WriteFileAtomically(fileName, std::string(bytes.begin(), bytes.end()));
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media/FileUtils.h"
 #include "media/SysUtils.h"
 
 // A read-only view of bytes with a position. Copying it is cheap; Sub() gives a view confined to
@@ -117,9 +118,3 @@ void WriteBerString(TWriter& w, const std::string& s);
 // The header string a data file begins with: anything else, or bytes that do not even hold a
 // string, raises EReadError with the string table's text 65295.
 void ReadFileHeader(TReader& r, const char* expected);
-
-// Reads a whole file into memory; raises EFOpenError when it cannot be opened or read.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
-// Writes bytes to a file through a temporary file in the same folder, flushed and renamed over the
-// old one, so that a failed write leaves the old file whole. Raises EWriteError on failure.
-void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "media/FileUtils.h"
 #include "media/SysUtils.h"
 #include "platform/AudioOut.h"
 
@@ -75,10 +76,10 @@ void TFade::Step(uint64_t now) {
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName, size_t maxBytes, bool& tooLarge) {
   tooLarge = false;
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
+  if (!in) RaiseCannotOpen(fileName);
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
-  if (size < 0) throw EFOpenError("Cannot open file \"" + fileName + "\"");
+  if (size < 0) RaiseCannotOpen(fileName);
   if (static_cast<uint64_t>(size) > maxBytes) {
     tooLarge = true;
     return {};
@@ -86,7 +87,7 @@ std::vector<uint8_t> ReadAudioFile(const std::string& fileName, size_t maxBytes,
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0, std::ios::beg);
   if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    throw EFOpenError("Cannot read file \"" + fileName + "\"");
+    RaiseCannotOpen(fileName);
   }
   return bytes;
 }

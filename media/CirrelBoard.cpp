@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "media/CirrelPng.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 
 namespace {
 
@@ -117,8 +117,12 @@ void WithPixelRule(const TCirrelSheet& Sheet, F&& Body) {
 
 // Sizes and positions are taken in 64 bits and held to the int range, so that no rectangle,
 // however far out, overflows.
-int ToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-int SpanOf(int From, int To) { return ToInt(static_cast<int64_t>(To) - From); }
+int ToInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+int SpanOf(int From, int To) {
+  return ToInt(static_cast<int64_t>(To) - From);
+}
 
 // A real coordinate to a whole one, held well inside 64 bits; false for NaN.
 constexpr double kFar = 1e12;
@@ -175,8 +179,12 @@ void StepsInside(int64_t Start, int64_t Step, int64_t Lo, int64_t Hi, int64_t Co
 // ---------------------------------------------------------------------------------------------
 // Size and plain pixels
 
-void TCirrelBoard::SetWidth(int Width) { SetSize(Width, Height_); }
-void TCirrelBoard::SetHeight(int Height) { SetSize(Width_, Height); }
+void TCirrelBoard::SetWidth(int Width) {
+  SetSize(Width, Height_);
+}
+void TCirrelBoard::SetHeight(int Height) {
+  SetSize(Width_, Height);
+}
 
 void TCirrelBoard::SetSize(int Width, int Height) {
   Width = std::max(Width, 0);
@@ -189,7 +197,9 @@ void TCirrelBoard::SetSize(int Width, int Height) {
   Clear();
 }
 
-void TCirrelBoard::Clear() { std::fill(Bits_.begin(), Bits_.end(), 0); }
+void TCirrelBoard::Clear() {
+  std::fill(Bits_.begin(), Bits_.end(), 0);
+}
 
 void TCirrelBoard::FillRect(const TRect& Area, uint32_t Color) {
   int channel[3] = {static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
@@ -201,8 +211,8 @@ void TCirrelBoard::FillRect(const TRect& Area, uint32_t Color) {
       c = c + (Brightness - 100) * (255 - c) / 100;
     c = std::clamp(c, 0, 255);
   }
-  const uint16_t pixel =
-      static_cast<uint16_t>(((channel[0] >> 3) << 11) | ((channel[1] >> 2) << 5) | (channel[2] >> 3));
+  const uint16_t pixel = static_cast<uint16_t>(((channel[0] >> 3) << 11) |
+                                               ((channel[1] >> 2) << 5) | (channel[2] >> 3));
   int x = Area.Left, w = SpanOf(Area.Left, Area.Right);
   int y = Area.Top, h = SpanOf(Area.Top, Area.Bottom);
   ClipSpan(x, w, Width_);
@@ -311,7 +321,8 @@ void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRe
 
   // The four corners of the turned rectangle, truncated toward zero.
   int64_t x0, y0, x1, y1, xb, yb, x2, y2;
-  if (!Truncate(X - Zoom * (ox * cs - oy * sn), x0) || !Truncate(Y - Zoom * (ox * sn + oy * cs), y0))
+  if (!Truncate(X - Zoom * (ox * cs - oy * sn), x0) ||
+      !Truncate(Y - Zoom * (ox * sn + oy * cs), y0))
     return;
   if (!Truncate(Zoom * w * cs + x0, x1) || !Truncate(Zoom * w * sn + y0, y1) ||
       !Truncate(x0 - Zoom * h * sn, xb) || !Truncate(Zoom * h * cs + y0, yb) ||
@@ -361,9 +372,8 @@ void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRe
   });
 }
 
-void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect,
-                            double OriginX, double OriginY, int Amplitude, int Period,
-                            uint8_t Phase, double Zoom) {
+void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect, double OriginX,
+                            double OriginY, int Amplitude, int Period, uint8_t Phase, double Zoom) {
   Prepare(Sheet);
   int64_t hx, hy, destW64, destH64;
   const int sw = SpanOf(SrcRect.Left, SrcRect.Right), sh = SpanOf(SrcRect.Top, SrcRect.Bottom);
@@ -381,9 +391,8 @@ void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcR
   // Source row of every destination row of the clipped area.
   std::vector<int64_t> rows(static_cast<size_t>(cdh));
   for (int j = 0; j < cdh; ++j)
-    rows[static_cast<size_t>(j)] =
-        std::min<int64_t>(csh - 1, static_cast<int64_t>(sh) * (j + cdy - top) / (bottom - top) +
-                                       SrcRect.Top - csy);
+    rows[static_cast<size_t>(j)] = std::min<int64_t>(
+        csh - 1, static_cast<int64_t>(sh) * (j + cdy - top) / (bottom - top) + SrcRect.Top - csy);
   // Source columns: min(sw - 1, sw * i div span), stepped without a division per pixel.
   const int64_t span = right - left;
   const int64_t step = sw / span, stepRest = sw % span;
@@ -454,5 +463,5 @@ TBitmap TCirrelBoard::ToBitmap() const {
 void TCirrelBoard::SaveToPngFile(const std::string& FileName) const {
   std::ostringstream data;
   WritePngImage(ToBitmap(), data);
-  WriteFileAtomically(FileName, data.str());
+  WriteStringToFile(FileName, data.str());
 }

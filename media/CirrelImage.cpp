@@ -6,7 +6,7 @@
 
 #include "media/CirrelPng.h"
 #include "media/CirrelXyz.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 
 void ReadImage(TBitmap& Bitmap, std::istream& Stream) {
   std::streampos start = Stream.tellg();

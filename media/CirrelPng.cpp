@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 #include "media/ImageStream.h"
 #include "media/ZlibStream.h"
 
@@ -116,7 +116,8 @@ void WriteChunk(std::ostream& Stream, uint32_t Type, const uint8_t* Data, size_t
   uint8_t tail[4];
   PutBigEndian32(tail, static_cast<uint32_t>(crc));
   Stream.write(reinterpret_cast<const char*>(head), 8);
-  if (Size > 0) Stream.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
+  if (Size > 0)
+    Stream.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
   Stream.write(reinterpret_cast<const char*>(tail), 4);
 }
 
@@ -285,5 +286,5 @@ void WritePngImage(const TBitmap& Bitmap, std::ostream& Stream) {
 void TCirrelPng::SaveToFile(const std::string& FileName) const {
   std::ostringstream data;
   SaveToStream(data);
-  WriteFileAtomically(FileName, data.str());
+  WriteStringToFile(FileName, data.str());
 }

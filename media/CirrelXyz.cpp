@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 #include "media/ImageStream.h"
 #include "media/ZlibStream.h"
 
@@ -78,8 +78,13 @@ void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream) {
   if (deflate(&z, Z_FINISH) < 0) throw Exception(SZlibError);
   out.resize(out.size() - z.avail_out);
 
-  uint8_t header[8] = {'X', 'Y', 'Z', '1', static_cast<uint8_t>(width),
-                       static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(height),
+  uint8_t header[8] = {'X',
+                       'Y',
+                       'Z',
+                       '1',
+                       static_cast<uint8_t>(width),
+                       static_cast<uint8_t>(width >> 8),
+                       static_cast<uint8_t>(height),
                        static_cast<uint8_t>(height >> 8)};
   Stream.write(reinterpret_cast<const char*>(header), sizeof(header));
   Stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
@@ -88,5 +93,5 @@ void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream) {
 void TCirrelXyz::SaveToFile(const std::string& FileName) const {
   std::ostringstream data;
   SaveToStream(data);
-  WriteFileAtomically(FileName, data.str());
+  WriteStringToFile(FileName, data.str());
 }

@@ -10,16 +10,10 @@
 
 #include "media/SysUtils.h"
 
-// A picture file that cannot be decoded, or a bitmap of the wrong kind.
-class EInvalidGraphic : public Exception {
- public:
-  explicit EInvalidGraphic(const std::string& message) : Exception(message) {}
-};
-
 // The graphics messages of the program's string table.
-extern const char* const SInvalidBitmap;    // "Image Bitmap non valide."
+extern const char* const SInvalidBitmap;       // "Image Bitmap non valide."
 extern const char* const SInvalidImageFormat;  // "Format d'image non valide."
-extern const char* const SZlibError;        // "Erreur de Zlib"
+extern const char* const SZlibError;           // "Erreur de Zlib"
 
 // One palette entry: 8 bits a channel. Flags is not used by the drawing code.
 struct TPaletteEntry {

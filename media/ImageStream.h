@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "media/Graphics.h"
+#include "media/SysUtils.h"
 
 class TImageStreamReader {
  public:
@@ -18,8 +18,7 @@ class TImageStreamReader {
       Stream_.seekg(0, std::ios::end);
       std::streampos end = Stream_.tellg();
       Stream_.seekg(here);
-      if (end != std::streampos(-1) && end >= here)
-        Remaining_ = static_cast<uint64_t>(end - here);
+      if (end != std::streampos(-1) && end >= here) Remaining_ = static_cast<uint64_t>(end - here);
     }
     Stream_.clear();
   }

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "media/FileUtils.h"
 #include "media/HelperUtils.h"
 #include "media/SysUtils.h"
-#include "platform/UserSettings.h"
+#include "media/UserSettings.h"
 
 std::string GameFolder;
 
@@ -79,8 +80,7 @@ std::string GetRuntimePackagePath() {
 
 void SetRuntimePackagePath(const std::string& Path) {
   TUserSettings settings(kPackageKey);
-  if (!settings.WriteString("", kPackageValue, Path))
-    throw EWriteError("Impossible de créer le fichier " + settings.FileName());
+  if (!settings.WriteString("", kPackageValue, Path)) RaiseCannotWrite(settings.FileName());
 }
 
 void OverrideRuntimePackagePath(const std::string& Path) {

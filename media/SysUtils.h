@@ -30,6 +30,12 @@ class EFOpenError : public Exception {
   explicit EFOpenError(const std::string& message) : Exception(message) {}
 };
 
+// A picture file that cannot be decoded, or a bitmap of the wrong kind.
+class EInvalidGraphic : public Exception {
+ public:
+  explicit EInvalidGraphic(const std::string& message) : Exception(message) {}
+};
+
 // The decoder of movies and MP3 music could not play a file: its error code and text.
 class EDirectShowError : public Exception {
  public:

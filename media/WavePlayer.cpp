@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "media/AudioCommon.h"
+#include "media/MsAdpcm.h"
 #include "platform/AudioOut.h"
-#include "platform/MsAdpcm.h"
 
 // ---------------------------------------------------------------------------------------------
 // Reading

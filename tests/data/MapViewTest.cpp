@@ -18,7 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "data/MapView.h"
 #include "media/CirrelImage.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 
 namespace {
 
@@ -476,8 +476,8 @@ class RenderMap : public ::testing::Test {
     tree.StartPosition.Starts[0] = {1, 3, 3};
     TWriter w;
     tree.SaveFileToStream(w);
-    WriteFileAtomically(folder.Path() + "Kestrel.lmt",
-                        std::string(w.Bytes().begin(), w.Bytes().end()));
+    WriteStringToFile(folder.Path() + "Kestrel.lmt",
+                      std::string(w.Bytes().begin(), w.Bytes().end()));
 
     TLcfMap map(1);
     for (int y = 0; y < 15; ++y)

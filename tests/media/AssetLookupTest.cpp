@@ -7,9 +7,10 @@
 #include <filesystem>
 
 #include "MediaTestUtils.h"
+#include "media/FileUtils.h"
 #include "media/HelperUtils.h"
 #include "media/RuntimeData.h"
-#include "platform/UserSettings.h"
+#include "media/UserSettings.h"
 
 using namespace media_test;
 

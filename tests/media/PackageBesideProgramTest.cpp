@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "MediaTestUtils.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 #include "media/RuntimeData.h"
-#include "platform/UserSettings.h"
+#include "media/UserSettings.h"
 
 using namespace media_test;
 

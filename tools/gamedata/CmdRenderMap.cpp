@@ -9,7 +9,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/MapView.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 #include "media/RuntimeData.h"
 
 namespace {

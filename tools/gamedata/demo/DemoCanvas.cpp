@@ -10,7 +10,7 @@
 
 #include "media/CirrelPng.h"
 #include "media/CirrelXyz.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 #include "media/SysUtils.h"
 
 namespace demo {
@@ -37,7 +37,8 @@ uint32_t Grain(int32_t x, int32_t y, uint32_t seed) {
 }
 
 TCanvas::TCanvas(int width, int height, TRgb key)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0),
       palette_{key} {}
 
@@ -57,7 +58,9 @@ uint8_t TCanvas::Index(int x, int y) const {
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
-TRgb TCanvas::ColorAt(int x, int y) const { return palette_[Index(x, y)]; }
+TRgb TCanvas::ColorAt(int x, int y) const {
+  return palette_[Index(x, y)];
+}
 
 void TCanvas::PutIndex(int x, int y, uint8_t index) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
@@ -220,7 +223,7 @@ void TCanvas::Save(const std::string& fileName) const {
     WriteXyzImage(ToBitmap(), out);
   else
     WritePngImage(ToBitmap(), out);
-  WriteFileAtomically(fileName, out.str());
+  WriteStringToFile(fileName, out.str());
 }
 
 }  // namespace demo

@@ -6,7 +6,7 @@
 
 #include "DemoArt.h"
 #include "DemoAudio.h"
-#include "media/HelperUtils.h"
+#include "media/FileUtils.h"
 
 namespace demo {
 namespace {
@@ -48,9 +48,10 @@ void WriteDemoArt(const std::string& game, const std::string& package) {
 
 void WriteDemoAudio(const std::string& package) {
   std::string sound = Folder(package, "Sound");
-  for (const TAudioFile& f : MakeSoundEffects()) WriteFileAtomically(sound + f.Name + ".wav", f.Bytes);
+  for (const TAudioFile& f : MakeSoundEffects())
+    WriteStringToFile(sound + f.Name + ".wav", f.Bytes);
   std::string music = Folder(package, "Music");
-  for (const TAudioFile& f : MakeSongs()) WriteFileAtomically(music + f.Name + ".mid", f.Bytes);
+  for (const TAudioFile& f : MakeSongs()) WriteStringToFile(music + f.Name + ".mid", f.Bytes);
 }
 
 void WriteDemoGame(const std::string& dir) {
@@ -62,8 +63,8 @@ void WriteDemoGame(const std::string& dir) {
   WriteDemoDatabase(game);
   WriteDemoMaps(game);
   // The game needs the runtime package for its stock assets, so it is not a full package.
-  WriteFileAtomically(game + "Kestrel.ini",
-                      "[Kestrel]\r\nGameTitle=Kestrel Demo\r\nFullPackageFlag=0\r\n");
+  WriteStringToFile(game + "Kestrel.ini",
+                    "[Kestrel]\r\nGameTitle=Kestrel Demo\r\nFullPackageFlag=0\r\n");
 }
 
 }  // namespace demo

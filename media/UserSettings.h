@@ -3,10 +3,6 @@
 // per-user store that stands in for the registry (an ini file under $XDG_CONFIG_HOME).
 #include <string>
 
-// Writes Data to FileName through a temporary file in the same folder, flushed and renamed over
-// the old file, so that a failed write leaves the old file whole. Gives false on failure.
-bool ReplaceFileContents(const std::string& FileName, const std::string& Data);
-
 // The value of Key in Section of an ini file, or Default when the file, the section or the key is
 // missing. Section and key names ignore ASCII case; blanks around the value and one pair of
 // surrounding quotes are removed. The empty section is the part before the first section header.

@@ -1,4 +1,4 @@
-#include "platform/MsAdpcm.h"
+#include "media/MsAdpcm.h"
 
 #include <algorithm>
 #include <limits>

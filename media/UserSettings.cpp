@@ -1,4 +1,4 @@
-#include "platform/UserSettings.h"
+#include "media/UserSettings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "media/FileUtils.h"
 
 namespace {
 
@@ -72,40 +74,6 @@ std::string ConfigHome() {
 }
 
 }  // namespace
-
-bool ReplaceFileContents(const std::string& FileName, const std::string& Data) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(FileName);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string temp = FileName + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  const char* p = Data.data();
-  size_t left = Data.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  // A new file gets the usual permissions, an existing one keeps its own.
-  struct stat st;
-  if (stat(FileName.c_str(), &st) == 0)
-    fchmod(fd, st.st_mode & 07777);
-  else
-    fchmod(fd, 0644);
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), FileName.c_str()) != 0) ok = false;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
 
 std::string ReadIniString(const std::string& FileName, const std::string& Section,
                           const std::string& Key, const std::string& Default) {
