@@ -87,10 +87,7 @@ void DdeTerminate() {
   Engine.OkFlag = true;
 }
 
-struct TDdeCommand {
-  const char* Word;
-  void (*Run)();
-};
+using TDdeCommand = TSubCommand<>;
 
 constexpr TDdeCommand kDdeRows[] = {
     {"LINK", DdeWithItemAndData},

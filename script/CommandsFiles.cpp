@@ -211,10 +211,7 @@ void SetAttributesOf(const std::vector<std::string>& files) {
   SetAttributes(files, NextParameter());
 }
 
-struct TFileCommand {
-  const char* Word;
-  void (*Run)(const std::vector<std::string>& files);
-};
+using TFileCommand = TSubCommand<const std::vector<std::string>&>;
 
 constexpr TFileCommand kFileRows[] = {
     {"COPY", CopyFiles},  {"RENAME", RenameFiles},      {"DELETE", DeleteFiles},
@@ -253,10 +250,7 @@ void RenameFolder(const std::string& name) {
                   RunFileOperation(TFileOp::Move, {folder}, newName, options);
 }
 
-struct TDirectoryCommand {
-  const char* Word;
-  void (*Run)(const std::string& name);
-};
+using TDirectoryCommand = TSubCommand<const std::string&>;
 
 constexpr TDirectoryCommand kDirectoryRows[] = {
     {"CREATE", CreateFolder},
@@ -339,10 +333,7 @@ void WriteBinFile(int number) {
   Engine.OkFlag = file->Write(bytes);
 }
 
-struct TBinFileCommand {
-  const char* Word;
-  void (*Run)(int number);
-};
+using TBinFileCommand = TSubCommand<int>;
 
 constexpr TBinFileCommand kBinFileRows[] = {
     {"OPEN", OpenBinFile},

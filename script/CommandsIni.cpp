@@ -38,10 +38,7 @@ void CloseIniFile() {
   Engine.Settings.IniFile.clear();
 }
 
-struct TIniFileCommand {
-  const char* Word;
-  void (*Run)();
-};
+using TIniFileCommand = TSubCommand<>;
 
 constexpr TIniFileCommand kIniFileRows[] = {
     {"OPEN", OpenIniFile},

@@ -287,10 +287,7 @@ void SetClipboard() {
   if (Engine.ErrorCode == 0) Engine.OkFlag = ScriptClipboard().SetAsText(text);
 }
 
-struct TClipboardCommand {
-  const char* Word;
-  void (*Run)();
-};
+using TClipboardCommand = TSubCommand<>;
 
 constexpr TClipboardCommand kClipboardRows[] = {
     {"CLEAR", ClearClipboard},

@@ -92,10 +92,7 @@ void FontDialogExtended() {
   Engine.Settings.FontDialogFlags |= 1u << kExtendedFontResult;
 }
 
-struct TFontDialogCommand {
-  const char* Word;
-  void (*Run)();
-};
+using TFontDialogCommand = TSubCommand<>;
 
 constexpr TFontDialogCommand kFontDialogRows[] = {
     {"NORMAL", FontDialogNormal},
@@ -164,10 +161,7 @@ void RegistryBufferOption() {
   Engine.Settings.RegistryBuffer = std::clamp(ParamToIntDef(NextParameter(), 256), 1, 1 << 20);
 }
 
-struct TOptionCommand {
-  const char* Word;
-  void (*Run)();
-};
+using TOptionCommand = TSubCommand<>;
 
 constexpr TOptionCommand kOptionRows[] = {
     {"FILENAME", FileNameOption},           {"SLEEPTIME", SleepTimeOption},

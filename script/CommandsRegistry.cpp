@@ -101,10 +101,7 @@ void DeleteValue(const TRegistryPlace& place, const std::string& name) {
                                : RegistryDeleteValue(place.Root, place.Key, name);
 }
 
-struct TRegistryCommand {
-  const char* Word;
-  void (*Run)(const TRegistryPlace& place, const std::string& name);
-};
+using TRegistryCommand = TSubCommand<const TRegistryPlace&, const std::string&>;
 
 constexpr TRegistryCommand kRegistryRows[] = {{"WRITE", WriteValue}, {"DELETE", DeleteValue}};
 constexpr auto kRegistryCommands = KeywordTable("WRITEDELETE", kRegistryRows);

@@ -158,10 +158,7 @@ void StopTimer(size_t index) {
   t.Paused = false;
 }
 
-struct TTimerCommand {
-  const char* Word;
-  void (*Run)(size_t index);
-};
+using TTimerCommand = TSubCommand<size_t>;
 
 // ASSIGN stands in the keyword string but does nothing: it is answered like an unknown word.
 constexpr TTimerCommand kTimerRows[] = {

@@ -37,6 +37,13 @@ struct TKeywordTable {
   const Row* Find(std::string_view word) const { return At(FindKeyword(word, Keywords)); }
 };
 
+// A row whose word runs a handler with the given arguments, the row of most sub-command tables.
+template <typename... Args>
+struct TSubCommand {
+  const char* Word;
+  void (*Run)(Args...);
+};
+
 // A table whose rows are only words (the word is all that matters to the command).
 struct TKeywordRow {
   const char* Word;
