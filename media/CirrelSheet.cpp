@@ -15,7 +15,9 @@
 
 TCirrelColorControl::TCirrelColorControl(TCirrelSheet* Sheet) : Sheet_(Sheet) {}
 
-void TCirrelColorControl::Reset(bool Update) { SetAll(100, 100, 100, 100, 0, 0, 0, 0, Update); }
+void TCirrelColorControl::Reset(bool Update) {
+  SetAll(100, 100, 100, 100, 0, 0, 0, 0, Update);
+}
 
 void TCirrelColorControl::SetTone(int Red, int Green, int Blue, int Saturation, bool Update) {
   SetAll(Red, Green, Blue, Saturation, FlashRed_, FlashGreen_, FlashBlue_, FlashLevel_, Update);
@@ -79,7 +81,9 @@ void TCirrelSheet::SetPaletteColor(int Index, uint8_t Red, uint8_t Green, uint8_
 
 namespace {
 
-int Clamp(int Value, int Low, int High) { return std::max(Low, std::min(Value, High)); }
+int Clamp(int Value, int Low, int High) {
+  return std::max(Low, std::min(Value, High));
+}
 
 // A channel c of maximum m moved towards m (Level > 100) or towards 0 (Level < 100).
 int ScaleChannel(int c, int Level, int Max) {
@@ -141,7 +145,9 @@ void TCirrelSheet::UpdateColors() {
 
 namespace {
 
-uint8_t RoundToByte(double v) { return static_cast<uint8_t>(Clamp(static_cast<int>(std::nearbyint(v)), 0, 255)); }
+uint8_t RoundToByte(double v) {
+  return static_cast<uint8_t>(Clamp(static_cast<int>(std::nearbyint(v)), 0, 255));
+}
 
 }  // namespace
 
@@ -176,12 +182,36 @@ void TCirrelSheet::RotateHue(int Degrees) {
       const double low = v - c;
       double nr, ng, nb;
       switch (sector) {
-        case 0: nr = v; ng = low + m; nb = low; break;
-        case 1: nr = v - m; ng = v; nb = low; break;
-        case 2: nr = low; ng = v; nb = low + m; break;
-        case 3: nr = low; ng = v - m; nb = v; break;
-        case 4: nr = low + m; ng = low; nb = v; break;
-        default: nr = v; ng = low; nb = v - m; break;
+        case 0:
+          nr = v;
+          ng = low + m;
+          nb = low;
+          break;
+        case 1:
+          nr = v - m;
+          ng = v;
+          nb = low;
+          break;
+        case 2:
+          nr = low;
+          ng = v;
+          nb = low + m;
+          break;
+        case 3:
+          nr = low;
+          ng = v - m;
+          nb = v;
+          break;
+        case 4:
+          nr = low + m;
+          ng = low;
+          nb = v;
+          break;
+        default:
+          nr = v;
+          ng = low;
+          nb = v - m;
+          break;
       }
       Palette[i].Red = RoundToByte(nr);
       Palette[i].Green = RoundToByte(ng);
@@ -225,8 +255,7 @@ void TCirrelSheet::LoadFromFile(const std::string& FileName, bool RaiseErrors) {
 void TCirrelSheet::LoadFromStream(std::span<const uint8_t> Data, bool Xyz, bool RaiseErrors) {
   Clear();
   try {
-    std::istringstream stream(
-        std::string(reinterpret_cast<const char*>(Data.data()), Data.size()));
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(Data.data()), Data.size()));
     TBitmap bitmap;
     if (Xyz)
       ReadXyzImage(bitmap, stream);
@@ -299,7 +328,8 @@ void TCirrelSheet::FillRect(const TRect& Area, uint8_t Index) {
   ClipSpan(x, w, Width_);
   ClipSpan(y, h, Height_);
   if (w <= 0 || h <= 0) return;
-  for (int row = y; row < y + h; ++row) std::memset(ScanLine(row) + x, Index, static_cast<size_t>(w));
+  for (int row = y; row < y + h; ++row)
+    std::memset(ScanLine(row) + x, Index, static_cast<size_t>(w));
 }
 
 void TCirrelSheet::Draw(int X, int Y, const TCirrelSheet& Source, const TRect& SrcRect) {
@@ -341,15 +371,21 @@ const TTrigTables& Trig() {
 
 }  // namespace
 
-double TableSin(uint8_t Angle) { return Trig().Sin[Angle]; }
-double TableCos(uint8_t Angle) { return Trig().Cos[Angle]; }
+double TableSin(uint8_t Angle) {
+  return Trig().Sin[Angle];
+}
+double TableCos(uint8_t Angle) {
+  return Trig().Cos[Angle];
+}
 
 // ---------------------------------------------------------------------------------------------
 // Clipping. Sums are taken in 64 bits so that no rectangle, however far out, overflows.
 
 namespace {
 
-int ToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int ToInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 }  // namespace
 

@@ -181,7 +181,8 @@ void ReadBmpImage(TBitmap& Bitmap, std::istream& Stream) {
   if (compression != kBiRgb) {
     std::vector<uint8_t> data;
     uint8_t piece[65536];
-    while (size_t got = in.ReadSome(piece, sizeof(piece))) data.insert(data.end(), piece, piece + got);
+    while (size_t got = in.ReadSome(piece, sizeof(piece)))
+      data.insert(data.end(), piece, piece + got);
     DecodeRle(Bitmap, data, bottomUp, compression == kBiRle4);
     return;
   }

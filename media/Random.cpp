@@ -25,11 +25,15 @@ int32_t RandomInt(int32_t n) {
   return static_cast<int32_t>((static_cast<uint64_t>(Next()) * static_cast<uint32_t>(n)) >> 32);
 }
 
-void RandomSeed(uint32_t seed) { g_state = seed; }
+void RandomSeed(uint32_t seed) {
+  g_state = seed;
+}
 
 void RandomizeFromClock() {
   auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   g_state = static_cast<uint32_t>(now ^ (now >> 32));
 }
 
-void SetRandomSource(std::function<int32_t(int32_t)> source) { g_source = std::move(source); }
+void SetRandomSource(std::function<int32_t(int32_t)> source) {
+  g_source = std::move(source);
+}

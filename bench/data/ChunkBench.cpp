@@ -21,8 +21,9 @@ std::vector<uint8_t> MakeScript() {
     int n = static_cast<int>(rng() % 7);
     for (int k = 0; k < n; ++k) {
       int kind = static_cast<int>(rng() % 4);
-      line.Params.push_back(kind == 0 ? -1 : kind == 1 ? static_cast<int32_t>(rng() % 100000)
-                                                       : static_cast<int32_t>(rng() % 100));
+      line.Params.push_back(kind == 0   ? -1
+                            : kind == 1 ? static_cast<int32_t>(rng() % 100000)
+                                        : static_cast<int32_t>(rng() % 100));
     }
     list.AddLine(std::move(line));
   }

@@ -40,13 +40,15 @@ class TPerPixel {
       : State_(State), Pixels_(Pixels) {}
   ~TPerPixel() {
     if (State_.iterations() > 0)
-      State_.counters["ns_per_px"] = Nanoseconds_ / (static_cast<double>(State_.iterations()) * Pixels_);
+      State_.counters["ns_per_px"] =
+          Nanoseconds_ / (static_cast<double>(State_.iterations()) * Pixels_);
   }
   template <class F>
   void Time(F&& Pass) {
     auto start = std::chrono::steady_clock::now();
     Pass();
-    Nanoseconds_ += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    Nanoseconds_ +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   }
 
  private:
@@ -76,8 +78,8 @@ void BM_Floor_ColourTableCopy(benchmark::State& State) {
 BENCHMARK(BM_Floor_ColourTableCopy);
 
 template <class Blit>
-void Blitter(benchmark::State& State, bool Transparent, int Opacity, Blit Draw,
-             int Width = kW, int Height = kH) {
+void Blitter(benchmark::State& State, bool Transparent, int Opacity, Blit Draw, int Width = kW,
+             int Height = kH) {
   TCirrelSheet sheet;
   Fill(sheet, Width, Height);
   sheet.Transparent = Transparent;
@@ -92,27 +94,37 @@ void Blitter(benchmark::State& State, bool Transparent, int Opacity, Blit Draw,
 }
 
 void BM_Draw_Opaque(benchmark::State& s) {
-  Blitter(s, false, 255, [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
+  Blitter(s, false, 255,
+          [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
 }
 void BM_Draw_Transparent(benchmark::State& s) {
-  Blitter(s, true, 255, [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
+  Blitter(s, true, 255,
+          [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
 }
 void BM_Draw_Blended(benchmark::State& s) {
-  Blitter(s, false, 128, [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
+  Blitter(s, false, 128,
+          [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
 }
 void BM_Draw_TransparentBlended(benchmark::State& s) {
-  Blitter(s, true, 128, [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
+  Blitter(s, true, 128,
+          [](TCirrelBoard& b, TCirrelSheet& sh) { b.Draw(0, 0, sh, sh.GetBoundsRect()); });
 }
 // A 160x120 sheet stretched over the whole board.
 void BM_StretchDraw_Double(benchmark::State& s) {
-  Blitter(s, true, 255, [](TCirrelBoard& b, TCirrelSheet& sh) {
-    b.StretchDraw(Rect(0, 0, kW, kH), sh, sh.GetBoundsRect());
-  }, kW / 2, kH / 2);
+  Blitter(
+      s, true, 255,
+      [](TCirrelBoard& b, TCirrelSheet& sh) {
+        b.StretchDraw(Rect(0, 0, kW, kH), sh, sh.GetBoundsRect());
+      },
+      kW / 2, kH / 2);
 }
 void BM_ZoomDraw_Double(benchmark::State& s) {
-  Blitter(s, true, 255, [](TCirrelBoard& b, TCirrelSheet& sh) {
-    b.ZoomDraw(kW / 2, kH / 2, sh, sh.GetBoundsRect(), kW / 4, kH / 4, 2.0);
-  }, kW / 2, kH / 2);
+  Blitter(
+      s, true, 255,
+      [](TCirrelBoard& b, TCirrelSheet& sh) {
+        b.ZoomDraw(kW / 2, kH / 2, sh, sh.GetBoundsRect(), kW / 4, kH / 4, 2.0);
+      },
+      kW / 2, kH / 2);
 }
 // The full sheet turned by 37/256 of a turn about the board's centre.
 void BM_RotateDraw(benchmark::State& s) {
@@ -181,8 +193,12 @@ void Decode(benchmark::State& State) {
     });
   }
 }
-void BM_DecodePng(benchmark::State& s) { Decode<false>(s); }
-void BM_DecodeXyz(benchmark::State& s) { Decode<true>(s); }
+void BM_DecodePng(benchmark::State& s) {
+  Decode<false>(s);
+}
+void BM_DecodeXyz(benchmark::State& s) {
+  Decode<true>(s);
+}
 BENCHMARK(BM_DecodePng);
 BENCHMARK(BM_DecodeXyz);
 

@@ -50,7 +50,8 @@ std::vector<uint8_t> Mutate(const std::vector<uint8_t>& seed, std::mt19937& rng)
       case 4:  // erase a range
         if (!out.empty()) {
           size_t a = rng() % out.size();
-          out.erase(out.begin() + a, out.begin() + a + 1 + rng() % std::min<size_t>(out.size() - a, 16));
+          out.erase(out.begin() + a,
+                    out.begin() + a + 1 + rng() % std::min<size_t>(out.size() - a, 16));
         }
         break;
       default:  // insert random bytes
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot open %s\n", argv[i]);
       return 2;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(data.data(), data.size());
   }
   return 0;

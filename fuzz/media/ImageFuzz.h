@@ -26,8 +26,8 @@ inline void CheckDecoded(const TBitmap& Bitmap) {
   sheet.Transparent = true;
   TCirrelBoard board(64, 48);
   board.Draw(-3, -3, sheet, sheet.GetBoundsRect());
-  board.RotateDraw(32, 24, sheet, sheet.GetBoundsRect(), sheet.Width() / 2.0,
-                   sheet.Height() / 2.0, 37, 0.7);
+  board.RotateDraw(32, 24, sheet, sheet.GetBoundsRect(), sheet.Width() / 2.0, sheet.Height() / 2.0,
+                   37, 0.7);
   if (static_cast<int64_t>(Bitmap.Width()) * Bitmap.Height() > 1 << 16) return;
   for (int kind = 0; kind < 2; ++kind) {
     std::ostringstream out;

@@ -9,10 +9,13 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   using namespace media_test;
   TBitmap picture = MakeTestPicture(9, 5);
   seeds->push_back(image_fuzz::Written(picture, false));
-  seeds->push_back(BuildPng(picture, [](int row) { return row % 5; }, 7));
+  seeds->push_back(BuildPng(
+      picture, [](int row) { return row % 5; }, 7));
   TBitmap rgb;
   rgb.SetFormat(TPixelFormat::pf24bit, 4, 3);
   for (int y = 0; y < 3; ++y)
-    for (size_t x = 0; x < rgb.RowBytes(); ++x) rgb.ScanLine(y)[x] = static_cast<uint8_t>(x * 20 + y);
-  seeds->push_back(BuildPng(rgb, [](int row) { return 4 - row; }, 3));
+    for (size_t x = 0; x < rgb.RowBytes(); ++x)
+      rgb.ScanLine(y)[x] = static_cast<uint8_t>(x * 20 + y);
+  seeds->push_back(BuildPng(
+      rgb, [](int row) { return 4 - row; }, 3));
 }

@@ -43,18 +43,18 @@ class TSample : public TCatalogItem {
   explicit TSample(int32_t id = 1) : TCatalogItem(id) { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  std::string Name;                  // 1, omitted when empty
-  std::string Title;                 // 2, always written
-  int32_t Level = 0;                 // 3, save default 0, reset 1
-  uint8_t Enabled = 0;               // 4, flag, save default 1, reset 1
-  double Rate = 0;                   // 5, double, save default 0.5, reset 0.5
-  uint8_t Direction = 0;             // 6, raw byte, reset 2
-  std::array<int16_t, 3> Table{};    // 7, raw 6 bytes, reset 7
-  int32_t Count = 0;                 // 8, count of Items16
-  std::vector<int16_t> Items16;      // 9, buffer of Count x 2 bytes
-  TSubRecord Sub;                    // 10
-  TLeafList Leaves;                  // 11, resets to one record
-  int32_t Twin = 0;                  // 12 and 13 both bind it
+  std::string Name;                // 1, omitted when empty
+  std::string Title;               // 2, always written
+  int32_t Level = 0;               // 3, save default 0, reset 1
+  uint8_t Enabled = 0;             // 4, flag, save default 1, reset 1
+  double Rate = 0;                 // 5, double, save default 0.5, reset 0.5
+  uint8_t Direction = 0;           // 6, raw byte, reset 2
+  std::array<int16_t, 3> Table{};  // 7, raw 6 bytes, reset 7
+  int32_t Count = 0;               // 8, count of Items16
+  std::vector<int16_t> Items16;    // 9, buffer of Count x 2 bytes
+  TSubRecord Sub;                  // 10
+  TLeafList Leaves;                // 11, resets to one record
+  int32_t Twin = 0;                // 12 and 13 both bind it
 };
 
 const TRecordSchema& TSample::Schema() {
@@ -79,15 +79,14 @@ const TRecordSchema& TSample::Schema() {
 
 // The bytes a record at its reset values saves: the always-written chunks, and Level, whose reset
 // value 1 differs from its save default 0.
-const Bytes kResetRecord = {
-    0x02, 0x00,                                // Title, empty but written
-    0x03, 0x01, 0x01,                          // Level
-    0x06, 0x01, 0x02,                          // Direction
-    0x07, 0x06, 7, 0, 7, 0, 7, 0,              // Table
-    0x09, 0x00,                                // Items16, empty
-    0x0A, 0x01, 0x00,                          // Sub: just its end marker
-    0x0B, 0x03, 0x01, 0x01, 0x00,              // Leaves: one record, ID 1, no chunks
-    0x00};
+const Bytes kResetRecord = {0x02, 0x00,                             // Title, empty but written
+                            0x03, 0x01, 0x01,                       // Level
+                            0x06, 0x01, 0x02,                       // Direction
+                            0x07, 0x06, 7,    0,    7,    0, 7, 0,  // Table
+                            0x09, 0x00,                             // Items16, empty
+                            0x0A, 0x01, 0x00,                       // Sub: just its end marker
+                            0x0B, 0x03, 0x01, 0x01, 0x00,  // Leaves: one record, ID 1, no chunks
+                            0x00};
 
 TEST(ChunkedRecord, FieldsAtTheirSaveDefaultsAreNotWritten) {
   TSample s;
@@ -97,8 +96,8 @@ TEST(ChunkedRecord, FieldsAtTheirSaveDefaultsAreNotWritten) {
   EXPECT_EQ(s.SaveToBytes(), kResetRecord);
   s.Level = 0;
   s.Leaves.Clear();
-  EXPECT_EQ(s.SaveToBytes(), (Bytes{0x02, 0x00, 0x06, 0x01, 0x02, 0x07, 0x06, 7, 0, 7, 0, 7, 0,
-                                    0x09, 0x00, 0x0A, 0x01, 0x00, 0x0B, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(s.SaveToBytes(), (Bytes{0x02, 0x00, 0x06, 0x01, 0x02, 0x07, 0x06, 7,    0,    7,   0, 7,
+                                    0,    0x09, 0x00, 0x0A, 0x01, 0x00, 0x0B, 0x01, 0x00, 0x00}));
 }
 
 TEST(ChunkedRecord, ValueEqualToSaveDefaultLoadsBackAsResetValue) {
@@ -189,7 +188,11 @@ TEST(ChunkedRecord, LoadToleratesUnknownAndMisfitChunks) {
       {"raw table of the right length", {0x07, 0x06, 1, 0, 2, 0, 3, 0, 0x00}, 1, 2, 1, ""},
       {"empty integer chunk keeps reset", {0x03, 0x00, 0x01, 0x01, 'x', 0x00}, 1, 2, 7, "x"},
       {"integer shorter than its chunk", {0x03, 0x03, 0x05, 0xEE, 0xEE, 0x00}, 5, 2, 7, ""},
-      {"flag of the wrong length keeps reset", {0x04, 0x02, 0, 0, 0x06, 0x01, 0x01, 0x00}, 1, 1, 7,
+      {"flag of the wrong length keeps reset",
+       {0x04, 0x02, 0, 0, 0x06, 0x01, 0x01, 0x00},
+       1,
+       1,
+       7,
        ""},
   };
   for (const auto& c : cases) {
@@ -276,8 +279,7 @@ TEST(ChunkedRecord, JsonWithAWrongFieldIsRefused) {
   EXPECT_THROW(RecordFromJson(s, TJson::parse(R"({"Direction": 256})")), Exception);
   EXPECT_THROW(RecordFromJson(s, TJson::parse(R"({"Table": [1, 2]})")), Exception);
   EXPECT_THROW(RecordFromJson(s, TJson::parse(R"({"Name": "\u3042"})")), Exception);
-  EXPECT_THROW(RecordFromJson(s, TJson::parse(R"({"Leaves": [{"ID": 1}, {"ID": 1}]})")),
-               Exception);
+  EXPECT_THROW(RecordFromJson(s, TJson::parse(R"({"Leaves": [{"ID": 1}, {"ID": 1}]})")), Exception);
 }
 
 TEST(ChunkedRecord, LoadMatchesCountsToTheirBuffers) {

@@ -21,9 +21,9 @@ TEST(GamedataTool, EncodeAndDecodeInt) {
 }
 
 TEST(GamedataTool, BadArgumentsAreUsageErrors) {
-  for (const char* args : {"encode-int", "encode-int x1", "encode-int 99999999999",
-                           "decode-int 8", "decode-int zz", "decode-int 81", "decode-int 0000",
-                           "no-such-command"}) {
+  for (const char* args :
+       {"encode-int", "encode-int x1", "encode-int 99999999999", "decode-int 8", "decode-int zz",
+        "decode-int 81", "decode-int 0000", "no-such-command"}) {
     SCOPED_TRACE(args);
     CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " " + args + " 2>/dev/null");
     EXPECT_NE(r.Status, 0);

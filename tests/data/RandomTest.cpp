@@ -24,7 +24,10 @@ TEST(Random, SameSeedSameDrawsAndEveryDrawInRange) {
 
 TEST(Random, InjectedSourceScriptsTheDraws) {
   int calls = 0;
-  SetRandomSource([&](int32_t n) { ++calls; return n - 1; });
+  SetRandomSource([&](int32_t n) {
+    ++calls;
+    return n - 1;
+  });
   EXPECT_EQ(RandomInt(10), 9);
   EXPECT_EQ(RandomInt(0), 0);  // never asks the source for an empty range
   EXPECT_EQ(calls, 1);

@@ -78,9 +78,9 @@ TEST(LengthPrefixedString, RoundTripsBytes) {
 
 TEST(LengthPrefixedString, LengthPastTheEndIsRefusedBeforeAllocating) {
   const std::vector<std::vector<uint8_t>> bad = {
-      {0x05, 'a', 'b'},                          // 5 bytes announced, 2 present
-      {0x8F, 0xFF, 0xFF, 0xFF, 0x7F},            // -1
-      {0x87, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},       // 2 GB
+      {0x05, 'a', 'b'},                     // 5 bytes announced, 2 present
+      {0x8F, 0xFF, 0xFF, 0xFF, 0x7F},       // -1
+      {0x87, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},  // 2 GB
   };
   for (const auto& b : bad) {
     TReader r(b);

@@ -41,6 +41,8 @@ inline double ToneHz(const std::vector<float>& s, int channel, int rate) {
   return double(crossings - 1) * rate / (last - first);
 }
 
-inline double Db(double ratio) { return 20.0 * std::log10(ratio); }
+inline double Db(double ratio) {
+  return 20.0 * std::log10(ratio);
+}
 
 }  // namespace audio_signal

@@ -15,14 +15,17 @@ using namespace media_test;
 
 namespace {
 
-uint16_t Rgb565(int R, int G, int B) { return static_cast<uint16_t>((R << 11) | (G << 5) | B); }
+uint16_t Rgb565(int R, int G, int B) {
+  return static_cast<uint16_t>((R << 11) | (G << 5) | B);
+}
 
 // A sheet whose index i (below 32) has the colour value i on the board: palette (0, 0, 8i).
 void MakeSheet(TCirrelSheet& Sheet, int Width, int Height) {
   Sheet.SetSize(Width, Height);
   for (int i = 0; i < 32; ++i) Sheet.SetPaletteColor(i, 0, 0, static_cast<uint8_t>(i * 8));
   for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) Sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x + 3 * y) % 31);
+    for (int x = 0; x < Width; ++x)
+      Sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x + 3 * y) % 31);
   Sheet.UpdateColors();
 }
 
@@ -39,7 +42,9 @@ bool SameBoard(const TCirrelBoard& A, const TCirrelBoard& B) {
   return std::equal(A.GetBits(), A.GetBits() + A.Width() * A.Height(), B.GetBits());
 }
 
-uint16_t At(const TCirrelBoard& Board, int X, int Y) { return Board.ScanLine(Y)[X]; }
+uint16_t At(const TCirrelBoard& Board, int X, int Y) {
+  return Board.ScanLine(Y)[X];
+}
 
 }  // namespace
 
@@ -75,8 +80,8 @@ TEST(Board, PixelRule) {
   EXPECT_EQ(At(board, 1, 0), before);
 
   // Each channel weighs (O + 1) against (256 - O): a table of colours and opacities.
-  const uint16_t colours[] = {0x0000, 0xFFFF, Rgb565(31, 0, 16), Rgb565(0, 63, 8), Rgb565(17, 33, 1),
-                              Rgb565(1, 1, 30)};
+  const uint16_t colours[] = {
+      0x0000, 0xFFFF, Rgb565(31, 0, 16), Rgb565(0, 63, 8), Rgb565(17, 33, 1), Rgb565(1, 1, 30)};
   for (int opacity : {1, 64, 128, 200, 254}) {
     for (uint16_t c : colours) {
       for (uint16_t d : colours) {
@@ -85,7 +90,9 @@ TEST(Board, PixelRule) {
         board.ScanLine(0)[2] = d;
         board.Draw(2, 0, sheet, sheet.GetBoundsRect());
         auto mix = [&](int shift, int mask) {
-          return ((((c >> shift) & mask) * (opacity + 1) + ((d >> shift) & mask) * (256 - opacity)) / 256);
+          return (
+              (((c >> shift) & mask) * (opacity + 1) + ((d >> shift) & mask) * (256 - opacity)) /
+              256);
         };
         EXPECT_EQ(At(board, 2, 0), Rgb565(mix(11, 31), mix(5, 63), mix(0, 31)))
             << "opacity " << opacity << " c " << c << " d " << d;
@@ -164,12 +171,14 @@ TEST(Board, StretchDraw) {
   TCirrelBoard board(20, 16);
   board.StretchDraw(Rect(0, 0, 20, 16), sheet, Rect(0, 0, 10, 8));
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 20; ++x) ASSERT_EQ(At(board, x, y), sheet.ScanLine(y / 2)[x / 2]) << x << "," << y;
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(At(board, x, y), sheet.ScanLine(y / 2)[x / 2]) << x << "," << y;
   // Clipped at the board's left and top: the picture does not shift.
   TCirrelBoard clipped(20, 16);
   clipped.StretchDraw(Rect(-5, -3, 15, 13), sheet, Rect(0, 0, 10, 8));
   for (int y = 0; y < 13; ++y)
-    for (int x = 0; x < 15; ++x) ASSERT_EQ(At(clipped, x, y), sheet.ScanLine((y + 3) / 2)[(x + 5) / 2]);
+    for (int x = 0; x < 15; ++x)
+      ASSERT_EQ(At(clipped, x, y), sheet.ScanLine((y + 3) / 2)[(x + 5) / 2]);
   EXPECT_EQ(At(clipped, 15, 0), 0);
   // Half the size: every other pixel.
   board.Clear();
@@ -331,9 +340,21 @@ TEST(Board, BlittersClipWhateverTheyAreGiven) {
   sheet.Transparent = true;
   TCirrelBoard board(31, 17);
   std::mt19937 rng(7);
-  const int far[] = {INT_MIN, INT_MIN / 2, -100000, -40, -13, -1, 0, 1, 6, 13, 31, 100000, INT_MAX / 2, INT_MAX};
-  const double zooms[] = {-1, 0, 1e-300, 1e-9, 0.01, 0.5, 1, 1.5, 3, 1e6, 1e300,
-                          std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  const int far[] = {INT_MIN, INT_MIN / 2, -100000, -40, -13,    -1,          0,
+                     1,       6,           13,      31,  100000, INT_MAX / 2, INT_MAX};
+  const double zooms[] = {-1,
+                          0,
+                          1e-300,
+                          1e-9,
+                          0.01,
+                          0.5,
+                          1,
+                          1.5,
+                          3,
+                          1e6,
+                          1e300,
+                          std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
   auto pick = [&](const auto& values) { return values[rng() % std::size(values)]; };
   auto small = [&]() { return static_cast<int>(rng() % 60) - 20; };
   auto coord = [&]() { return rng() % 3 == 0 ? pick(far) : small(); };
@@ -346,8 +367,8 @@ TEST(Board, BlittersClipWhateverTheyAreGiven) {
     double x = coord(), y = coord(), ox = small(), oy = small();
     board.ZoomDraw(x, y, sheet, src, ox, oy, pick(zooms));
     board.RotateDraw(x, y, sheet, src, ox, oy, static_cast<uint8_t>(rng()), pick(zooms));
-    board.WaveDraw(coord(), coord(), sheet, src, ox, oy, coord(), small(), static_cast<uint8_t>(rng()),
-                   pick(zooms));
+    board.WaveDraw(coord(), coord(), sheet, src, ox, oy, coord(), small(),
+                   static_cast<uint8_t>(rng()), pick(zooms));
     board.DrawBoard(coord(), coord(), board, src);
     board.FillRect(dest, RGB(1, 2, 3));
   }

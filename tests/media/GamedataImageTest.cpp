@@ -30,15 +30,18 @@ TEST(GamedataImage, OnePictureInEveryFormatPrintsTheSameLine) {
   TempDir dir;
   const TBitmap picture = MakeTestPicture(37, 23);
   Save(dir / "one.png", [&](std::ostream& o) { WritePngImage(picture, o); });
-  WriteBytes(dir / "tiny.png", BuildPng(picture, [](int row) { return row % 5; }, 4));
+  WriteBytes(dir / "tiny.png", BuildPng(
+                                   picture, [](int row) { return row % 5; }, 4));
   Save(dir / "pic.xyz", [&](std::ostream& o) { WriteXyzImage(picture, o); });
   WriteBytes(dir / "pic.bmp", BuildBmp(37, 23, {}, picture.Palette, PackedRows(picture, 8, false)));
 
   Bytes palette = PlteData(picture), indices;
-  for (int y = 0; y < 23; ++y) indices.insert(indices.end(), picture.ScanLine(y), picture.ScanLine(y) + 37);
+  for (int y = 0; y < 23; ++y)
+    indices.insert(indices.end(), picture.ScanLine(y), picture.ScanLine(y) + 37);
   char expected[128];
-  std::snprintf(expected, sizeof(expected), "width=37 height=23 palette_crc32=%08lX pixels_crc32=%08lX\n",
-                crc32(0, palette.data(), 768), crc32(0, indices.data(), static_cast<uInt>(indices.size())));
+  std::snprintf(
+      expected, sizeof(expected), "width=37 height=23 palette_crc32=%08lX pixels_crc32=%08lX\n",
+      crc32(0, palette.data(), 768), crc32(0, indices.data(), static_cast<uInt>(indices.size())));
   for (const char* name : {"one.png", "tiny.png", "pic.xyz", "pic.bmp"}) {
     CommandResult r = Image(dir / name);
     EXPECT_EQ(r.Status, 0) << name;

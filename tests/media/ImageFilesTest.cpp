@@ -70,16 +70,19 @@ TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
   rle.Compression = 1;
   const std::vector<Case> cases = {
       {"our PNG writer", Encoded([&](std::ostream& o) { WritePngImage(picture, o); })},
-      {"PNG, one IDAT, every filter", BuildPng(picture, [](int row) { return row % 5; }, 1 << 20)},
-      {"PNG, 5-byte IDATs, every filter", BuildPng(picture, [](int row) { return (row * 3) % 5; }, 5)},
-      {"PNG, 1-byte IDATs, Paeth", BuildPng(picture, [](int) { return 4; }, 1)},
+      {"PNG, one IDAT, every filter", BuildPng(
+                                          picture, [](int row) { return row % 5; }, 1 << 20)},
+      {"PNG, 5-byte IDATs, every filter", BuildPng(
+                                              picture, [](int row) { return (row * 3) % 5; }, 5)},
+      {"PNG, 1-byte IDATs, Paeth", BuildPng(
+                                       picture, [](int) { return 4; }, 1)},
       {"our XYZ1 writer", Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); })},
       {"BMP bottom-up", BuildBmp(picture.Width(), picture.Height(), {}, picture.Palette,
                                  PackedRows(picture, 8, false))},
       {"BMP top-down", BuildBmp(picture.Width(), picture.Height(), topDown, picture.Palette,
                                 PackedRows(picture, 8, true))},
-      {"BMP run-length coded", BuildBmp(picture.Width(), picture.Height(), rle, picture.Palette,
-                                        Rle8Rows(picture))},
+      {"BMP run-length coded",
+       BuildBmp(picture.Width(), picture.Height(), rle, picture.Palette, Rle8Rows(picture))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,9 +113,11 @@ TEST(ImageFiles, TruecolourPngKeepsBlueGreenRedRows) {
   TBitmap rgb;
   rgb.SetFormat(TPixelFormat::pf24bit, 9, 4);
   for (int y = 0; y < 4; ++y)
-    for (size_t x = 0; x < rgb.RowBytes(); ++x) rgb.ScanLine(y)[x] = static_cast<uint8_t>(x * 11 + y * 50);
+    for (size_t x = 0; x < rgb.RowBytes(); ++x)
+      rgb.ScanLine(y)[x] = static_cast<uint8_t>(x * 11 + y * 50);
   Bytes ours = Encoded([&](std::ostream& o) { WritePngImage(rgb, o); });
-  Bytes filtered = BuildPng(rgb, [](int row) { return row % 5; }, 3);
+  Bytes filtered = BuildPng(
+      rgb, [](int row) { return row % 5; }, 3);
   EXPECT_TRUE(SamePicture(Decode(ours), rgb));
   EXPECT_TRUE(SamePicture(Decode(filtered), rgb));
   // The sheet takes indexed pictures only.
@@ -138,7 +143,8 @@ TEST(ImageFiles, PngWriterChunking) {
   noise.SetFormat(TPixelFormat::pf8bit, 400, 400);
   uint32_t seed = 1;
   for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 400; ++x) noise.ScanLine(y)[x] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+    for (int x = 0; x < 400; ++x)
+      noise.ScanLine(y)[x] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
   Bytes big = Encoded([&](std::ostream& o) { WritePngImage(noise, o); });
   std::vector<uint32_t> sizes;
   ASSERT_GE(CountChunks(big, "IDAT", &sizes), 3);
@@ -271,40 +277,88 @@ TEST(ImageFiles, MalformedPngIsRefused) {
       {"IHDR of 14 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", ihdr14); }), invalid},
       {"width 0", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(0, 4, 8, 3)); }), invalid},
       {"height 0", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(4, 0, 8, 3)); }), invalid},
-      {"absurd size", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(100000, 100000, 8, 2)); }), invalid},
-      {"size past 31 bits", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(0x80000000u, 1, 8, 3)); }), invalid},
-      {"IDAT before IHDR", png([&](Bytes& b) { AppendChunk(b, "IDAT", z); good(b); }), invalid},
-      {"PLTE before IHDR", png([&](Bytes& b) { AppendChunk(b, "PLTE", PlteData(picture)); good(b); }), invalid},
-      {"second IHDR", png([&](Bytes& b) { good(b); AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3)); }), invalid},
-      {"PLTE of 769 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3)); AppendChunk(b, "PLTE", bigPalette); }), invalid},
+      {"absurd size",
+       png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(100000, 100000, 8, 2)); }), invalid},
+      {"size past 31 bits",
+       png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(0x80000000u, 1, 8, 3)); }), invalid},
+      {"IDAT before IHDR", png([&](Bytes& b) {
+         AppendChunk(b, "IDAT", z);
+         good(b);
+       }),
+       invalid},
+      {"PLTE before IHDR", png([&](Bytes& b) {
+         AppendChunk(b, "PLTE", PlteData(picture));
+         good(b);
+       }),
+       invalid},
+      {"second IHDR", png([&](Bytes& b) {
+         good(b);
+         AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3));
+       }),
+       invalid},
+      {"PLTE of 769 bytes", png([&](Bytes& b) {
+         AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3));
+         AppendChunk(b, "PLTE", bigPalette);
+       }),
+       invalid},
       // An end before any header leaves no picture, which is reported as an invalid bitmap.
-      {"IEND before IHDR", png([&](Bytes& b) { AppendChunk(b, "IEND", {}); }), "Image Bitmap non valide."},
-      {"IEND with data", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", z); AppendChunk(b, "IEND", {0}); }), invalid},
+      {"IEND before IHDR", png([&](Bytes& b) { AppendChunk(b, "IEND", {}); }),
+       "Image Bitmap non valide."},
+      {"IEND with data", png([&](Bytes& b) {
+         good(b);
+         AppendChunk(b, "IDAT", z);
+         AppendChunk(b, "IEND", {0});
+       }),
+       invalid},
       {"chunk inside a row", png([&](Bytes& b) {
          good(b);
          AppendChunk(b, "IDAT", Bytes(stored.begin(), stored.begin() + 20));
          AppendChunk(b, "tEXt", {'x'});
          AppendChunk(b, "IDAT", Bytes(stored.begin() + 20, stored.end()));
          AppendChunk(b, "IEND", {});
-       }), invalid},
-      {"end inside a row", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", Bytes(stored.begin(), stored.begin() + 20)); AppendChunk(b, "IEND", {}); }), invalid},
-      {"not a zlib stream", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", corrupt); AppendChunk(b, "IEND", {}); }), invalid},
-      {"corrupt deflate data", png([&](Bytes& b) { good(b); AppendChunk(b, "IDAT", badDeflate); AppendChunk(b, "IEND", {}); }), invalid},
+       }),
+       invalid},
+      {"end inside a row", png([&](Bytes& b) {
+         good(b);
+         AppendChunk(b, "IDAT", Bytes(stored.begin(), stored.begin() + 20));
+         AppendChunk(b, "IEND", {});
+       }),
+       invalid},
+      {"not a zlib stream", png([&](Bytes& b) {
+         good(b);
+         AppendChunk(b, "IDAT", corrupt);
+         AppendChunk(b, "IEND", {});
+       }),
+       invalid},
+      {"corrupt deflate data", png([&](Bytes& b) {
+         good(b);
+         AppendChunk(b, "IDAT", badDeflate);
+         AppendChunk(b, "IEND", {});
+       }),
+       invalid},
       {"zlib stream shorter than the image", png([&](Bytes& b) {
          good(b);
          AppendChunk(b, "IDAT", Deflate(Bytes(10, 0)));
          AppendChunk(b, "IEND", {});
-       }), invalid},
+       }),
+       invalid},
       {"no IEND", Bytes(whole.begin(), whole.end() - 12), invalid},
       {"cut inside a chunk", Bytes(whole.begin(), whole.begin() + 60), invalid},
       {"chunk length past the end", lengthPastEnd, invalid},
-      {"greyscale", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 0)); }), unsupported},
-      {"grey and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 4)); }), unsupported},
-      {"truecolour and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 6)); }), unsupported},
-      {"16-bit truecolour", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 16, 2)); }), unsupported},
-      {"1-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 1, 3)); }), unsupported},
-      {"4-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 4, 3)); }), unsupported},
-      {"interlaced", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3, 1)); }), unsupported},
+      {"greyscale", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 0)); }),
+       unsupported},
+      {"grey and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 4)); }),
+       unsupported},
+      {"truecolour and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 6)); }),
+       unsupported},
+      {"16-bit truecolour", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 16, 2)); }),
+       unsupported},
+      {"1-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 1, 3)); }),
+       unsupported},
+      {"4-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 4, 3)); }),
+       unsupported},
+      {"interlaced", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3, 1)); }),
+       unsupported},
   };
   EXPECT_EQ(DecodeError(whole), "");
   for (const Case& c : cases) EXPECT_EQ(DecodeError(c.file), c.message) << c.name;
@@ -318,7 +372,8 @@ TEST(ImageFiles, Xyz) {
   EXPECT_EQ(xyz[6] | (xyz[7] << 8), 9);
   // The payload is one zlib stream at the default level: the same bytes zlib gives for it.
   Bytes payload = PlteData(picture);
-  for (int y = 0; y < 9; ++y) payload.insert(payload.end(), picture.ScanLine(y), picture.ScanLine(y) + 13);
+  for (int y = 0; y < 9; ++y)
+    payload.insert(payload.end(), picture.ScanLine(y), picture.ScanLine(y) + 13);
   EXPECT_EQ(Bytes(xyz.begin() + 8, xyz.end()), Deflate(payload));
 
   // Data cut short loads with the missing pixels as index 0.
@@ -373,10 +428,10 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
   // outside it; what they do not reach stays 0.
   BmpLayout rle;
   rle.Compression = 1;
-  Bytes codes = {200, 7,  0, 0,            // a run longer than the row, end of line
-                 0,   2,  3, 1,            // move 3 right, 1 up
-                 2,   9,  0, 2, 100, 100,  // two pixels, then a move far outside
-                 5,   4,  0, 1};
+  Bytes codes = {200, 7, 0, 0,            // a run longer than the row, end of line
+                 0,   2, 3, 1,            // move 3 right, 1 up
+                 2,   9, 0, 2, 100, 100,  // two pixels, then a move far outside
+                 5,   4, 0, 1};
   TBitmap decoded = Decode(bmp(rle, codes));
   for (int x = 0; x < 10; ++x) EXPECT_EQ(decoded.ScanLine(5)[x], 7);
   EXPECT_EQ(decoded.ScanLine(3)[3], 9);
@@ -492,9 +547,11 @@ TEST(ImageFiles, IndependentWriter) {
   for (int y = 0; y < picture.Height(); ++y)
     raw.insert(raw.end(), picture.ScanLine(y), picture.ScanLine(y) + picture.Width());
   for (int i = 0; i < 256; ++i)
-    raw.insert(raw.end(), {picture.Palette[i].Blue, picture.Palette[i].Green, picture.Palette[i].Red, 0xFF});
+    raw.insert(raw.end(),
+               {picture.Palette[i].Blue, picture.Palette[i].Green, picture.Palette[i].Red, 0xFF});
   WriteBytes(dir / "in.raw", raw);
-  const std::string input = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt pal8 -s 29x17 -i " + (dir / "in.raw");
+  const std::string input =
+      "ffmpeg -loglevel error -y -f rawvideo -pix_fmt pal8 -s 29x17 -i " + (dir / "in.raw");
   struct Case {
     const char* file;
     const char* options;
@@ -556,8 +613,9 @@ TEST(ImageFiles, IndependentReader) {
     WriteBytes(dir / c.file, Encoded([&](std::ostream& o) { WritePngImage(p, o); }));
     // The independent reader checks every chunk's CRC and gives red, green, blue bytes.
     const std::string raw = dir / (std::string(c.file) + ".rgb");
-    ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -err_detect crccheck+explode -i " + (dir / c.file) +
-                           " -f rawvideo -pix_fmt rgb24 " + raw).c_str()),
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -err_detect crccheck+explode -i " +
+                           (dir / c.file) + " -f rawvideo -pix_fmt rgb24 " + raw)
+                              .c_str()),
               0);
     Bytes expected;
     for (int y = 0; y < p.Height(); ++y)

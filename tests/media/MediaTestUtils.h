@@ -95,7 +95,9 @@ inline void AppendChunk(Bytes& Out, const std::string& Type, const Bytes& Data) 
   PutBE32(Out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-inline Bytes PngSignature() { return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}; }
+inline Bytes PngSignature() {
+  return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+}
 
 inline Bytes IhdrData(uint32_t Width, uint32_t Height, uint8_t Depth, uint8_t ColorType,
                       uint8_t Interlace = 0) {
@@ -108,7 +110,8 @@ inline Bytes IhdrData(uint32_t Width, uint32_t Height, uint8_t Depth, uint8_t Co
 
 inline Bytes PlteData(const TBitmap& B, int Entries = 256) {
   Bytes d;
-  for (int i = 0; i < Entries; ++i) d.insert(d.end(), {B.Palette[i].Red, B.Palette[i].Green, B.Palette[i].Blue});
+  for (int i = 0; i < Entries; ++i)
+    d.insert(d.end(), {B.Palette[i].Red, B.Palette[i].Green, B.Palette[i].Blue});
   return d;
 }
 
@@ -134,7 +137,11 @@ Bytes FilteredRows(const TBitmap& B, F FilterOf) {
       int a = x >= static_cast<size_t>(bpp) ? raw[x - bpp] : 0;
       int b = prior[x];
       int c = x >= static_cast<size_t>(bpp) ? prior[x - bpp] : 0;
-      int predictor = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? Paeth(a, b, c) : 0;
+      int predictor = type == 1   ? a
+                      : type == 2 ? b
+                      : type == 3 ? (a + b) / 2
+                      : type == 4 ? Paeth(a, b, c)
+                                  : 0;
       out.push_back(static_cast<uint8_t>(raw[x] - predictor));
     }
     prior = raw;

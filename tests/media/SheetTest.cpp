@@ -16,7 +16,9 @@ struct Rgb565 {
   friend bool operator==(const Rgb565&, const Rgb565&) = default;
 };
 
-Rgb565 Split(uint16_t c) { return {c >> 11, (c >> 5) & 63, c & 31}; }
+Rgb565 Split(uint16_t c) {
+  return {c >> 11, (c >> 5) & 63, c & 31};
+}
 
 std::ostream& operator<<(std::ostream& o, const Rgb565& c) {
   return o << "(" << c.R << "," << c.G << "," << c.B << ")";
@@ -49,26 +51,103 @@ TEST(SheetColors, ToneSaturationFlashAndBrightness) {
   };
   const std::vector<Case> cases = {
       // White stays (31, 62, 31) at saturation 0: gray = (93 + 189 + 31) div 10 = 31.
-      {"saturation 0 of white", 255, 255, 255, [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 0); }, {31, 62, 31}},
+      {"saturation 0 of white",
+       255,
+       255,
+       255,
+       [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 0); },
+       {31, 62, 31}},
       // Pure red: R 31, gray = 93 div 10 = 9, so every channel becomes grey with G twice it.
-      {"saturation 0 of red", 255, 0, 0, [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 0); }, {9, 18, 9}},
+      {"saturation 0 of red",
+       255,
+       0,
+       0,
+       [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 0); },
+       {9, 18, 9}},
       // Saturation 200: R = clamp((0 x R + 100 x (3R - 2 gray)) div 100) with gray 9.
-      {"saturation 200 of red", 255, 0, 0, [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 200); }, {31, 0, 0}},
-      {"saturation 200 of a dull red", 160, 64, 64, [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 200); },
-       // R 20, G 16, B 8, gray (60 + 48 + 8) div 10 = 11: R 3x20-22 = 38 -> 31, G 48-44 = 4, B 24-22 = 2.
+      {"saturation 200 of red",
+       255,
+       0,
+       0,
+       [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 200); },
+       {31, 0, 0}},
+      {"saturation 200 of a dull red",
+       160,
+       64,
+       64,
+       [](TCirrelSheet& s) { s.OwnColor.SetTone(100, 100, 100, 200); },
+       // R 20, G 16, B 8, gray (60 + 48 + 8) div 10 = 11: R 3x20-22 = 38 -> 31, G 48-44 = 4, B
+       // 24-22 = 2.
        {31, 4, 2}},
-      {"the two controls add up to 200", 0, 0, 0, [](TCirrelSheet& s) { s.OwnColor.SetTone(150, 100, 100, 100); s.ScreenColor.SetTone(150, 100, 100, 100); }, {31, 0, 0}},
-      {"the two controls add up to 0", 255, 255, 255, [](TCirrelSheet& s) { s.OwnColor.SetTone(50, 100, 100, 100); s.ScreenColor.SetTone(50, 100, 100, 100); }, {0, 63, 31}},
-      {"a sum past 200 is held to 200", 0, 0, 0, [](TCirrelSheet& s) { s.OwnColor.SetTone(200, 100, 100, 100); s.ScreenColor.SetTone(200, 100, 100, 100); }, {31, 0, 0}},
-      {"tone 150 halfway to full", 0, 128, 0, [](TCirrelSheet& s) { s.ScreenColor.SetTone(100, 150, 100, 100); }, {0, 32 + 31 / 2, 0}},
-      {"flash level 32 of white", 10, 200, 30, [](TCirrelSheet& s) { s.OwnColor.SetFlash(31, 31, 31, 32); }, {31, 62, 31}},
-      {"flash level 16 of red over black", 0, 0, 0, [](TCirrelSheet& s) { s.OwnColor.SetFlash(31, 0, 0, 16); }, {15, 0, 0}},
+      {"the two controls add up to 200",
+       0,
+       0,
+       0,
+       [](TCirrelSheet& s) {
+         s.OwnColor.SetTone(150, 100, 100, 100);
+         s.ScreenColor.SetTone(150, 100, 100, 100);
+       },
+       {31, 0, 0}},
+      {"the two controls add up to 0",
+       255,
+       255,
+       255,
+       [](TCirrelSheet& s) {
+         s.OwnColor.SetTone(50, 100, 100, 100);
+         s.ScreenColor.SetTone(50, 100, 100, 100);
+       },
+       {0, 63, 31}},
+      {"a sum past 200 is held to 200",
+       0,
+       0,
+       0,
+       [](TCirrelSheet& s) {
+         s.OwnColor.SetTone(200, 100, 100, 100);
+         s.ScreenColor.SetTone(200, 100, 100, 100);
+       },
+       {31, 0, 0}},
+      {"tone 150 halfway to full",
+       0,
+       128,
+       0,
+       [](TCirrelSheet& s) { s.ScreenColor.SetTone(100, 150, 100, 100); },
+       {0, 32 + 31 / 2, 0}},
+      {"flash level 32 of white",
+       10,
+       200,
+       30,
+       [](TCirrelSheet& s) { s.OwnColor.SetFlash(31, 31, 31, 32); },
+       {31, 62, 31}},
+      {"flash level 16 of red over black",
+       0,
+       0,
+       0,
+       [](TCirrelSheet& s) { s.OwnColor.SetFlash(31, 0, 0, 16); },
+       {15, 0, 0}},
       // The screen's flash applies after the object's: 16 of red, then 16 of blue.
-      {"two flashes in turn", 0, 0, 0, [](TCirrelSheet& s) { s.OwnColor.SetFlash(31, 0, 0, 16); s.ScreenColor.SetFlash(0, 0, 31, 16); }, {7, 0, 15}},
-      {"flash level past 32 is held to 32", 0, 0, 0, [](TCirrelSheet& s) { s.OwnColor.SetFlash(31, 31, 31, 99); }, {31, 62, 31}},
+      {"two flashes in turn",
+       0,
+       0,
+       0,
+       [](TCirrelSheet& s) {
+         s.OwnColor.SetFlash(31, 0, 0, 16);
+         s.ScreenColor.SetFlash(0, 0, 31, 16);
+       },
+       {7, 0, 15}},
+      {"flash level past 32 is held to 32",
+       0,
+       0,
+       0,
+       [](TCirrelSheet& s) { s.OwnColor.SetFlash(31, 31, 31, 99); },
+       {31, 62, 31}},
       {"brightness 50", 255, 255, 255, [](TCirrelSheet& s) { s.Brightness = 50; }, {15, 31, 15}},
       {"brightness 150", 0, 0, 0, [](TCirrelSheet& s) { s.Brightness = 150; }, {15, 31, 15}},
-      {"brightness past 200 stays in the channels", 0, 0, 0, [](TCirrelSheet& s) { s.Brightness = 1000; }, {31, 63, 31}},
+      {"brightness past 200 stays in the channels",
+       0,
+       0,
+       0,
+       [](TCirrelSheet& s) { s.Brightness = 1000; },
+       {31, 63, 31}},
   };
   for (const Case& c : cases) {
     TCirrelSheet sheet;

@@ -16,8 +16,16 @@ TCanvas DrawVillagerCharSet();  // 0 elder, 1 girl, 2 guard, 3 shopkeeper, 4 inn
 TCanvas DrawMonsterCharSet();   // 0 slime, 1 bat
 
 // "FaceSet": 192x192, sixteen 48x48 faces; the faces follow the order of kFace* below.
-enum : int { kFaceAlex, kFaceBryn, kFaceElder, kFaceGirl, kFaceGuard, kFaceShopkeeper,
-             kFaceInnkeeper, kFaceBoy };
+enum : int {
+  kFaceAlex,
+  kFaceBryn,
+  kFaceElder,
+  kFaceGirl,
+  kFaceGuard,
+  kFaceShopkeeper,
+  kFaceInnkeeper,
+  kFaceBoy
+};
 TCanvas DrawFaceSet();
 
 // "BattleCharSet": 144 pixels wide, one row of three 48x48 frames per pose.

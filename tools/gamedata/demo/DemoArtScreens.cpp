@@ -22,10 +22,9 @@ void TallDigit(TCanvas& c, int x, int y, char ch, TRgb color, TRgb edge) {
   // A dark edge right and below, so the digits read on any background.
   for (int j = 0; j < 16; ++j)
     for (int i = 0; i < 8; ++i)
-      if (c.IsKey(x + i, y + j) && ((i > 0 && !c.IsKey(x + i - 1, y + j) &&
-                                      c.ColorAt(x + i - 1, y + j) != edge) ||
-                                     (j > 0 && !c.IsKey(x + i, y + j - 1) &&
-                                      c.ColorAt(x + i, y + j - 1) != edge)))
+      if (c.IsKey(x + i, y + j) &&
+          ((i > 0 && !c.IsKey(x + i - 1, y + j) && c.ColorAt(x + i - 1, y + j) != edge) ||
+           (j > 0 && !c.IsKey(x + i, y + j - 1) && c.ColorAt(x + i, y + j - 1) != edge)))
         c.Put(x + i, y + j, edge);
 }
 
@@ -229,8 +228,7 @@ TCanvas DrawFireAnimation() {
       c.Ellipse(bx - w / 2, oy + 80 - h, w, h, Rgb(0xd83010));
       c.Ellipse(bx - w / 4, oy + 80 - h * 2 / 3, std::max(2, w / 2), std::max(2, h * 2 / 3),
                 Rgb(0xf89020));
-      c.Ellipse(bx - w / 8, oy + 80 - h / 3, std::max(1, w / 4), std::max(1, h / 3),
-                Rgb(0xfff060));
+      c.Ellipse(bx - w / 8, oy + 80 - h / 3, std::max(1, w / 4), std::max(1, h / 3), Rgb(0xfff060));
     }
   }
   return c;
@@ -243,8 +241,8 @@ TCanvas DrawHealAnimation() {
     int r = 10 + f * 6;
     for (int a = 0; a < 360; a += 3) {
       double t = a * 3.14159265 / 180;
-      c.Put(ox + 48 + static_cast<int>(r * std::cos(t)), oy + 60 + static_cast<int>(r * 0.4 * std::sin(t)),
-            Rgb(0x80f0a0));
+      c.Put(ox + 48 + static_cast<int>(r * std::cos(t)),
+            oy + 60 + static_cast<int>(r * 0.4 * std::sin(t)), Rgb(0x80f0a0));
     }
     for (int k = 0; k < 8; ++k) {
       int x = ox + 16 + static_cast<int>(Grain(k, 0, 31) % 64);

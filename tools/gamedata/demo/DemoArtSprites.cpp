@@ -23,7 +23,7 @@ struct TLook {
   bool Helmet = false;  // a steel helmet over the hair
   bool Robe = false;    // a long robe down to the feet
   bool Apron = false;
-  bool Hat = false;     // a pointed hat in the hair colour
+  bool Hat = false;  // a pointed hat in the hair colour
 };
 
 // One 24x32 walking frame on a scratch canvas: feet at the bottom, facing `dir`, step `pattern`
@@ -99,8 +99,10 @@ TCanvas PersonFrame(const TLook& k, int dir, int pattern) {
   if (dir == kDown) {
     s.Fill(9, hy + 6, 2, 2, kInk);
     s.Fill(14, hy + 6, 2, 2, kInk);
-    if (k.Beard) s.Ellipse(8, hy + 8, 8, 7, hair);
-    else s.Fill(11, hy + 10, 3, 1, Shade(k.Skin, 0.75));
+    if (k.Beard)
+      s.Ellipse(8, hy + 8, 8, 7, hair);
+    else
+      s.Fill(11, hy + 10, 3, 1, Shade(k.Skin, 0.75));
   } else if (side) {
     int ex = dir == kLeft ? 8 : 15;
     s.Fill(ex, hy + 6, 2, 2, kInk);
@@ -282,7 +284,8 @@ void PlaceFrame(TCanvas& sheet, const TCanvas& frame, int cellX, int cellY, int 
   // Lying on the ground: the frame turned a quarter, head to the left.
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 24; ++x)
-      if (!frame.IsKey(x, y)) sheet.Put(cellX + 8 + y + dx, cellY + 40 - x + dy, frame.ColorAt(x, y));
+      if (!frame.IsKey(x, y))
+        sheet.Put(cellX + 8 + y + dx, cellY + 40 - x + dy, frame.ColorAt(x, y));
 }
 
 }  // namespace
@@ -335,7 +338,7 @@ TCanvas DrawBattlerSheet(int character) {
         case 0:  // ready
           PlaceFrame(sheet, PersonFrame(look, kLeft, 1), cx, cy, 0, f == 1 ? 1 : 0);
           break;
-        case 1:  // strike with the right hand
+        case 1:    // strike with the right hand
         case 2: {  // strike with the left hand
           PlaceFrame(sheet, PersonFrame(look, kLeft, f), cx, cy, -4 * f, 0);
           int hx = cx + 14 - 4 * f, hy = cy + 30;
@@ -344,8 +347,8 @@ TCanvas DrawBattlerSheet(int character) {
         }
         case 3:  // casting a skill
           PlaceFrame(sheet, PersonFrame(look, kDown, 1), cx, cy, 0, 0);
-          for (int i = 0; i <= f; ++i) sheet.Disc(cx + 10 + i * 12, cy + 8 + (i % 2) * 4, 1,
-                                                  Rgb(0xf8f0a0));
+          for (int i = 0; i <= f; ++i)
+            sheet.Disc(cx + 10 + i * 12, cy + 8 + (i % 2) * 4, 1, Rgb(0xf8f0a0));
           break;
         case 4:  // down
           PlaceFrame(sheet, PersonFrame(look, kLeft, 1), cx, cy, 0, 0, true);

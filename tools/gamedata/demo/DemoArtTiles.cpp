@@ -36,8 +36,12 @@ TRgb TallGrass(int x, int y) {
   if (blade) return (ly % 4) < 2 ? Rgb(0x5fae45) : Rgb(0x3f8a32);
   return Rgb(0x2f6e28);
 }
-TRgb Dirt(int x, int y) { return Speckle(x, y, 2, Rgb(0xa87c4c), Rgb(0x8c6640), Rgb(0xbf9460)); }
-TRgb Sand(int x, int y) { return Speckle(x, y, 3, Rgb(0xe0cc8c), Rgb(0xcbb577), Rgb(0xf0e0a8)); }
+TRgb Dirt(int x, int y) {
+  return Speckle(x, y, 2, Rgb(0xa87c4c), Rgb(0x8c6640), Rgb(0xbf9460));
+}
+TRgb Sand(int x, int y) {
+  return Speckle(x, y, 3, Rgb(0xe0cc8c), Rgb(0xcbb577), Rgb(0xf0e0a8));
+}
 TRgb Cobble(int x, int y) {
   int lx = x & 15, ly = y & 15;
   int row = ly / 8, off = row % 2 ? 4 : 0;
@@ -56,8 +60,12 @@ TRgb Carpet(int x, int y) {
   if ((lx + ly) % 8 == 0 || (lx - ly + 16) % 8 == 0) return Rgb(0xc85050);
   return Rgb(0xa02830);
 }
-TRgb Hedge(int x, int y) { return Speckle(x, y, 5, Rgb(0x2a5e24), Rgb(0x1d4719), Rgb(0x3d7a30), 70, 190); }
-TRgb Snow(int x, int y) { return Speckle(x, y, 6, Rgb(0xeef4fa), Rgb(0xd2dcea), Rgb(0xffffff)); }
+TRgb Hedge(int x, int y) {
+  return Speckle(x, y, 5, Rgb(0x2a5e24), Rgb(0x1d4719), Rgb(0x3d7a30), 70, 190);
+}
+TRgb Snow(int x, int y) {
+  return Speckle(x, y, 6, Rgb(0xeef4fa), Rgb(0xd2dcea), Rgb(0xffffff));
+}
 TRgb CaveFloor(int x, int y) {
   return Speckle(x, y, 7, Rgb(0x6c6258), Rgb(0x564e46), Rgb(0x807468));
 }
@@ -87,7 +95,9 @@ TRgb StoneEmbankment(int x, int y) {
   if (ly % 5 == 4 || (lx + (ly / 5) * 5) % 8 == 0) return Rgb(0x55555c);
   return Rgb(0x8a8a92);
 }
-TRgb Void(int, int) { return Rgb(0x101014); }
+TRgb Void(int, int) {
+  return Rgb(0x101014);
+}
 
 // Shallow and deep water; `frame` moves the ripples.
 TRgb Water(int x, int y, int frame) {
@@ -373,14 +383,17 @@ void Sprite(TCanvas& c, int u, const std::function<void(TCanvas&)>& paint, int t
 
 void DrawUpperTiles(TCanvas& c) {
   // A round tree two tiles high: the canopy covers the top tile and the top of the trunk tile.
-  Sprite(c, kUpTreeTop, [](TCanvas& s) {
-    s.Fill(6, 20, 4, 11, Rgb(0x6a4424));
-    s.Fill(6, 20, 1, 11, Rgb(0x4e3018));
-    s.Ellipse(0, 1, 16, 24, Rgb(0x2e6e26));
-    s.Ellipse(1, 2, 13, 19, Rgb(0x3e8a32));
-    s.Ellipse(3, 4, 8, 10, Rgb(0x5aa844));
-    s.Disc(5, 7, 1, Rgb(0x7cc45c));
-  }, 2);
+  Sprite(
+      c, kUpTreeTop,
+      [](TCanvas& s) {
+        s.Fill(6, 20, 4, 11, Rgb(0x6a4424));
+        s.Fill(6, 20, 1, 11, Rgb(0x4e3018));
+        s.Ellipse(0, 1, 16, 24, Rgb(0x2e6e26));
+        s.Ellipse(1, 2, 13, 19, Rgb(0x3e8a32));
+        s.Ellipse(3, 4, 8, 10, Rgb(0x5aa844));
+        s.Disc(5, 7, 1, Rgb(0x7cc45c));
+      },
+      2);
   Sprite(c, kUpBush, [](TCanvas& s) {
     s.Ellipse(1, 5, 14, 11, Rgb(0x2e6e26));
     s.Ellipse(2, 6, 11, 8, Rgb(0x3e8a32));
@@ -463,33 +476,42 @@ void DrawUpperTiles(TCanvas& c) {
     s.Fill(0, 8, 16, 1, Rgb(0x5a3a1a));
     s.Fill(4, 10, 8, 4, Rgb(0x8a5e36));
   });
-  Sprite(c, kUpBedTop, [](TCanvas& s) {
-    s.Fill(1, 1, 14, 31, Rgb(0x7a5030));
-    s.Fill(2, 3, 12, 28, Rgb(0xf0f0f0));
-    s.Ellipse(3, 4, 10, 6, Rgb(0xffffff));
-    s.Fill(2, 12, 12, 18, Rgb(0x4070c0));
-    s.Fill(2, 12, 12, 2, Rgb(0x88a8e0));
-  }, 2);
-  Sprite(c, kUpShelfTop, [](TCanvas& s) {
-    s.Fill(0, 0, 16, 32, Rgb(0x6a4424));
-    const TRgb books[5] = {Rgb(0xc03030), Rgb(0x3050b0), Rgb(0x30a050), Rgb(0xd0a030),
-                           Rgb(0x8040a0)};
-    for (int shelf = 0; shelf < 3; ++shelf)
-      for (int b = 0; b < 6; ++b)
-        s.Fill(2 + b * 2, 3 + shelf * 9, 2, 6, books[(b + shelf * 2) % 5]);
-  }, 2);
+  Sprite(
+      c, kUpBedTop,
+      [](TCanvas& s) {
+        s.Fill(1, 1, 14, 31, Rgb(0x7a5030));
+        s.Fill(2, 3, 12, 28, Rgb(0xf0f0f0));
+        s.Ellipse(3, 4, 10, 6, Rgb(0xffffff));
+        s.Fill(2, 12, 12, 18, Rgb(0x4070c0));
+        s.Fill(2, 12, 12, 2, Rgb(0x88a8e0));
+      },
+      2);
+  Sprite(
+      c, kUpShelfTop,
+      [](TCanvas& s) {
+        s.Fill(0, 0, 16, 32, Rgb(0x6a4424));
+        const TRgb books[5] = {Rgb(0xc03030), Rgb(0x3050b0), Rgb(0x30a050), Rgb(0xd0a030),
+                               Rgb(0x8040a0)};
+        for (int shelf = 0; shelf < 3; ++shelf)
+          for (int b = 0; b < 6; ++b)
+            s.Fill(2 + b * 2, 3 + shelf * 9, 2, 6, books[(b + shelf * 2) % 5]);
+      },
+      2);
   Sprite(c, kUpStool, [](TCanvas& s) {
     s.Ellipse(3, 6, 10, 5, Rgb(0xb07a48));
     s.Fill(4, 10, 2, 5, Rgb(0x6a4424));
     s.Fill(10, 10, 2, 5, Rgb(0x6a4424));
   });
-  Sprite(c, kUpLampTop, [](TCanvas& s) {
-    s.Fill(7, 14, 2, 18, Rgb(0x303038));
-    s.Fill(4, 4, 8, 10, Rgb(0x303038));
-    s.Fill(5, 5, 6, 8, Rgb(0xf8e070));
-    s.Fill(6, 6, 2, 3, Rgb(0xffffe0));
-    s.Fill(5, 29, 6, 3, Rgb(0x303038));
-  }, 2);
+  Sprite(
+      c, kUpLampTop,
+      [](TCanvas& s) {
+        s.Fill(7, 14, 2, 18, Rgb(0x303038));
+        s.Fill(4, 4, 8, 10, Rgb(0x303038));
+        s.Fill(5, 5, 6, 8, Rgb(0xf8e070));
+        s.Fill(6, 6, 2, 3, Rgb(0xffffe0));
+        s.Fill(5, 29, 6, 3, Rgb(0x303038));
+      },
+      2);
   Sprite(c, kUpShopSign, [](TCanvas& s) {
     s.Fill(1, 2, 14, 12, Rgb(0xd8b070));
     s.Fill(6, 4, 4, 2, Rgb(0x8a8a92));
@@ -502,16 +524,19 @@ void DrawUpperTiles(TCanvas& c) {
     s.Fill(9, 8, 5, 1, Rgb(0x3050a0));
     s.Fill(11, 5, 1, 1, Rgb(0x3050a0));
   });
-  Sprite(c, kUpPineTop, [](TCanvas& s) {
-    s.Fill(7, 24, 3, 7, Rgb(0x6a4424));
-    for (int layer = 0; layer < 3; ++layer) {
-      int top = 1 + layer * 7, wid = 8 + layer * 3;
-      for (int j = 0; j < 9; ++j) {
-        int half = (wid * (j + 1)) / 9;
-        s.Fill(8 - half, top + j, 2 * half, 1, j < 3 ? Rgb(0x2e7a48) : Rgb(0x1e5e36));
-      }
-    }
-  }, 2);
+  Sprite(
+      c, kUpPineTop,
+      [](TCanvas& s) {
+        s.Fill(7, 24, 3, 7, Rgb(0x6a4424));
+        for (int layer = 0; layer < 3; ++layer) {
+          int top = 1 + layer * 7, wid = 8 + layer * 3;
+          for (int j = 0; j < 9; ++j) {
+            int half = (wid * (j + 1)) / 9;
+            s.Fill(8 - half, top + j, 2 * half, 1, j < 3 ? Rgb(0x2e7a48) : Rgb(0x1e5e36));
+          }
+        }
+      },
+      2);
   Sprite(c, kUpMushroom, [](TCanvas& s) {
     s.Fill(6, 10, 4, 5, Rgb(0xf0e8d8));
     s.Ellipse(2, 5, 12, 7, Rgb(0xd03030));
@@ -542,12 +567,12 @@ TCanvas DrawChipSet() {
     TRgb Border;
   };
   const TKindArt kinds[12] = {
-      {Dirt, outsideGrass, Rgb(0x7a5a38)},       {TallGrass, outsideGrass, Rgb(0x24561e)},
-      {Sand, outsideGrass, Rgb(0xb8a468)},       {Cobble, outsideGrass, Rgb(0x55555c)},
-      {Carpet, outsideWood, Rgb(0xe0b848)},      {Hedge, outsideGrass, Rgb(0x143810)},
-      {Snow, outsideGrass, Rgb(0xa8b4c4)},       {CaveFloor, outsideVoid, Rgb(0x3a3430)},
-      {CliffTop, outsideGrass, Rgb(0x4a3e32)},   {Soil, outsideGrass, Rgb(0x4a3018)},
-      {Swamp, outsideGrass, Rgb(0x2e3a1c)},      {BlueTiles, outsideWood, Rgb(0x384468)},
+      {Dirt, outsideGrass, Rgb(0x7a5a38)},     {TallGrass, outsideGrass, Rgb(0x24561e)},
+      {Sand, outsideGrass, Rgb(0xb8a468)},     {Cobble, outsideGrass, Rgb(0x55555c)},
+      {Carpet, outsideWood, Rgb(0xe0b848)},    {Hedge, outsideGrass, Rgb(0x143810)},
+      {Snow, outsideGrass, Rgb(0xa8b4c4)},     {CaveFloor, outsideVoid, Rgb(0x3a3430)},
+      {CliffTop, outsideGrass, Rgb(0x4a3e32)}, {Soil, outsideGrass, Rgb(0x4a3018)},
+      {Swamp, outsideGrass, Rgb(0x2e3a1c)},    {BlueTiles, outsideWood, Rgb(0x384468)},
   };
   for (int k = 0; k < 12; ++k) {
     const TPoint block = TLcfChipSetGraphic::AutoTileBlockPlace(kAutoPath + k);

@@ -8,12 +8,12 @@ namespace demo {
 
 // Water and animated kinds (chip index = kind).
 enum : int32_t {
-  kWaterShallow = 0,   // water A: a pond with a grassy shore
-  kWaterWalled = 1,    // water B: water against a stone embankment
-  kWaterDeep = 2,      // water C: deep water
-  kAnimFlowers = 3,    // flowers swaying in the wind
-  kAnimFountain = 4,   // a bubbling spring
-  kAnimFire = 5,       // a fire pit
+  kWaterShallow = 0,  // water A: a pond with a grassy shore
+  kWaterWalled = 1,   // water B: water against a stone embankment
+  kWaterDeep = 2,     // water C: deep water
+  kAnimFlowers = 3,   // flowers swaying in the wind
+  kAnimFountain = 4,  // a bubbling spring
+  kAnimFire = 5,      // a fire pit
 };
 
 // Autotile kinds 6..17, in the order of their blocks on the sheet.
@@ -43,7 +43,7 @@ enum : int32_t {
   kLowWoodFloor = 6,
   kLowTileFloor = 7,
   kLowVoid = 8,
-  kLowWallHighLeft = 9,   // wall rows above the lowest: no stone footing
+  kLowWallHighLeft = 9,  // wall rows above the lowest: no stone footing
   kLowWallHigh = 10,
   kLowWallHighRight = 11,
   kLowRoofTopLeft = 12,
@@ -100,9 +100,15 @@ enum : int32_t {
   kUpperTilesDrawn = 30,
 };
 
-constexpr int32_t LowerTileId(int32_t n) { return 5000 + n; }
-constexpr int32_t UpperTileId(int32_t u) { return 10000 + u; }
-constexpr int32_t LowerChip(int32_t n) { return 18 + n; }
+constexpr int32_t LowerTileId(int32_t n) {
+  return 5000 + n;
+}
+constexpr int32_t UpperTileId(int32_t u) {
+  return 10000 + u;
+}
+constexpr int32_t LowerChip(int32_t n) {
+  return 18 + n;
+}
 // The first tile id of a water, animated or autotile kind.
 constexpr int32_t KindTileId(int32_t kind) {
   return kind < 3 ? kind * 1000 : kind < 6 ? 3000 + (kind - 3) * 50 : 4000 + (kind - 6) * 50;

@@ -30,7 +30,16 @@ inline constexpr const char* kBackdropName = "Field";
 enum : int32_t { kActorAlex = 1, kActorBryn = 2 };
 namespace item {
 enum : int32_t {
-  Potion = 1, Ether, Antidote, Sword, Staff, Shield, Armor, Cap, Charm, FireScroll,
+  Potion = 1,
+  Ether,
+  Antidote,
+  Sword,
+  Staff,
+  Shield,
+  Armor,
+  Cap,
+  Charm,
+  FireScroll,
   Count = FireScroll
 };
 }  // namespace item

@@ -13,7 +13,7 @@
 namespace demo {
 namespace {
 
-constexpr int kDivision = 96;       // ticks a quarter note
+constexpr int kDivision = 96;  // ticks a quarter note
 constexpr int kEighth = kDivision / 2;
 constexpr int kBar = kDivision * 4;
 
@@ -31,22 +31,26 @@ class TTrack {
     events_.push_back({tick, 0, b});
   }
   void Tempo(int tick, uint32_t microsPerQuarter) {
-    Meta(tick, 0x51, {static_cast<uint8_t>(microsPerQuarter >> 16),
-                      static_cast<uint8_t>(microsPerQuarter >> 8),
-                      static_cast<uint8_t>(microsPerQuarter)});
+    Meta(tick, 0x51,
+         {static_cast<uint8_t>(microsPerQuarter >> 16), static_cast<uint8_t>(microsPerQuarter >> 8),
+          static_cast<uint8_t>(microsPerQuarter)});
   }
   void Controller(int tick, int ch, int number, int value) {
-    events_.push_back({tick, 0, {static_cast<uint8_t>(0xB0 | ch), static_cast<uint8_t>(number),
-                                 static_cast<uint8_t>(value)}});
+    events_.push_back({tick,
+                       0,
+                       {static_cast<uint8_t>(0xB0 | ch), static_cast<uint8_t>(number),
+                        static_cast<uint8_t>(value)}});
   }
   void Program(int tick, int ch, int program) {
     events_.push_back({tick, 0, {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(program)}});
   }
   void Note(int tick, int length, int ch, int key, int velocity) {
-    events_.push_back({tick, 2, {static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
-                                 static_cast<uint8_t>(velocity)}});
-    events_.push_back({tick + length - 4, 1, {static_cast<uint8_t>(0x80 | ch),
-                                              static_cast<uint8_t>(key), 0}});
+    events_.push_back({tick,
+                       2,
+                       {static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
+                        static_cast<uint8_t>(velocity)}});
+    events_.push_back(
+        {tick + length - 4, 1, {static_cast<uint8_t>(0x80 | ch), static_cast<uint8_t>(key), 0}});
   }
 
   // The track chunk: events in time order, delta times, end of track.
@@ -105,8 +109,10 @@ int Key(const std::string& name) {
                                          {'G', 7}, {'A', 9}, {'B', 11}};
   int key = steps.at(name[0]);
   size_t i = 1;
-  if (name[i] == '#') key += 1, ++i;
-  else if (name[i] == 'b') key -= 1, ++i;
+  if (name[i] == '#')
+    key += 1, ++i;
+  else if (name[i] == 'b')
+    key -= 1, ++i;
   return key + 12 * (std::stoi(name.substr(i)) + 1);
 }
 
@@ -137,11 +143,11 @@ int Chords(TTrack& t, int tick, int ch, int velocity, int eighths,
 
 std::string Village() {
   TTrack meta, melody, harmony, bass;
-  meta.Tempo(0, 600000);                        // 100 beats a minute
-  meta.Meta(0, 0x58, {4, 2, 24, 8});            // 4/4
-  melody.Program(0, 0, 73);                     // flute
-  harmony.Program(0, 1, 48);                    // strings
-  bass.Program(0, 2, 32);                       // acoustic bass
+  meta.Tempo(0, 600000);              // 100 beats a minute
+  meta.Meta(0, 0x58, {4, 2, 24, 8});  // 4/4
+  melody.Program(0, 0, 73);           // flute
+  harmony.Program(0, 1, 48);          // strings
+  bass.Program(0, 2, 32);             // acoustic bass
   melody.Controller(0, 0, 7, 100);
   harmony.Controller(0, 1, 7, 70);
   bass.Controller(0, 2, 7, 90);
@@ -152,9 +158,9 @@ std::string Village() {
   int start = kBar;
   Line(melody, start, 0, 100,
        {{"E5", 2}, {"G5", 2}, {"C6", 3}, {"B5", 1}, {"A5", 2}, {"E5", 2}, {"A5", 2}, {"G5", 2},
-        {"F5", 3}, {"A5", 1}, {"C6", 2}, {"A5", 2}, {"G5", 4}, {"D5", 2}, {"G5", 2},
-        {"E5", 2}, {"G5", 2}, {"C6", 2}, {"E6", 2}, {"D6", 2}, {"C6", 2}, {"A5", 2}, {"E5", 2},
-        {"F5", 2}, {"A5", 2}, {"G5", 2}, {"F5", 2}, {"E5", 2}, {"D5", 2}, {"C5", 4}});
+        {"F5", 3}, {"A5", 1}, {"C6", 2}, {"A5", 2}, {"G5", 4}, {"D5", 2}, {"G5", 2}, {"E5", 2},
+        {"G5", 2}, {"C6", 2}, {"E6", 2}, {"D6", 2}, {"C6", 2}, {"A5", 2}, {"E5", 2}, {"F5", 2},
+        {"A5", 2}, {"G5", 2}, {"F5", 2}, {"E5", 2}, {"D5", 2}, {"C5", 4}});
   const std::vector<std::vector<const char*>> progression{
       {"C4", "E4", "G4"}, {"A3", "C4", "E4"}, {"F3", "A3", "C4"}, {"G3", "B3", "D4"}};
   int tick = start;
@@ -187,10 +193,10 @@ std::string Battle() {
   meta.Controller(kBar, 0, 111, 0);
   int start = kBar;
   Line(lead, start, 0, 105,
-       {{"A4", 2}, {"C5", 2}, {"E5", 2}, {"A5", 2}, {"G5", 3}, {"F5", 1}, {"E5", 2}, {"C5", 2},
-        {"D5", 2}, {"E5", 2}, {"F5", 2}, {"G5", 2}, {"E5", 6}, {"-", 2},
-        {"A5", 2}, {"G5", 2}, {"E5", 2}, {"C5", 2}, {"F5", 2}, {"E5", 2}, {"D5", 2}, {"C5", 2},
-        {"B4", 2}, {"C5", 2}, {"D5", 2}, {"B4", 2}, {"A4", 8}});
+       {{"A4", 2}, {"C5", 2}, {"E5", 2}, {"A5", 2}, {"G5", 3}, {"F5", 1}, {"E5", 2},
+        {"C5", 2}, {"D5", 2}, {"E5", 2}, {"F5", 2}, {"G5", 2}, {"E5", 6}, {"-", 2},
+        {"A5", 2}, {"G5", 2}, {"E5", 2}, {"C5", 2}, {"F5", 2}, {"E5", 2}, {"D5", 2},
+        {"C5", 2}, {"B4", 2}, {"C5", 2}, {"D5", 2}, {"B4", 2}, {"A4", 8}});
   const char* roots[8] = {"A2", "F2", "D2", "E2", "A2", "F2", "G2", "E2"};
   int tick = start;
   for (const char* r : roots)
@@ -219,8 +225,19 @@ std::string Inn() {
   meta.Tempo(0, 700000);
   bells.Program(0, 0, 10);  // music box
   Line(bells, 0, 0, 90,
-       {{"G5", 2}, {"E5", 2}, {"C5", 2}, {"E5", 2}, {"G5", 2}, {"C6", 4}, {"-", 2},
-        {"B5", 2}, {"G5", 2}, {"D5", 2}, {"F5", 2}, {"E5", 2}, {"C5", 6}});
+       {{"G5", 2},
+        {"E5", 2},
+        {"C5", 2},
+        {"E5", 2},
+        {"G5", 2},
+        {"C6", 4},
+        {"-", 2},
+        {"B5", 2},
+        {"G5", 2},
+        {"D5", 2},
+        {"F5", 2},
+        {"E5", 2},
+        {"C5", 6}});
   return MidiFile({meta, bells});
 }
 

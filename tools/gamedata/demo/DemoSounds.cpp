@@ -38,9 +38,15 @@ void AddVoice(std::vector<double>& buf, const TVoice& v) {
     phase += f / kRate;
     double s = 0;
     switch (v.Shape) {
-      case TShape::Sine: s = std::sin(2 * kPi * phase); break;
-      case TShape::Square: s = std::fmod(phase, 1.0) < 0.5 ? 0.6 : -0.6; break;
-      case TShape::Triangle: s = 4 * std::fabs(std::fmod(phase, 1.0) - 0.5) - 1; break;
+      case TShape::Sine:
+        s = std::sin(2 * kPi * phase);
+        break;
+      case TShape::Square:
+        s = std::fmod(phase, 1.0) < 0.5 ? 0.6 : -0.6;
+        break;
+      case TShape::Triangle:
+        s = 4 * std::fabs(std::fmod(phase, 1.0) - 0.5) - 1;
+        break;
       case TShape::Noise:
         // Noise held for one period of f: a lower f gives a duller noise.
         if (std::fmod(phase, 1.0) < f / kRate || i == 0) {
@@ -75,12 +81,12 @@ std::string WaveFile(const std::vector<double>& samples, int rate) {
   f += "WAVE";
   f += "fmt ";
   PutLE(f, 16, 4);
-  PutLE(f, 1, 2);                                  // PCM
-  PutLE(f, 1, 2);                                  // mono
-  PutLE(f, static_cast<uint32_t>(rate), 4);        // samples a second
-  PutLE(f, static_cast<uint32_t>(rate * 2), 4);    // bytes a second
-  PutLE(f, 2, 2);                                  // block alignment
-  PutLE(f, 16, 2);                                 // bits a sample
+  PutLE(f, 1, 2);                                // PCM
+  PutLE(f, 1, 2);                                // mono
+  PutLE(f, static_cast<uint32_t>(rate), 4);      // samples a second
+  PutLE(f, static_cast<uint32_t>(rate * 2), 4);  // bytes a second
+  PutLE(f, 2, 2);                                // block alignment
+  PutLE(f, 16, 2);                               // bits a sample
   f += "data";
   PutLE(f, static_cast<uint32_t>(data.size()), 4);
   return f + data;
