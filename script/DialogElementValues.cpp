@@ -161,6 +161,12 @@ bool SetBitBtn(TDialogElement& e, const std::string& value) {
   return true;
 }
 
+bool SetAniIcon(TDialogElement& e, const std::string& value) {
+  auto* icon = As<TPellAniIcon>(e);
+  if (icon->AniFile().LoadFromFile(Q(ExpandScriptFileName(value)))) icon->SetAnimated(true);
+  return true;
+}
+
 bool SetShape(TDialogElement& e, const std::string& value) {
   auto* shape = As<TPellShape>(e);
   std::vector<std::string> parts;
@@ -370,6 +376,7 @@ const TValueRow kValues[] = {
     {K::Scope, SetPosition, nullptr, nullptr},
     {K::Gradient, SetGradient, nullptr, nullptr},
     {K::BitBtn, SetBitBtn, nullptr, nullptr},
+    {K::AniIcon, SetAniIcon, nullptr, nullptr},
 };
 
 const TValueRow* ValuesOf(const TDialogElement& e) {

@@ -120,6 +120,8 @@ void ConnectClick(TNewElement& n) {
     QObject::connect(control, &TGraphicControl::Clicked, w, post);
   else if (auto* glyph = qobject_cast<TPellBitBtn*>(w))
     QObject::connect(glyph, &TPellBitBtn::Clicked, w, post);
+  else if (auto* ani = qobject_cast<TAniIcon*>(w))
+    QObject::connect(ani, &TAniIcon::Clicked, w, post);
   else if (auto* time = qobject_cast<TTimeBox*>(w))
     QObject::connect(time, &TTimeBox::Clicked, w, post);
   else
@@ -676,6 +678,22 @@ void FinishBitBtn(TNewElement& n) {
   });
 }
 
+// ---- The animated icon
+
+QWidget* MakeAniIcon(TNewElement& n, QWidget* parent) {
+  auto* icon = new TPellAniIcon(parent);
+  const std::string file = n.Reader.NextOptionWord();
+  if (!file.empty() && icon->AniFile().LoadFromFile(Q(ExpandScriptFileName(file))))
+    icon->SetAnimated(true);
+  return icon;
+}
+
+bool AniIconOption(TNewElement& n, const std::string& word) {
+  if (word != "TRANSPARENT") return ClickOption(n, word);
+  static_cast<TPellAniIcon*>(n.Element.Widget.data())->Transparent = true;
+  return true;
+}
+
 constexpr std::string_view kKindWords =
     "STYLEBUTTONEDITEXTASKICONCHECKGROUPROGRESSTATUSLISTABITMAPMENURADIOCOMBOBITBTNTRACKBARSPIN"
     "CALENDARTIMESCOPEPIECHARTLEVELANIICONCOLORGRIDGRADIENTSHAPE";
@@ -708,7 +726,7 @@ constexpr TKindRow kKinds[] = {
     {"SCOPE", K::Scope, 0, 100, 40, 0, MakeScope, ScopeOption, nullptr},
     {"PIECHART", K::PieChart, 0, 50, 50, 0, MakePieChart, ClickPrefixOption, nullptr},
     {"LEVEL", K::Level, 0, 24, 150, 0, MakeLevel, ClickPrefixOption, nullptr},
-    {"ANIICON", K::AniIcon, W, 32, 32, 0, nullptr, nullptr, nullptr},
+    {"ANIICON", K::AniIcon, W, 32, 32, kStyleBackground, MakeAniIcon, AniIconOption, nullptr},
     {"COLORGRID", K::ColorGrid, W, 100, 100, kStyleBackground, MakeColorGrid, nullptr, nullptr},
     {"GRADIENT", K::Gradient, 0, 50, 50, 0, MakeGradient, GradientOption, nullptr},
     {"SHAPE", K::Shape, 0, 50, 50, 0, MakeShape, ShapeOption, nullptr},

@@ -23,6 +23,7 @@
 #include "script/PellBtn.h"
 #include "script/Scope.h"
 #include "script/TimeBox.h"
+#include "script/aniicon.h"
 
 #include <functional>
 #include <vector>
@@ -346,4 +347,10 @@ class TPellGradient : public TGradientPanel {
 
  private:
   bool Fitted = false;
+};
+
+class TPellAniIcon : public TAniIcon {
+  Q_OBJECT
+ public:
+  explicit TPellAniIcon(QWidget* parent) : TAniIcon(parent) {}
 };

@@ -81,13 +81,17 @@ TEST_F(Dialogs, DefaultSizesOfTheKindsAndTheLineHeight) {
     const char* Name;
     int Width, Height;
   } kCases[] = {
-      {"BUTTON,B", "B", 64, 24},      {"CHECK,C", "C", 180, l},         {"COMBO,CB", "CB", 180, l},
-      {"LIST,L", "L", 180, 8 * l},    {"GROUP,G", "G", 180, 40},        {"TAB,T", "T", 220, 140},
-      {"SHAPE,S", "S", 50, 50},       {"CALENDAR,CA", "CA", 185, 108},  {"SPIN,SP", "SP", 100, 24},
-      {"TRACKBAR,TB", "TB", 180, 24}, {"COLORGRID,CG", "CG", 100, 100}, {"BITMAP,BM", "BM", 32, 32},
-      {"TEXT,TX", "TX", -1, l},       {"PROGRESS,PR", "PR", 150, 24},   {"TIME,TI", "TI", 100, 24},
-      {"SCOPE,SC", "SC", 100, 40},    {"PIECHART,PC", "PC", 50, 50},    {"LEVEL,LV", "LV", 24, 150},
-      {"GRADIENT,GR", "GR", 50, 50},
+      {"BUTTON,B", "B", 64, 24},        {"CHECK,C", "C", 180, l},
+      {"COMBO,CB", "CB", 180, l},       {"LIST,L", "L", 180, 8 * l},
+      {"GROUP,G", "G", 180, 40},        {"TAB,T", "T", 220, 140},
+      {"SHAPE,S", "S", 50, 50},         {"CALENDAR,CA", "CA", 185, 108},
+      {"SPIN,SP", "SP", 100, 24},       {"TRACKBAR,TB", "TB", 180, 24},
+      {"COLORGRID,CG", "CG", 100, 100}, {"BITMAP,BM", "BM", 32, 32},
+      {"TEXT,TX", "TX", -1, l},         {"PROGRESS,PR", "PR", 150, 24},
+      {"TIME,TI", "TI", 100, 24},       {"SCOPE,SC", "SC", 100, 40},
+      {"PIECHART,PC", "PC", 50, 50},    {"LEVEL,LV", "LV", 24, 150},
+      {"GRADIENT,GR", "GR", 50, 50},    {"BITBTN,BB", "BB", 32, 32},
+      {"ANIICON,AI", "AI", 32, 32},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Add);
