@@ -134,8 +134,10 @@ void TLcfgParty::AfterLoad() {
 }
 
 void TLcfgParty::BeforeSave() {
-  MapSaveCount = LcfMap ? LcfMap->SaveCount : 0;
-  DataBaseSaveCount = DataBaseSystem().SaveCount;
+  // Without a map or a database (the tools write save files from the records alone) the counts
+  // stay as they were read.
+  if (LcfMap) MapSaveCount = LcfMap->SaveCount;
+  if (LcfSystem) DataBaseSaveCount = LcfSystem->SaveCount;
 }
 
 TLcfgCharacter* TLcfgParty::Vehicle(int32_t kind) const {

@@ -1,5 +1,13 @@
 #include "game/SaveData.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/CatalogJson.h"
+#include "data/LD_MapTree.h"
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
@@ -9,16 +17,129 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/SaveHeader.h"
+#include "game/ScriptSeams.h"
+#include "media/HelperUtils.h"
+#include "media/PlayLog.h"
+#include "media/RuntimeData.h"
 #include "media/SysUtils.h"
 
 TLcfgSaveData* LcfgSaveData = nullptr;
 
+namespace {
+
+// The live-state table, in its order: one line per record, with its global, its save chunk (0
+// for the records a save file does not hold), the name of the global and the record's constructor
+// arguments. The save-data object
+// creates the records into their globals from it, and the tools create the saved ones on their
+// own.
+template <class V>
+void ForEachLiveRecord(V&& v) {
+  v(LcfgSaveHeader, 100, "LcfgSaveHeader");
+  v(LcfgSystem, 101, "LcfgSystem");
+  v(LcfgParty, 104, "LcfgParty");
+  v(LcfgPlayer, 108, "LcfgPlayer");
+  v(LcfgPartyInfo, 109, "LcfgPartyInfo");
+  v(LcfgMap, 111, "LcfgMap");
+  v(LcfgScripter, 113, "LcfgScripter");
+  v(LcfgCommonEvent, 114, "LcfgCommonEvent");
+  v(LcfgMonster, 0, "LcfgMonster");
+  v(LcfgBattleScripter, 0, "LcfgBattleScripter");
+}
+
+// The names of the globals of every saved chunk, whether the program keeps its record yet or not.
+constexpr const char* kChunkNames[] = {
+    "LcfgSaveHeader", "LcfgSystem", "LcfgScreen",   "LcfgPicture",  "LcfgParty",
+    "LcfgShip1",      "LcfgShip2",  "LcfgShip3",    "LcfgPlayer",   "LcfgPartyInfo",
+    "LcfgTeleport",   "LcfgMap",    "LcfgPanorama", "LcfgScripter", "LcfgCommonEvent",
+};
+
+// Where one chunk's payload lies in a file.
+struct TChunkSpan {
+  int32_t Id = 0;
+  size_t Offset = 0;
+  size_t Size = 0;
+};
+
+// The chunks of a save file, checked: the header string, every length inside the file, and
+// every chunk 100..114 present. Raises EReadError.
+std::vector<TChunkSpan> ScanChunks(const std::vector<uint8_t>& bytes) {
+  TReader r(bytes);
+  ReadFileHeader(r, TLcfgSaveData::kHeader);
+  std::vector<TChunkSpan> spans;
+  bool seen[TLcfgSaveData::kLastChunk - TLcfgSaveData::kFirstChunk + 1] = {};
+  while (!r.AtEnd()) {
+    TChunkSpan span;
+    span.Id = ReadBerInteger(r);
+    span.Size = ReadBerCount(r);
+    span.Offset = r.Position();
+    r.Skip(span.Size);
+    if (span.Id >= TLcfgSaveData::kFirstChunk && span.Id <= TLcfgSaveData::kLastChunk)
+      seen[span.Id - TLcfgSaveData::kFirstChunk] = true;
+    spans.push_back(span);
+  }
+  for (int32_t id = TLcfgSaveData::kFirstChunk; id <= TLcfgSaveData::kLastChunk; ++id)
+    if (!seen[id - TLcfgSaveData::kFirstChunk])
+      throw EReadError("the save file ends before chunk " + std::to_string(id));
+  return spans;
+}
+
+TReader ChunkReader(const std::vector<uint8_t>& bytes, const TChunkSpan& span) {
+  return TReader(bytes.data() + span.Offset, span.Size);
+}
+
+// Saves a record or a list into its chunk's payload; an owner not kept yet saves as empty.
+template <class Entry>
+std::vector<uint8_t> SavePayload(const Entry* entry) {
+  TWriter w;
+  if (entry && entry->Record)
+    entry->Record->SaveToStream(w);
+  else if (entry && entry->List)
+    entry->List->SaveToStream(w);
+  else
+    w.WriteByte(0);
+  return std::move(w.Bytes());
+}
+
+template <class Entry>
+void LoadPayload(const Entry& entry, TReader r) {
+  if (entry.Record)
+    entry.Record->LoadFromStream(r);
+  else if (entry.List)
+    entry.List->LoadFromStream(r);
+}
+
+void WriteChunk(TWriter& w, int32_t id, const std::vector<uint8_t>& payload) {
+  WriteBerInteger(w, id);
+  WriteBerInteger(w, static_cast<int32_t>(payload.size()));
+  w.WriteBytes(payload.data(), payload.size());
+}
+
+std::string FolderOwnName(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DocumentsFolder() {
+  try {
+    return AppendPathDelimiter(GetPersonalFolder());
+  } catch (const std::exception&) {
+    const char* home = std::getenv("HOME");
+    return AppendPathDelimiter(home && *home ? home : ".");
+  }
+}
+
+}  // namespace
+
 template <class T, class... A>
-void TLcfgSaveData::Create(T*& global, int32_t chunkId, A... args) {
+void TLcfgSaveData::Create(T*& global, int32_t chunkId, const char* name, A... args) {
   auto record = std::make_unique<T>(args...);
   global = record.get();
   TEntry entry;
   entry.ChunkId = chunkId;
+  entry.Name = name;
   entry.ClearGlobal = [&global] { global = nullptr; };
   entry.ResetRecord = [p = record.get()] { p->Reset(); };
   if constexpr (std::is_base_of_v<TCatalogBaseItem, T>)
@@ -32,16 +153,10 @@ TLcfgSaveData::TLcfgSaveData() {
   if (LcfgSaveData) throw Exception("Only one save-data object may exist at a time");
   LcfgSaveData = this;
   try {
-    // The live-state table, in its order; each unit adds its record here.
-    Create(LcfgSystem, 101);
-    Create(LcfgParty, 104);
-    Create(LcfgPlayer, 108);
-    Create(LcfgPartyInfo, 109);
-    Create(LcfgMap, 111);
-    Create(LcfgScripter, 113);
-    Create(LcfgCommonEvent, 114);
-    Create(LcfgMonster, 0);
-    Create(LcfgBattleScripter, 0);
+    auto creator = [this](auto*& global, int32_t chunkId, const char* name, auto... args) {
+      Create(global, chunkId, name, args...);
+    };
+    ForEachLiveRecord(creator);
     LinkPartyToMap(*LcfgMap, *LcfgParty);
     LinkEventsToMap(*LcfgMap);
   } catch (...) {
@@ -68,8 +183,185 @@ void TLcfgSaveData::ResetAll() {
   for (TEntry& entry : entries_) entry.ResetRecord();
 }
 
-TCatalogBaseItem* TLcfgSaveData::FindRecord(int32_t chunkId) const {
+const TLcfgSaveData::TEntry* TLcfgSaveData::FindEntry(int32_t chunkId) const {
   for (const TEntry& entry : entries_)
-    if (chunkId != 0 && entry.ChunkId == chunkId) return entry.Record.get();
+    if (chunkId != 0 && entry.ChunkId == chunkId) return &entry;
   return nullptr;
+}
+
+TCatalogBaseItem* TLcfgSaveData::FindRecord(int32_t chunkId) const {
+  const TEntry* entry = FindEntry(chunkId);
+  return entry ? entry->Record.get() : nullptr;
+}
+
+std::vector<TDetachedRecord> TLcfgSaveData::CreateDetached() {
+  std::vector<TDetachedRecord> out;
+  auto creator = [&out](auto*& global, int32_t chunkId, const char* name, auto... args) {
+    using T = std::remove_reference_t<decltype(*global)>;
+    if (chunkId == 0) return;
+    TDetachedRecord d;
+    d.ChunkId = chunkId;
+    d.Name = name;
+    if constexpr (std::is_base_of_v<TCatalogBaseItem, T>)
+      d.Record = std::make_unique<T>(args...);
+    else
+      d.List = std::make_unique<T>(args...);
+    out.push_back(std::move(d));
+  };
+  ForEachLiveRecord(creator);
+  // The live map holds live map events, as in the running game.
+  for (TDetachedRecord& d : out)
+    if (auto* map = dynamic_cast<TLcfgMap*>(d.Record.get())) LinkEventsToMap(*map);
+  return out;
+}
+
+std::string TLcfgSaveData::ChunkName(int32_t chunkId) {
+  if (chunkId >= kFirstChunk && chunkId <= kLastChunk) return kChunkNames[chunkId - kFirstChunk];
+  return "Chunk" + std::to_string(chunkId);
+}
+
+TJson SavedRecordToJson(TCatalogBaseItem* record, TCatalog* list) {
+  if (auto* events = dynamic_cast<TLcfgCommonEvent*>(record)) list = &events->Items;
+  return list ? ListToJson(*list) : RecordToJson(*record);
+}
+
+void SavedRecordFromJson(TCatalogBaseItem* record, TCatalog* list, const TJson& json) {
+  if (auto* events = dynamic_cast<TLcfgCommonEvent*>(record)) list = &events->Items;
+  if (list)
+    ListFromJson(*list, json);
+  else
+    RecordFromJson(*record, json);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where save files go
+
+std::string TLcfgSaveData::GetSaveFolder() const {
+  std::string folder = AppendPathDelimiter(GameFolder.empty() ? std::string(".") : GameFolder);
+  if (ProgramReadOnly || access(folder.c_str(), W_OK) != 0) {
+    std::string name = GameFolderName.empty() ? FolderOwnName(folder) : GameFolderName;
+    folder = DocumentsFolder() + name + "/";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return folder;
+}
+
+std::string TLcfgSaveData::GetSlotFileName(int32_t slot) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "Save%.2d.lsd", slot);
+  return GetSaveFolder() + name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+std::vector<uint8_t> TLcfgSaveData::WriteToBytes() {
+  if (LcfgSaveHeader) LcfgSaveHeader->Refresh();
+  return Snapshot();
+}
+
+std::vector<uint8_t> TLcfgSaveData::Snapshot() {
+  TWriter w;
+  WriteBerString(w, kHeader);
+  for (int32_t id = kFirstChunk; id <= kLastChunk; ++id)
+    WriteChunk(w, id, SavePayload(FindEntry(id)));
+  return std::move(w.Bytes());
+}
+
+void TLcfgSaveData::SaveToFile(const std::string& fileName) {
+  WriteWholeFile(fileName, WriteToBytes());
+}
+
+void TLcfgSaveData::SaveSlot(int32_t slot) {
+  try {
+    SaveToFile(GetSlotFileName(slot));
+  } catch (const std::exception& e) {
+    if (PlayLogOpen()) PlayLog("save failed slot=" + std::to_string(slot) + ": " + e.what());
+    throw;
+  }
+  if (PlayLogOpen()) PlayLog("save slot=" + std::to_string(slot));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
+  std::vector<TChunkSpan> spans = ScanChunks(bytes);
+  for (const TChunkSpan& span : spans)
+    if (const TEntry* entry = FindEntry(span.Id)) LoadPayload(*entry, ChunkReader(bytes, span));
+}
+
+void TLcfgSaveData::ReadFromBytes(const std::vector<uint8_t>& bytes) {
+  // Nothing changes before the file's layout has been checked whole.
+  ScanChunks(bytes);
+  HeaderOnly = false;
+  std::vector<uint8_t> before = Snapshot();
+  try {
+    ResetAll();
+    LoadChunks(bytes);
+  } catch (const std::exception& e) {
+    // A record that does not read: the game goes on as it was.
+    try {
+      ResetAll();
+      LoadChunks(before);
+    } catch (const std::exception&) {
+      ResetAll();
+    }
+    throw EReadError(e.what());
+  }
+}
+
+void TLcfgSaveData::LoadFromFile(const std::string& fileName) {
+  ReadFromBytes(ReadWholeFile(fileName));
+}
+
+bool TLcfgSaveData::LoadSlot(int32_t slot) {
+  HeaderOnly = false;
+  std::string fileName = GetSlotFileName(slot);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+  try {
+    LoadFromFile(fileName);
+  } catch (const std::exception& e) {
+    if (PlayLogOpen()) PlayLog("load failed slot=" + std::to_string(slot) + ": " + e.what());
+    throw;
+  }
+  if (PlayLogOpen()) PlayLog("load slot=" + std::to_string(slot));
+  return true;
+}
+
+bool TLcfgSaveData::LoadSlotHeader(int32_t slot) {
+  if (LcfgSaveHeader) LcfgSaveHeader->Reset();
+  HeaderOnly = true;
+  bool loaded = false;
+  try {
+    std::string fileName = GetSlotFileName(slot);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(fileName, ec) && LcfgSaveHeader) {
+      std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+      for (const TChunkSpan& span : ScanChunks(bytes))
+        if (span.Id == kFirstChunk) {
+          TReader r = ChunkReader(bytes, span);
+          LcfgSaveHeader->LoadFromStream(r);
+          loaded = true;
+          break;
+        }
+    }
+  } catch (const std::exception&) {
+    loaded = false;
+  }
+  HeaderOnly = false;
+  return loaded;
+}
+
+// ---------------------------------------------------------------------------------------------
+// New game
+
+void TLcfgSaveData::StartNewGame() {
+  ResetAll();
+  if (!LcfMapTree || LcfMapTree->StartPosition.GetMapID(0) == 0) RaiseMissing(65308);
+  const TLcfMapStartPosition& start = LcfMapTree->StartPosition;
+  GameSeams.Field->RequestTeleport(start.GetMapID(0), start.GetX(0), start.GetY(0), 0);
+  GameSeams.Field->PerformTeleport();
 }

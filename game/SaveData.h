@@ -1,20 +1,49 @@
 #pragma once
 // The save-data object: it owns the live-state records that together are a running game, each
-// held in its own global, and resets them all for a new game. Only one may exist at a time; a
-// test makes a fresh one per case.
+// held in its own global, resets them all for a new game, and writes and reads save files.
+//
+// A save file is the header string "LcfSaveData", then for each chunk id 100..114 the id, the
+// byte length of the record saved under it and the record; the file ends after chunk 114. A chunk
+// whose record the program does not keep yet is written empty (one 0 byte, which reads as an
+// empty record or an empty list) and skipped on load.
+//
+// Nothing is lost: a save goes to a temporary file in the same folder that is flushed and renamed
+// over the old one, so the slot holds the old save or the new one whatever happens. A load reads
+// the whole file and checks its header and the bounds of every chunk before it changes anything;
+// if a record still fails to read, the game as it was before the load is put back.
+//
+// Only one may exist at a time; a test makes a fresh one per case.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/ChunkFileKinds.h"
+
+// A live-state record created on its own, outside the live-state set (the tools read and write
+// save files with these, so that no record reaches for the running game).
+struct TDetachedRecord {
+  int32_t ChunkId = 0;
+  const char* Name = "";
+  std::unique_ptr<TCatalogBaseItem> Record;
+  std::unique_ptr<TCatalog> List;
+};
 
 class TLcfgSaveData {
  public:
-  // One live-state record: its save chunk id (0 for the records that are not saved) and the
-  // record itself.
+  static constexpr const char* kHeader = "LcfSaveData";
+  static constexpr int32_t kFirstChunk = 100;
+  static constexpr int32_t kLastChunk = 114;
+  static constexpr int32_t kSlotCount = 15;
+
+  // One live-state record: its save chunk id (0 for the records that are not saved), the name of
+  // its global and the record itself.
   struct TEntry {
     int32_t ChunkId = 0;
+    const char* Name = "";
     std::unique_ptr<TCatalogBaseItem> Record;
     // A live-state object kept as a list (the troop) instead of a record.
     std::unique_ptr<TCatalog> List;
@@ -36,15 +65,70 @@ class TLcfgSaveData {
   const std::vector<TEntry>& Entries() const { return entries_; }
   // The record saved under a chunk id, or null.
   TCatalogBaseItem* FindRecord(int32_t chunkId) const;
+  // The entry saved under a chunk id, or null.
+  const TEntry* FindEntry(int32_t chunkId) const;
+
+  // The saved records created on their own, in chunk order (for the tools).
+  static std::vector<TDetachedRecord> CreateDetached();
+  // The name of the global saved under a chunk id ("Chunk<id>" for a chunk without one).
+  static std::string ChunkName(int32_t chunkId);
+
+  // ---- Where save files go ----
+  // The game folder's own name and whether the program file is read-only (the program sets
+  // them at start); the folder itself is GameFolder.
+  std::string GameFolderName;
+  bool ProgramReadOnly = false;
+  // The folder of the save files, with a trailing delimiter: the game folder, or, when the
+  // program is read-only or the game folder cannot be written, the game folder's name below the
+  // user's documents folder (the home folder when there is none). Created when missing.
+  std::string GetSaveFolder() const;
+  // "Save%.2d.lsd" in the save folder.
+  std::string GetSlotFileName(int32_t slot) const;
+
+  // ---- Saving ----
+  // The whole file: the header refreshed from the party, then every chunk.
+  std::vector<uint8_t> WriteToBytes();
+  // Writes the file through a temporary file; raises EWriteError (the old file left whole).
+  void SaveToFile(const std::string& fileName);
+  void SaveSlot(int32_t slot);
+
+  // ---- Loading ----
+  // Reads a whole save file into the live state. Raises EReadError for a file that is not a
+  // whole save file (resource string 65295 for a wrong header) with the live state as it was.
+  void ReadFromBytes(const std::vector<uint8_t>& bytes);
+  void LoadFromFile(const std::string& fileName);
+  // False, with nothing changed, when the slot's file does not exist; raises as ReadFromBytes.
+  bool LoadSlot(int32_t slot);
+  // Reads the header of a slot's file into LcfgSaveHeader (reset first) and nothing else; false
+  // when the file is missing or is not a whole save file.
+  bool LoadSlotHeader(int32_t slot);
+  // Set while a header is scanned.
+  bool HeaderOnly = false;
+
+  // ---- New game ----
+  // Every record reset, then the party placed at the map tree's start position through the map
+  // scene; raises the start-position error when the tree has none.
+  void StartNewGame();
 
  private:
-  // Creates one record (constructor arguments after the chunk id) into its global.
   template <class T, class... A>
-  void Create(T*& global, int32_t chunkId, A... args);
+  void Create(T*& global, int32_t chunkId, const char* name, A... args);
   void FreeAll();
+  // Every saved chunk's payload as it stands, written without refreshing anything.
+  std::vector<uint8_t> Snapshot();
+  void LoadChunks(const std::vector<uint8_t>& bytes);
 
   std::vector<TEntry> entries_;
 };
 
 // The one save-data object, or null.
 extern TLcfgSaveData* LcfgSaveData;
+
+// The JSON of a saved record or list as the tools and the state dump show it; a record whose
+// stream form is a list (the common events) shows as its list.
+TJson SavedRecordToJson(TCatalogBaseItem* record, TCatalog* list);
+void SavedRecordFromJson(TCatalogBaseItem* record, TCatalog* list, const TJson& json);
+
+// The chunk-file kind of save files, for the tools: the JSON holds "header" and one key per
+// saved global, in chunk order.
+std::span<const TChunkFileKind> SaveFileKinds();

@@ -132,11 +132,7 @@ void TLcfFieldScene::UpdateEventsOnce() {
 }
 
 void TLcfFieldScene::StartNewGame() {
-  LcfgSaveData->ResetAll();
-  const TLcfMapStartPosition& Start = LcfMapTree->StartPosition;
-  if (Start.GetMapID(0) == 0) throw Exception(LoadResString(65308));
-  RequestTeleport(Start.GetMapID(0), Start.GetX(0), Start.GetY(0), 0);
-  PerformTeleport();
+  LcfgSaveData->StartNewGame();
 }
 
 namespace {

@@ -5,30 +5,13 @@
 #include "game/SaveData.h"
 #include "media/SysUtils.h"
 
-namespace {
-
-// The saved globals by their chunk in a save file.
-struct TSavedGlobal {
-  int32_t ChunkId;
-  const char* Name;
-};
-
-const TSavedGlobal kSavedGlobals[] = {
-    {100, "LcfgSaveHeader"}, {101, "LcfgSystem"},    {102, "LcfgScreen"},      {103, "LcfgPicture"},
-    {104, "LcfgParty"},      {105, "LcfgShip1"},     {106, "LcfgShip2"},       {107, "LcfgShip3"},
-    {108, "LcfgPlayer"},     {109, "LcfgPartyInfo"}, {110, "LcfgTeleport"},    {111, "LcfgMap"},
-    {112, "LcfgPanorama"},   {113, "LcfgScripter"},  {114, "LcfgCommonEvent"},
-};
-
-}  // namespace
-
 TJson LiveStateToJson() {
   TJson Out = TJson::object();
   Out["header"] = "LcfSaveData";
   if (!LcfgSaveData) return Out;
-  for (const TSavedGlobal& G : kSavedGlobals)
-    if (TCatalogBaseItem* Record = LcfgSaveData->FindRecord(G.ChunkId))
-      Out[G.Name] = RecordToJson(*Record);
+  for (int32_t Id = TLcfgSaveData::kFirstChunk; Id <= TLcfgSaveData::kLastChunk; Id++)
+    if (const TLcfgSaveData::TEntry* Entry = LcfgSaveData->FindEntry(Id))
+      Out[Entry->Name] = SavedRecordToJson(Entry->Record.get(), Entry->List.get());
   return Out;
 }
 

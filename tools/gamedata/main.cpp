@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "game/SaveData.h"
 
 namespace {
 
@@ -49,7 +50,12 @@ void PrintUsage(FILE* out) {
 }  // namespace
 
 std::span<const TChunkFileKind> GamedataFileKinds() {
-  return DataFileKinds();
+  static const std::vector<TChunkFileKind> kinds = [] {
+    std::vector<TChunkFileKind> all(DataFileKinds().begin(), DataFileKinds().end());
+    all.insert(all.end(), SaveFileKinds().begin(), SaveFileKinds().end());
+    return all;
+  }();
+  return kinds;
 }
 
 int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64_t hi) {
