@@ -286,6 +286,10 @@ void TLcfgSaveData::SaveSlot(int32_t slot) {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+void TLcfgSaveData::CheckFile(const std::vector<uint8_t>& bytes) {
+  ScanChunks(bytes);
+}
+
 void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   std::vector<TChunkSpan> spans = ScanChunks(bytes);
   for (const TChunkSpan& span : spans)

@@ -93,6 +93,9 @@ class TLcfgSaveData {
   void SaveSlot(int32_t slot);
 
   // ---- Loading ----
+  // Checks that bytes are one whole save file (the header string, every chunk inside the file,
+  // every chunk 100..114 present) without reading any record; raises EReadError.
+  static void CheckFile(const std::vector<uint8_t>& bytes);
   // Reads a whole save file into the live state. Raises EReadError for a file that is not a
   // whole save file (resource string 65295 for a wrong header) with the live state as it was.
   void ReadFromBytes(const std::vector<uint8_t>& bytes);

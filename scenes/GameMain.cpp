@@ -143,6 +143,8 @@ void TFormLcfGameMain::FormShow() {
   DataBase = std::make_unique<TLcfDataBase>();
   DataBase->Load(GameFolder);
   SaveData = std::make_unique<TLcfgSaveData>();
+  SaveData->GameFolderName = GameFolderName;
+  SaveData->ProgramReadOnly = IsProgramReadOnly;
   LcfgSystem->SetScreen(std::make_unique<TLcfSystemGraphic>());
   SaveData->ResetAll();
   MessagePool = std::make_unique<TLcfMessagePool>();

@@ -12,6 +12,7 @@
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Field.h"
+#include "scenes/LS_SaveFile.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void WaitFrames(int Count) {
 
 }  // namespace
 
-TLcfTitleScene::TLcfTitleScene() : SlotHasSave([](int) { return false; }) {}
+TLcfTitleScene::TLcfTitleScene() : SlotHasSave(SaveSlotHoldsGame) {}
 
 void TLcfTitleScene::Reset() {
   TLcfScene::Reset();

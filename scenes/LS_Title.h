@@ -14,8 +14,8 @@ class TLcfTitleScene : public TLcfScene {
   void Update() override;
   void Draw() override;
 
-  // Whether save slot 1..15 holds a game (a header with a time stamp above 0). Until save files
-  // exist no slot does; the save files answer here once they do.
+  // Whether save slot 1..15 holds a game (a header with a time stamp above 0); tests put their
+  // own answer in place.
   std::function<bool(int Slot)> SlotHasSave;
 
   bool Prepared = false;

@@ -8,6 +8,7 @@
 #include "scenes/LS_Base.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_GameOver.h"
+#include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Title.h"
 
 namespace {
@@ -23,7 +24,7 @@ const std::array<TSceneRow, kSceneCount> kScenes = {{
     {lsBattle, "battle", nullptr},
     {lsShop, "shop", nullptr},
     {lsName, "name", nullptr},
-    {lsSaveFile, "save", nullptr},
+    {lsSaveFile, "save", Make<TLcfSaveFileScene>},
     {lsTitle, "title", Make<TLcfTitleScene>},
     {lsGameOver, "gameover", Make<TLcfGameOverScene>},
     {lsDebug, "debug", nullptr},

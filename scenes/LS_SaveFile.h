@@ -1,0 +1,81 @@
+#pragma once
+// The save/load scene: the fifteen save slots, three at a time with a sliding scroll, under a
+// help line; the chosen slot is saved into, or loaded from. The title enters it to load; the menu
+// and the save command set save mode (and whether to go back to the menu) before switching to it.
+//
+// Nothing is lost here: a save that cannot be written plays the buzzer and keeps the scene, the
+// old file and the save count and last slot as they were; a load of a file that does not read
+// plays the buzzer, says so on the help line and leaves the game as it was.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/CirrelSheet.h"
+#include "scenes/GameWindows.h"
+#include "scenes/LS_Base.h"
+
+// One line of text at the top of a scene.
+class TLcfHelpWindow : public TLcfWindow {
+ public:
+  // Spaces become half spaces; the window is drawn afresh when the text changes.
+  void SetText(const std::string& Text);
+  void Refresh() override;
+  void Release() override;
+  const std::string& Text() const { return Line; }
+
+ private:
+  std::string Line;
+};
+
+// One save slot: its number, the time stamp of its header (0 for an empty slot) and the faces of
+// the party saved in it.
+class TLcfSaveFileWindow : public TLcfWindow {
+ public:
+  static constexpr int kFaceCount = 4;
+  static constexpr int kFaceSize = 48;
+
+  // Lays the window out for a slot, reading the slot's header.
+  void SetupSlot(int Slot, bool SaveMode);
+  void Draw() override;
+
+  int Slot = 1;
+  double TimeStamp = 0;
+  std::array<TCirrelSheet, kFaceCount> Faces;
+};
+
+class TLcfSaveFileScene : public TLcfScene {
+ public:
+  static constexpr int kSlotCount = 15;
+  static constexpr int kVisibleSlots = 3;
+  static constexpr int kSlotHeight = 64;
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  bool Prepared = false;
+  TLcfHelpWindow HelpWindow;
+  std::array<TLcfSaveFileWindow, kSlotCount> SlotWindows;
+  // Set by whoever switches to this scene: save (true) or load; in save mode, leave to the menu
+  // instead of the map.
+  bool SaveMode = false;
+  bool ReturnToMenu = false;
+  int TopSlot = 1;
+  int CursorSlot = 1;
+  int FrameCounter = 0;
+  int ScrollOffset = 0;
+
+ private:
+  void Prepare();
+  void Leave();
+  void MoveCursor();
+  void Save();
+  void Load();
+  // A load that did not go through: the buzzer, and the help line says so.
+  void LoadFailed(const std::string& Why);
+  TLcfSaveFileWindow& SlotWindow(int Slot) { return SlotWindows[static_cast<size_t>(Slot - 1)]; }
+};
+
+// Whether save slot 1..15 holds a game: its header reads and has a time stamp.
+bool SaveSlotHoldsGame(int Slot);
