@@ -143,8 +143,12 @@ void TLcfgPlayerItem::AfterLoad() {
   MaxHPBonus = std::clamp(MaxHPBonus, -9999, 9999);
   for (int32_t* bonus : {&MaxSPBonus, &AttackBonus, &DefenseBonus, &SpiritBonus, &AgilityBonus})
     *bonus = std::clamp(*bonus, -999, 999);
-  HP = std::clamp(HP, 0, GetMaxHP());
-  SP = std::clamp(SP, 0, GetMaxSP());
+  // The maxima come from the database: without one (the tools read save files on their own)
+  // HP and SP stay as they were read.
+  if (LcfPlayer) {
+    HP = std::clamp(HP, 0, GetMaxHP());
+    SP = std::clamp(SP, 0, GetMaxSP());
+  }
   Row = Row == 1 ? 1 : 0;
 }
 

@@ -51,34 +51,6 @@ bool SaveSlotHoldsGame(int Slot) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Help window
-
-void TLcfHelpWindow::SetText(const std::string& Text) {
-  std::string Shown = Text;
-  // Spaces outside double-byte characters become half spaces.
-  for (size_t I = 0; I < Shown.size(); ++I) {
-    const auto Byte = static_cast<uint8_t>(Shown[I]);
-    if ((Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC))
-      ++I;
-    else if (Byte == 0x20)
-      Shown[I] = 1;
-  }
-  if (Shown == Line) return;
-  Line = Shown;
-  Refresh();
-}
-
-void TLcfHelpWindow::Refresh() {
-  TLcfWindow::Refresh();
-  DrawText(8, 8, Line, 0, true);
-}
-
-void TLcfHelpWindow::Release() {
-  Line.clear();
-  TLcfWindow::Release();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Slot window
 
 void TLcfSaveFileWindow::SetupSlot(int TheSlot, bool SaveMode) {

@@ -12,21 +12,9 @@
 #include <vector>
 
 #include "media/CirrelSheet.h"
+#include "scenes/GameListWindows.h"
 #include "scenes/GameWindows.h"
 #include "scenes/LS_Base.h"
-
-// One line of text at the top of a scene.
-class TLcfHelpWindow : public TLcfWindow {
- public:
-  // Spaces become half spaces; the window is drawn afresh when the text changes.
-  void SetText(const std::string& Text);
-  void Refresh() override;
-  void Release() override;
-  const std::string& Text() const { return Line; }
-
- private:
-  std::string Line;
-};
 
 // One save slot: its number, the time stamp of its header (0 for an empty slot) and the faces of
 // the party saved in it.
