@@ -91,9 +91,9 @@ bool SetSpin(TDialogElement& e, const std::string& value) {
   return true;
 }
 
-bool SetCalendar(TDialogElement& e, const std::string& value) {
+// The parts of a value between separators, at least `atLeast` of them (empty ones added).
+std::vector<std::string> SplitParts(const std::string& value, char separator, size_t atLeast) {
   std::vector<std::string> parts;
-  const char separator = value.find('|') != std::string::npos ? '|' : DateTimeFormats.DateSeparator;
   size_t start = 0;
   while (true) {
     const size_t at = value.find(separator, start);
@@ -101,6 +101,13 @@ bool SetCalendar(TDialogElement& e, const std::string& value) {
     if (at == std::string::npos) break;
     start = at + 1;
   }
+  parts.resize(std::max(parts.size(), atLeast));
+  return parts;
+}
+
+bool SetCalendar(TDialogElement& e, const std::string& value) {
+  const char separator = value.find('|') != std::string::npos ? '|' : DateTimeFormats.DateSeparator;
+  const std::vector<std::string> parts = SplitParts(value, separator, 0);
   auto number = [&](size_t i) { return i < parts.size() ? StrToIntCode(TrimText(parts[i])) : 0; };
   const int month = number(0), day = number(1), year = number(2);
   if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999) {
@@ -169,15 +176,7 @@ bool SetAniIcon(TDialogElement& e, const std::string& value) {
 
 bool SetShape(TDialogElement& e, const std::string& value) {
   auto* shape = As<TPellShape>(e);
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t at = value.find(';', start);
-    parts.push_back(value.substr(start, at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  parts.resize(std::max<size_t>(parts.size(), 3));
+  const std::vector<std::string> parts = SplitParts(value, ';', 3);
   if (const int fill = parts[0].empty() ? -1 : ColorFromName(parts[0]); fill != -1)
     shape->Fill = DisplayColor(fill);
   if (const int line = parts[1].empty() ? -1 : ColorFromName(parts[1]); line != -1)
@@ -209,19 +208,6 @@ bool SetPosition(TDialogElement& e, const std::string& value) {
 
 bool ClearProgress(TDialogElement& e, bool) {
   return SetPosition(e, "0");
-}
-
-std::vector<std::string> SplitParts(const std::string& value, char separator, size_t atLeast) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t at = value.find(separator, start);
-    parts.push_back(value.substr(start, at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  parts.resize(std::max(parts.size(), atLeast));
-  return parts;
 }
 
 bool SetGradient(TDialogElement& e, const std::string& value) {

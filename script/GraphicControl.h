@@ -1,7 +1,11 @@
 #pragma once
 // The base of the display controls painted by the runtime itself: a widget that reports a mouse
 // press as a click. Colours are script colour values (red in the low byte).
+#include <QColor>
+#include <QRect>
 #include <QWidget>
+
+class QPainter;
 
 #include <cstdint>
 
@@ -24,3 +28,8 @@ inline uint32_t DarkShade(uint32_t color) {
 
 // Rounds half to even, as the processor does by default.
 int RoundEven(double value);
+
+// A one-pixel 3D frame just inside a rectangle: one colour along the top and left edges, the
+// other along the bottom and right.
+void Draw3DFrame(QPainter& painter, const QRect& r, const QColor& topLeft,
+                 const QColor& bottomRight);

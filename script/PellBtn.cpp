@@ -1,5 +1,7 @@
 #include "script/PellBtn.h"
 
+#include "script/GraphicControl.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,14 +100,7 @@ void TPellBitBtn::paintEvent(QPaintEvent*) {
   const QPalette pal = palette();
   const QColor highlight = pal.color(QPalette::Light), shadow = pal.color(QPalette::Dark);
   const QRect r = rect();
-  auto frame = [&](QColor topLeft, QColor bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-  };
+  auto frame = [&](QColor topLeft, QColor bottomRight) { Draw3DFrame(p, r, topLeft, bottomRight); };
   if (IsDown || IsPressed) {
     if (IsHot || IsDown) frame(shadow, highlight);
   } else if (IsHot) {

@@ -1,5 +1,7 @@
 #include "script/aniicon.h"
 
+#include "script/GraphicControl.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -241,13 +243,7 @@ void TAniIcon::paintEvent(QPaintEvent*) {
   if (!ButtonStyle || (!Pressed && !Hover)) return;
   const QColor grey(0x80, 0x80, 0x80), white(Qt::white);
   const QColor topLeft = Pressed ? grey : white, bottomRight = Pressed ? white : grey;
-  const QRect r = rect();
-  p.setPen(topLeft);
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(bottomRight);
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
+  Draw3DFrame(p, rect(), topLeft, bottomRight);
 }
 
 void TAniIcon::enterEvent(QEnterEvent* event) {
