@@ -67,18 +67,11 @@ int32_t TLcfChipSetItem::TileToChipIndex(int32_t tileId) {
   switch (c.Range) {
     case TTileRange::None:  // as the water rule reads it: id div 1000
       return tileId / kWaterBlock;
-    case TTileRange::Water:
-      return c.Index;
-    case TTileRange::Animated:
-      return kFirstAnimatedChip + std::min(c.Index, kAnimatedTileKinds - 1);
-    case TTileRange::AutoTile:
-      return kFirstAutoTileChip + std::min(c.Index, kAutoTileKinds - 1);
-    case TTileRange::Lower:
-      return tileId - kLowerChipOffset;
     case TTileRange::Upper:
-      break;
+      return std::min(c.Index, kUpperChips - 1);
+    default:
+      return TileIdToChipIndex(tileId);
   }
-  return std::min(c.Index, kUpperChips - 1);
 }
 
 bool TLcfChipSetItem::HasTerrainData() const {

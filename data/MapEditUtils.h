@@ -1,7 +1,6 @@
 #pragma once
 // The automatic tile setter's tables and the chip kinds of tile ids, and a check of what the
 // dungeon generator built (used by the gamedata tool and the tests).
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,35 +8,6 @@
 
 #include "data/LD_Map.h"
 #include "data/TileIds.h"
-
-// The chip kind of a tile id for the automatic tile setter: -1 below 0; the water kind; the
-// animated tile or autotile kind, ids past the last kind of a range belonging to that last kind;
-// id - 4982 from 5000 on (upper ids too).
-constexpr int32_t TileIdToChipIndex(int32_t tileId) {
-  const TTileClass c = ClassifyTileId(tileId);
-  switch (c.Range) {
-    case TTileRange::None:
-      return -1;
-    case TTileRange::Water:
-      return c.Index;
-    case TTileRange::Animated:
-      return kFirstAnimatedChip + std::min(c.Index, kAnimatedTileKinds - 1);
-    case TTileRange::AutoTile:
-      return kFirstAutoTileChip + std::min(c.Index, kAutoTileKinds - 1);
-    default:
-      return tileId - kLowerChipOffset;
-  }
-}
-
-// The first tile id of a chip kind: index x 1000 for 0..2, index x 50 + 2850 for 3..5,
-// index x 50 + 3700 for 6..17, index + 4982 from 18 on.
-constexpr int32_t ChipIndexToTileId(int32_t index) {
-  if (index < kFirstAnimatedChip) return index * kWaterBlock;
-  if (index < kFirstAutoTileChip)
-    return kAnimatedTileFirst + (index - kFirstAnimatedChip) * kTileShapes;
-  if (index < kFirstLowerChip) return kAutoTileFirst + (index - kFirstAutoTileChip) * kTileShapes;
-  return index + kLowerChipOffset;
-}
 
 // The neighbour mask of each autotile variant 0..49 (47..49 have none). Bits: 128 below,
 // 64 right, 32 above, 16 left, 8 below-left, 4 below-right, 2 above-right, 1 above-left; a set

@@ -9,6 +9,7 @@
 //   10000-10143 upper tiles (upper chips 0-143)
 //
 // Ids between the ranges are no tile ids; each user says what it makes of them.
+#include <algorithm>
 #include <cstdint>
 
 inline constexpr int32_t kWaterTileFirst = 0;
@@ -54,4 +55,33 @@ constexpr TTileClass ClassifyTileId(int32_t tileId) {
     return {TTileRange::AutoTile, (tileId - kAutoTileFirst) / kTileShapes};
   if (tileId < kUpperTileFirst) return {TTileRange::Lower, tileId - kLowerTileFirst};
   return {TTileRange::Upper, tileId - kUpperTileFirst};
+}
+
+// The chip kind of a tile id for the automatic tile setter: -1 below 0; the water kind; the
+// animated tile or autotile kind, ids past the last kind of a range belonging to that last kind;
+// id - 4982 from 5000 on (upper ids too).
+constexpr int32_t TileIdToChipIndex(int32_t tileId) {
+  const TTileClass c = ClassifyTileId(tileId);
+  switch (c.Range) {
+    case TTileRange::None:
+      return -1;
+    case TTileRange::Water:
+      return c.Index;
+    case TTileRange::Animated:
+      return kFirstAnimatedChip + std::min(c.Index, kAnimatedTileKinds - 1);
+    case TTileRange::AutoTile:
+      return kFirstAutoTileChip + std::min(c.Index, kAutoTileKinds - 1);
+    default:
+      return tileId - kLowerChipOffset;
+  }
+}
+
+// The first tile id of a chip kind: index x 1000 for 0..2, index x 50 + 2850 for 3..5,
+// index x 50 + 3700 for 6..17, index + 4982 from 18 on.
+constexpr int32_t ChipIndexToTileId(int32_t index) {
+  if (index < kFirstAnimatedChip) return index * kWaterBlock;
+  if (index < kFirstAutoTileChip)
+    return kAnimatedTileFirst + (index - kFirstAnimatedChip) * kTileShapes;
+  if (index < kFirstLowerChip) return kAutoTileFirst + (index - kFirstAutoTileChip) * kTileShapes;
+  return index + kLowerChipOffset;
 }
