@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/DataBaseObj.h"
+#include "data/LD_Vocabulary.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
 #include "scenes/GameGlobals.h"
@@ -97,4 +99,17 @@ void TLcfScene::EraseScreen(uint8_t Kind) {
   Board.Brightness = 0;
   Draw();
   GameInput->Flush();
+}
+
+const std::string& VocabularyTerm(std::string TLcfVocabulary::*Member) {
+  static const std::string kNoWord;
+  return LcfVocabulary ? LcfVocabulary->*Member : kNoWord;
+}
+
+bool ButtonPressed(TMultiInputButton Button) {
+  return GameInput && HasButton(GameInput->Trigger(), Button);
+}
+
+void WaitFrames(int Count) {
+  for (int I = 0; I < Count; ++I) GameDraw->WaitFrame();
 }

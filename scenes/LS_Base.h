@@ -5,8 +5,19 @@
 // and wait themselves rather than going back to the frame loop, and end by flushing the input so
 // that a press made during an effect is dropped.
 #include <cstdint>
+#include <string>
 
 #include "media/CirrelBoard.h"
+#include "media/MultiInput.h"
+
+class TLcfVocabulary;
+
+// A word of the vocabulary, or an empty one while no database is loaded.
+const std::string& VocabularyTerm(std::string TLcfVocabulary::*Member);
+// Whether a button was pressed since the last frame (false without an input poller).
+bool ButtonPressed(TMultiInputButton Button);
+// Frame waits without drawing.
+void WaitFrames(int Count);
 
 class TLcfScene {
  public:

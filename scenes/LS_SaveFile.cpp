@@ -20,22 +20,8 @@
 
 namespace {
 
-const std::string kNoWord;
-
-const std::string& Term(std::string TLcfVocabulary::*Member) {
-  return LcfVocabulary ? LcfVocabulary->*Member : kNoWord;
-}
-
-bool Pressed(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Trigger(), Button);
-}
-
 bool Repeated(TMultiInputButton Button) {
   return GameInput && HasButton(GameInput->Repeat(), Button);
-}
-
-void WaitFrames(int Count) {
-  for (int I = 0; I < Count; ++I) GameDraw->WaitFrame();
 }
 
 std::string Format(const char* Pattern, int Value) {
@@ -57,7 +43,7 @@ void TLcfSaveFileWindow::SetupSlot(int TheSlot, bool SaveMode) {
   Slot = TheSlot;
   Setup(0, 0, 320, 64, false);
   ItemCount = 1;
-  const std::string& FileWord = Term(&TLcfVocabulary::File);
+  const std::string& FileWord = VocabularyTerm(&TLcfVocabulary::File);
   ItemWidth = 6 * static_cast<int>(FileWord.size()) + 15;
   const bool Holds = LcfgSaveData && LcfgSaveData->LoadSlotHeader(Slot);
   TimeStamp = Holds ? LcfgSaveHeader->TimeStamp : 0;
@@ -71,9 +57,9 @@ void TLcfSaveFileWindow::SetupSlot(int TheSlot, bool SaveMode) {
   if (!Shown) return;
   const TLcfgSaveHeader& Header = *LcfgSaveHeader;
   DrawText(8, 24, Header.LeaderName, 0, true);
-  DrawText(8, 40, Term(&TLcfVocabulary::LevelShort), 1, true);
+  DrawText(8, 40, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
   DrawText(20, 40, Format("%2d", Header.LeaderLevel), 0, true);
-  DrawText(50, 40, Term(&TLcfVocabulary::HPShort), 1, true);
+  DrawText(50, 40, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
   DrawText(62, 40, Format("%3d", Header.LeaderHP), 0, true);
   for (int I = 0; I < kFaceCount; ++I) {
     const std::string Name = Header.GetFaceName(I);
@@ -117,7 +103,8 @@ void TLcfSaveFileScene::Prepare() {
   GameDraw->Flip();
   Prepared = true;
   HelpWindow.Setup(0, 0, 320, 32, false);
-  HelpWindow.SetText(Term(SaveMode ? &TLcfVocabulary::SavePrompt : &TLcfVocabulary::LoadPrompt));
+  HelpWindow.SetText(
+      VocabularyTerm(SaveMode ? &TLcfVocabulary::SavePrompt : &TLcfVocabulary::LoadPrompt));
   for (int Slot = 1; Slot <= kSlotCount; ++Slot) SlotWindow(Slot).SetupSlot(Slot, SaveMode);
   if (SaveMode) {
     // A last slot from a save file may be anything.
@@ -239,12 +226,12 @@ void TLcfSaveFileScene::Update() {
   if (ScrollOffset > 0) ScrollOffset = std::max(0, ScrollOffset - 8);
   if (ScrollOffset < 0) ScrollOffset = std::min(0, ScrollOffset + 8);
   if (ScrollOffset == 0) MoveCursor();
-  if (Pressed(ibDecision)) {
+  if (ButtonPressed(ibDecision)) {
     if (SaveMode)
       Save();
     else
       Load();
-  } else if (Pressed(ibCancel)) {
+  } else if (ButtonPressed(ibCancel)) {
     LcfgSystem->PlaySound(LcfgSystem->GetCancelSound());
     Leave();
     LcfgSystem->SceneId = SaveMode ? (ReturnToMenu ? lsMenu : lsField) : lsTitle;

@@ -18,20 +18,6 @@ namespace {
 
 constexpr int kSaveSlots = 15;
 
-const std::string kNoWord;
-
-const std::string& Term(std::string TLcfVocabulary::*Member) {
-  return LcfVocabulary ? LcfVocabulary->*Member : kNoWord;
-}
-
-bool Pressed(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Trigger(), Button);
-}
-
-void WaitFrames(int Count) {
-  for (int i = 0; i < Count; ++i) GameDraw->WaitFrame();
-}
-
 }  // namespace
 
 TLcfTitleScene::TLcfTitleScene() : SlotHasSave(SaveSlotHoldsGame) {}
@@ -57,9 +43,9 @@ void TLcfTitleScene::Prepare() {
   for (int slot = 1; slot <= kSaveSlots && !SaveExists; ++slot) SaveExists = SlotHasSave(slot);
   Picture.LoadFromFile(FindAssetFile(DataBaseSystem().TitleGraphic, "Title", ImageExtensions));
   if (ShowTitle) LcfgSystem->PlayMusic(LcfgSystem->GetTitleMusic());
-  const std::string& newGame = Term(&TLcfVocabulary::TitleNewGame);
-  const std::string& continueGame = Term(&TLcfVocabulary::TitleContinue);
-  const std::string& shutDown = Term(&TLcfVocabulary::TitleShutDown);
+  const std::string& newGame = VocabularyTerm(&TLcfVocabulary::TitleNewGame);
+  const std::string& continueGame = VocabularyTerm(&TLcfVocabulary::TitleContinue);
+  const std::string& shutDown = VocabularyTerm(&TLcfVocabulary::TitleShutDown);
   const int width =
       6 * static_cast<int>(std::max({newGame.size(), continueGame.size(), shutDown.size()})) + 16;
   const int x = 160 - width / 2;
@@ -101,7 +87,7 @@ void TLcfTitleScene::Leave() {
 void TLcfTitleScene::Update() {
   if (!Prepared) Prepare();
   CommandWindow.Update();
-  if (!CommandWindow.IsOpen() || !Pressed(ibDecision)) return;
+  if (!CommandWindow.IsOpen() || !ButtonPressed(ibDecision)) return;
   switch (CommandWindow.Cursor) {
     case 0:
       LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
