@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
 
 namespace {
 
@@ -176,4 +177,8 @@ void TPellBitBtn::changeEvent(QEvent* event) {
     if (CurrentHot() == this) CurrentHot() = nullptr;
     update();
   }
+}
+
+void InstallHintWindow() {
+  QToolTip::setFont(QApplication::font("QStatusBar"));
 }

@@ -45,3 +45,6 @@ class TPellBitBtn : public QWidget {
 // Makes the disabled look of a glyph: the colour of its top-left pixel and white stay as the
 // background, every other pixel is embossed in the highlight and shadow colours on button face.
 QImage EmbossedGlyph(const QImage& glyph, QColor face, QColor highlight, QColor shadow);
+
+// Every hint of the runtime is shown in the status bar's font (the runtime's hint window).
+void InstallHintWindow();

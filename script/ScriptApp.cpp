@@ -1,5 +1,7 @@
 #include "script/ScriptApp.h"
 
+#include "script/PellBtn.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -89,15 +91,20 @@ QString DisplayText(const std::string& text) {
 }  // namespace
 
 QApplication* EnsureApplication() {
-  if (QCoreApplication* core = QCoreApplication::instance())
-    return qobject_cast<QApplication*>(core);
+  if (QCoreApplication* core = QCoreApplication::instance()) {
+    QApplication* app = qobject_cast<QApplication*>(core);
+    if (app) InstallHintWindow();
+    return app;
+  }
   if (!DisplayConfigured()) return nullptr;
   static int argc = 1;
   static char name[] = "Tavish";
   static char* argv[] = {name, nullptr};
   // Never destroyed: the library is not unloaded (it is linked with -z nodelete), and a host
   // that calls again finds the same application object.
-  return new QApplication(argc, argv);
+  auto* app = new QApplication(argc, argv);
+  InstallHintWindow();
+  return app;
 }
 
 QCoreApplication* EnsureEventLoop() {

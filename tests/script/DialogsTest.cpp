@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QToolTip>
 #include <QUrl>
 
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "script/DialogElements.h"
 #include "script/Dlgwin.h"
 #include "script/Pellctrls.h"
+#include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptRegistry.h"
 #include "script/ScriptRun.h"
@@ -654,4 +656,9 @@ TEST_F(Dialogs, GradientDirectionWords) {
                 {"TOPRIGHT", 12},      {"BOTTOMRIGHT", 13},   {"ELLIPTICIN", 14},
                 {"ELLIPTICOUT", 15},   {"SIDEWAYS", -1},      {"TOTTOM", -1}};
   for (const auto& c : kCases) EXPECT_EQ(GradientDirectionOf(c.Word), c.Direction) << c.Word;
+}
+
+TEST_F(Dialogs, HintsUseTheStatusBarFont) {
+  ASSERT_NE(EnsureApplication(), nullptr);
+  EXPECT_EQ(QToolTip::font(), QApplication::font("QStatusBar"));
 }
