@@ -31,7 +31,7 @@ class TCirrelColorControl {
   void SetAll(int Red, int Green, int Blue, int Saturation, int FlashRed, int FlashGreen,
               int FlashBlue, int FlashLevel, bool Update = true);
 
-  int Red() const { return Red_; }            // tone 0..200, 100 neutral
+  int Red() const { return Red_; }  // tone 0..200, 100 neutral
   int Green() const { return Green_; }
   int Blue() const { return Blue_; }
   int Saturation() const { return Saturation_; }  // 0..200, 100 neutral, 0 grey

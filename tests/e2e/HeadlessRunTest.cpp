@@ -67,7 +67,8 @@ TEST(HeadlessRun, TheSameRunGivesTheSameFiles) {
                  "a.png --snap 120:" + P + "b.png --dump-state " + P + ".json");
     ASSERT_EQ(R.Status, 0) << R.Output;
     std::string State = ReadFile(P + ".json");
-    EXPECT_EQ(State.rfind("{\n \"header\": \"LcfSaveData\",\n \"LcfgSaveHeader\": {", 0), 0u) << State;
+    EXPECT_EQ(State.rfind("{\n \"header\": \"LcfSaveData\",\n \"LcfgSaveHeader\": {", 0), 0u)
+        << State;
     Outputs[Run] = ReadFile(P + ".log") + ReadFile(P + "a.png") + ReadFile(P + "b.png") + State;
   }
   EXPECT_EQ(Outputs[0], Outputs[1]);

@@ -151,7 +151,7 @@ TEST_F(TitleSceneTest, TheSplashIsShownOncePerRun) {
 TEST_F(TitleSceneTest, GameOverFadesInFlushesAndReturnsToTheTitle) {
   TLcfGameOverScene over;
   over.Reset();
-  F.Board().Brightness = 0;  // as the map leaves it after its fade-out
+  F.Board().Brightness = 0;            // as the map leaves it after its fade-out
   F.Devices.KeyDown(KeyCode::Return);  // held through the fade-in: flushed, no effect
   F.Input.Update();
   over.Update();
