@@ -22,6 +22,16 @@ TEST(Random, SameSeedSameDrawsAndEveryDrawInRange) {
   EXPECT_EQ(RandomInt(1), 0);
 }
 
+// Recorded play scripts replay only if every build draws the same numbers: the generator and its
+// mapping to a range are pinned here, worked out by hand (state = state * 0x08088405 + 1 modulo
+// 2^32, the draw is the state times the range, shifted down by 32 bits).
+TEST(Random, FirstDrawsAfterASeedArePinned) {
+  RandomSeed(42);
+  std::vector<int32_t> draws;
+  for (int32_t n : {1000, 1000, 1000, 1000, 7, 7, 100000, 2}) draws.push_back(RandomInt(n));
+  EXPECT_EQ(draws, (std::vector<int32_t>{317, 877, 205, 156, 0, 5, 72906, 0}));
+}
+
 TEST(Random, InjectedSourceScriptsTheDraws) {
   int calls = 0;
   SetRandomSource([&](int32_t n) {
