@@ -183,22 +183,20 @@ TEST(MapTool, BuildRefusesLayersOfTheWrongSize) {
   EXPECT_EQ(map.LowerLayer.Tiles, (std::vector<int16_t>{5000, 5001}));
 }
 
-TEST(MapTool, GenDungeonPassesItsCheckForEveryModeSeedAndSize) {
-  // 30 seeds per mode, the size growing from the smallest allowed to 100 x 100.
+TEST(MapTool, GenDungeonPassesItsCheckInEveryMode) {
+  // The generator's properties over many seeds and sizes are checked in-process; here the tool
+  // runs once per mode, as a user would, at sizes that are not square.
+  const int sizes[4][2] = {{kMinDungeonWidth, 100}, {40, 30}, {100, kMinDungeonHeight}, {73, 58}};
   for (int mode = 0; mode < 4; ++mode) {
-    for (int seed = 1; seed <= 30; ++seed) {
-      const int w = kMinDungeonWidth + (100 - kMinDungeonWidth) * (seed - 1) / 29;
-      const int h = kMinDungeonHeight + (100 - kMinDungeonHeight) * ((seed * 7) % 30) / 29;
-      const std::string size = std::to_string(w) + "x" + std::to_string(h);
-      CommandResult r =
-          RunCommand(Gamedata() + " gen-dungeon --mode " + std::to_string(mode) + " --seed " +
-                     std::to_string(seed) + " --size " + size + " --check");
-      ASSERT_EQ(r.Status, 0) << "mode " << mode << " seed " << seed << " " << size << "\n"
-                             << r.Output;
-      // h rows of w cells, then the verdict.
-      EXPECT_EQ(r.Output.size(), static_cast<size_t>((w + 1) * h) + std::strlen("check: ok\n"));
-      EXPECT_EQ(r.Output.substr(r.Output.size() - 10), "check: ok\n");
-    }
+    const int w = sizes[mode][0], h = sizes[mode][1];
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    CommandResult r =
+        RunCommand(Gamedata() + " gen-dungeon --mode " + std::to_string(mode) + " --seed " +
+                   std::to_string(mode + 3) + " --size " + size + " --check");
+    ASSERT_EQ(r.Status, 0) << "mode " << mode << " " << size << "\n" << r.Output;
+    // h rows of w cells, then the verdict.
+    EXPECT_EQ(r.Output.size(), static_cast<size_t>((w + 1) * h) + std::strlen("check: ok\n"));
+    EXPECT_EQ(r.Output.substr(r.Output.size() - 10), "check: ok\n");
   }
   // The same seed gives the same dungeon.
   const std::string again = Gamedata() + " gen-dungeon --mode 2 --seed 7 --size 40x30";
