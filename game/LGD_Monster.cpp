@@ -483,25 +483,32 @@ void TLcfgMonster::UpdateAnimation() {
     if (++AnimationCounter >= 20) AnimationActive = false;
     return;
   }
-  ++AnimationCounter;
-  if (AnimationCounter >=
-      AnimationTickLimit(AnimationID, AnimationTarget == kWholeScreen, player_.get())) {
-    AnimationActive = false;
-    return;
-  }
-  if (!player_) return;
-  int32_t frame = AnimationCounter / 2;
-  if (screen_) screen_->ApplyScreenFlash(player_->GetScreenFlash(frame));
-  TTroopAnimationPlayer::TFlash flash = player_->GetTargetFlash(frame);
-  int32_t shake = player_->GetShakeKind(frame);
-  for (int32_t i = 0; i < Count(); ++i) {
-    if (AnimationTarget != kAllEnemies && AnimationTarget != i) continue;
-    TLcfgMonsterItem& enemy = *ItemAt(i);
-    enemy.SetFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, 0);
-    if (shake == 1) enemy.Shake(3, 4, 30);
-  }
-  if (shake == 2 && screen_) screen_->ShakeScreen(3, 4, 30);
-  if (AnimationCounter % 2 == 1) player_->PlayFrameSounds(frame);
+  AnimationActive = StepBattlerAnimation(
+      AnimationID, AnimationTarget == kWholeScreen, AnimationCounter, player_.get(), screen_,
+      [&](const TTroopAnimationPlayer::TFlash& flash, bool shake) {
+        for (int32_t i = 0; i < Count(); ++i) {
+          if (AnimationTarget != kAllEnemies && AnimationTarget != i) continue;
+          TLcfgMonsterItem& enemy = *ItemAt(i);
+          enemy.SetFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, 0);
+          if (shake) enemy.Shake(3, 4, 30);
+        }
+      });
+}
+
+bool StepBattlerAnimation(
+    int32_t animationId, bool wholeScreen, int32_t& counter, TTroopAnimationPlayer* player,
+    TTroopScreen* screen,
+    const std::function<void(const TTroopAnimationPlayer::TFlash&, bool)>& flashTarget) {
+  ++counter;
+  if (counter >= AnimationTickLimit(animationId, wholeScreen, player)) return false;
+  if (!player) return true;
+  int32_t frame = counter / 2;
+  if (screen) screen->ApplyScreenFlash(player->GetScreenFlash(frame));
+  int32_t shake = player->GetShakeKind(frame);
+  flashTarget(player->GetTargetFlash(frame), shake == 1);
+  if (shake == 2 && screen) screen->ShakeScreen(3, 4, 30);
+  if (counter % 2 == 1) player->PlayFrameSounds(frame);
+  return true;
 }
 
 int32_t TLcfgMonster::GetAverageAgility() const {

@@ -3,6 +3,7 @@
 // with their sprite sheets and timers, the troop's set-up with appearance and placement, the
 // enemies' action choice, and the battle animation shown on the troop.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,15 @@ class TTroopScreen {
   virtual void ApplyScreenFlash(const TTroopAnimationPlayer::TFlash& flash) = 0;
   virtual void ShakeScreen(int32_t strength, int32_t speed, int32_t frames) = 0;
 };
+
+// One battle frame of an animation shown on battlers, the same for the troop and the party:
+// advances the tick counter, and while the animation runs flashes the screen, gives each target
+// its flash and shake through flashTarget(flash, shake), shakes the screen and plays the frame's
+// sounds. Returns false once the animation has run its ticks.
+bool StepBattlerAnimation(
+    int32_t animationId, bool wholeScreen, int32_t& counter, TTroopAnimationPlayer* player,
+    TTroopScreen* screen,
+    const std::function<void(const TTroopAnimationPlayer::TFlash&, bool)>& flashTarget);
 
 class TLcfgMonster : public TCatalogTable<TLcfgMonsterItem, 65288> {
  public:

@@ -597,23 +597,15 @@ void TLcfgPlayer::UpdateBattle() {
     if (a->PopupTimer > 0) a->PopupTimer = std::max(0, a->PopupTimer - 4);
   }
   if (!AnimationRunning) return;
-  ++AnimationCounter;
-  if (AnimationCounter >= AnimationTickLimit(AnimationID, AnimationTarget == -2, player_.get())) {
-    AnimationRunning = false;
-    return;
-  }
-  if (!player_) return;
-  int32_t frame = AnimationCounter / 2;
-  if (screen_) screen_->ApplyScreenFlash(player_->GetScreenFlash(frame));
-  TTroopAnimationPlayer::TFlash flash = player_->GetTargetFlash(frame);
-  int32_t shake = player_->GetShakeKind(frame);
-  for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i) {
-    if (AnimationTarget != -1 && AnimationTarget != i) continue;
-    TLcfgPlayerItem* a = FindItem(LcfgPartyInfo->GetMemberID(i));
-    if (!a) continue;
-    a->SetFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, 0);
-    if (shake == 1) a->Shake(3, 4, 30);
-  }
-  if (shake == 2 && screen_) screen_->ShakeScreen(3, 4, 30);
-  if (AnimationCounter % 2 != 0) player_->PlayFrameSounds(frame);
+  AnimationRunning = StepBattlerAnimation(
+      AnimationID, AnimationTarget == -2, AnimationCounter, player_.get(), screen_,
+      [&](const TTroopAnimationPlayer::TFlash& flash, bool shake) {
+        for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i) {
+          if (AnimationTarget != -1 && AnimationTarget != i) continue;
+          TLcfgPlayerItem* a = FindItem(LcfgPartyInfo->GetMemberID(i));
+          if (!a) continue;
+          a->SetFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, 0);
+          if (shake) a->Shake(3, 4, 30);
+        }
+      });
 }
