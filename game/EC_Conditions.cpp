@@ -1,11 +1,14 @@
 #include "game/EC_Conditions.h"
 
 #include "game/EC_Flow.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_ScriptData.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
+#include "game/ScriptSeams.h"
 #include "media/Tonewell.h"
 
 namespace {
@@ -44,6 +47,32 @@ bool ItemHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScript
   return line.GetParam(2) == 0 ? held : !held;
 }
 
+// Tests p2 of actor p1: 0 in the party, 1 named as the line's text, 2 level at least p3, 3 HP at
+// least p3, 4 knows skill p3, 5 wears item p3, 6 has state p3.
+bool ActorHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  if (!LcfgPlayer) return false;
+  TLcfgPlayerItem& a = LcfgPlayer->GetItem(line.GetParam(1));
+  int32_t x = line.GetParam(3);
+  switch (line.GetParam(2)) {
+    case 0:
+      return LcfgPartyInfo && LcfgPartyInfo->IsMember(a.ID);
+    case 1:
+      return a.GetName() == line.Text;
+    case 2:
+      return a.GetLevel() >= x;
+    case 3:
+      return a.HP >= x;
+    case 4:
+      return a.HasSkill(x);
+    case 5:
+      return a.IsEquipped(x);
+    case 6:
+      return a.GetStateCount(x) > 0;
+    default:
+      return false;
+  }
+}
+
 bool CharacterFaces(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
                     const TLcfEventScriptLine& line) {
   int32_t direction = line.GetParam(2);
@@ -66,10 +95,58 @@ bool MusicLooped(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScri
 
 // The kinds of condition, by p0.
 constexpr std::pair<int32_t, TCondition> kConditions[] = {
-    {0, SwitchHolds}, {1, VariableHolds},  {2, Timer1Holds}, {3, GoldHolds},
-    {4, ItemHolds},   {6, CharacterFaces}, {7, PartyRides},  {8, StartedByDecision},
-    {9, MusicLooped}, {10, Timer2Holds},
+    {0, SwitchHolds},       {1, VariableHolds}, {2, Timer1Holds},    {3, GoldHolds},
+    {4, ItemHolds},         {5, ActorHolds},    {6, CharacterFaces}, {7, PartyRides},
+    {8, StartedByDecision}, {9, MusicLooped},   {10, Timer2Holds},
 };
+
+bool ActorMovable(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  return LcfgPlayer && LcfgPlayer->GetItem(line.GetParam(1)).IsMovable();
+}
+
+// An enemy of a troop place the troop does not have cannot act.
+bool EnemyMovable(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  const TLcfgMonsterItem* e = LcfgMonster ? LcfgMonster->FindItem(line.GetParam(1) + 1) : nullptr;
+  return e && e->IsMovable();
+}
+
+bool ActionTargets(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  int32_t place = GameSeams.Battle->ActionTargetPlace();
+  return place >= 0 && place == line.GetParam(1);
+}
+
+bool ActorChose(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  int32_t actor = GameSeams.Battle->CurrentActorID();
+  return actor != 0 && actor == line.GetParam(1) &&
+         GameSeams.Battle->CurrentActorCommand() == line.GetParam(2);
+}
+
+// The kinds of battle condition, by p0.
+constexpr std::pair<int32_t, TCondition> kBattleConditions[] = {
+    {0, SwitchHolds},  {1, VariableHolds}, {2, ActorMovable},
+    {3, EnemyMovable}, {4, ActionTargets}, {5, ActorChose},
+};
+
+template <size_t N>
+bool Evaluate(const std::pair<int32_t, TCondition> (&table)[N], TLcfgBaseScripter& s,
+              const TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+  int32_t kind = line.GetParam(0);
+  for (auto [k, condition] : table)
+    if (k == kind) return condition(s, frame, line);
+  return false;
+}
+
+// The head is its own first case: when the condition holds it runs its body and leaves the byte
+// matching no later case; otherwise the byte says 1 for the else line.
+void EnterBranch(bool holds, TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                 const TLcfEventScriptLine& line) {
+  if (holds) {
+    WriteBlockOutcome(frame, line, kBranchUnset);
+  } else {
+    WriteBlockOutcome(frame, line, 1);
+    s.SkipToIndent(frame, line);
+  }
+}
 
 }  // namespace
 
@@ -94,20 +171,20 @@ bool CompareValues(int32_t value, int32_t other, int32_t op) {
 
 bool EvaluateBranchCondition(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
                              const TLcfEventScriptLine& line) {
-  int32_t kind = line.GetParam(0);
-  for (auto [k, condition] : kConditions)
-    if (k == kind) return condition(s, frame, line);
-  return false;
+  return Evaluate(kConditions, s, frame, line);
+}
+
+bool EvaluateBattleCondition(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
+                             const TLcfEventScriptLine& line) {
+  return Evaluate(kBattleConditions, s, frame, line);
 }
 
 void CmdConditionalBranch(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                           const TLcfEventScriptLine& line) {
-  // The head is its own first case: when the condition holds it runs its body and leaves the
-  // byte matching no later case; otherwise the byte says 1 for the else line.
-  if (EvaluateBranchCondition(s, frame, line)) {
-    WriteBlockOutcome(frame, line, kBranchUnset);
-  } else {
-    WriteBlockOutcome(frame, line, 1);
-    s.SkipToIndent(frame, line);
-  }
+  EnterBranch(EvaluateBranchCondition(s, frame, line), s, frame, line);
+}
+
+void CmdBattleBranch(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                     const TLcfEventScriptLine& line) {
+  EnterBranch(EvaluateBattleCondition(s, frame, line), s, frame, line);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "game/LGD_Character.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
@@ -69,6 +71,64 @@ int32_t ItemOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t item, in
   return 0;
 }
 
+// Properties 0..14 of an actor: level, experience, HP, SP, maximum HP and SP, the four effective
+// parameters, and the item in each equipment slot.
+int32_t ActorOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t actorId, int32_t what) {
+  if (!LcfgPlayer) return 0;
+  const TLcfgPlayerItem& a = LcfgPlayer->GetItem(actorId);
+  switch (what) {
+    case 0:
+      return a.GetLevel();
+    case 1:
+      return a.GetExp();
+    case 2:
+      return a.HP;
+    case 3:
+      return a.SP;
+    case 4:
+      return a.GetMaxHP();
+    case 5:
+      return a.GetMaxSP();
+    case 6:
+      return a.GetAttack();
+    case 7:
+      return a.GetDefense();
+    case 8:
+      return a.GetSpirit();
+    case 9:
+      return a.GetAgility();
+    default:
+      return what >= 10 && what < 10 + TLcfgPlayerItem::kSlots ? a.GetEquipment(what - 10) : 0;
+  }
+}
+
+// Properties 0..7 of the enemy at a troop place (0 for a place the troop does not have): HP, SP,
+// maximum HP and SP, and the four effective parameters.
+int32_t EnemyOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t place, int32_t what) {
+  const TLcfgMonsterItem* e = LcfgMonster ? LcfgMonster->FindItem(place + 1) : nullptr;
+  if (!e) return 0;
+  switch (what) {
+    case 0:
+      return e->HP;
+    case 1:
+      return e->SP;
+    case 2:
+      return e->GetMaxHP();
+    case 3:
+      return e->GetMaxSP();
+    case 4:
+      return e->GetAttack();
+    case 5:
+      return e->GetDefense();
+    case 6:
+      return e->GetSpirit();
+    case 7:
+      return e->GetAgility();
+    default:
+      return 0;
+  }
+}
+
 // Directions 0..7 as the numeric keypad shows them.
 constexpr int32_t kKeypadDirection[] = {8, 6, 2, 4, 9, 3, 1, 7};
 
@@ -123,11 +183,18 @@ int32_t GameOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t what, in
 
 // The operand kinds (p4).
 constexpr std::pair<int32_t, TOperand> kOperands[] = {
-    {0, ConstantOperand}, {1, VariableValue},    {2, IndirectVariable}, {3, RandomOperand},
-    {4, ItemOperand},     {6, CharacterOperand}, {7, GameOperand},
+    {0, ConstantOperand},  {1, VariableValue}, {2, IndirectVariable},
+    {3, RandomOperand},    {4, ItemOperand},   {5, ActorOperand},
+    {6, CharacterOperand}, {7, GameOperand},   {8, EnemyOperand},
 };
 
 }  // namespace
+
+int32_t CommandOperand(int32_t kind, int32_t value) {
+  if (kind == 0) return value;
+  if (kind == 1) return GetGameVariable(value);
+  return 0;
+}
 
 int32_t VariableOperand(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
                         const TLcfEventScriptLine& line) {

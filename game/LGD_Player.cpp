@@ -116,6 +116,8 @@ void TLcfgPlayerItem::Reset() {
   StrongDefenseFlag = rec.StrongDefense;
   CurrentHand = 0;
   ClassChanged = false;
+  RepeatCommand = 0;
+  RepeatCount = 1;
   BattleItems.clear();
   BattleItemCounts.clear();
   Skills.clear();

@@ -203,6 +203,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // ---- Not saved ----
   // The hand that acts now (0 or 1).
   int32_t CurrentHand = 0;
+  // A battle command that an event asked the actor to repeat, and how many times (0: none).
+  int32_t RepeatCommand = 0;
+  int32_t RepeatCount = 1;
   std::vector<uint16_t> BattleItems;
   std::vector<uint8_t> BattleItemCounts;
   bool ClassChanged = false;

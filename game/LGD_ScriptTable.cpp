@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "data/EventCommands.h"
+#include "game/EC_Actors.h"
 #include "game/EC_Calls.h"
 #include "game/EC_Conditions.h"
 #include "game/EC_Flow.h"
 #include "game/EC_Map.h"
 #include "game/EC_Message.h"
+#include "game/EC_Party.h"
 #include "game/EC_Variables.h"
 
 namespace {
@@ -17,9 +19,9 @@ constexpr TEventCommand kTable[] = {
     {kCmdEnd, "End", CmdEndFrame, kRunsAnyTime},
     {kCmdCallCommonEvent, "CallCommonEvent", CmdCallCommonEvent, kRunsAnyTime},
     {kCmdForceBattleEnd, "ForceBattleEnd", nullptr, kRunsAnyTime},
-    {kCmdRepeatedBattleCommand, "RepeatedBattleCommand", nullptr, kRunsAnyTime},
-    {kCmdChangeClass, "ChangeClass", nullptr, kRunsAnyTime},
-    {kCmdChangeBattleCommands, "ChangeBattleCommands", nullptr, kRunsAnyTime},
+    {kCmdRepeatedBattleCommand, "RepeatedBattleCommand", CmdRepeatedBattleCommand, kRunsAnyTime},
+    {kCmdChangeClass, "ChangeClass", CmdChangeClass, kRunsAnyTime},
+    {kCmdChangeBattleCommands, "ChangeBattleCommands", CmdChangeBattleCommands, kRunsAnyTime},
     {kCmdShowMessage, "ShowMessage", CmdShowMessage, kStartsWhileMessageCloses},
     {kCmdMessageOptions, "MessageOptions", CmdMessageOptions, kStartsWhileMessageCloses},
     {kCmdMessageFace, "MessageFace", CmdMessageFace, kStartsWhileMessageCloses},
@@ -27,24 +29,24 @@ constexpr TEventCommand kTable[] = {
     {kCmdNumberInput, "NumberInput", CmdNumberInput, kStartsWhileMessageCloses},
     {kCmdSwitches, "Switches", CmdChangeSwitches, kRunsAnyTime},
     {kCmdVariables, "Variables", CmdChangeVariables, kRunsAnyTime},
-    {kCmdTimer, "Timer", nullptr, kRunsAnyTime},
-    {kCmdChangeGold, "ChangeGold", nullptr, kRunsAnyTime},
-    {kCmdChangeItems, "ChangeItems", nullptr, kRunsAnyTime},
-    {kCmdChangeParty, "ChangeParty", nullptr, kRunsAnyTime},
-    {kCmdChangeExperience, "ChangeExperience", nullptr, kRunsAnyTime},
-    {kCmdChangeLevel, "ChangeLevel", nullptr, kRunsAnyTime},
-    {kCmdChangeParameters, "ChangeParameters", nullptr, kRunsAnyTime},
-    {kCmdChangeSkills, "ChangeSkills", nullptr, kRunsAnyTime},
-    {kCmdChangeEquipment, "ChangeEquipment", nullptr, kRunsAnyTime},
-    {kCmdChangeHP, "ChangeHP", nullptr, kRunsAnyTime},
-    {kCmdChangeSP, "ChangeSP", nullptr, kRunsAnyTime},
-    {kCmdChangeState, "ChangeState", nullptr, kRunsAnyTime},
-    {kCmdFullRecovery, "FullRecovery", nullptr, kRunsAnyTime},
-    {kCmdAttackDamage, "AttackDamage", nullptr, kRunsAnyTime},
-    {kCmdChangeActorName, "ChangeActorName", nullptr, kRunsAnyTime},
-    {kCmdChangeActorTitle, "ChangeActorTitle", nullptr, kRunsAnyTime},
-    {kCmdChangeActorGraphic, "ChangeActorGraphic", nullptr, kRunsAnyTime},
-    {kCmdChangeActorFace, "ChangeActorFace", nullptr, kRunsAnyTime},
+    {kCmdTimer, "Timer", CmdTimer, kRunsAnyTime},
+    {kCmdChangeGold, "ChangeGold", CmdChangeGold, kRunsAnyTime},
+    {kCmdChangeItems, "ChangeItems", CmdChangeItems, kRunsAnyTime},
+    {kCmdChangeParty, "ChangeParty", CmdChangeParty, kRunsAnyTime},
+    {kCmdChangeExperience, "ChangeExperience", CmdChangeExperience, kRunsAnyTime},
+    {kCmdChangeLevel, "ChangeLevel", CmdChangeLevel, kRunsAnyTime},
+    {kCmdChangeParameters, "ChangeParameters", CmdChangeParameters, kRunsAnyTime},
+    {kCmdChangeSkills, "ChangeSkills", CmdChangeSkills, kRunsAnyTime},
+    {kCmdChangeEquipment, "ChangeEquipment", CmdChangeEquipment, kRunsAnyTime},
+    {kCmdChangeHP, "ChangeHP", CmdChangeHP, kRunsAnyTime},
+    {kCmdChangeSP, "ChangeSP", CmdChangeSP, kRunsAnyTime},
+    {kCmdChangeState, "ChangeState", CmdChangeState, kRunsAnyTime},
+    {kCmdFullRecovery, "FullRecovery", CmdFullRecovery, kRunsAnyTime},
+    {kCmdAttackDamage, "AttackDamage", CmdAttackDamage, kRunsAnyTime},
+    {kCmdChangeActorName, "ChangeActorName", CmdChangeActorName, kRunsAnyTime},
+    {kCmdChangeActorTitle, "ChangeActorTitle", CmdChangeActorTitle, kRunsAnyTime},
+    {kCmdChangeActorGraphic, "ChangeActorGraphic", CmdChangeActorGraphic, kRunsAnyTime},
+    {kCmdChangeActorFace, "ChangeActorFace", CmdChangeActorFace, kRunsAnyTime},
     {kCmdChangeVehicleGraphic, "ChangeVehicleGraphic", nullptr, kRunsAnyTime},
     {kCmdChangeSystemMusic, "ChangeSystemMusic", nullptr, kRunsAnyTime},
     {kCmdChangeSystemSound, "ChangeSystemSound", nullptr, kRunsAnyTime},
@@ -116,7 +118,7 @@ constexpr TEventCommand kTable[] = {
     {kCmdShowHiddenEnemy, "ShowHiddenEnemy", nullptr, kRunsAnyTime},
     {kCmdChangeBattleBackground, "ChangeBattleBackground", nullptr, kRunsAnyTime},
     {kCmdBattleAnimation, "BattleAnimation", nullptr, kRunsAnyTime},
-    {kCmdBattleBranch, "BattleBranch", nullptr, kRunsAnyTime},
+    {kCmdBattleBranch, "BattleBranch", CmdBattleBranch, kRunsAnyTime},
     {kCmdAbortBattle, "AbortBattle", nullptr, kRunsAnyTime},
     {kCmdChoiceCase, "ChoiceCase", CmdChoiceCase, kRunsAnyTime},
     {kCmdBattleVictory, "BattleVictory", CmdCase, kRunsAnyTime},

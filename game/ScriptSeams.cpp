@@ -9,15 +9,16 @@ TFieldSceneSeam standInField;
 TBattleSceneSeam standInBattle;
 TProgramSeam standInProgram;
 TInputSeam standInInput;
+TSceneCallSeam standInScenes;
 
 }  // namespace
 
-TGameSeams GameSeams{&standInMessage, &standInField, &standInBattle, &standInProgram,
-                     &standInInput};
+TGameSeams GameSeams{&standInMessage, &standInField, &standInBattle,
+                     &standInProgram, &standInInput, &standInScenes};
 
 void ResetGameSeams() {
-  GameSeams =
-      TGameSeams{&standInMessage, &standInField, &standInBattle, &standInProgram, &standInInput};
+  GameSeams = TGameSeams{&standInMessage, &standInField, &standInBattle,
+                         &standInProgram, &standInInput, &standInScenes};
 }
 
 uint32_t TMultiInputSeam::State() const {

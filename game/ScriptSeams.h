@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+class TLcfgUnitItem;
 
 class TMultiInput;
 
@@ -39,6 +42,10 @@ class TMessageSeam {
   virtual void SetChoiceCancel(int32_t /*cancel*/) {}
   virtual void SetChoiceResult(std::function<void(uint8_t)> /*result*/) {}
   virtual void SetNumberInput(int32_t /*digits*/, int32_t /*variableId*/) {}
+  // The inn's choice: the first choice is refused while the party's gold is below the price.
+  virtual void SetGoldCheck(int32_t /*price*/) {}
+  // The window is put away at once, without its close animation (another scene takes over).
+  virtual void Release() {}
 };
 
 // A battle that the map starts: the troop, the backdrop (an image name, or the terrain's), and
@@ -53,6 +60,8 @@ struct TBattleRequest {
   bool DefeatContinues = false;
   bool FirstStrike = false;
   bool StartedByEvent = false;
+  // Receives the outcome when the battle ends: 0 victory, 1 escape, 2 defeat, 3 aborted.
+  std::function<void(uint8_t)> Result;
 };
 
 // The map scene.
@@ -81,6 +90,65 @@ class TBattleSceneSeam {
   virtual bool EventsMayRun() const { return true; }
   // The scene's event-running flag, cleared when a battle event stops for the frame.
   virtual void SetEventRunning(bool /*running*/) {}
+
+  // What the battle commands of events ask of the running battle.
+  // Whether the battle allows escape (its starter said so); the forced end acts only then.
+  virtual bool EscapeAllowed() const { return false; }
+  // The forced end: the battle ends after this many frames, events stop, and units leave.
+  virtual void SetEndDelay(int32_t /*frames*/) {}
+  virtual void SetEventsMayRun(bool /*may*/) {}
+  virtual void EscapeUnit(TLcfgUnitItem& /*unit*/) {}
+  // The battle ends at once with the result 3 (aborted).
+  virtual void AbortBattle() {}
+  // A backdrop image replaces the battle's background (no terrain).
+  virtual void SetBackdrop(const std::string& /*name*/) {}
+  // The party changed during the battle: a member joined and gets its battle set-up, or the party
+  // became smaller and the member slots are rebuilt from the actors still in it, in order.
+  virtual void MemberJoined(int32_t /*actorId*/) {}
+  virtual void PartyShrank() {}
+  // An actor's weapon changed during the battle: its weapon graphic is loaded again.
+  virtual void WeaponChanged(int32_t /*actorId*/) {}
+  // The troop place of the current action's target while the scene is in one of its two action
+  // states, else -1.
+  virtual int32_t ActionTargetPlace() const { return -1; }
+  // The actor whose command is being chosen or carried out (0 none), and its chosen battle
+  // command.
+  virtual int32_t CurrentActorID() const { return 0; }
+  virtual int32_t CurrentActorCommand() const { return 0; }
+};
+
+// What a shop that an event opens sells, and where its outcome goes.
+struct TShopCall {
+  // The shop kind and the vocabulary's shop message set.
+  int32_t Kind = 0;
+  int32_t MessageSet = 0;
+  std::vector<int32_t> Items;
+  // Receives 0 when something was bought or sold, 1 when nothing was.
+  std::function<void(uint8_t)> Result;
+};
+
+// Whose name an event asks for, on which character page (0 letters and digits, 1 symbols) the
+// entry starts, and whether it starts from the actor's current name (else empty).
+struct TNameEntryCall {
+  int32_t ActorID = 0;
+  int32_t Page = 0;
+  bool StartsWithName = false;
+};
+
+// The scenes that event commands call. A command fills the called scene's set-up, then writes the
+// scene id; the scene reads its set-up when it starts.
+class TSceneCallSeam {
+ public:
+  virtual ~TSceneCallSeam() = default;
+  virtual void SetUpShop(const TShopCall& /*call*/) {}
+  virtual void SetUpNameEntry(const TNameEntryCall& /*call*/) {}
+  // The save scene opens in save mode and goes back to the map.
+  virtual void SetUpSaveScene() {}
+  // The running scene (the battle in battle, else the map) fades out by the step a frame.
+  virtual void FadeOutRunningScene(double /*step*/) {}
+  // Back to the title at once: the display's reset raises the return-to-title exception, so
+  // nothing after the call runs. The stand-in returns.
+  virtual void ReturnToTitle() {}
 };
 
 // The program around the game.
@@ -125,6 +193,7 @@ struct TGameSeams {
   TBattleSceneSeam* Battle;
   TProgramSeam* Program;
   TInputSeam* Input;
+  TSceneCallSeam* Scenes;
 };
 
 extern TGameSeams GameSeams;

@@ -1,0 +1,79 @@
+#include "game/EC_Party.h"
+
+#include "game/EC_Variables.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_ScriptHost.h"
+#include "game/LGD_System.h"
+#include "game/ScriptSeams.h"
+
+namespace {
+
+bool InBattle() {
+  return LcfgSystem && LcfgSystem->SceneId == lsBattle;
+}
+
+}  // namespace
+
+void CmdTimer(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  if (!LcfgPartyInfo) return;
+  int32_t timer = line.GetParam(5) == 0 ? 0 : 1;
+  switch (line.GetParam(0)) {
+    case 0:
+      LcfgPartyInfo->SetTimer(timer, CommandOperand(line.GetParam(1), line.GetParam(2)));
+      break;
+    case 1:
+      LcfgPartyInfo->StartTimer(timer, line.GetParam(3) != 0, line.GetParam(4) != 0);
+      break;
+    case 2:
+      LcfgPartyInfo->StopTimer(timer);
+      break;
+    default:
+      break;
+  }
+  RefreshEventPages();
+}
+
+void CmdChangeGold(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  if (!LcfgPartyInfo) return;
+  int32_t amount = CommandOperand(line.GetParam(1), line.GetParam(2));
+  if (line.GetParam(0) == 0)
+    LcfgPartyInfo->AddGold(amount);
+  else if (line.GetParam(0) == 1)
+    LcfgPartyInfo->SubtractGold(amount);
+}
+
+void CmdChangeItems(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  if (!LcfgPartyInfo) return;
+  int32_t item = CommandOperand(line.GetParam(1), line.GetParam(2));
+  int32_t count = CommandOperand(line.GetParam(3), line.GetParam(4));
+  if (line.GetParam(0) == 0)
+    LcfgPartyInfo->AddItems(item, count);
+  else if (line.GetParam(0) == 1)
+    LcfgPartyInfo->RemoveItems(item, count);
+  RefreshEventPages();
+}
+
+void CmdChangeParty(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  if (!LcfgPartyInfo || !LcfgPlayer) return;
+  int32_t actorId = CommandOperand(line.GetParam(1), line.GetParam(2));
+  // An actor the database does not have raises, as every command naming one does.
+  LcfgPlayer->GetItem(actorId);
+  // The battle scene's member slots still name the members from before the change, so the
+  // scene rebuilds them from those when the party became smaller.
+  const bool battle = InBattle();
+  const int32_t before = LcfgPartyInfo->MemberCount();
+  if (line.GetParam(0) == 0) {
+    bool joined = !LcfgPartyInfo->IsMember(actorId);
+    LcfgPartyInfo->AddMember(actorId);
+    if (battle && joined && LcfgPartyInfo->IsMember(actorId))
+      GameSeams.Battle->MemberJoined(actorId);
+  } else if (line.GetParam(0) == 1) {
+    LcfgPartyInfo->RemoveMember(actorId);
+  }
+  if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
+  RefreshEventPages();
+  if (SceneIsField()) GameSeams.Field->CheckGameOver();
+  if (battle && LcfgPartyInfo->MemberCount() < before) GameSeams.Battle->PartyShrank();
+}

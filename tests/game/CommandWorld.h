@@ -1,0 +1,84 @@
+#pragma once
+// The world of the command-family tests: the map world of the event tests with three database
+// actors (levels 1 to 50, parameters 10 x level + kind), a party of actors 1 and 2, and fakes of
+// the map scene, the battle scene and the scene calls that count what the commands ask of them.
+#include <string>
+#include <vector>
+
+#include "EventWorld.h"
+#include "data/LD_Item.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+
+class CountingField : public FakeField {
+ public:
+  int GameOverChecks = 0;
+  int InnStays = 0;
+  void CheckGameOver() override { ++GameOverChecks; }
+  void StayAtInn() override { ++InnStays; }
+};
+
+class FakeBattle : public TBattleSceneSeam {
+ public:
+  bool MayRun = true;
+  bool Escapable = false;
+  int32_t EndDelay = 0;
+  int Aborts = 0, Shrinks = 0;
+  std::vector<int32_t> Joined, WeaponChanges;
+  std::vector<const TLcfgUnitItem*> Escaped;
+  std::string Backdrop;
+  int32_t TargetPlace = -1, ActorId = 0, ActorCommand = 0;
+
+  bool EventsMayRun() const override { return MayRun; }
+  bool EscapeAllowed() const override { return Escapable; }
+  void SetEndDelay(int32_t frames) override { EndDelay = frames; }
+  void SetEventsMayRun(bool may) override { MayRun = may; }
+  void EscapeUnit(TLcfgUnitItem& unit) override { Escaped.push_back(&unit); }
+  void AbortBattle() override { ++Aborts; }
+  void SetBackdrop(const std::string& name) override { Backdrop = name; }
+  void MemberJoined(int32_t actorId) override { Joined.push_back(actorId); }
+  void PartyShrank() override { ++Shrinks; }
+  void WeaponChanged(int32_t actorId) override { WeaponChanges.push_back(actorId); }
+  int32_t ActionTargetPlace() const override { return TargetPlace; }
+  int32_t CurrentActorID() const override { return ActorId; }
+  int32_t CurrentActorCommand() const override { return ActorCommand; }
+};
+
+class CommandWorld : public EventWorld {
+ protected:
+  CommandWorld() {
+    for (int32_t id = 1; id <= 3; ++id) {
+      TLcfPlayerItem& a = LcfPlayer->GetOrCreateItem(id);
+      a.Name = "Actor" + std::to_string(id);
+      a.InitialLevel = 1;
+      a.MaxLevel = 50;
+      a.ExpCurve1 = 10;
+      a.ExpCurve2 = 0;
+      a.ExpCurve3 = 0;
+      for (int32_t level = 1; level <= 99; ++level)
+        for (int32_t p = 0; p < 6; ++p) a.SetParameter(p, level, 10 * level + p);
+    }
+    for (int32_t s = 1; s <= 5; ++s) LcfSkill->GetOrCreateItem(s);
+    for (int32_t s = 1; s <= 3; ++s) LcfStatus->GetOrCreateItem(s);
+    LcfgPlayer->Reset();
+    LcfgPartyInfo->Members = {1, 2};
+    GameSeams.Field = &counting;
+    GameSeams.Battle = &battle;
+  }
+
+  TLcfItemItem& Item(int32_t id, uint8_t type) {
+    for (int32_t i = 1; i <= id; ++i) LcfItem->GetOrCreateItem(i);
+    TLcfItemItem& item = LcfItem->GetOrCreateItem(id);
+    item.ItemType = type;
+    return item;
+  }
+  TLcfgPlayerItem& Actor(int32_t id) { return LcfgPlayer->GetItem(id); }
+  void Run(std::initializer_list<TLineRow> rows) { RunForeground(MakeScript(rows)); }
+  void InBattle() { LcfgSystem->SceneId = lsBattle; }
+
+  CountingField counting;
+  FakeBattle battle;
+};
