@@ -111,14 +111,14 @@ bool EnemyMovable(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScr
 }
 
 bool ActionTargets(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
-  int32_t place = GameSeams.Battle->ActionTargetPlace();
+  int32_t place = GameSeams.Battle->CurrentTargetIndex();
   return place >= 0 && place == line.GetParam(1);
 }
 
+// The scene answers 0 for an actor that is not the current one.
 bool ActorChose(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
-  int32_t actor = GameSeams.Battle->CurrentActorID();
-  return actor != 0 && actor == line.GetParam(1) &&
-         GameSeams.Battle->CurrentActorCommand() == line.GetParam(2);
+  int32_t command = GameSeams.Battle->ChosenCommand(line.GetParam(1));
+  return command != 0 && command == line.GetParam(2);
 }
 
 // The kinds of battle condition, by p0.

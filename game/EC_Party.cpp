@@ -60,20 +60,18 @@ void CmdChangeParty(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptL
   int32_t actorId = CommandOperand(line.GetParam(1), line.GetParam(2));
   // An actor the database does not have raises, as every command naming one does.
   LcfgPlayer->GetItem(actorId);
-  // The battle scene's member slots still name the members from before the change, so the
-  // scene rebuilds them from those when the party became smaller.
-  const bool battle = InBattle();
-  const int32_t before = LcfgPartyInfo->MemberCount();
-  if (line.GetParam(0) == 0) {
-    bool joined = !LcfgPartyInfo->IsMember(actorId);
+  // The battle's member places as they stood, for the battle scene to rebuild its own from.
+  int32_t before[TLcfgPartyInfo::kMaxMembers];
+  for (int32_t place = 0; place < TLcfgPartyInfo::kMaxMembers; ++place)
+    before[place] = place < LcfgPartyInfo->MemberCount() ? LcfgPartyInfo->GetMemberID(place) : -1;
+  const int32_t countBefore = LcfgPartyInfo->MemberCount();
+  if (line.GetParam(0) == 0)
     LcfgPartyInfo->AddMember(actorId);
-    if (battle && joined && LcfgPartyInfo->IsMember(actorId))
-      GameSeams.Battle->MemberJoined(actorId);
-  } else if (line.GetParam(0) == 1) {
+  else if (line.GetParam(0) == 1)
     LcfgPartyInfo->RemoveMember(actorId);
-  }
   if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
   RefreshEventPages();
   if (SceneIsField()) GameSeams.Field->CheckGameOver();
-  if (battle && LcfgPartyInfo->MemberCount() < before) GameSeams.Battle->PartyShrank();
+  if (InBattle() && LcfgPartyInfo->MemberCount() != countBefore)
+    GameSeams.Battle->PartyChanged(before);
 }

@@ -60,7 +60,10 @@ struct TBattleRequest {
   bool DefeatContinues = false;
   bool FirstStrike = false;
   bool StartedByEvent = false;
-  // Receives the outcome when the battle ends: 0 victory, 1 escape, 2 defeat, 3 aborted.
+  // A backdrop image given by the battle command stands with this formation (0 from the terrain).
+  int32_t Formation = 0;
+  // Where the outcome goes (0 victory, 1 escape, 2 defeat, 3 aborted): the branch byte of the
+  // command that started the battle; empty for an encounter.
   std::function<void(uint8_t)> Result;
 };
 
@@ -91,30 +94,30 @@ class TBattleSceneSeam {
   // The scene's event-running flag, cleared when a battle event stops for the frame.
   virtual void SetEventRunning(bool /*running*/) {}
 
-  // What the battle commands of events ask of the running battle.
-  // Whether the battle allows escape (its starter said so); the forced end acts only then.
+  virtual void SetEventsMayRun(bool /*value*/) {}
+  // The running battle's rules as its start gave them: escape allowed, the battle condition.
   virtual bool EscapeAllowed() const { return false; }
-  // The forced end: the battle ends after this many frames, events stop, and units leave.
-  virtual void SetEndDelay(int32_t /*frames*/) {}
-  virtual void SetEventsMayRun(bool /*may*/) {}
+  virtual int32_t Condition() const { return 0; }
+  // A battler leaves the battle as by its escape action (an actor tries the party's escape).
   virtual void EscapeUnit(TLcfgUnitItem& /*unit*/) {}
-  // The battle ends at once with the result 3 (aborted).
+  // The frames the scene waits before it looks for the battle's end again.
+  virtual void SetEndDelay(int32_t /*frames*/) {}
+  // Ends the battle at once with result 3.
   virtual void AbortBattle() {}
-  // A backdrop image replaces the battle's background (no terrain).
+  // A new backdrop image in place of the terrain's.
   virtual void SetBackdrop(const std::string& /*name*/) {}
-  // The party changed during the battle: a member joined and gets its battle set-up, or the party
-  // became smaller and the member slots are rebuilt from the actors still in it, in order.
-  virtual void MemberJoined(int32_t /*actorId*/) {}
-  virtual void PartyShrank() {}
+  // The target place of the action being carried out while the scene is in an action state, or
+  // -1.
+  virtual int32_t CurrentTargetIndex() const { return -1; }
+  // The battle command that an actor chose for its current action, or 0.
+  virtual int32_t ChosenCommand(int32_t /*actorId*/) const { return 0; }
+  // The party changed in battle; before holds the actor IDs of the four places beforehand (-1
+  // empty).
+  virtual void PartyChanged(const int32_t (&/*before*/)[4]) {}
   // An actor's weapon changed during the battle: its weapon graphic is loaded again.
   virtual void WeaponChanged(int32_t /*actorId*/) {}
-  // The troop place of the current action's target while the scene is in one of its two action
-  // states, else -1.
-  virtual int32_t ActionTargetPlace() const { return -1; }
-  // The actor whose command is being chosen or carried out (0 none), and its chosen battle
-  // command.
-  virtual int32_t CurrentActorID() const { return 0; }
-  virtual int32_t CurrentActorCommand() const { return 0; }
+  // The picture fades out (the game-over command in battle).
+  virtual void FadeOut() {}
 };
 
 // What a shop that an event opens sells, and where its outcome goes.
@@ -144,8 +147,8 @@ class TSceneCallSeam {
   virtual void SetUpNameEntry(const TNameEntryCall& /*call*/) {}
   // The save scene opens in save mode and goes back to the map.
   virtual void SetUpSaveScene() {}
-  // The running scene (the battle in battle, else the map) fades out by the step a frame.
-  virtual void FadeOutRunningScene(double /*step*/) {}
+  // The map fades out by the step a frame (the game-over command on the map).
+  virtual void FadeOutField(double /*step*/) {}
   // Back to the title at once: the display's reset raises the return-to-title exception, so
   // nothing after the call runs. The stand-in returns.
   virtual void ReturnToTitle() {}

@@ -25,26 +25,32 @@ class FakeBattle : public TBattleSceneSeam {
  public:
   bool MayRun = true;
   bool Escapable = false;
+  int32_t BattleCondition = 0;
   int32_t EndDelay = 0;
-  int Aborts = 0, Shrinks = 0;
-  std::vector<int32_t> Joined, WeaponChanges;
+  int Aborts = 0, FadeOuts = 0;
+  std::vector<std::vector<int32_t>> PartyChanges;
+  std::vector<int32_t> WeaponChanges;
   std::vector<const TLcfgUnitItem*> Escaped;
   std::string Backdrop;
   int32_t TargetPlace = -1, ActorId = 0, ActorCommand = 0;
 
   bool EventsMayRun() const override { return MayRun; }
-  bool EscapeAllowed() const override { return Escapable; }
-  void SetEndDelay(int32_t frames) override { EndDelay = frames; }
   void SetEventsMayRun(bool may) override { MayRun = may; }
+  bool EscapeAllowed() const override { return Escapable; }
+  int32_t Condition() const override { return BattleCondition; }
+  void SetEndDelay(int32_t frames) override { EndDelay = frames; }
   void EscapeUnit(TLcfgUnitItem& unit) override { Escaped.push_back(&unit); }
   void AbortBattle() override { ++Aborts; }
   void SetBackdrop(const std::string& name) override { Backdrop = name; }
-  void MemberJoined(int32_t actorId) override { Joined.push_back(actorId); }
-  void PartyShrank() override { ++Shrinks; }
+  void PartyChanged(const int32_t (&before)[4]) override {
+    PartyChanges.emplace_back(std::begin(before), std::end(before));
+  }
   void WeaponChanged(int32_t actorId) override { WeaponChanges.push_back(actorId); }
-  int32_t ActionTargetPlace() const override { return TargetPlace; }
-  int32_t CurrentActorID() const override { return ActorId; }
-  int32_t CurrentActorCommand() const override { return ActorCommand; }
+  int32_t CurrentTargetIndex() const override { return TargetPlace; }
+  int32_t ChosenCommand(int32_t actorId) const override {
+    return actorId == ActorId ? ActorCommand : 0;
+  }
+  void FadeOut() override { ++FadeOuts; }
 };
 
 class CommandWorld : public EventWorld {

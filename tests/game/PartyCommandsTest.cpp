@@ -92,8 +92,7 @@ TEST_F(PartyCommands, MembersJoinAndLeaveOnTheMapWithTheGameOverCheck) {
   Run({{kCmdChangeParty, 0, {0, 0, 3}}, {kCmdChangeParty, 0, {1, 0, 1}}});
   EXPECT_EQ(LcfgPartyInfo->Members, (std::vector<uint16_t>{2, 3}));
   EXPECT_EQ(counting.GameOverChecks, 2);
-  EXPECT_TRUE(battle.Joined.empty());
-  EXPECT_EQ(battle.Shrinks, 0);
+  EXPECT_TRUE(battle.PartyChanges.empty());
   // Adding a member twice or removing an absent one changes nothing.
   LcfgSystem->SetVariable(1, 3);
   Run({{kCmdChangeParty, 0, {0, 1, 1}}, {kCmdChangeParty, 0, {1, 0, 1}}});
@@ -101,7 +100,7 @@ TEST_F(PartyCommands, MembersJoinAndLeaveOnTheMapWithTheGameOverCheck) {
   EXPECT_RAISES_STRING(Run({{kCmdChangeParty, 0, {0, 0, 9}}}), 65289);
 }
 
-TEST_F(PartyCommands, InBattleAJoinedMemberIsSetUpAndASmallerPartyRebuildsTheSlots) {
+TEST_F(PartyCommands, InBattleTheSceneHearsOfEachChangeWithThePlacesBefore) {
   InBattle();
   battle.Escapable = true;
   LcfgBattleScripter->PushFrame(MakeScript({{kCmdChangeParty, 0, {0, 0, 3}},
@@ -110,8 +109,9 @@ TEST_F(PartyCommands, InBattleAJoinedMemberIsSetUpAndASmallerPartyRebuildsTheSlo
                                             {kCmdChangeParty, 0, {1, 0, 2}}}),
                                 0);
   while (LcfgBattleScripter->IsRunning()) LcfgBattleScripter->ExecuteCommand();
-  EXPECT_EQ(battle.Joined, (std::vector<int32_t>{3}));
-  EXPECT_EQ(battle.Shrinks, 1);
+  // The places before each change that changed the party.
+  EXPECT_EQ(battle.PartyChanges,
+            (std::vector<std::vector<int32_t>>{{1, 2, -1, -1}, {1, 2, 3, -1}}));
   EXPECT_EQ(counting.GameOverChecks, 0);
   EXPECT_EQ(LcfgPartyInfo->Members, (std::vector<uint16_t>{1, 3}));
 }
