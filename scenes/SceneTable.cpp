@@ -8,7 +8,9 @@
 #include "scenes/LS_Base.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_GameOver.h"
+#include "scenes/LS_Name.h"
 #include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Shop.h"
 #include "scenes/LS_Title.h"
 
 namespace {
@@ -22,8 +24,8 @@ const std::array<TSceneRow, kSceneCount> kScenes = {{
     {lsField, "field", Make<TLcfFieldScene>},
     {lsMenu, "menu", nullptr},
     {lsBattle, "battle", nullptr},
-    {lsShop, "shop", nullptr},
-    {lsName, "name", nullptr},
+    {lsShop, "shop", Make<TLcfShopScene>},
+    {lsName, "name", Make<TLcfNameScene>},
     {lsSaveFile, "save", Make<TLcfSaveFileScene>},
     {lsTitle, "title", Make<TLcfTitleScene>},
     {lsGameOver, "gameover", Make<TLcfGameOverScene>},

@@ -1,0 +1,88 @@
+#pragma once
+// The shop: the party buys the items that the calling event offers and sells items from its
+// inventory for half their price (rounded down). The event sets the shop up and switches to it;
+// it tells the event whether anything changed hands, and goes back to the map when the player
+// leaves.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenes/GameListWindows.h"
+#include "scenes/GameWindows.h"
+#include "scenes/LS_Base.h"
+#include "scenes/LS_ShopWindows.h"
+
+class TLcfVocabularyShop;
+
+class TLcfShopScene : public TLcfScene {
+ public:
+  enum TState : int32_t {
+    kMainMenu = 0,
+    kBuyList = 1,
+    kBuyQuantity = 2,
+    kBought = 3,
+    kSellList = 4,
+    kSellQuantity = 5,
+    kSold = 6,
+  };
+  // Frames the bought and sold messages stay before the list comes back.
+  static constexpr int kPauseFrames = 30;
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  // The shop an event opens: its kind (0 buy and sell, 1 buy only, 2 sell only), which of the
+  // vocabulary's three shop term sets it speaks with, the items on sale, and where its outcome
+  // goes: 1 when it opens, 0 after anything was bought or sold (empty: nobody waits for it).
+  void SetUp(int32_t Kind, int32_t MessageSet, std::vector<int32_t> ItemIds,
+             std::function<void(uint8_t)> TheResult);
+
+  int32_t ShopKind = 0;
+  int32_t MessageSet = 0;
+  std::vector<int32_t> Items;
+  std::function<void(uint8_t)> Result;
+
+  bool Initialised = false;
+  int32_t State = kMainMenu;
+  int PauseCounter = 0;
+  int32_t SellItemId = 0;
+  int TextMargin = 8;
+  int TextWidth = 50;
+  // The most that may be bought or sold of the item in the quantity window.
+  int32_t MaxQuantity = 1;
+  int FrameCounter = 0;
+
+  TLcfHelpWindow HelpWindow;
+  TLcfWindow EmptyPanel;
+  TLcfWindow MessageWindow;
+  TLcfShopBuyItemWindow BuyWindow;
+  TLcfShopSellItemWindow SellWindow;
+  TLcfShopItemNumberWindow NumberWindow;
+  TLcfShopPossessionWindow PossessionWindow;
+  TLcfShopPartyWindow PartyWindow;
+  TLcfGoldWindow GoldWindow;
+
+ private:
+  void Enter();
+  void Leave();
+  const std::string& Term(std::string TLcfVocabularyShop::*Member) const;
+  // The message window with one term; in the main menu also the three choices.
+  void ShowMessage(const std::string& Text, bool WithChoices);
+  void ShowMainMenu(bool Greeting);
+  void ShowBuyList();
+  void ShowSellList();
+  void ShowItemDetails(int32_t ItemId);
+  void UpdateMainMenu();
+  void UpdateBuyList();
+  void UpdateQuantity(bool Buying);
+  void UpdateSellList();
+  void Buy();
+  void Sell();
+  void SetResult(uint8_t Value);
+  int32_t QuantityItem() const;
+};
+
+// The one shop scene, while it exists.
+TLcfShopScene* ShopScene();

@@ -1,0 +1,358 @@
+// The shop scene on a headless display of its own: buying at most what the gold and the room in
+// the inventory allow, selling at half the price rounded down, the three kinds of shop, the
+// outcome the event reads, and the windows and party preview as they appear on the board.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "SkinFixture.h"
+#include "data/LD_Item.h"
+#include "data/LD_Player.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "media/PlayLog.h"
+#include "scenes/GR_System.h"
+#include "scenes/LS_Shop.h"
+
+namespace {
+
+using scenes_test::kTextColorBase;
+
+class ShopSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scenes_test::MakeSkin(SystemGraphic().Skin);
+    LcfPlayer->GetOrCreateItem(1).Name = "Hero";
+    LcfPlayer->GetOrCreateItem(2).Name = "Mage";
+    LcfgPlayer->Reset();
+    LcfgPartyInfo->Members = {1};
+    LcfgSystem->SceneId = lsShop;
+    LcfSystem->BuzzerSound.Name = "Buzzer";
+    TLcfVocabularyShop& Terms = LcfVocabulary->Shops[0];
+    Terms.ShopTerm1 = "Welcome!";
+    Terms.ShopTerm2 = "Anything else?";
+    Terms.ShopTerm3 = "Buy";
+    Terms.ShopTerm4 = "Sell";
+    Terms.ShopTerm5 = "Leave";
+    LcfVocabulary->Currency = "G";
+    SetPlayLogSink([this](const std::string& Event) { Log.push_back(Event); });
+  }
+  void TearDown() override { SetPlayLogSink(nullptr); }
+
+  TLcfItemItem& Item(int32_t Id, uint8_t Type, int32_t Price) {
+    for (int32_t I = 1; I <= Id; ++I) LcfItem->GetOrCreateItem(I);
+    TLcfItemItem& Item = LcfItem->GetOrCreateItem(Id);
+    Item.ItemType = Type;
+    Item.Price = Price;
+    Item.Name = "Item" + std::to_string(Id);
+    Item.Description = "About item " + std::to_string(Id);
+    return Item;
+  }
+  // A shop of a kind selling these items, entered; its outcomes collected.
+  void Open(int32_t Kind, std::vector<int32_t> Items) {
+    Scene.Reset();
+    Scene.SetUp(Kind, 0, std::move(Items), [this](uint8_t Value) { Results.push_back(Value); });
+    Frames(1);
+  }
+  void Press(int Key) {
+    F.Devices.KeyDown(Key);
+    F.Input.Update();
+    Scene.Update();
+    F.Devices.KeyUp(Key);
+    F.Input.Update();
+  }
+  void Frames(int Count) {
+    for (int I = 0; I < Count; ++I) {
+      F.Input.Update();
+      Scene.Update();
+    }
+  }
+  bool Logged(const std::string& Event) const {
+    return std::find(Log.begin(), Log.end(), Event) != Log.end();
+  }
+  // Whether the board shows a skin palette index somewhere in a rectangle.
+  bool BoardShows(int Index, int Left, int Top, int Right, int Bottom) {
+    const uint16_t Want = SystemGraphic().Skin.Colors[static_cast<size_t>(Index)];
+    for (int Y = Top; Y < Bottom; ++Y)
+      for (int X = Left; X < Right; ++X)
+        if (F.Board().ScanLine(Y)[X] == Want) return true;
+    return false;
+  }
+
+  scenes_test::SceneFixture F;
+  TLcfShopScene Scene;
+  std::vector<uint8_t> Results;
+  std::vector<std::string> Log;
+};
+
+struct BuyCase {
+  int32_t Gold, Price, Held, Expected;
+};
+
+TEST_F(ShopSceneTest, BuyingIsHeldToTheGoldAndTheRoomLeft) {
+  const BuyCase Cases[] = {
+      {150, 40, 0, 3},    // 150 div 40
+      {9999, 40, 97, 2},  // 99 - 97
+      {150, 0, 10, 89},   // a free item: only the room counts
+      {40, 40, 0, 1},     // exactly one
+      {9999, 1, 0, 99},
+  };
+  for (const BuyCase& C : Cases) {
+    SCOPED_TRACE("gold " + std::to_string(C.Gold) + " price " + std::to_string(C.Price) + " held " +
+                 std::to_string(C.Held));
+    LcfItem->Clear();
+    Item(1, kItemMedicine, C.Price);
+    LcfgPartyInfo->RemoveItems(1, 99);
+    LcfgPartyInfo->AddItems(1, C.Held);
+    LcfgPartyInfo->Gold = C.Gold;
+    Open(1, {1});
+    ASSERT_EQ(Scene.State, TLcfShopScene::kBuyList);
+    Press(KeyCode::Return);
+    ASSERT_EQ(Scene.State, TLcfShopScene::kBuyQuantity);
+    EXPECT_EQ(Scene.NumberWindow.Quantity, 1);
+    // Ten up at a time and one more to the right, far past any limit.
+    for (int I = 0; I < 12; ++I) Press(KeyCode::Up);
+    Press(KeyCode::Right);
+    EXPECT_EQ(Scene.NumberWindow.Quantity, C.Expected);
+    Press(KeyCode::Return);
+    EXPECT_EQ(Scene.State, TLcfShopScene::kBought);
+    EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), C.Held + C.Expected);
+    EXPECT_EQ(LcfgPartyInfo->Gold, C.Gold - C.Price * C.Expected);
+    EXPECT_TRUE(Logged("shop buy item=1 count=" + std::to_string(C.Expected) +
+                       " gold=" + std::to_string(C.Gold - C.Price * C.Expected)));
+  }
+}
+
+TEST_F(ShopSceneTest, TheQuantityNeverFallsBelowOne) {
+  Item(1, kItemMedicine, 10);
+  LcfgPartyInfo->Gold = 1000;
+  Open(1, {1});
+  Press(KeyCode::Return);
+  Press(KeyCode::Down);
+  Press(KeyCode::Left);
+  EXPECT_EQ(Scene.NumberWindow.Quantity, 1);
+  Press(KeyCode::Up);
+  Press(KeyCode::Left);
+  EXPECT_EQ(Scene.NumberWindow.Quantity, 10);
+  // Cancel goes back to the list without buying.
+  Press(KeyCode::Escape);
+  EXPECT_EQ(Scene.State, TLcfShopScene::kBuyList);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 1000);
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 0);
+}
+
+TEST_F(ShopSceneTest, WhatCannotBeBoughtBuzzes) {
+  Item(1, kItemMedicine, 50);
+  Item(2, kItemMedicine, 5);
+  LcfgPartyInfo->Gold = 40;
+  LcfgPartyInfo->AddItems(2, 99);
+  Open(1, {1, 2});
+  Log.clear();
+  Press(KeyCode::Return);  // too dear
+  EXPECT_EQ(Scene.State, TLcfShopScene::kBuyList);
+  EXPECT_TRUE(Logged("se Buzzer"));
+  Press(KeyCode::Down);
+  Log.clear();
+  Press(KeyCode::Return);  // no room left
+  EXPECT_EQ(Scene.State, TLcfShopScene::kBuyList);
+  EXPECT_TRUE(Logged("se Buzzer"));
+}
+
+struct SellCase {
+  int32_t Price, Held, Sold, Gold;
+};
+
+TEST_F(ShopSceneTest, SellingPaysHalfThePriceRoundedDown) {
+  const SellCase Cases[] = {
+      {25, 5, 3, 36},  // 12 each
+      {15, 1, 1, 7},
+      {1, 4, 4, 0},  // half of 1 is nothing
+      {200, 99, 99, 9900},
+  };
+  for (const SellCase& C : Cases) {
+    SCOPED_TRACE("price " + std::to_string(C.Price) + " sold " + std::to_string(C.Sold));
+    LcfItem->Clear();
+    Item(1, kItemMedicine, C.Price);
+    LcfgPartyInfo->RemoveItems(1, 99);
+    LcfgPartyInfo->AddItems(1, C.Held);
+    LcfgPartyInfo->Gold = 0;
+    Open(2, {});
+    ASSERT_EQ(Scene.State, TLcfShopScene::kSellList);
+    Press(KeyCode::Return);
+    ASSERT_EQ(Scene.State, TLcfShopScene::kSellQuantity);
+    for (int I = 1; I < C.Sold; ++I) Press(KeyCode::Right);
+    // Never more than is held.
+    if (C.Sold == C.Held) Press(KeyCode::Right);
+    EXPECT_EQ(Scene.NumberWindow.Quantity, C.Sold);
+    Press(KeyCode::Return);
+    EXPECT_EQ(LcfgPartyInfo->Gold, C.Gold);
+    EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), C.Held - C.Sold);
+    EXPECT_EQ(Scene.State, TLcfShopScene::kSold);
+    // The sold message stays 30 frames, then the list is back.
+    Frames(29);
+    EXPECT_EQ(Scene.State, TLcfShopScene::kSold);
+    Frames(1);
+    EXPECT_EQ(Scene.State, TLcfShopScene::kSellList);
+  }
+}
+
+TEST_F(ShopSceneTest, AFreeItemCannotBeSold) {
+  Item(1, kItemMedicine, 0);
+  LcfgPartyInfo->AddItems(1, 3);
+  Open(2, {});
+  Log.clear();
+  Press(KeyCode::Return);
+  EXPECT_EQ(Scene.State, TLcfShopScene::kSellList);
+  EXPECT_TRUE(Logged("se Buzzer"));
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 3);
+}
+
+TEST_F(ShopSceneTest, TheEventReadsOneWithoutATransactionAndZeroAfterOne) {
+  Item(1, kItemMedicine, 10);
+  LcfgPartyInfo->Gold = 100;
+  Open(1, {1});
+  EXPECT_EQ(Results, std::vector<uint8_t>{1});
+  // A buy-only shop is left from its list straight to the map.
+  Press(KeyCode::Escape);
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+  EXPECT_FALSE(Scene.Initialised);
+
+  Results.clear();
+  LcfgSystem->SceneId = lsShop;
+  Open(1, {1});
+  Press(KeyCode::Return);
+  Press(KeyCode::Return);
+  EXPECT_EQ(Results, (std::vector<uint8_t>{1, 0}));
+}
+
+TEST_F(ShopSceneTest, TheMainMenuLeadsToBothListsAndBack) {
+  Item(1, kItemMedicine, 10);
+  LcfgPartyInfo->AddItems(1, 1);
+  Open(0, {1});
+  EXPECT_EQ(Scene.State, TLcfShopScene::kMainMenu);
+  EXPECT_EQ(Scene.MessageWindow.ItemCount, 3);
+  Press(KeyCode::Return);
+  EXPECT_EQ(Scene.State, TLcfShopScene::kBuyList);
+  EXPECT_EQ(Scene.HelpWindow.Text(),
+            "About\x01item\x01"
+            "1");
+  Press(KeyCode::Escape);
+  EXPECT_EQ(Scene.State, TLcfShopScene::kMainMenu);
+  Press(KeyCode::Down);
+  Press(KeyCode::Return);
+  EXPECT_EQ(Scene.State, TLcfShopScene::kSellList);
+  Press(KeyCode::Escape);
+  EXPECT_EQ(Scene.State, TLcfShopScene::kMainMenu);
+  Press(KeyCode::Down);
+  Press(KeyCode::Down);
+  Press(KeyCode::Return);
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+}
+
+TEST_F(ShopSceneTest, TheBuyScreenAsAPersonSeesIt) {
+  Item(1, kItemMedicine, 10);
+  Item(2, kItemMedicine, 500);
+  LcfgPartyInfo->Gold = 100;
+  Open(1, {1, 2});
+  Scene.Draw();
+  // The help line on top, the list on the left, possession, party and gold on the right, the
+  // prompt at the bottom: every window's frame corner where the window begins.
+  const int Corner = scenes_test::PieceIndex(scenes_test::kFrameBase, 0, 0);
+  for (auto [X, Y] : {std::pair{0, 0}, {0, 32}, {184, 32}, {184, 80}, {184, 128}, {0, 160}})
+    EXPECT_TRUE(BoardShows(Corner, X, Y, X + 1, Y + 1)) << X << "," << Y;
+  // The affordable item in colour 0, the one that costs too much in colour 3, each with its
+  // price at the right of the list.
+  EXPECT_TRUE(BoardShows(kTextColorBase + 0, 8, 40, 60, 56));
+  EXPECT_TRUE(BoardShows(kTextColorBase + 3, 8, 56, 60, 72));
+  EXPECT_TRUE(BoardShows(kTextColorBase + 0, 140, 40, 180, 56));
+  EXPECT_TRUE(BoardShows(kTextColorBase + 3, 140, 56, 180, 72));
+  // The gold in its window.
+  EXPECT_TRUE(BoardShows(kTextColorBase + 0, 190, 136, 316, 152));
+}
+
+TEST_F(ShopSceneTest, TheQuantityWindowShowsTheTotalBeforeTheMoneyWord) {
+  Item(1, kItemMedicine, 30);
+  LcfgPartyInfo->Gold = 1000;
+  Open(1, {1});
+  Press(KeyCode::Return);
+  Press(KeyCode::Right);
+  Scene.Draw();
+  EXPECT_EQ(Scene.State, TLcfShopScene::kBuyQuantity);
+  // "G" at 176 - 6 in colour 1, the total 60 just before it in colour 0.
+  EXPECT_TRUE(BoardShows(kTextColorBase + 1, 170, 104, 176, 120));
+  EXPECT_TRUE(BoardShows(kTextColorBase + 0, 158, 104, 170, 120));
+  EXPECT_FALSE(BoardShows(kTextColorBase + 0, 176, 104, 184, 120));
+}
+
+// ---- The party preview ----
+
+class ShopPreviewTest : public ShopSceneTest {
+ protected:
+  void SetUp() override {
+    ShopSceneTest::SetUp();
+    Item(1, kItemWeapon, 10).AttackBonus = 10;
+    Item(2, kItemWeapon, 10).AttackBonus = 1;
+    Item(3, kItemShield, 10).DefenseBonus = 3;
+    Item(4, kItemMedicine, 10);
+    Item(5, kItemHelmet, 10).DefenseBonus = 0;
+    TLcfItemItem& NotForMage = Item(6, kItemArmor, 10);
+    NotForMage.DefenseBonus = 5;
+    NotForMage.ActorSetCount = 2;
+    NotForMage.ActorSet = {1, 0};
+  }
+  TLcfgPlayerItem& Actor(int32_t Id) { return *LcfgPlayer->FindItem(Id); }
+};
+
+TEST_F(ShopPreviewTest, TheIndicatorTellsWhetherEquippingMakesStronger) {
+  TLcfgPlayerItem& Hero = Actor(1);
+  Hero.SetEquipmentSlot(0, 2);
+  const auto Before = Hero.Equipment;
+  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(1)), kEquipStronger);
+  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(2)), kEquipWorn);
+  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(5)), kEquipSame);
+  Hero.SetEquipmentSlot(0, 1);
+  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(2)), kEquipWeaker);
+  // The trial leaves the equipment as it was.
+  Hero.SetEquipmentSlot(0, 2);
+  EXPECT_EQ(Hero.Equipment, Before);
+  // A second hand that is still free makes a worn weapon worth buying again.
+  Hero.TwoWeapons = 1;
+  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(2)), kEquipStronger);
+}
+
+TEST_F(ShopPreviewTest, WhoMayTakeTheItem) {
+  TLcfgPlayerItem& Hero = Actor(1);
+  TLcfgPlayerItem& Mage = Actor(2);
+  EXPECT_TRUE(MemberMayTake(Hero, *ShopItem(6)));
+  EXPECT_FALSE(MemberMayTake(Mage, *ShopItem(6)));
+  EXPECT_TRUE(MemberMayTake(Mage, *ShopItem(4)));
+  EXPECT_TRUE(MemberMayTake(Hero, *ShopItem(3)));
+  Hero.TwoWeapons = 1;
+  EXPECT_FALSE(MemberMayTake(Hero, *ShopItem(3)));
+}
+
+TEST_F(ShopPreviewTest, IndicatorsAppearOverTheMembersWhoMayEquip) {
+  LcfgPartyInfo->Members = {1, 2};
+  LcfgPartyInfo->Gold = 100;
+  Open(1, {6, 4});
+  Scene.Draw();
+  // The armour: the hero may wear it and would be stronger; the mage may not.
+  const int Stronger = scenes_test::kSmallCellBase + kEquipStronger * 4;
+  EXPECT_TRUE(BoardShows(Stronger, 208, 88, 216, 96));
+  for (int Frame = 0; Frame < 4; ++Frame)
+    EXPECT_FALSE(
+        BoardShows(scenes_test::kSmallCellBase + kEquipStronger * 4 + Frame, 240, 88, 248, 96));
+  // Medicine shows no indicator at all.
+  Press(KeyCode::Down);
+  Scene.Draw();
+  for (int Cell = 0; Cell < 16; ++Cell)
+    EXPECT_FALSE(BoardShows(scenes_test::kSmallCellBase + Cell, 184, 80, 320, 128));
+}
+
+}  // namespace
