@@ -41,6 +41,7 @@
 #include "scenes/HeadlessPlay.h"
 #include "scenes/LS_Base.h"
 #include "scenes/LS_Field.h"
+#include "scenes/SceneCalls.h"
 #include "scenes/StateDump.h"
 
 namespace {
@@ -156,6 +157,7 @@ void TFormLcfGameMain::FormShow() {
   GameInputSeam = std::make_unique<TMultiInputSeam>(*GameInput);
   GameSeams.Input = GameInputSeam.get();
   GameSeams.Program = &ProgramSeam;
+  GameSeams.Scenes = &KestrelSceneCalls();
   for (const TSceneRow& Row : SceneTable()) {
     Scenes[Row.Id] = CreateScene(Row);
     SetSceneObject(Row.Id, Scenes[Row.Id].get());

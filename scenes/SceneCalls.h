@@ -1,0 +1,17 @@
+#pragma once
+// The scene side of the scene-call seam: event commands set up the shop, the name entry and the
+// save scene through it, fade the map out and go back to the title. Each call reaches the scene
+// object of the scene table; with no such object it does nothing.
+#include "game/ScriptSeams.h"
+
+class TKestrelSceneCalls : public TSceneCallSeam {
+ public:
+  void SetUpShop(const TShopCall& Call) override;
+  void SetUpNameEntry(const TNameEntryCall& Call) override;
+  void SetUpSaveScene() override;
+  void FadeOutField(double Step) override;
+  void ReturnToTitle() override;
+};
+
+// The one instance the program installs.
+TKestrelSceneCalls& KestrelSceneCalls();
