@@ -109,6 +109,7 @@ constexpr TStyleWordRow kStyleWordRows[] = {
      [](TPellDialog& d, const std::string&) {
        d.Design = true;
        d.ClickSurface = true;
+       d.MakeDesignHandle();
      }},
     {"NOMIN", [](TPellDialog& d, const std::string&) { d.NoMinimize = true; }},
     {"NOSYS", [](TPellDialog& d, const std::string&) { d.NoSystemMenu = true; }},

@@ -11,6 +11,7 @@
 #include "script/DateTimeRoutines.h"
 #include "script/DialogElements.h"
 #include "script/Dlgwin.h"
+#include "script/PellHandle.h"
 #include "script/Pellctrls.h"
 #include "script/ScriptApp.h"
 #include "script/ScriptColors.h"
@@ -171,6 +172,12 @@ bool SetBitBtn(TDialogElement& e, const std::string& value) {
 bool SetAniIcon(TDialogElement& e, const std::string& value) {
   auto* icon = As<TPellAniIcon>(e);
   if (icon->AniFile().LoadFromFile(Q(ExpandScriptFileName(value)))) icon->SetAnimated(true);
+  return true;
+}
+
+// A picture file gives the tray its icon; any other value becomes the tool tip.
+bool SetTaskIcon(TDialogElement& e, const std::string& value) {
+  if (!LoadElementPicture(e, value)) As<TPellTaskIcon>(e)->SetTrayToolTip(Q(value));
   return true;
 }
 
@@ -363,6 +370,7 @@ const TValueRow kValues[] = {
     {K::Gradient, SetGradient, nullptr, nullptr},
     {K::BitBtn, SetBitBtn, nullptr, nullptr},
     {K::AniIcon, SetAniIcon, nullptr, nullptr},
+    {K::TaskIcon, SetTaskIcon, nullptr, nullptr},
 };
 
 const TValueRow* ValuesOf(const TDialogElement& e) {
@@ -473,8 +481,11 @@ bool ClearDialogElement(TPellDialog& dialog, const std::string& name, bool selec
 }
 
 bool ChangeElementState(TPellDialog& dialog, const std::string& name, int code) {
-  // Detaching needs no element; without a design handle there is nothing to detach.
-  if (code == 6) return true;
+  // Detaching needs no element.
+  if (code == 6) {
+    dialog.DetachDesignHandle();
+    return true;
+  }
   TDialogElement* e = Named(dialog, name);
   if (!e) return false;
   QWidget* w = e->Widget;
@@ -494,6 +505,12 @@ bool ChangeElementState(TPellDialog& dialog, const std::string& name, int code) 
     case 4:
       w->hide();
       break;
+    case 5:
+      if (TPellHandle* handle = dialog.DesignHandle()) {
+        handle->AttachTo(w);
+        handle->setFocus();
+      }
+      break;
     default:
       break;
   }
@@ -503,6 +520,7 @@ bool ChangeElementState(TPellDialog& dialog, const std::string& name, int code) 
 bool RemoveDialogElement(TPellDialog& dialog, const std::string& name) {
   TDialogElement* e = Named(dialog, name);
   if (!e) return false;
+  dialog.DetachDesignHandle();
   dialog.RemoveElement(e);
   return true;
 }
@@ -554,7 +572,8 @@ bool DialogElementBounds(TPellDialog& dialog, const std::string& name, bool read
 bool LoadElementPicture(TDialogElement& e, const std::string& value) {
   auto* bitmap = As<TPellBitmap>(e);
   auto* glyphButton = As<TPellBitBtn>(e);
-  if ((!bitmap && !glyphButton) || value.empty()) return false;
+  auto* trayIcon = As<TPellTaskIcon>(e);
+  if ((!bitmap && !glyphButton && !trayIcon) || value.empty()) return false;
   std::string file = value;
   long long offset = 0;
   if (const size_t bar = value.find('|'); bar != std::string::npos) {
@@ -566,7 +585,8 @@ bool LoadElementPicture(TDialogElement& e, const std::string& value) {
   if (!QFileInfo(path).isFile()) return false;
   const QString suffix = QFileInfo(path).suffix().toUpper();
   // Icons inside programs and libraries of the other platform are not read.
-  if (bitmap && (suffix == QLatin1String("EXE") || suffix == QLatin1String("DLL"))) return false;
+  if (!glyphButton && (suffix == QLatin1String("EXE") || suffix == QLatin1String("DLL")))
+    return false;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return false;
   // Pictures are small; a file larger than this is no picture of a dialog.
@@ -577,6 +597,11 @@ bool LoadElementPicture(TDialogElement& e, const std::string& value) {
   if (glyphButton) {
     if (!image.loadFromData(bytes, "BMP")) return false;
     glyphButton->SetGlyph(image);
+    return true;
+  }
+  if (trayIcon) {
+    if (!image.loadFromData(bytes, "ICO")) return false;
+    trayIcon->SetIcon(QIcon(QPixmap::fromImage(image)));
     return true;
   }
   bool isBitmap = image.loadFromData(bytes, "BMP");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 
 #include <algorithm>
@@ -83,6 +84,14 @@ QString Q(const std::string& text) {
 
 TPellDialog* DialogOf(QWidget* widget) {
   return widget ? qobject_cast<TPellDialog*>(widget->window()) : nullptr;
+}
+
+// The dialog's own icon (the program's, when it has none); a desktop icon of the style when
+// neither has one, so that a tray entry is never empty.
+QIcon DialogIcon(const TPellDialog& dialog) {
+  QIcon icon = dialog.windowIcon();
+  if (icon.isNull()) icon = dialog.style()->standardIcon(QStyle::SP_ComputerIcon);
+  return icon;
 }
 
 // A click through the mouse-button-down handler (button word and position recorded).
@@ -678,6 +687,36 @@ void FinishBitBtn(TNewElement& n) {
   });
 }
 
+// ---- The tray icon
+
+QWidget* MakeTaskIcon(TNewElement& n, QWidget* parent) {
+  auto* icon = new TPellTaskIcon(parent);
+  n.Picture = n.Reader.NextOptionWord();
+  return icon;
+}
+
+void FinishTaskIcon(TNewElement& n) {
+  auto* icon = static_cast<TPellTaskIcon*>(n.Element.Widget.data());
+  bool loaded = false;
+  if (!n.Picture.empty()) {
+    try {
+      loaded = LoadElementPicture(n.Element, n.Picture);
+    } catch (...) {
+      ScriptError(20);
+    }
+  }
+  if (!loaded) icon->SetIcon(DialogIcon(n.Dialog));
+  if (!n.Dialog.Design) {
+    const std::string event = UpperCase(n.Element.Name) + "CLICK";
+    QObject::connect(icon, &TPellTaskIcon::Clicked, icon,
+                     [icon, event](Qt::MouseButton button, QPoint at) {
+                       if (TPellDialog* dialog = DialogOf(icon->parentWidget()))
+                         dialog->MouseClickEvent(icon, event, button, at);
+                     });
+  }
+  icon->SetActive(true);
+}
+
 // ---- The animated icon
 
 QWidget* MakeAniIcon(TNewElement& n, QWidget* parent) {
@@ -690,8 +729,15 @@ QWidget* MakeAniIcon(TNewElement& n, QWidget* parent) {
 
 bool AniIconOption(TNewElement& n, const std::string& word) {
   if (word != "TRANSPARENT") return ClickOption(n, word);
-  static_cast<TPellAniIcon*>(n.Element.Widget.data())->Transparent = true;
+  static_cast<TPellAniIcon*>(n.Element.Widget.data())->SetTransparent(true);
   return true;
+}
+
+void FinishAniIcon(TNewElement& n) {
+  auto* icon = static_cast<TPellAniIcon*>(n.Element.Widget.data());
+  icon->Designing = n.Dialog.Design;
+  // A style's background does not make a see-through icon erase its background.
+  if (icon->Transparent()) icon->SetTransparent(true);
 }
 
 constexpr std::string_view kKindWords =
@@ -706,7 +752,7 @@ constexpr TKindRow kKinds[] = {
     {"BUTTON", K::Button, W, 64, 24, kStyleFont, MakeButton, ButtonOption, FinishButton},
     {"EDIT", K::Edit, W | kOwnWordsFirst, 180, 0, kStyleAll, MakeEdit, EditOption, nullptr},
     {"TEXT", K::Text, kIgnoreUnknown, 0, kL, kStyleAll, MakeText, TextOption, FinishText},
-    {"TASKICON", K::TaskIcon, W | kNoBounds, 0, 0, 0, nullptr, nullptr, nullptr},
+    {"TASKICON", K::TaskIcon, W | kNoBounds, 0, 0, 0, MakeTaskIcon, nullptr, FinishTaskIcon},
     {"CHECK", K::Check, W, 180, kL, kStyleAll, MakeCheck, ClickOption, nullptr},
     {"GROUP", K::Group, kOneOption | kContainer, 180, 40, kStyleNoAlignment, MakeGroup, nullptr,
      nullptr},
@@ -726,7 +772,7 @@ constexpr TKindRow kKinds[] = {
     {"SCOPE", K::Scope, 0, 100, 40, 0, MakeScope, ScopeOption, nullptr},
     {"PIECHART", K::PieChart, 0, 50, 50, 0, MakePieChart, ClickPrefixOption, nullptr},
     {"LEVEL", K::Level, 0, 24, 150, 0, MakeLevel, ClickPrefixOption, nullptr},
-    {"ANIICON", K::AniIcon, W, 32, 32, kStyleBackground, MakeAniIcon, AniIconOption, nullptr},
+    {"ANIICON", K::AniIcon, W, 32, 32, kStyleBackground, MakeAniIcon, AniIconOption, FinishAniIcon},
     {"COLORGRID", K::ColorGrid, W, 100, 100, kStyleBackground, MakeColorGrid, nullptr, nullptr},
     {"GRADIENT", K::Gradient, 0, 50, 50, 0, MakeGradient, GradientOption, nullptr},
     {"SHAPE", K::Shape, 0, 50, 50, 0, MakeShape, ShapeOption, nullptr},
@@ -924,7 +970,8 @@ void CreateDialogElement(TPellDialog& dialog, int kindPosition, TOptionReader& r
       if ((row->Flags & kOneOption) && ++words == 1) break;
     }
     if (row->Finish) row->Finish(n);
-    if (dialog.Design) ReportMouseDown(n);
+    // In design mode every element but the tray icon reports a click.
+    if (dialog.Design && row->Kind != K::TaskIcon) ReportMouseDown(n);
     widget->show();
     if (!(row->Flags & kNoBounds)) widget->raise();
     if (auto* status = qobject_cast<TPellStatus*>(widget)) status->Align();

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "script/DialogElements.h"
+#include "script/PellHandle.h"
 #include "script/Pellctrls.h"
 #include "script/ScriptApp.h"
 #include "script/ScriptColors.h"
@@ -91,6 +92,8 @@ class TRuntimeEventFilter : public QObject {
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* dialog = widget ? qobject_cast<TPellDialog*>(widget->window()) : nullptr;
     if (!dialog || List.IndexOf(dialog) < 0) return false;
+    // The design handle takes its own presses and hands on those that are not for it.
+    if (qobject_cast<TPellHandle*>(widget)) return false;
     for (QWidget* w = widget; w && w != dialog; w = w->parentWidget()) {
       const QVariant report = w->property("ravelinMouseEvent");
       if (!report.isValid()) continue;
@@ -207,12 +210,14 @@ void TPellDialog::PostDialogEvent(const std::string& name) {
 }
 
 void TPellDialog::ControlClickEvent(QObject*, const std::string& name) {
+  DetachDesignHandle();
   PostDialogEvent(name);
   Engine.LastClick = TScriptClick();
 }
 
 void TPellDialog::MouseClickEvent(QObject*, const std::string& name, Qt::MouseButton button,
                                   QPoint at) {
+  DetachDesignHandle();
   PostDialogEvent(name);
   TScriptClick click;
   click.X = at.x();
@@ -404,6 +409,26 @@ const TNamedStyle* TPellDialog::FindStyle(const std::string& name) const {
   return nullptr;
 }
 
+void TPellDialog::MakeDesignHandle() {
+  if (Handle) return;
+  Handle = new TPellHandle(this);
+  // A drag or an arrow key on the handle tells the script which element changed.
+  auto report = [this] {
+    if (!Handle || !Handle->Child()) return;
+    if (const TDialogElement* e = ElementOfWidget(Handle->Child()))
+      PostDialogEvent(e->Name + "CHANGE");
+  };
+  connect(Handle, &TPellHandle::MouseUp, this, report);
+  connect(Handle, &TPellHandle::KeyUp, this, [report](int key) {
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
+      report();
+  });
+}
+
+void TPellDialog::DetachDesignHandle() {
+  if (Design && Handle) Handle->Detach();
+}
+
 void TPellDialog::Reshape() {
   const bool anyPicture = std::any_of(Elements.begin(), Elements.end(), [](const auto& e) {
     auto* bitmap = qobject_cast<TPellBitmap*>(e->Widget);
@@ -432,6 +457,9 @@ void TPellDialog::Reshape() {
       region += opaque;
     } else if (!Shaped) {
       continue;
+    } else if (auto* pie = qobject_cast<TSimplePie*>(w)) {
+      // The pie keeps the pixels of its picture that differ from the top-left one (the face).
+      region += OpaqueRegion(pie->Bitmap(), -1).translated(at);
     } else if (auto* shape = qobject_cast<TPellShape*>(w); shape && shape->Transparent) {
       region += QRegion(shape->Outline().toFillPolygon().toPolygon()).translated(at);
     } else {

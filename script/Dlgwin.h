@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "script/PellHandle.h"
 #include "script/ScriptEngine.h"
 
 class QMenuBar;
+
 struct TDialogElement;
 
 // A named style (DIALOG ADD STYLE).
@@ -90,6 +92,12 @@ class TPellDialog : public QDialog {
   TBorderStyle Border = TBorderStyle::Single;
   bool NoMinimize = false, NoSystemMenu = false, OnTop = false;
 
+  // The sizing handle of a design-mode dialog (made by MakeDesignHandle), or null.
+  TPellHandle* DesignHandle() const { return Handle; }
+  void MakeDesignHandle();
+  // Takes the design handle off its element, if any.
+  void DetachDesignHandle();
+
   // Cuts the window to the outlines of its elements (see-through dialogs), or punches the
   // transparent pixels of its pictures out of it.
   void Reshape();
@@ -111,6 +119,7 @@ class TPellDialog : public QDialog {
   QWidget* SurfaceWidget;
   QPointer<QMenuBar> MenuBarWidget;
   QPointer<QMenu> PopupMenu;
+  QPointer<TPellHandle> Handle;
   bool Released = false;
 };
 

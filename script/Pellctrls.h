@@ -21,6 +21,7 @@
 #include "script/ExtProgressBar.h"
 #include "script/GradPnl.h"
 #include "script/PellBtn.h"
+#include "script/PellTaskIcon.h"
 #include "script/Scope.h"
 #include "script/TimeBox.h"
 #include "script/aniicon.h"

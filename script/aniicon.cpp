@@ -214,7 +214,7 @@ int TAniIconFile::SetFrame(int frame) {
 
 TAniIcon::TAniIcon(QWidget* parent) : QWidget(parent) {
   resize(32, 32);
-  File.OnChange = [this] { update(); };
+  File.OnChange = [this] { Repaint(); };
   Timer.setInterval(20);
   connect(&Timer, &QTimer::timeout, this, &TAniIcon::TimerTick);
 }
@@ -228,7 +228,21 @@ void TAniIcon::SetAnimated(bool on) {
 
 void TAniIcon::SetFrame(int frame) {
   File.SetFrame(frame);
-  update();
+  Repaint();
+}
+
+void TAniIcon::SetTransparent(bool on) {
+  SeeThrough = on;
+  if (on) setAutoFillBackground(false);
+  Repaint();
+}
+
+void TAniIcon::Repaint() {
+  QWidget* parent = parentWidget();
+  if (SeeThrough && parent)
+    parent->update(geometry());
+  else
+    update();
 }
 
 void TAniIcon::TimerTick() {
@@ -240,6 +254,11 @@ void TAniIcon::paintEvent(QPaintEvent*) {
   const QImage& icon = File.Frame(File.CurrentFrame());
   const QPoint at = Center ? QPoint((width() - 32) / 2, (height() - 32) / 2) : QPoint(0, 0);
   if (!icon.isNull()) p.drawImage(at, icon);
+  if (Designing) {
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
   if (!ButtonStyle || (!Pressed && !Hover)) return;
   const QColor grey(0x80, 0x80, 0x80), white(Qt::white);
   const QColor topLeft = Pressed ? grey : white, bottomRight = Pressed ? white : grey;
@@ -250,25 +269,25 @@ void TAniIcon::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
   if (!File.SaveToBytes().isEmpty() && AnimateOnEnter && isEnabled()) SetAnimated(true);
   Hover = true;
-  update();
+  Repaint();
 }
 
 void TAniIcon::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   if (!File.SaveToBytes().isEmpty() && AnimateOnEnter && isEnabled()) SetAnimated(false);
   Hover = false;
-  update();
+  Repaint();
 }
 
 void TAniIcon::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
   if (event->button() == Qt::LeftButton) Pressed = true;
-  if (ButtonStyle) update();
+  if (ButtonStyle) Repaint();
   Q_EMIT Clicked();
 }
 
 void TAniIcon::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
   Pressed = false;
-  if (ButtonStyle) update();
+  if (ButtonStyle) Repaint();
 }

@@ -62,7 +62,15 @@ class TAniIcon : public QWidget {
   void SetAnimated(bool on);
   void SetFrame(int frame);
   int Frame() const { return File.CurrentFrame(); }
-  bool Center = false, Transparent = false, ButtonStyle = false, AnimateOnEnter = false;
+  bool Center = false, ButtonStyle = false, AnimateOnEnter = false;
+  // In a design-mode dialog the control shows a dashed outline.
+  bool Designing = false;
+  // A see-through control never erases its background: the parent's pixels under it are painted
+  // again before each frame.
+  bool Transparent() const { return SeeThrough; }
+  void SetTransparent(bool on);
+  // Repaints the control; a see-through one has its parent repaint the area under it first.
+  void Repaint();
   // One timer message (also run by the timer).
   void TimerTick();
 
@@ -79,5 +87,5 @@ class TAniIcon : public QWidget {
  private:
   TAniIconFile File;
   QTimer Timer;
-  bool Hover = false, Pressed = false;
+  bool Hover = false, Pressed = false, SeeThrough = false;
 };

@@ -162,3 +162,81 @@ TEST(AniIcon, OnlyAniFilesLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent in one colour that counts the paints of its own area.
+class TCountingParent : public QWidget {
+ public:
+  TCountingParent() {
+    resize(64, 64);
+    setAutoFillBackground(true);
+    setPalette(QPalette(QColor(0, 255, 0)));
+  }
+  int Paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++Paints; }
+};
+
+// An icon of one frame: a red square in the middle of an otherwise clear 16 x 16 image.
+QByteArray HollowIcon() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) image.setPixelColor(x, y, Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "ICO");
+  return bytes;
+}
+
+TEST(AniIcon, SeeThroughIconShowsItsParentAndHasItRepaintUnderIt) {
+  App();
+  TAniParts parts;
+  parts.Frames = {HollowIcon(), HollowIcon()};
+  parts.FrameCount = 2;
+  for (const bool seeThrough : {false, true}) {
+    SCOPED_TRACE(seeThrough);
+    TCountingParent parent;
+    auto* icon = new TAniIcon(&parent);
+    icon->setGeometry(10, 10, 32, 32);
+    icon->setAutoFillBackground(true);
+    icon->setPalette(QPalette(QColor(0, 0, 255)));
+    icon->AniFile().LoadFromBytes(MakeAni(parts));
+    icon->SetTransparent(seeThrough);
+    parent.show();
+    QApplication::processEvents();
+    const QImage shot = parent.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10 + 8, 10 + 8), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(10 + 1, 10 + 1), seeThrough ? QColor(0, 255, 0) : QColor(0, 0, 255));
+    // A new frame has the parent repaint the area under a see-through icon.
+    const int before = parent.Paints;
+    icon->TimerTick();
+    icon->SetFrame(1);
+    QApplication::processEvents();
+    EXPECT_EQ(parent.Paints > before, seeThrough);
+  }
+}
+
+TEST(AniIcon, DesignModeShowsADashedOutline) {
+  App();
+  TAniIcon icon(nullptr);
+  icon.resize(32, 32);
+  const QImage plain = icon.grab().toImage();
+  icon.Designing = true;
+  const QImage outlined = icon.grab().toImage();
+  int black = 0, other = 0;
+  for (int x = 0; x < 32; ++x) {
+    (outlined.pixelColor(x, 0) == QColor(Qt::black) ? black : other)++;
+    (outlined.pixelColor(x, 31) == QColor(Qt::black) ? black : other)++;
+  }
+  // Dashes: black and gaps along the edges, nothing drawn inside.
+  EXPECT_GT(black, 16);
+  EXPECT_GT(other, 0);
+  EXPECT_EQ(outlined.pixelColor(16, 16), plain.pixelColor(16, 16));
+  EXPECT_NE(plain.pixelColor(0, 0), QColor(Qt::black));
+}
+
+}  // namespace

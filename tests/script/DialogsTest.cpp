@@ -12,9 +12,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QUrl>
 
@@ -27,6 +29,7 @@
 #include "script/DialogCommand.h"
 #include "script/DialogElements.h"
 #include "script/Dlgwin.h"
+#include "script/PellHandle.h"
 #include "script/Pellctrls.h"
 #include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
@@ -421,19 +424,24 @@ TEST_F(Dialogs, PictureElementDrawsItsBitmapAndTakesAnOffset) {
   EXPECT_TRUE(static_cast<TPellBitmap*>(Widget("BM"))->Picture().isNull());
 }
 
-TEST_F(Dialogs, PictureElementTakesAnIconWhenTheFileIsNoBitmap) {
-  const auto folder = EmptyFolderForTest("dialog-icon-");
+// An icon file of one 16 x 16 image in one colour.
+std::string WriteIcon(const std::filesystem::path& folder, QColor color) {
   QImage icon(16, 16, QImage::Format_ARGB32);
-  icon.fill(QColor(255, 0, 0));
+  icon.fill(color);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(icon.save(&buffer, "ICO"));
-  const std::string path = (folder / "red.ico").string();
+  EXPECT_TRUE(icon.save(&buffer, "ICO"));
+  const std::string path = (folder / "icon.ico").string();
   QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
-  file.close();
+  return path;
+}
+
+TEST_F(Dialogs, PictureElementTakesAnIconWhenTheFileIsNoBitmap) {
+  const auto folder = EmptyFolderForTest("dialog-icon-");
+  const std::string path = WriteIcon(folder, QColor(255, 0, 0));
   Dialog("CREATE,I,10,10,100,60");
   ASSERT_EQ(Dialog("ADD,BITMAP,BM,10,10,0,0," + path), 0);
   auto* bitmap = static_cast<TPellBitmap*>(Widget("BM"));
@@ -662,3 +670,172 @@ TEST_F(Dialogs, HintsUseTheStatusBarFont) {
   ASSERT_NE(EnsureApplication(), nullptr);
   EXPECT_EQ(QToolTip::font(), QApplication::font("QStatusBar"));
 }
+
+namespace {
+
+TEST_F(Dialogs, EveryKindCanBeAdded) {
+  ASSERT_EQ(Dialog("CREATE,All,10,10,600,500"), 0);
+  const char* kKinds[] = {"BITMAP", "TAB",      "SCOPE",    "LEVEL",    "PIECHART",
+                          "TEXT",   "STATUS",   "PROGRESS", "GROUP",    "GRADIENT",
+                          "SHAPE",  "BUTTON",   "BITBTN",   "TASKICON", "EDIT",
+                          "CHECK",  "RADIO",    "LIST",     "COMBO",    "TRACKBAR",
+                          "SPIN",   "CALENDAR", "TIME",     "ANIICON",  "COLORGRID"};
+  int n = 0;
+  for (const char* kind : kKinds) {
+    const std::string name = "E" + std::to_string(++n);
+    EXPECT_EQ(Dialog(std::string("ADD,") + kind + "," + name), 0) << kind;
+    EXPECT_NE(Current().FindElement(name), nullptr) << kind;
+  }
+  EXPECT_EQ(Dialog("ADD,SLIDER,S"), 14);
+}
+
+TEST_F(Dialogs, TrayIconStaysOutOfATraylessDesktopAndTakesIconAndTip) {
+  const auto folder = EmptyFolderForTest("dialog-tray-");
+  const std::string icon = WriteIcon(folder, QColor(0, 255, 0));
+  Dialog("CREATE,Tray,10,10,100,60");
+  ASSERT_EQ(Dialog("ADD,TASKICON,TRAY,," + std::string(70, 't')), 0);
+  auto* tray = qobject_cast<TPellTaskIcon*>(Widget("TRAY"));
+  ASSERT_NE(tray, nullptr);
+  // Without a picture the dialog's own icon; the tip is cut to what the tray takes.
+  EXPECT_FALSE(tray->Icon().isNull());
+  EXPECT_EQ(tray->TrayToolTip(), QString(63, u't'));
+  Dialog("SHOW");
+  EXPECT_FALSE(tray->isVisible());
+  // The offscreen desktop has no tray: the icon stays out, and enabling tries again.
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  EXPECT_FALSE(tray->Active());
+  EXPECT_EQ(Dialog("DISABLE,TRAY"), 0);
+  EXPECT_EQ(Dialog("ENABLE,TRAY"), 0);
+  EXPECT_FALSE(tray->Active());
+  // A value that is no picture becomes the tip; an icon file gives the icon.
+  EXPECT_EQ(Dialog("SET,TRAY,Working"), 0);
+  EXPECT_EQ(tray->TrayToolTip(), "Working");
+  EXPECT_EQ(Dialog("SET,TRAY," + icon), 0);
+  EXPECT_TRUE(Engine.OkFlag);
+  EXPECT_EQ(tray->Icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(0, 255, 0));
+  EXPECT_EQ(tray->TrayToolTip(), "Working");
+  // It has no text, and a picture from a program file is not read.
+  EXPECT_EQ(Eval("@DLGTEXT(TRAY)"), "");
+  EXPECT_EQ(Engine.ErrorCode, 23);
+  ASSERT_EQ(Dialog("ADD,TASKICON,EXE," + (folder / "tool.exe").string()), 0);
+}
+
+TEST_F(Dialogs, SeeThroughDialogKeepsThePiePixelsThatAreNotItsFace) {
+  Dialog("CREATE,Pie,10,10,200,120,INVISIBLE");
+  ASSERT_EQ(Dialog("ADD,PIECHART,PI,10,10,50,50,30"), 0);
+  Dialog("SHOW");
+  const QRegion mask = Current().mask();
+  const QImage pie = qobject_cast<TPellPieChart*>(Widget("PI"))->Bitmap();
+  const QPoint at = Widget("PI")->mapTo(&Current(), QPoint(0, 0));
+  // Every pixel of the pie that differs from its top-left one is kept; the others are not.
+  for (int y = 0; y < pie.height(); ++y)
+    for (int x = 0; x < pie.width(); ++x)
+      ASSERT_EQ(mask.contains(at + QPoint(x, y)), pie.pixel(x, y) != pie.pixel(0, 0))
+          << x << "," << y;
+  EXPECT_TRUE(mask.contains(at + QPoint(25, 15)));
+  EXPECT_FALSE(mask.contains(at + QPoint(0, 0)));
+}
+
+// A design-mode dialog with the handle attached to an element, driven by mouse events sent to the
+// widget that would get them.
+class DesignHandle : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    ASSERT_EQ(Dialog("CREATE,Design,10,10,300,200,DESIGN"), 0);
+    ASSERT_EQ(Dialog("ADD,BUTTON,B,10,10,60,24"), 0);
+    ASSERT_EQ(Dialog("ADD,CHECK,C,100,100,80"), 0);
+    Dialog("SHOW");
+    QApplication::processEvents();
+  }
+  static TPellHandle* Handle() { return Current().DesignHandle(); }
+  // A mouse event at a point of the dialog's surface, to the widget that would get it: the one
+  // holding the mouse, else the one pressed until the button is released, else the one under it.
+  static void Mouse(QEvent::Type type, QPoint onSurface, Qt::MouseButton button,
+                    Qt::MouseButtons buttons) {
+    static QPointer<QWidget> pressed;
+    QWidget* surface = Current().Surface();
+    QWidget* target = QWidget::mouseGrabber();
+    if (!target) target = pressed;
+    if (!target) target = surface->childAt(onSurface);
+    if (!target) target = surface;
+    if (type == QEvent::MouseButtonPress) pressed = target;
+    if (type == QEvent::MouseButtonRelease) pressed = nullptr;
+    const QPoint local = target->mapFrom(surface, onSurface);
+    QMouseEvent event(type, QPointF(local), QPointF(surface->mapToGlobal(onSurface)), button,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+  }
+  static void Drag(QPoint from, QPoint to) {
+    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+};
+
+TEST_F(DesignHandle, AttachDragAndChangeEvent) {
+  ASSERT_NE(Handle(), nullptr);
+  EXPECT_FALSE(Handle()->isVisible());
+  ASSERT_EQ(Dialog("ATTACH,B"), 0);
+  EXPECT_EQ(Handle()->Child(), Widget("B"));
+  EXPECT_TRUE(Handle()->isVisible());
+  EXPECT_EQ(Handle()->geometry(), QRect(8, 8, 65, 29));
+  // The bottom-right corner dragged 10 right and 6 down.
+  Drag({71, 35}, {81, 41});
+  EXPECT_EQ(Eval("@EVENT()"), "BCHANGE");
+  EXPECT_EQ(Eval("@DLGPOS(B,TLWH)"), "10|10|68|28");
+  // Dragged back past its top-left corner, it keeps 5 x 5 pixels.
+  Drag({79, 39}, {0, 0});
+  EXPECT_EQ(Eval("@EVENT()"), "BCHANGE");
+  EXPECT_EQ(Eval("@DLGPOS(B,WH)"), "5|5");
+  // An arrow key moves it by one pixel and reports on release.
+  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QCoreApplication::sendEvent(Handle(), &left);
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+  QCoreApplication::sendEvent(Handle(), &up);
+  EXPECT_EQ(Eval("@EVENT()"), "BCHANGE");
+  EXPECT_EQ(Eval("@DLGPOS(B,L)"), "9");
+  // Other keys move nothing and report nothing.
+  QKeyEvent other(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+  QCoreApplication::sendEvent(Handle(), &other);
+  EXPECT_EQ(Eval("@EVENT()"), "");
+}
+
+TEST_F(DesignHandle, AClickElsewhereReachesTheElementBeneathAndDetaches) {
+  ASSERT_EQ(Dialog("ATTACH,B"), 0);
+  Mouse(QEvent::MouseButtonPress, {110, 105}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(Eval("@EVENT()"), "CCLICK");
+  EXPECT_EQ(Eval("@CLICK(XY)"), "10|5");
+  EXPECT_EQ(Handle()->Child(), nullptr);
+  EXPECT_FALSE(Handle()->isVisible());
+  // On the bare surface: the dialog's own click.
+  ASSERT_EQ(Dialog("ATTACH,C"), 0);
+  Mouse(QEvent::MouseButtonPress, {250, 20}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(Eval("@EVENT()"), "CLICK");
+  EXPECT_EQ(Handle()->Child(), nullptr);
+}
+
+TEST_F(DesignHandle, DetachAndRemoveTakeTheHandleOff) {
+  ASSERT_EQ(Dialog("ATTACH,B"), 0);
+  ASSERT_EQ(Dialog("DETACH,ANYTHING"), 0);
+  EXPECT_EQ(Handle()->Child(), nullptr);
+  ASSERT_EQ(Dialog("ATTACH,C"), 0);
+  EXPECT_EQ(Dialog("ATTACH,NOSUCH"), 23);
+  ASSERT_EQ(Dialog("REMOVE,C"), 0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The handle outlives the element it was on.
+  ASSERT_NE(Handle(), nullptr);
+  EXPECT_EQ(Handle()->Child(), nullptr);
+  ASSERT_EQ(Dialog("ATTACH,B"), 0);
+  EXPECT_EQ(Handle()->Child(), Widget("B"));
+}
+
+TEST_F(DesignHandle, ADialogOutsideDesignModeHasNoHandle) {
+  ASSERT_EQ(Dialog("CREATE,Plain,10,10,100,60"), 0);
+  ASSERT_EQ(Dialog("ADD,BUTTON,B"), 0);
+  EXPECT_EQ(Current().DesignHandle(), nullptr);
+  EXPECT_EQ(Dialog("ATTACH,B"), 0);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -162,6 +163,42 @@ void ClickWidget(QWidget* W) {
   QCoreApplication::sendEvent(W, &release);
 }
 
+// The widget a mouse event at a global point goes to: the one holding the mouse, else the one
+// pressed until the button is released (as the window system keeps it), else the innermost one
+// under the point in that window.
+QWidget* MouseTarget(QWidget* Window, QPoint Global, QWidget* Pressed) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
+  if (Pressed) return Pressed;
+  QWidget* under = Window->childAt(Window->mapFromGlobal(Global));
+  return under ? under : Window;
+}
+
+void SendMouse(QWidget* Window, QEvent::Type Type, QPoint Global, Qt::MouseButton Button,
+               Qt::MouseButtons Buttons) {
+  static QPointer<QWidget> pressed;
+  QWidget* target = MouseTarget(Window, Global, pressed);
+  if (Type == QEvent::MouseButtonPress) pressed = target;
+  if (Type == QEvent::MouseButtonRelease) pressed = nullptr;
+  const QPointF local = target->mapFromGlobal(QPointF(Global));
+  QMouseEvent event(Type, local, QPointF(Global), Button, Buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+// A drag with the left button as a user makes it: the mouse moves to the start, is pressed,
+// moves to the end in a few steps and is released there.
+void DragWidget(QWidget* W, QPoint From, QPoint To) {
+  QWidget* window = W->window();
+  const QPoint from = W->mapToGlobal(From), to = W->mapToGlobal(To);
+  SendMouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+  SendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    const QPoint at = from + (to - from) * i / kSteps;
+    SendMouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+  }
+  SendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 void SetWidget(QWidget* W, const QString& Text) {
   if (auto* edit = qobject_cast<QLineEdit*>(W)) {
     edit->setText(Text);
@@ -246,6 +283,17 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
                                                    rest.toLower() == QLatin1String("reject"))) {
       step.Action = TRobotStep::Dialog;
       step.Name = rest.toLower();
+    } else if (word == QLatin1String("drag") && !rest.isEmpty()) {
+      step.Action = TRobotStep::Drag;
+      const QStringList parts = rest.split(u' ', Qt::SkipEmptyParts);
+      bool valid = parts.size() == 5;
+      int* const values[] = {&step.X, &step.Y, &step.ToX, &step.ToY};
+      for (int i = 0; valid && i < 4; ++i) *values[i] = parts[i + 1].toInt(&valid);
+      if (!valid) {
+        Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+        return false;
+      }
+      step.Name = parts[0];
     } else if (word == QLatin1String("close") && rest.isEmpty()) {
       step.Action = TRobotStep::Close;
     } else {
@@ -383,6 +431,9 @@ void TRobot::TryDialogStep() {
         break;
       case TRobotStep::Key:
         SendKey(element, step.Text);
+        break;
+      case TRobotStep::Drag:
+        DragWidget(element, QPoint(step.X, step.Y), QPoint(step.ToX, step.ToY));
         break;
       default:
         SetWidget(element, step.Text);

@@ -8,12 +8,14 @@
 #include <vector>
 
 struct TRobotStep {
-  enum Kind { Box, Click, Set, Select, Check, Key, Close, Wait, Snap, Dialog } Action = Box;
+  enum Kind { Box, Click, Set, Select, Check, Key, Close, Wait, Snap, Dialog, Drag } Action = Box;
   // BUTTON of box; NAME of click, set, select, check and key; FILE of snap; ACCEPT or REJECT of
   // dialog
   QString Name;
   QString Text;  // TEXT of set, INDEX of select, ON or OFF of check, KEY of key
   int Ms = 0;    // of wait
+  // Of drag: from (X, Y) to (ToX, ToY), points in the element's coordinates.
+  int X = 0, Y = 0, ToX = 0, ToY = 0;
   int LineNumber = 0;
 };
 
