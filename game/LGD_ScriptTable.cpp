@@ -10,6 +10,7 @@
 #include "game/EC_Map.h"
 #include "game/EC_Message.h"
 #include "game/EC_Party.h"
+#include "game/EC_Screen.h"
 #include "game/EC_Variables.h"
 
 namespace {
@@ -67,17 +68,17 @@ constexpr TEventCommand kTable[] = {
     {kCmdReadEventAt, "ReadEventAt", nullptr, kRunsAnyTime},
     {kCmdEraseScreen, "EraseScreen", nullptr, kWaitsForMessageGone},
     {kCmdShowScreen, "ShowScreen", nullptr, kWaitsForMessageGone},
-    {kCmdTintScreen, "TintScreen", nullptr, kRunsAnyTime},
-    {kCmdFlashScreen, "FlashScreen", nullptr, kRunsAnyTime},
-    {kCmdShakeScreen, "ShakeScreen", nullptr, kRunsAnyTime},
+    {kCmdTintScreen, "TintScreen", CmdTintScreen, kRunsAnyTime},
+    {kCmdFlashScreen, "FlashScreen", CmdFlashScreen, kRunsAnyTime},
+    {kCmdShakeScreen, "ShakeScreen", CmdShakeScreen, kRunsAnyTime},
     {kCmdPanScreen, "PanScreen", nullptr, kRunsAnyTime},
-    {kCmdWeather, "Weather", nullptr, kRunsAnyTime},
-    {kCmdShowPicture, "ShowPicture", nullptr, kWaitsForMessageGone},
-    {kCmdMovePicture, "MovePicture", nullptr, kWaitsForMessageGone},
-    {kCmdErasePicture, "ErasePicture", nullptr, kWaitsForMessageGone},
-    {kCmdMapAnimation, "MapAnimation", nullptr, kRunsAnyTime},
+    {kCmdWeather, "Weather", CmdWeather, kRunsAnyTime},
+    {kCmdShowPicture, "ShowPicture", CmdShowPicture, kWaitsForMessageGone},
+    {kCmdMovePicture, "MovePicture", CmdMovePicture, kWaitsForMessageGone},
+    {kCmdErasePicture, "ErasePicture", CmdErasePicture, kWaitsForMessageGone},
+    {kCmdMapAnimation, "MapAnimation", CmdMapAnimation, kRunsAnyTime},
     {kCmdCharacterTransparency, "CharacterTransparency", nullptr, kRunsAnyTime},
-    {kCmdFlashCharacter, "FlashCharacter", nullptr, kRunsAnyTime},
+    {kCmdFlashCharacter, "FlashCharacter", CmdFlashCharacter, kRunsAnyTime},
     {kCmdSetMoveRoute, "SetMoveRoute", nullptr, kRunsAnyTime},
     {kCmdWaitForMoveRoutes, "WaitForMoveRoutes", nullptr, kRunsAnyTime},
     {kCmdStopMoveRoutes, "StopMoveRoutes", nullptr, kRunsAnyTime},
@@ -90,7 +91,7 @@ constexpr TEventCommand kTable[] = {
     {kCmdPlayMovie, "PlayMovie", nullptr, kWaitsForMessageGone},
     {kCmdKeyInput, "KeyInput", nullptr, kRunsAnyTime},
     {kCmdChangeTileSet, "ChangeTileSet", nullptr, kRunsAnyTime},
-    {kCmdChangeParallax, "ChangeParallax", nullptr, kRunsAnyTime},
+    {kCmdChangeParallax, "ChangeParallax", CmdChangeParallax, kRunsAnyTime},
     {kCmdChangeEncounterRate, "ChangeEncounterRate", nullptr, kRunsAnyTime},
     {kCmdSubstituteTiles, "SubstituteTiles", nullptr, kRunsAnyTime},
     {kCmdSetTeleportTarget, "SetTeleportTarget", nullptr, kRunsAnyTime},

@@ -9,12 +9,16 @@
 #include "data/CatalogJson.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_CmnEvent.h"
+#include "game/LGD_Effects.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Monster.h"
+#include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/SaveHeader.h"
@@ -37,10 +41,13 @@ template <class V>
 void ForEachLiveRecord(V&& v) {
   v(LcfgSaveHeader, 100, "LcfgSaveHeader");
   v(LcfgSystem, 101, "LcfgSystem");
+  v(LcfgScreen, 102, "LcfgScreen");
+  v(LcfgPicture, 103, "LcfgPicture");
   v(LcfgParty, 104, "LcfgParty");
   v(LcfgPlayer, 108, "LcfgPlayer");
   v(LcfgPartyInfo, 109, "LcfgPartyInfo");
   v(LcfgMap, 111, "LcfgMap");
+  v(LcfgPanorama, 112, "LcfgPanorama");
   v(LcfgScripter, 113, "LcfgScripter");
   v(LcfgCommonEvent, 114, "LcfgCommonEvent");
   v(LcfgMonster, 0, "LcfgMonster");
@@ -159,6 +166,7 @@ TLcfgSaveData::TLcfgSaveData() {
     ForEachLiveRecord(creator);
     LinkPartyToMap(*LcfgMap, *LcfgParty);
     LinkEventsToMap(*LcfgMap);
+    LinkEffectsToMap(*LcfgMap, *LcfgScreen, *LcfgPicture, *LcfgPanorama);
   } catch (...) {
     FreeAll();
     throw;

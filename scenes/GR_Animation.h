@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "game/LGD_Monster.h"
+#include "game/LGD_Screen.h"
 #include "media/CirrelSheet.h"
 
 class TCirrelBoard;
 class TLcfAnimationItem;
 
-class TLcfAnimationGraphic : public TTroopAnimationPlayer {
+class TLcfAnimationGraphic : public TMapAnimationPlayer {
  public:
   static constexpr int32_t kCellSize = 96;
   static constexpr int32_t kLargeCellSize = 128;
@@ -30,7 +31,8 @@ class TLcfAnimationGraphic : public TTroopAnimationPlayer {
   void SetAnimation(int32_t animationId, bool mirrored, bool noTimings) override;
   void Bind(const TLcfAnimationItem* animation, bool mirrored, bool noTimings);
   // Every visible cell of a frame, centred at (x, y).
-  void DrawFrame(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame, bool largeCells);
+  void DrawFrame(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
+                 bool largeCells) override;
   // The same with a colour tint of the given strength on each cell.
   void DrawFrameTinted(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame, int32_t red,
                        int32_t green, int32_t blue, int32_t strength, bool largeCells);

@@ -16,6 +16,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
 #include "game/SaveData.h"
@@ -35,6 +36,7 @@
 #include "platform/Window.h"
 #include "resources/ResourceStrings.h"
 #include "scenes/FrameLoop.h"
+#include "scenes/GR_Animation.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMessageWindow.h"
@@ -147,6 +149,7 @@ void TFormLcfGameMain::FormShow() {
   SaveData->GameFolderName = GameFolderName;
   SaveData->ProgramReadOnly = IsProgramReadOnly;
   LcfgSystem->SetScreen(std::make_unique<TLcfSystemGraphic>());
+  LcfgScreen->SetAnimationPlayer(std::make_unique<TLcfAnimationGraphic>());
   SaveData->ResetAll();
   MessagePool = std::make_unique<TLcfMessagePool>();
   MessageWindow = std::make_unique<TLcfMessageWindow>();

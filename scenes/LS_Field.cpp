@@ -6,8 +6,11 @@
 #include "data/LD_MapTree.h"
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
@@ -74,7 +77,10 @@ void TLcfFieldScene::Update() {
   LcfgMap->UpdateCharacters();
   if (LcfMessageWindow) LcfMessageWindow->Update();
   LcfgPartyInfo->UpdateTimers();
+  if (LcfgScreen) LcfgScreen->Update();
+  if (LcfgPicture) LcfgPicture->UpdateAll();
   LcfgScripter->RunFrame();
+  if (LcfgPanorama) LcfgPanorama->UpdateScroll();
   PerformTeleport();
   if (LcfMessageWindow && LcfMessageWindow->CloseStep == 7) DrawAlwaysFlag = true;
   if (LcfgSystem->SceneId != lsField) {
@@ -111,8 +117,12 @@ void TLcfFieldScene::PerformTeleport() {
               " y=" + std::to_string(TransferY));
     int32_t MapBefore = P->MapID;
     P->SetPosition(TransferMapId, TransferX, TransferY);
-    // A new map: the screen flash ends.
-    if (P->MapID != MapBefore) LiveStateSeams.Screen->Flash(0, 0, 0, 0, 0);
+    // A new map: the screen flash, the pictures and the map animation end; a shake goes on.
+    if (P->MapID != MapBefore) {
+      LiveStateSeams.Screen->Flash(0, 0, 0, 0, 0);
+      if (LcfgPicture) LcfgPicture->EraseAll();
+      if (LcfgScreen) LcfgScreen->StopMapAnimation();
+    }
     if (GameDraw->Board()->Brightness == 0) P->ResetPattern();
     if (TransferFacing >= 1 && TransferFacing <= 4)
       P->SetDirection(kFacingDirections[TransferFacing - 1]);
@@ -240,15 +250,31 @@ void TLcfFieldScene::Draw() {
     }
   }
 
+  // The view moves with the screen shake; the tiles and the background take the screen's tone.
+  const TPoint Shake = LcfgScreen ? LcfgScreen->GetShake() : TPoint{};
+  if (LcfgScreen) {
+    LcfgScreen->ApplyTone(Chips->Sheet);
+    if (LcfgPanorama) LcfgScreen->ApplyTone(LcfgPanorama->Sheet);
+  }
   TMapViewSettings Settings;
-  Settings.OriginX = LcfgMap->ViewX;
-  Settings.OriginY = LcfgMap->ViewY;
+  Settings.OriginX = LcfgMap->ViewX - 16 * Shake.X;
+  Settings.OriginY = LcfgMap->ViewY - 16 * Shake.Y;
+  Settings.ShakeX = Shake.X;
+  Settings.ShakeY = Shake.Y;
   Settings.Tick = LcfgSystem->FrameCount;
-  View.Draw(Board, LcfgMap->ViewTiles(), *Chips, *Chars, Settings, Sprites, {},
+  std::function<void(int, int)> UnderCell;
+  if (LcfgPanorama && LcfgPanorama->Enabled)
+    UnderCell = [&Board, Shake](int X, int Y) {
+      LcfgPanorama->DrawCell(Board, X, Y, Shake.X, Shake.Y);
+    };
+  View.Draw(Board, LcfgMap->ViewTiles(), *Chips, *Chars, Settings, Sprites, UnderCell,
             [this, &Board](const TMapSprite& Sprite) {
               SpriteOwners[static_cast<size_t>(&Sprite - Sprites.data())]->Draw(Board);
             });
   if (Airship) Airship->Draw(Board);
+  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
+  if (LcfgPicture) LcfgPicture->DrawAll(Board);
+  if (LcfgScreen) LcfgScreen->DrawMapAnimation(Board);
   if (LcfMessageWindow) LcfMessageWindow->Draw();
 
   auto* Graphic = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen());

@@ -1,0 +1,492 @@
+#include "game/LGD_Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
+#include "game/LGD_Character.h"
+#include "game/LGD_Map.h"
+#include "media/CirrelBoard.h"
+#include "media/Random.h"
+
+TLcfgScreen* LcfgScreen = nullptr;
+
+namespace {
+
+template <size_t I>
+int32_t& ToneTargetAt(TLcfgScreen& r) {
+  return r.ToneTarget[I];
+}
+template <size_t I>
+double& ToneAt(TLcfgScreen& r) {
+  return r.Tone[I];
+}
+
+int64_t FloorMod(int64_t v, int64_t n) {
+  int64_t m = v % n;
+  return m < 0 ? m + n : m;
+}
+int64_t FloorDiv(int64_t v, int64_t n) {
+  return (v - FloorMod(v, n)) / n;
+}
+
+int32_t RoundHalfEven(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
+}
+
+// The fog and sand layers' opacities by strength 0..2.
+constexpr int32_t kFirstLayerOpacity[] = {32, 64, 96};
+constexpr int32_t kSecondLayerOpacity[] = {64, 80, 160};
+
+// The weather field repeated over the screen: three across, four down.
+constexpr int32_t kCopiesX[] = {-TLcfgScreen::kFieldWidth, 0, TLcfgScreen::kFieldWidth};
+constexpr int32_t kCopiesY[] = {-TLcfgScreen::kFieldHeight, 0, TLcfgScreen::kFieldHeight,
+                                2 * TLcfgScreen::kFieldHeight};
+
+struct TRgb {
+  uint8_t Red, Green, Blue;
+};
+constexpr TRgb kFogColors[] = {{255, 255, 255}, {240, 240, 240}, {230, 230, 230}};
+constexpr TRgb kSandColors[] = {{240, 240, 180}, {230, 230, 170}, {220, 220, 160}, {255, 255, 240},
+                                {255, 255, 32},  {255, 180, 32},  {255, 32, 32}};
+
+// The character codes of the party and the first vehicle.
+constexpr int32_t kPartyCode = 10001;
+constexpr int32_t kFirstVehicleCode = 10002;
+
+}  // namespace
+
+const TRecordSchema& TLcfgScreen::Schema() {
+  using R = TLcfgScreen;
+  static const TRecordSchema s{
+      chunk::Int<&ToneTargetAt<0>>(1, "ToneTargetRed", 100, 100),
+      chunk::Int<&ToneTargetAt<1>>(2, "ToneTargetGreen", 100, 100),
+      chunk::Int<&ToneTargetAt<2>>(3, "ToneTargetBlue", 100, 100),
+      chunk::Int<&ToneTargetAt<3>>(4, "ToneTargetSaturation", 100, 100),
+      chunk::Double<&ToneAt<0>>(11, "ToneRed", 100.0, 100.0),
+      chunk::Double<&ToneAt<1>>(12, "ToneGreen", 100.0, 100.0),
+      chunk::Double<&ToneAt<2>>(13, "ToneBlue", 100.0, 100.0),
+      chunk::Double<&ToneAt<3>>(14, "ToneSaturation", 100.0, 100.0),
+      chunk::Int<&R::ToneFrames>(15, "ToneFrames", 0, 0),
+      chunk::Int<&R::FlashMode>(20, "FlashMode", 0, 0),
+      chunk::Int<&R::FlashRed>(21, "FlashRed", 0, 0),
+      chunk::Int<&R::FlashGreen>(22, "FlashGreen", 0, 0),
+      chunk::Int<&R::FlashBlue>(23, "FlashBlue", 0, 0),
+      chunk::Double<&R::FlashLevel>(24, "FlashLevel", 0.0, 0.0),
+      chunk::Int<&R::FlashFrames>(25, "FlashFrames", 0, 0),
+      chunk::Int<&R::ShakeMode>(30, "ShakeMode", 0, 0),
+      chunk::Int<&R::ShakeStrength>(31, "ShakeStrength", 0, 0),
+      chunk::Int<&R::ShakeSpeed>(32, "ShakeSpeed", 0, 0),
+      chunk::Int<&R::ShakeX>(33, "ShakeX", 0, 0),
+      chunk::Int<&R::ShakeY>(34, "ShakeY", 0, 0),
+      chunk::Int<&R::ShakeFrames>(35, "ShakeFrames", 0, 0),
+      chunk::Int<&R::PanX>(41, "PanX", 0, 0),
+      chunk::Int<&R::PanY>(42, "PanY", 0, 0),
+      chunk::Int<&R::AnimationID>(43, "AnimationID", 0, 0),
+      chunk::Int<&R::AnimationTarget>(44, "AnimationTarget", 0, 0),
+      chunk::Int<&R::AnimationCounter>(45, "AnimationCounter", 0, 0),
+      chunk::Flag<&R::AnimationRunning>(46, "AnimationRunning", 0, 0),
+      chunk::Flag<&R::AnimationWholeScreen>(47, "AnimationWholeScreen", 0, 0),
+      chunk::Int<&R::WeatherKind>(48, "WeatherKind", 0, 0),
+      chunk::Int<&R::WeatherStrength>(49, "WeatherStrength", 0, 0),
+  };
+  return s;
+}
+
+TLcfgScreen::TLcfgScreen() {
+  rainSheet_.Transparent = true;
+  noiseSheet_.Transparent = false;
+  replacedSeam_ = LiveStateSeams.Screen;
+  LiveStateSeams.Screen = &seam_;
+  Reset();
+}
+
+TLcfgScreen::~TLcfgScreen() {
+  if (LiveStateSeams.Screen == &seam_) LiveStateSeams.Screen = replacedSeam_;
+}
+
+void TLcfgScreen::Reset() {
+  ResetFields();
+  RepeatLevel = 0;
+  RepeatFrames = 0;
+  DriftCounter1 = DriftCounter2 = 0;
+  particlesScattered_ = false;
+  fogOpacity1_ = fogOpacity2_ = 0;
+}
+
+void TLcfgScreen::AfterLoad() {
+  // Values no command gives are brought back into their ranges, so that nothing indexes a
+  // table outside it.
+  PanX = static_cast<int32_t>(FloorMod(PanX, kPanWidth));
+  PanY = static_cast<int32_t>(FloorMod(PanY, kPanHeight));
+  for (double& c : Tone)
+    if (!std::isfinite(c)) c = 100.0;
+  if (!std::isfinite(FlashLevel)) FlashLevel = 0.0;
+  AnimationCounter = std::max(AnimationCounter, 0);
+  SetWeatherPalette();
+  RestoreMapAnimation();
+}
+
+// ---- Commands ---------------------------------------------------------------------------------
+
+void TLcfgScreen::SetTone(int32_t red, int32_t green, int32_t blue, int32_t saturation,
+                          int32_t frames) {
+  ToneTarget = {red, green, blue, saturation};
+  ToneFrames = std::max(frames, 0);
+  if (ToneFrames == 0)
+    for (size_t i = 0; i < Tone.size(); ++i) Tone[i] = ToneTarget[i];
+}
+
+void TLcfgScreen::Flash(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames,
+                        int32_t mode) {
+  FlashRed = red;
+  FlashGreen = green;
+  FlashBlue = blue;
+  FlashLevel = strength;
+  FlashFrames = std::max(frames, 0);
+  RepeatLevel = FlashLevel;
+  RepeatFrames = FlashFrames;
+  FlashMode = mode;
+}
+
+void TLcfgScreen::StopFlash() {
+  FlashMode = kFlashStopped;
+  FlashFrames = 0;
+}
+
+void TLcfgScreen::Shake(int32_t strength, int32_t speed, int32_t frames, int32_t mode) {
+  ShakeStrength = strength;
+  ShakeSpeed = speed;
+  ShakeFrames = std::max(frames, 0);
+  ShakeMode = mode;
+}
+
+void TLcfgScreen::SetWeather(int32_t kind, int32_t strength) {
+  WeatherKind = kind;
+  WeatherStrength = strength;
+  SetWeatherPalette();
+}
+
+void TLcfgScreen::SetWeatherPalette() {
+  const int32_t s = std::clamp(WeatherStrength, 0, 2);
+  auto paint = [this, s](const TRgb* colors, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      noiseSheet_.SetPaletteColor(static_cast<int>(i) + 1, colors[i].Red, colors[i].Green,
+                                  colors[i].Blue);
+    noiseSheet_.UpdateColors();
+    fogOpacity1_ = kFirstLayerOpacity[s];
+    fogOpacity2_ = kSecondLayerOpacity[s];
+  };
+  if (WeatherKind == kFog) paint(kFogColors, std::size(kFogColors));
+  if (WeatherKind == kSandstorm) paint(kSandColors, std::size(kSandColors));
+}
+
+// ---- The map animation ------------------------------------------------------------------------
+
+void TLcfgScreen::SetAnimationPlayer(std::unique_ptr<TMapAnimationPlayer> player) {
+  player_ = std::move(player);
+  RestoreMapAnimation();
+}
+
+void TLcfgScreen::ShowMapAnimation(int32_t animationId, int32_t targetCode, bool wholeScreen) {
+  AnimationID = animationId;
+  AnimationTarget = targetCode;
+  AnimationWholeScreen = wholeScreen ? 1 : 0;
+  AnimationCounter = 0;
+  AnimationRunning = 1;
+  if (player_) player_->SetAnimation(animationId, false, false);
+}
+
+void TLcfgScreen::RestoreMapAnimation() {
+  if (AnimationRunning && player_) player_->SetAnimation(AnimationID, false, false);
+}
+
+int32_t TLcfgScreen::AnimationFrameCount(int32_t animationId) {
+  const TLcfAnimationItem* animation =
+      LcfAnimation && animationId > 0 ? LcfAnimation->FindItem(animationId) : nullptr;
+  return animation ? animation->GetPatternCount() : 0;
+}
+
+TLcfgCharacter* TLcfgScreen::FindTarget(int32_t code) {
+  if (!LcfgMap) return nullptr;
+  const TLcfgMapLinks& links = LcfgMap->Links;
+  if (code == kPartyCode) return links.Party;
+  if (code >= kFirstVehicleCode && code < kFirstVehicleCode + 3)
+    return links.Vehicles[static_cast<size_t>(code - kFirstVehicleCode)];
+  return LcfgMap->Events.FindItem(code);
+}
+
+void TLcfgScreen::UpdateMapAnimation() {
+  if (!AnimationRunning) return;
+  ++AnimationCounter;
+  if (int64_t{AnimationCounter} >= 2 * int64_t{AnimationFrameCount(AnimationID)}) {
+    AnimationRunning = 0;
+    return;
+  }
+  if (!player_) return;
+  const int32_t frame = AnimationCounter / 2;
+  // The frame's screen flash shows for this frame only; a repeating flash keeps its mode.
+  const TTroopAnimationPlayer::TFlash flash = player_->GetScreenFlash(frame);
+  FlashRed = flash.Red;
+  FlashGreen = flash.Green;
+  FlashBlue = flash.Blue;
+  FlashLevel = flash.Strength;
+  FlashFrames = 0;
+  if (TLcfgCharacter* target = FindTarget(AnimationTarget)) {
+    const TTroopAnimationPlayer::TFlash t = player_->GetTargetFlash(frame);
+    target->SetFlash(t.Red, t.Green, t.Blue, t.Strength, 0);
+  }
+  if (AnimationCounter % 2 == 1) player_->PlayFrameSounds(frame);
+}
+
+// ---- The view -----------------------------------------------------------------------------------
+
+namespace {
+int32_t MovePan(int32_t& pan, int64_t by, int32_t range) {
+  const int64_t sum = int64_t{pan} + by + range;
+  pan = static_cast<int32_t>(FloorMod(sum, range));
+  return static_cast<int32_t>(FloorDiv(sum, range));
+}
+}  // namespace
+
+int32_t TLcfgScreen::ScrollUp(int32_t amount) {
+  return MovePan(PanY, -int64_t{amount}, kPanHeight);
+}
+int32_t TLcfgScreen::ScrollDown(int32_t amount) {
+  return MovePan(PanY, amount, kPanHeight);
+}
+int32_t TLcfgScreen::ScrollLeft(int32_t amount) {
+  return MovePan(PanX, -int64_t{amount}, kPanWidth);
+}
+int32_t TLcfgScreen::ScrollRight(int32_t amount) {
+  return MovePan(PanX, amount, kPanWidth);
+}
+
+// ---- Current values ---------------------------------------------------------------------------
+
+int32_t TLcfgScreen::GetToneRed() const {
+  return RoundHalfEven(Tone[0]);
+}
+int32_t TLcfgScreen::GetToneGreen() const {
+  return RoundHalfEven(Tone[1]);
+}
+int32_t TLcfgScreen::GetToneBlue() const {
+  return RoundHalfEven(Tone[2]);
+}
+int32_t TLcfgScreen::GetToneSaturation() const {
+  return RoundHalfEven(Tone[3]);
+}
+int32_t TLcfgScreen::GetFlashLevel() const {
+  return RoundHalfEven(FlashLevel);
+}
+
+void TLcfgScreen::ApplyTone(TCirrelSheet& sheet) const {
+  sheet.ScreenColor.SetAll(std::clamp(GetToneRed(), 0, 200), std::clamp(GetToneGreen(), 0, 200),
+                           std::clamp(GetToneBlue(), 0, 200),
+                           std::clamp(GetToneSaturation(), 0, 200), std::clamp(FlashRed, 0, 31),
+                           std::clamp(FlashGreen, 0, 31), std::clamp(FlashBlue, 0, 31),
+                           std::clamp(GetFlashLevel(), 0, 32));
+}
+
+// ---- Once a frame -----------------------------------------------------------------------------
+
+void TLcfgScreen::Update() {
+  if (ToneFrames > 0) --ToneFrames;
+  if (FlashFrames > 0) --FlashFrames;
+  if (ShakeFrames > 0) --ShakeFrames;
+  for (size_t i = 0; i < Tone.size(); ++i) Tone[i] += (ToneTarget[i] - Tone[i]) / (ToneFrames + 1);
+  FlashLevel -= FlashLevel / (FlashFrames + 1);
+  if (FlashFrames == 0 && FlashMode == kFlashRepeat) {
+    FlashLevel = RepeatLevel;
+    FlashFrames = RepeatFrames;
+  }
+  if (ShakeFrames > 0) {
+    const int64_t angle = FloorMod(int64_t{ShakeFrames} * (int64_t{ShakeSpeed} + 2) * 4, 256);
+    const int32_t e = static_cast<int32_t>(
+        std::trunc(TableSin(static_cast<uint8_t>(angle)) * (2.0 * ShakeStrength + 1)));
+    const int32_t step =
+        static_cast<int32_t>(std::max<int64_t>(1, int64_t{ShakeStrength} * ShakeSpeed / 4 + 1));
+    ShakeX = std::clamp(e, ShakeX - step, ShakeX + step);
+    ShakeY = 0;
+  } else {
+    ShakeX = ShakeY = 0;
+  }
+  UpdateMapAnimation();
+  UpdateWeather();
+}
+
+void TLcfgScreen::ScatterParticles() {
+  if (particlesScattered_) return;
+  particlesScattered_ = true;
+  for (TParticle& p : Particles) {
+    p = TParticle{};
+    p.Life = RandomInt(40);
+    p.X = RandomInt(kFieldWidth);
+    p.Y = RandomInt(kFieldHeight);
+  }
+}
+
+void TLcfgScreen::UpdateWeather() {
+  if (WeatherKind != kRain && WeatherKind != kSnow && WeatherKind != kSandstorm) return;
+  ScatterParticles();
+  auto reborn = [](TParticle& p, int32_t life) {
+    p.Life = life;
+    p.X = RandomInt(kFieldWidth);
+    p.Y = RandomInt(kFieldHeight);
+  };
+  if (WeatherKind == kRain) {
+    for (int32_t i = 1; i <= 100; ++i) {
+      TParticle& p = Particles[static_cast<size_t>(i)];
+      if (p.Life > 0) {
+        --p.Life;
+        p.X -= 1;
+        p.Y += 4;
+      } else if (RandomInt(10) == 0) {
+        reborn(p, 12);
+      }
+    }
+  } else if (WeatherKind == kSnow) {
+    for (int32_t i = 1; i <= 100; ++i) {
+      TParticle& p = Particles[static_cast<size_t>(i)];
+      if (p.Life > 0) {
+        --p.Life;
+        p.X -= RandomInt(2);
+        p.Y += RandomInt(2) + 2;
+      } else if (RandomInt(20) == 0) {
+        reborn(p, 30);
+      }
+    }
+  } else {
+    for (int32_t i = 3; i < kParticles; ++i) {
+      TParticle& p = Particles[static_cast<size_t>(i)];
+      if (p.Life > 0) {
+        --p.Life;
+        p.VelocityX += p.AccelerationX;
+        p.VelocityY += p.AccelerationY;
+        p.X += static_cast<int32_t>(std::trunc(p.VelocityX));
+        p.Y += static_cast<int32_t>(std::trunc(p.VelocityY));
+        p.Value += 2;
+      } else if (RandomInt(10) == 0) {
+        const auto a = static_cast<uint8_t>(RandomInt(127) + 1);
+        const int32_t r = RandomInt(80) + 16;
+        p.Life = 80;
+        p.X = static_cast<int32_t>(std::trunc(2.0 * r * TableCos(a))) + 160;
+        p.Y = static_cast<int32_t>(std::trunc(r * TableSin(a)));
+        p.Value = 180;
+        p.VelocityX = p.VelocityY = 0;
+        p.AccelerationX = 2 * TableCos(a);
+        p.AccelerationY = 2 * TableSin(a);
+      }
+    }
+  }
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+TCirrelSheet& TLcfgScreen::RainSheet() {
+  if (rainSheet_.Width() == 0) {
+    // A streak leaning one pixel every four rows, and a 2 x 2 flake below it.
+    rainSheet_.SetSize(6, 26);
+    rainSheet_.SetPaletteColor(1, 255, 255, 255);
+    for (int row = 0; row < 24; ++row) rainSheet_.ScanLine(row)[5 - row / 4] = 1;
+    rainSheet_.FillRect(Rect(0, 24, 2, 26), 1);
+    rainSheet_.UpdateColors();
+  }
+  return rainSheet_;
+}
+
+TCirrelSheet& TLcfgScreen::NoiseSheet() {
+  if (!sheetsMade_) {
+    sheetsMade_ = true;
+    noiseSheet_.SetSize(16, 18);
+    for (int row = 0; row < 16; ++row)
+      for (int col = 0; col < 16; ++col)
+        noiseSheet_.ScanLine(row)[col] = static_cast<uint8_t>(RandomInt(3) + 1);
+    for (int row = 16; row < 18; ++row)
+      for (int col = 0; col < 4; ++col)
+        noiseSheet_.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
+    SetWeatherPalette();
+  }
+  return noiseSheet_;
+}
+
+void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
+  const int32_t s = std::clamp(WeatherStrength, 0, 2);
+  if (WeatherKind == kRain || WeatherKind == kSnow) {
+    ScatterParticles();
+    const bool rain = WeatherKind == kRain;
+    TCirrelSheet& sheet = RainSheet();
+    ApplyTone(sheet);
+    const TRect piece = rain ? Rect(0, 0, 6, 24) : Rect(0, 24, 2, 26);
+    const int32_t maxLife = rain ? 12 : 30;
+    const int32_t count = s * 40 + 20;
+    const int32_t panX = PanX / 16 + ShakeX, panY = PanY / 16 + ShakeY;
+    for (int32_t i = 1; i <= count; ++i) {
+      const TParticle& p = Particles[static_cast<size_t>(i)];
+      if (p.Life < 1 || p.Life > maxLife) continue;
+      sheet.Opacity = p.Life * (s + (rain ? 5 : 7));
+      for (int32_t dy : kCopiesY)
+        for (int32_t dx : kCopiesX) board.Draw(p.X + panX + dx, p.Y + panY + dy, sheet, piece);
+    }
+    sheet.Opacity = 255;
+    return;
+  }
+  if (WeatherKind != kFog && WeatherKind != kSandstorm) return;
+  TCirrelSheet& sheet = NoiseSheet();
+  ApplyTone(sheet);
+  // The counters repeat with the longest period they are read with.
+  DriftCounter1 = (DriftCounter1 + 1) % 8192;
+  DriftCounter2 = (DriftCounter2 + 1) % 128;
+  const int32_t c1 = DriftCounter1, c2 = DriftCounter2;
+  const int32_t wobble =
+      static_cast<int32_t>(std::trunc(8 * TableSin(static_cast<uint8_t>((c1 / 32) % 256))));
+  const TRect block = Rect(0, 0, 16, 16);
+  sheet.Opacity = fogOpacity1_;
+  for (int32_t i = 0; i <= 14; ++i)
+    for (int32_t j = -16; j <= 19; ++j)
+      board.Draw(j * 16 + ShakeX + (c1 / 4) % 16, i * 16 + ShakeY, sheet, block);
+  sheet.Opacity = fogOpacity2_;
+  for (int32_t i = -16; i <= 15; ++i)
+    for (int32_t j = 0; j <= 20; ++j)
+      board.Draw(j * 16 + ShakeX - (c2 / 8) % 16, i * 16 + ShakeY + wobble - 4, sheet, block);
+  if (WeatherKind == kSandstorm) {
+    ScatterParticles();
+    for (int32_t i = 3; i <= 127 + 64 * s; ++i) {
+      const TParticle& p = Particles[static_cast<size_t>(i)];
+      sheet.Opacity = std::clamp(p.Value, 0, 255);
+      board.Draw(p.X + ShakeX, p.Y + ShakeY, sheet, Rect(i % 4, 16, i % 4 + 1, 18));
+    }
+  }
+  sheet.Opacity = 255;
+}
+
+void TLcfgScreen::DrawMapAnimation(TCirrelBoard& board) {
+  if (!AnimationRunning || !player_) return;
+  const TLcfAnimationItem* animation =
+      LcfAnimation && AnimationID > 0 ? LcfAnimation->FindItem(AnimationID) : nullptr;
+  if (!animation) return;
+  const int32_t frame = AnimationCounter / 2;
+  const bool large = animation->AnimationFlag3 != 0;
+  if (AnimationWholeScreen) {
+    const int32_t x = kFieldWidth / 2 + PanX / 16 + ShakeX;
+    const int32_t y = kFieldHeight / 2 + PanY / 16 + ShakeY;
+    for (int32_t dy : kCopiesY)
+      for (int32_t dx : kCopiesX) player_->DrawFrame(board, x + dx, y + dy, frame, large);
+    return;
+  }
+  // The animation's scope byte set: it plays on the screen; otherwise its placement byte puts
+  // it on the target's top, middle or bottom.
+  if (animation->AnimationByte9 != 0) {
+    player_->DrawFrame(board, 160, 120, frame, large);
+    return;
+  }
+  const TLcfgCharacter* target = FindTarget(AnimationTarget);
+  if (!target) return;
+  const int32_t raise = animation->AnimationByte10 == 0   ? 24
+                        : animation->AnimationByte10 == 1 ? 12
+                                                          : 0;
+  player_->DrawFrame(board, target->GetScreenX() + ShakeX, target->GetScreenY() - raise + ShakeY,
+                     frame, large);
+}
