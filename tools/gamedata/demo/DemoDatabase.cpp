@@ -527,7 +527,7 @@ void System() {
 
 void SwitchesVariablesAndCommonEvents() {
   LcfSwitch->Clear();
-  for (const char* name : {"Chest opened", "Slime defeated", "Met the elder"})
+  for (const char* name : {"Chest opened", "Slime defeated", "Met the elder", "Inn chest opened"})
     LcfSwitch->AddNewItem().Name = name;
   LcfVariable->Clear();
   for (const char* name : {"Talks", "Battles won"}) LcfVariable->AddNewItem().Name = name;

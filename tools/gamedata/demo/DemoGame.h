@@ -44,7 +44,12 @@ enum : int32_t {
 };
 }  // namespace item
 enum : int32_t { kTroopSlimes = 1, kTroopBatGoblin = 2 };
-enum : int32_t { kSwitchChestOpened = 1, kSwitchSlimeDefeated = 2, kSwitchMetElder = 3 };
+enum : int32_t {
+  kSwitchChestOpened = 1,
+  kSwitchSlimeDefeated = 2,
+  kSwitchMetElder = 3,
+  kSwitchInnChestOpened = 4
+};
 enum : int32_t { kCommonEventRest = 1 };
 enum : int32_t { kMapVillage = 1, kMapInn = 2 };
 

@@ -3,7 +3,7 @@
 // Map 1, the village: houses, a pond, a plaza with a spring, a farm; the elder (talk with a
 // choice, a call to a common event), a girl who wanders, a guard who offers to save, a boy who asks
 // for the hero's name, a chest, a slime to fight, a sign, and the door of the inn and shop.
-// Map 2, the inn and shop: a shopkeeper, an innkeeper, and the way out.
+// Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, and the way out.
 //
 // The ground of a map is drawn as text, one letter a tile; the automatic tile setter gives every
 // water and autotile cell the shape that fits its neighbours, as the editor would.
@@ -439,6 +439,31 @@ void BuildInn(TLcfMap& map) {
         .Line(kCmdInnEnd, 0)
         .Face(0, "", 0);
     s.Into(CharacterPage(e, 1, kVillagerSheet, 4, kDirDown).Script);
+  }
+  // A chest by the door with some gold and antidotes to sell, and the guest book on the table,
+  // where the hero signs with a name of the player's choice.
+  {
+    TLcfEventItem& e = NewEvent(map, "Inn chest", 7, 12);
+    TScript open;
+    open.Sound(0, "Chest")
+        .Line(kCmdChangeGold, 0, "", {0, 0, 100})
+        .Line(kCmdChangeItems, 0, "", {0, 0, item::Antidote, 0, 3})
+        .Message(0, {"Found 100 G and 3 Antidotes!"})
+        .SwitchOn(0, kSwitchInnChestOpened);
+    open.Into(TilePage(e, 1, kUpChestClosed, kLayerSame).Script);
+    TLcfEventPageItem& empty = TilePage(e, 2, kUpChestOpen, kLayerSame);
+    empty.Condition.Flags = kCondSwitchA;
+    empty.Condition.SwitchA = kSwitchInnChestOpened;
+    TScript none;
+    none.Message(0, {"The chest is empty."});
+    none.Into(empty.Script);
+  }
+  {
+    TLcfEventItem& e = NewEvent(map, "Guest book", 4, 10);
+    TScript s;
+    s.Message(0, {"The inn's guest book. You sign it."})
+        .Line(kCmdNameEntry, 0, "", {kActorAlex, 0, 0});
+    s.Into(TilePage(e, 1, kUpEmpty, kLayerSame).Script);
   }
   {
     TLcfEventItem& e = NewEvent(map, "Exit", kInnExitX, kInnExitY);
