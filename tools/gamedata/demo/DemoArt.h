@@ -54,4 +54,7 @@ TCanvas DrawSlashAnimation();
 TCanvas DrawFireAnimation();
 TCanvas DrawHealAnimation();
 
+// "Picture": a 64x64 emblem on the colour key, shown and turned by an event.
+TCanvas DrawEmblem();
+
 }  // namespace demo

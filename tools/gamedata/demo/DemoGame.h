@@ -16,6 +16,7 @@ namespace demo {
 
 // The names the database and the maps give the assets.
 inline constexpr const char* kChipSetName = "Village";
+inline constexpr const char* kEmblemName = "Emblem";
 inline constexpr const char* kHeroSheet = "Heroes";
 inline constexpr const char* kVillagerSheet = "Villagers";
 inline constexpr const char* kMonsterSheet = "Monsters";

@@ -372,6 +372,24 @@ void BuildVillage(TLcfMap& map) {
     TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerSame);
     s.Into(p.Script);
   }
+  // The well: dusk falls, the kestrel's emblem turns over it in the rain, then all clears.
+  {
+    TLcfEventItem& e = NewEvent(map, "Well", 17, 12);
+    TScript s;
+    s.Message(0, {"Something glitters deep down in", "the well..."})
+        .Line(kCmdTintScreen, 0, "", {60, 60, 110, 70, 10, 1})
+        .Line(kCmdShowPicture, 0, kEmblemName,
+              {1, 0, 160, 80, 0, 100, 0, 1, 100, 100, 100, 100, 1, 8, 0, 0})
+        .Line(kCmdWeather, 0, "", {1, 1})
+        .Line(kCmdWait, 0, "", {10})
+        .Message(0, {"The emblem of the kestrel!"})
+        .Line(kCmdMovePicture, 0, "",
+              {1, 0, 160, 80, 0, 150, 100, 0, 100, 100, 100, 100, 0, 0, 10, 1, 100})
+        .Line(kCmdErasePicture, 0, "", {1})
+        .Line(kCmdWeather, 0, "", {0, 0})
+        .Line(kCmdTintScreen, 0, "", {100, 100, 100, 100, 10, 1});
+    s.Into(TilePage(e, 1, kUpEmpty, kLayerSame).Script);
+  }
 }
 
 // --- the inn and shop -------------------------------------------------------------------------

@@ -1,0 +1,84 @@
+// The demo's screen effects seen in the snapshots of a headless run: the dusk tone, the emblem
+// turning over the well, the rain, and the daylight back after the event.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "E2eSupport.h"
+#include "media/CirrelPng.h"
+
+namespace {
+
+using e2e::PlayDemo;
+using e2e::ReadFile;
+using e2e::TempDir;
+
+struct TColor {
+  int R, G, B;
+};
+
+TColor At(const TBitmap& b, int x, int y) {
+  const uint8_t* p = b.ScanLine(y) + 3 * x;
+  return {p[2], p[1], p[0]};
+}
+
+// How many pixels of the box [x0, x1) x [y0, y1) hold.
+int Count(const TBitmap& b, int x0, int y0, int x1, int y1,
+          const std::function<bool(TColor, int, int)>& holds) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += holds(At(b, x, y), x, y) ? 1 : 0;
+  return n;
+}
+
+double MeanRed(const TBitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 320; ++x) sum += At(b, x, y).R;
+  return sum / (150.0 * 320.0);
+}
+
+// The emblem's gold ring.
+bool Gold(TColor c, int, int) {
+  return c.R > 200 && c.G > 150 && c.G < 225 && c.B < 80;
+}
+
+TEST(Effects, DuskAnEmblemAndRainAtTheWellThenDaylight) {
+  TempDir Dir;
+  std::string Route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/effects.play");
+  // The snapshots go into the test's folder.
+  for (size_t At = Route.find("\nsnap "); At != std::string::npos;
+       At = Route.find("\nsnap ", At + 1))
+    Route.insert(At + 6, Dir.Path() + "/");
+  e2e::WriteFile(Dir / "effects.play", Route);
+  CommandResult R = PlayDemo("--seed 1 --input " + (Dir / "effects.play"));
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  auto Load = [&](const std::string& Name) {
+    TBitmap B;
+    LoadPngFile(B, Dir / ("effects-" + Name + ".png"));
+    EXPECT_EQ(B.Height(), 240);
+    return B;
+  };
+  const TBitmap Before = Load("before"), Rain = Load("rain"), RainLater = Load("rain-later"),
+                Emblem = Load("emblem"), After = Load("after"), AfterLater = Load("after-later");
+  // Dusk: the red of the map falls to about 60 percent.
+  EXPECT_LT(MeanRed(Rain), 0.8 * MeanRed(Before));
+  EXPECT_NEAR(MeanRed(After), MeanRed(Before), 0.05 * MeanRed(Before));
+  // The emblem over the well, in its own colours whatever the screen's tone.
+  EXPECT_EQ(Count(Before, 114, 34, 206, 126, Gold), 0);
+  EXPECT_GT(Count(Rain, 114, 34, 206, 126, Gold), 60);
+  EXPECT_GT(Count(Emblem, 114, 34, 206, 126, Gold), 60);
+  EXPECT_EQ(Count(After, 114, 34, 206, 126, Gold), 0);
+  // The rain moves over a still corner of the map; without it the corner stays as it was.
+  auto Moved = [](const TBitmap& A, const TBitmap& B) {
+    return Count(A, 224, 0, 320, 150, [&](TColor c, int x, int y) {
+      TColor d = At(B, x, y);
+      return c.R != d.R || c.G != d.G || c.B != d.B;
+    });
+  };
+  EXPECT_GT(Moved(Rain, RainLater), 40);
+  EXPECT_LT(Moved(After, AfterLater), 5);
+}
+
+}  // namespace
