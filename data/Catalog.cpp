@@ -401,6 +401,12 @@ void TCatalog::DeleteItem(int32_t id) {
   for (; it != items_.end(); ++it) (*it)->SetID((*it)->ID - 1);
 }
 
+void TCatalog::RemoveItem(int32_t id) {
+  auto it =
+      std::find_if(items_.begin(), items_.end(), [id](const auto& item) { return item->ID == id; });
+  if (it != items_.end()) items_.erase(it);
+}
+
 void TCatalog::SetCount(int32_t n) {
   Clear();
   items_.reserve(static_cast<size_t>(std::max(n, 0)));

@@ -197,6 +197,8 @@ class TCatalog {
   TCatalogItem& AddNewItem();
   // Removes the record with that ID and renumbers every later one down by 1.
   void DeleteItem(int32_t id);
+  // Removes the first record with that ID; the others keep theirs.
+  void RemoveItem(int32_t id);
   void Clear() { items_.clear(); }
   // Clear, then records 1..n.
   void SetCount(int32_t n);

@@ -761,11 +761,14 @@ TMapSprite TLcfgCharacter::GetSprite() const {
 
 void TLcfgCharacter::Draw(TCirrelBoard& board) {
   if (!Active) return;
+  DrawSprite(board, GetSprite());
+}
+
+void TLcfgCharacter::DrawSprite(TCirrelBoard& board, const TMapSprite& sprite) {
   TLcfgMap& map = Map();
   TLcfChipSetGraphic* chips = map.GetChipSetGraphic();
   TLcfCharSetGraphic* chars = map.GetCharSetGraphic();
   if (!chips || !chars) return;
-  const TMapSprite sprite = GetSprite();
   if (!sprite.SheetName.empty()) {
     int index = chars->IndexOfSheet(sprite.SheetName);
     if (index < 0) index = chars->AcquireSheet(sprite.SheetName);

@@ -228,6 +228,8 @@ class TLcfgCharacter : public TCatalogItem {
  protected:
   // Runs the forced route when one runs; whether one did.
   bool UpdateForcedRoute();
+  // Draws the sprite with the character's flash and the screen's tone and shake.
+  void DrawSprite(TCirrelBoard& board, const TMapSprite& sprite);
 
  private:
   // The direction a move command (0..11) or a turn command (12..22) heads in.

@@ -74,6 +74,8 @@ struct TLcfgMapLinks {
   // The screen shake in pixels, and the screen tone given to a character sheet before drawing.
   std::function<TPoint()> Shake;
   std::function<void(TCirrelSheet& sheet)> ApplyScreenTone;
+  // The shadow of the system graphics under a flying vehicle, at a strength 0..256; empty: none.
+  std::function<void(TCirrelBoard& board, int32_t x, int32_t y, int32_t strength)> DrawShadow;
 };
 
 class TLcfgMap : public TCatalogBaseItem {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kCounterFlag = 0x40;
 constexpr int32_t kSideFlags = 0x0F;
-constexpr int32_t kFullAltitude = 256;
+constexpr int32_t kFullAltitude = TLcfgShip::kFullAltitude;
 
 bool ForegroundRuns() {
   return LcfgScripter && LcfgScripter->IsRunning();
@@ -140,13 +140,13 @@ void TLcfgParty::BeforeSave() {
   if (LcfSystem) DataBaseSaveCount = LcfSystem->SaveCount;
 }
 
-TLcfgCharacter* TLcfgParty::Vehicle(int32_t kind) const {
-  return LiveStateSeams.Vehicles->Vehicle(kind);
+TLcfgShip* TLcfgParty::Vehicle(int32_t kind) const {
+  return VehicleOfKind(kind);
 }
 
 bool TLcfgParty::AirshipMoving() const {
-  return LiveStateSeams.Vehicles->RisingCounter() > 0 ||
-         LiveStateSeams.Vehicles->LandingCounter() > 0;
+  TLcfgShip* airship = Vehicle(kAirship);
+  return airship && airship->IsRisingOrLanding();
 }
 
 bool TLcfgParty::CollidesWith(const TLcfgCharacter& other, bool heroLayerToo) const {
@@ -234,15 +234,16 @@ bool TLcfgParty::TriggerAhead(int32_t trigger, bool byDecision) {
 // Per frame
 
 void TLcfgParty::UpdateSelfMovement() {
-  TVehicleSeam& vehicles = *LiveStateSeams.Vehicles;
-  if (vehicles.RisingCounter() > 0) {
-    vehicles.SetRisingCounter(std::max(0, vehicles.RisingCounter() - kAltitudeStep));
-    return;
-  }
-  if (vehicles.LandingCounter() > 0) {
-    vehicles.SetLandingCounter(std::max(0, vehicles.LandingCounter() - kAltitudeStep));
-    if (vehicles.LandingCounter() == 0) LandAirship();
-    return;
+  if (TLcfgShip* airship = Vehicle(kAirship)) {
+    if (airship->RisingCounter > 0) {
+      airship->RisingCounter = std::max(0, airship->RisingCounter - kAltitudeStep);
+      return;
+    }
+    if (airship->LandingCounter > 0) {
+      airship->LandingCounter = std::max(0, airship->LandingCounter - kAltitudeStep);
+      if (airship->LandingCounter == 0) LandAirship();
+      return;
+    }
   }
   UpdateForcedRoute();
   if (ForegroundRuns()) {
@@ -396,7 +397,9 @@ void TLcfgParty::Update() {
     if (TLcfgCharacter* ship = Vehicle(VehicleKind)) SetSpeed(ship->Speed);
   }
   if (Leaving && StepRemaining == 0) Leaving = 0;
-  if (Aboard) LiveStateSeams.Vehicles->Board(VehicleKind, *this);
+  if (Aboard) {
+    if (TLcfgShip* vehicle = Vehicle(VehicleKind)) vehicle->Board(*this);
+  }
   MoveViewTowardTarget();
   if (HasButton(InputTrigger(), ibCancel) && LcfgSystem && LcfgSystem->MenuAllowed &&
       !GameSeams.Message->IsVisible() && !ForegroundRuns())
@@ -526,7 +529,6 @@ bool TLcfgParty::EventBlocksTile(int32_t x, int32_t y) const {
 
 bool TLcfgParty::BoardOrLeaveVehicle() {
   if (!LcfgMap) return false;
-  TVehicleSeam& vehicles = *LiveStateSeams.Vehicles;
   int32_t direction = MoveDirection > kDirLeft ? Facing : MoveDirection;
   TDirectionStep step = DirectionStep(direction);
   int32_t aheadX = LcfgMap->WrapX(X + step.X), aheadY = LcfgMap->WrapY(Y + step.Y);
@@ -534,7 +536,7 @@ bool TLcfgParty::BoardOrLeaveVehicle() {
   if (Aboard && VehicleKind == kAirship) {
     if (AirshipMoving()) return true;
     SetFacing(kDirLeft);
-    vehicles.SetLandingCounter(kFullAltitude);
+    if (TLcfgShip* airship = Vehicle(kAirship)) airship->LandingCounter = kFullAltitude;
     return true;
   }
   if (Aboard) {
@@ -542,7 +544,6 @@ bool TLcfgParty::BoardOrLeaveVehicle() {
         !LcfgMap->IsPassable(aheadX, aheadY, 0, DirectionTo(aheadX, aheadY, X, Y)) ||
         EventBlocksTile(aheadX, aheadY))
       return false;
-    vehicles.Park(VehicleKind);
     Aboard = 0;
     Leaving = 1;
     SetSpeed(WalkingSpeed);
@@ -553,12 +554,12 @@ bool TLcfgParty::BoardOrLeaveVehicle() {
     EndRideMusic();
     return true;
   }
-  TLcfgCharacter* airship = Vehicle(kAirship);
+  TLcfgShip* airship = Vehicle(kAirship);
   if (airship && airship->MapID == MapID && IsOnSameTileAs(*airship)) {
     VehicleKind = kAirship;
     Aboard = 1;
     SetFacing(kDirLeft);
-    vehicles.SetRisingCounter(kFullAltitude);
+    airship->RisingCounter = kFullAltitude;
     Aloft = 1;
     airship->Aloft = 1;
     WalkingSpeed = Speed;
@@ -587,7 +588,7 @@ bool TLcfgParty::BoardOrLeaveVehicle() {
 }
 
 void TLcfgParty::LandAirship() {
-  TLcfgCharacter* airship = Vehicle(kAirship);
+  TLcfgShip* airship = Vehicle(kAirship);
   const TLcfGroundItem* terrain = Terrain(GetTerrainID());
   bool canLand = terrain && terrain->AirshipLand && LcfgMap;
   if (canLand) {
@@ -603,7 +604,7 @@ void TLcfgParty::LandAirship() {
     canLand = canLand && (UpperFlagsAt(X, Y) & kSideFlags) && (LowerFlagsAt(X, Y) & kSideFlags);
   }
   if (!canLand) {
-    LiveStateSeams.Vehicles->SetRisingCounter(kFullAltitude);
+    if (airship) airship->RisingCounter = kFullAltitude;
     return;
   }
   Aboard = 0;
@@ -612,19 +613,18 @@ void TLcfgParty::LandAirship() {
   SetSpeed(WalkingSpeed);
   Aloft = 0;
   if (airship) airship->Aloft = 0;
-  LiveStateSeams.Vehicles->Park(kAirship);
   EndRideMusic();
 }
 
 void TLcfgParty::LeaveVehicleAtOnce() {
   if (!Aboard) return;
-  LiveStateSeams.Vehicles->SetLandingCounter(0);
-  LiveStateSeams.Vehicles->Park(VehicleKind);
+  TLcfgShip* airship = Vehicle(kAirship);
+  if (airship) airship->LandingCounter = 0;
   VehicleKind = kOnFoot;
   Aboard = 0;
   SetSpeed(WalkingSpeed);
   Aloft = 0;
-  if (TLcfgCharacter* airship = Vehicle(kAirship)) airship->Aloft = 0;
+  if (airship) airship->Aloft = 0;
   EndRideMusic();
 }
 

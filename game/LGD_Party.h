@@ -7,14 +7,7 @@
 #include <cstdint>
 
 #include "game/LGD_Character.h"
-
-// Vehicle kinds as the party counts them.
-enum : int32_t {
-  kOnFoot = 0,
-  kBoat = 1,
-  kShip = 2,
-  kAirship = 3,
-};
+#include "game/LGD_Ship.h"
 
 class TLcfgParty : public TLcfgCharacter {
  public:
@@ -89,7 +82,7 @@ class TLcfgParty : public TLcfgCharacter {
   void LandAirship();
   void ApplyMapTreeSettings(int32_t mapId);
   bool StartEventsAt(int32_t x, int32_t y, bool partyLayer, int32_t trigger, bool byDecision);
-  TLcfgCharacter* Vehicle(int32_t kind) const;
+  TLcfgShip* Vehicle(int32_t kind) const;
   bool EventBlocksTile(int32_t x, int32_t y) const;
 };
 

@@ -115,7 +115,7 @@ TLcfgCharacter& TLcfgBaseScripter::GetCharacter(int32_t code, const TLcfgScriptD
   if (code == kParty) {
     character = LcfgParty;
   } else if (code >= kFirstVehicle && code <= kLastVehicle) {
-    character = LiveStateSeams.Vehicles->Vehicle(code - kFirstVehicle + 1);
+    character = VehicleOfKind(code - kFirstVehicle + 1);
   } else {
     return GetLiveEvent(code == kThisEvent ? frame.OwnerEventID : code);
   }

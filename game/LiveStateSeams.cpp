@@ -4,12 +4,11 @@ namespace {
 
 TPartyStateSeam standInParty;
 TScreenSeam standInScreen;
-TVehicleSeam standInVehicles;
 
 }  // namespace
 
-TLiveStateSeams LiveStateSeams{&standInParty, &standInScreen, &standInVehicles};
+TLiveStateSeams LiveStateSeams{&standInParty, &standInScreen};
 
 void ResetLiveStateSeams() {
-  LiveStateSeams = {&standInParty, &standInScreen, &standInVehicles};
+  LiveStateSeams = {&standInParty, &standInScreen};
 }

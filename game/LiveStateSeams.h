@@ -1,8 +1,8 @@
 #pragma once
 // The live-state units that the map events and the party character read and change but that
-// come with their own units: the party-wide state and the actors, the screen effects and the
-// vehicles. Each installs itself in LiveStateSeams; until then stand-ins answer: nobody is in the
-// party, nothing is held, the timers stand at 0, no vehicle exists.
+// come with their own units: the party-wide state and the actors, and the screen effects. Each
+// installs itself in LiveStateSeams; until then stand-ins answer: nobody is in the party, nothing
+// is held, the timers stand at 0.
 #include <cstdint>
 #include <string>
 
@@ -38,27 +38,9 @@ class TScreenSeam {
                      int32_t /*frames*/) {}
 };
 
-// The three vehicles, kinds 1 (boat), 2 (ship) and 3 (airship).
-class TVehicleSeam {
- public:
-  virtual ~TVehicleSeam() = default;
-  // The vehicle of a kind, or null.
-  virtual TLcfgCharacter* Vehicle(int32_t /*kind*/) const { return nullptr; }
-  // The airship's lift-off and landing counters (0..256).
-  virtual int32_t RisingCounter() const { return 0; }
-  virtual int32_t LandingCounter() const { return 0; }
-  virtual void SetRisingCounter(int32_t /*value*/) {}
-  virtual void SetLandingCounter(int32_t /*value*/) {}
-  // The vehicle takes the party's map, position, direction, facing and step.
-  virtual void Board(int32_t /*kind*/, const TLcfgCharacter& /*party*/) {}
-  // The vehicle stays where it stands, nobody aboard.
-  virtual void Park(int32_t /*kind*/) {}
-};
-
 struct TLiveStateSeams {
   TPartyStateSeam* Party;
   TScreenSeam* Screen;
-  TVehicleSeam* Vehicles;
 };
 
 extern TLiveStateSeams LiveStateSeams;

@@ -20,7 +20,9 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/SaveHeader.h"
 #include "game/ScriptSeams.h"
 #include "media/HelperUtils.h"
@@ -44,8 +46,12 @@ void ForEachLiveRecord(V&& v) {
   v(LcfgScreen, 102, "LcfgScreen");
   v(LcfgPicture, 103, "LcfgPicture");
   v(LcfgParty, 104, "LcfgParty");
+  v(LcfgShip1, 105, "LcfgShip1", kBoat);
+  v(LcfgShip2, 106, "LcfgShip2", kShip);
+  v(LcfgShip3, 107, "LcfgShip3", kAirship);
   v(LcfgPlayer, 108, "LcfgPlayer");
   v(LcfgPartyInfo, 109, "LcfgPartyInfo");
+  v(LcfgTeleport, 110, "LcfgTeleport");
   v(LcfgMap, 111, "LcfgMap");
   v(LcfgPanorama, 112, "LcfgPanorama");
   v(LcfgScripter, 113, "LcfgScripter");
@@ -165,6 +171,7 @@ TLcfgSaveData::TLcfgSaveData() {
     };
     ForEachLiveRecord(creator);
     LinkPartyToMap(*LcfgMap, *LcfgParty);
+    LinkVehiclesToMap(*LcfgMap);
     LinkEventsToMap(*LcfgMap);
     LinkEffectsToMap(*LcfgMap, *LcfgScreen, *LcfgPicture, *LcfgPanorama);
   } catch (...) {

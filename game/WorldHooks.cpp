@@ -3,6 +3,7 @@
 #include "game/LGD_Event.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Teleport.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ TWorldHooks StandIns() {
     TLcfgPlayerItem* actor = LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
     return actor ? actor->GetFaceIndex() : 0;
   };
-  h.TeleportTargetCount = [] { return 0; };
-  h.EscapePointStored = [] { return false; };
+  h.TeleportTargetCount = [] { return LcfgTeleport ? LcfgTeleport->Count() : 0; };
+  h.EscapePointStored = [] { return LcfgTeleport && LcfgTeleport->HasEscapePoint(); };
   h.PartyAboardVehicle = [] { return LcfgParty && LcfgParty->Aboard != 0; };
   h.RefreshMapEvents = [] { RefreshPages(); };
   h.PartyGraphicChanged = [] {

@@ -18,8 +18,8 @@ struct TWorldHooks {
   std::function<int32_t(int32_t actorId, int32_t slot)> ActorEquipment;
   std::function<std::string(int32_t actorId)> ActorFaceName;
   std::function<int32_t(int32_t actorId)> ActorFaceIndex;
-  // Entries of the teleport list, whether an escape point is stored, whether the party rides a
-  // vehicle.
+  // Entries of the teleport list (the escape point counted), whether an escape point is stored,
+  // whether the party rides a vehicle.
   std::function<int32_t()> TeleportTargetCount;
   std::function<bool()> EscapePointStored;
   std::function<bool()> PartyAboardVehicle;

@@ -250,6 +250,11 @@ void TLcfFieldScene::Draw() {
     }
   }
 
+  if (!LcfgMap->Links.DrawShadow)
+    LcfgMap->Links.DrawShadow = [](TCirrelBoard& Target, int32_t X, int32_t Y, int32_t Strength) {
+      if (auto* Skin = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen()))
+        Skin->DrawShadow(Target, X, Y, Strength);
+    };
   // The view moves with the screen shake; the tiles and the background take the screen's tone.
   const TPoint Shake = LcfgScreen ? LcfgScreen->GetShake() : TPoint{};
   if (LcfgScreen) {

@@ -65,7 +65,7 @@ class EventWorld : public ScriptTest {
     party.MapID = 1;
     party.X = 5;
     party.Y = 5;
-    LiveStateSeams = {&partyState, &screen, LiveStateSeams.Vehicles};
+    LiveStateSeams = {&partyState, &screen};
     GameSeams.Field = &field;
   }
   ~EventWorld() override {

@@ -19,7 +19,9 @@
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/SaveData.h"
 #include "game/SaveHeader.h"
 #include "media/DateTime.h"
@@ -69,6 +71,9 @@ class SaveFileTest : public ::testing::Test {
     LcfgScripter->WaitingForKey = 1;
     LcfgScripter->KeyVariableID = 70000;
     static_cast<TLcfgCharacter&>(LcfgMap->Events.GetOrCreateItem(5)).SetPosition(1, 6, 7);
+    LcfgShip2->SetPosition(1, 11, 3);
+    LcfgShip3->RisingCounter = 96;
+    LcfgTeleport->AddTarget(1, 4, 4, true, 3);
   }
 
   static std::string Json() { return StateJson().dump(); }
@@ -138,6 +143,45 @@ TEST_F(SaveFileTest, TheFileHoldsEveryChunkInOrderAndEndsAfterTheLast) {
     r.Skip(size);
   }
   EXPECT_TRUE(r.AtEnd());
+}
+
+TEST_F(SaveFileTest, VehiclesAndTeleportTargetsComeBackFromASlot) {
+  LcfgShip1->SetPosition(1, 2, 3);
+  LcfgShip1->SetFacing(kDirUp);
+  LcfgShip1->SetGraphicOverride("Raft", 5);
+  LcfgShip1->RefreshGraphic();
+  LcfgShip3->SetPosition(1, 8, 9);
+  LcfgShip3->Aloft = 1;
+  LcfgShip3->LandingCounter = 40;
+  LcfgTeleport->AddTarget(4, 5, 6, true, 7);
+  LcfgTeleport->GetEscapePoint().MapID = 1;
+  LcfgTeleport->GetEscapePoint().X = 12;
+  save.SaveSlot(1);
+  const std::string atSave = Json();
+  save.ResetAll();
+  LcfgParty->MapID = 1;
+  ASSERT_EQ(LcfgShip1->MapID, 0);
+  ASSERT_EQ(LcfgTeleport->Count(), 1);
+  ASSERT_TRUE(save.LoadSlot(1));
+  EXPECT_EQ(Json(), atSave);
+  EXPECT_EQ(LcfgShip1->X, 2);
+  EXPECT_EQ(LcfgShip1->Y, 3);
+  EXPECT_EQ(LcfgShip1->Facing, kDirUp);
+  EXPECT_EQ(LcfgShip1->SheetName, "Raft");
+  EXPECT_EQ(LcfgShip1->CharIndex, 5);
+  EXPECT_EQ(LcfgShip3->Kind, kAirship);
+  EXPECT_EQ(LcfgShip3->Aloft, 1);
+  EXPECT_EQ(LcfgShip3->LandingCounter, 40);
+  ASSERT_EQ(LcfgTeleport->Count(), 2);
+  EXPECT_EQ(LcfgTeleport->GetEscapePoint().X, 12);
+  EXPECT_EQ(LcfgTeleport->ItemAt(1)->SwitchID, 7);
+}
+
+TEST_F(SaveFileTest, AVehiclesKindIsItsOwnWhateverTheFileSays) {
+  LcfgShip1->Kind = 3;
+  std::vector<uint8_t> bytes = save.WriteToBytes();
+  save.ReadFromBytes(bytes);
+  EXPECT_EQ(LcfgShip1->Kind, kBoat);
 }
 
 TEST_F(SaveFileTest, TheHeaderSumsUpTheGameAtTheSave) {
