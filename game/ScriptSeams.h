@@ -76,6 +76,9 @@ class TFieldSceneSeam {
   virtual void RequestTeleport(int32_t /*mapId*/, int32_t /*x*/, int32_t /*y*/,
                                int32_t /*facing*/) {}
   virtual void PerformTeleport() {}
+  // An event erases the screen with a transition kind (unless it is erased already), or shows it.
+  virtual void EraseScreenForEvent(int32_t /*transition*/) {}
+  virtual void ShowScreenForEvent(int32_t /*transition*/) {}
   // The inn sequence after the party paid for a night.
   virtual void StayAtInn() {}
   // Enters the game-over scene when no party member can fight.

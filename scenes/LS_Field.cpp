@@ -134,6 +134,14 @@ void TLcfFieldScene::PerformTeleport() {
   ShowScreen(static_cast<uint8_t>(LcfgSystem->GetTeleportShowTransition()));
 }
 
+void TLcfFieldScene::EraseScreenForEvent(int32_t Transition) {
+  if (GameDraw->Board()->Brightness > 0) EraseScreen(static_cast<uint8_t>(Transition));
+}
+
+void TLcfFieldScene::ShowScreenForEvent(int32_t Transition) {
+  ShowScreen(static_cast<uint8_t>(Transition));
+}
+
 void TLcfFieldScene::UpdateEventsOnce() {
   if (!LcfgMap) return;
   for (int32_t I = 0; I < LcfgMap->Events.Count(); I++) LcfgMap->Events.ItemAt(I)->Updated = 0;

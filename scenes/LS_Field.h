@@ -32,6 +32,9 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t FacingCode) override;
   // Carries out the pending transfer, if any.
   void PerformTeleport() override;
+  // The screen erased by an event (unless it is black already) or shown, with a transition kind.
+  void EraseScreenForEvent(int32_t Transition) override;
+  void ShowScreenForEvent(int32_t Transition) override;
   // One update of the map events and parallel common events without the party.
   void UpdateEventsOnce();
 
