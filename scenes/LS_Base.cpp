@@ -7,6 +7,7 @@
 #include "data/LD_Vocabulary.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
+#include "media/RuntimeData.h"
 #include "scenes/GameGlobals.h"
 
 namespace {
@@ -112,4 +113,14 @@ bool ButtonPressed(TMultiInputButton Button) {
 
 void WaitFrames(int Count) {
   for (int I = 0; I < Count; ++I) GameDraw->WaitFrame();
+}
+
+std::string CutGameText(const std::string& Text, size_t Bytes) {
+  size_t End = 0;
+  while (End < Text.size()) {
+    const size_t Next = End + (IsGameLeadByte(static_cast<unsigned char>(Text[End])) ? 2 : 1);
+    if (Next > Bytes) break;
+    End = std::min(Next, Text.size());
+  }
+  return Text.substr(0, End);
 }

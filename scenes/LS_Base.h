@@ -18,6 +18,9 @@ const std::string& VocabularyTerm(std::string TLcfVocabulary::*Member);
 bool ButtonPressed(TMultiInputButton Button);
 // Frame waits without drawing.
 void WaitFrames(int Count);
+// The longest start of a text of the game's code page within a number of bytes that does not end
+// inside a double-byte character.
+std::string CutGameText(const std::string& Text, size_t Bytes);
 
 class TLcfScene {
  public:

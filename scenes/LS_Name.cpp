@@ -107,7 +107,7 @@ void TLcfNameViewWindow::Refresh() {
 
 void TLcfNameViewWindow::SetName(const std::string& Name) {
   DrawItemCursor(0, false);
-  Text = Name.substr(0, kMaxBytes);
+  Text = CutGameText(Name, kMaxBytes);
   LeftMargin = 48 + static_cast<int>(Text.size() / 2) * 16;
   Refresh();
 }

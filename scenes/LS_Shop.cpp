@@ -11,7 +11,6 @@
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
-#include "media/RuntimeData.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/PartyView.h"
@@ -24,17 +23,6 @@ bool Repeated(TMultiInputButton Button) {
 
 void PlaySystemSound(const TLcfSound& (TLcfgSystem::*Which)() const) {
   if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*Which)());
-}
-
-// A text cut to a number of half-width cells, never inside a double-byte character.
-std::string CutText(const std::string& Text, int Cells) {
-  size_t End = 0;
-  while (End < Text.size()) {
-    const size_t Next = End + (IsGameLeadByte(static_cast<unsigned char>(Text[End])) ? 2 : 1);
-    if (Next > static_cast<size_t>(Cells)) break;
-    End = std::min(Next, Text.size());
-  }
-  return Text.substr(0, End);
 }
 
 int32_t Held(int32_t ItemId) {
@@ -130,13 +118,14 @@ void TLcfShopScene::Leave() {
 void TLcfShopScene::ShowMessage(const std::string& Text, bool WithChoices) {
   MessageWindow.Setup(0, 160, 320, 80, false);
   MessageWindow.ItemCount = 0;
-  MessageWindow.DrawText(TextMargin, 8, CutText(Text, TextWidth), 0, true);
+  MessageWindow.DrawText(TextMargin, 8, CutGameText(Text, static_cast<size_t>(TextWidth)), 0, true);
   if (!WithChoices) return;
   const std::string* Words[] = {&Term(&TLcfVocabularyShop::ShopTerm3),
                                 &Term(&TLcfVocabularyShop::ShopTerm4),
                                 &Term(&TLcfVocabularyShop::ShopTerm5)};
   for (int I = 0; I < 3; ++I)
-    MessageWindow.DrawText(TextMargin, 24 + 16 * I, CutText("  " + *Words[I], TextWidth), 0, true);
+    MessageWindow.DrawText(TextMargin, 24 + 16 * I,
+                           CutGameText("  " + *Words[I], static_cast<size_t>(TextWidth)), 0, true);
   MessageWindow.ItemCount = 3;
   MessageWindow.TopMargin = 24;
   // The cursor begins 6 pixels right of the text and runs past the words.

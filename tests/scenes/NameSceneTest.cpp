@@ -153,6 +153,16 @@ TEST_F(NameSceneTest, TheCurrentNameMayBeShownFirst) {
   EXPECT_EQ(Scene.NameView.LeftMargin, 48 + 2 * 16);
 }
 
+TEST_F(NameSceneTest, ALongerCurrentNameIsShownToTwelveBytesWithoutHalfACharacter) {
+  // Eleven letters and a double-byte character: the character would end at byte 13.
+  LcfgPlayer->FindItem(1)->SetName("ABCDEFGHIJK\x82\xa0");
+  Open(0, true);
+  EXPECT_EQ(Scene.NameView.Name(), "ABCDEFGHIJK");
+  LcfgPlayer->FindItem(1)->SetName("ABCDEFGHIJ\x82\xa0Z");
+  Open(0, true);
+  EXPECT_EQ(Scene.NameView.Name(), "ABCDEFGHIJ\x82\xa0");
+}
+
 TEST_F(NameSceneTest, CancelTakesTwoBytesAway) {
   Open();
   Press(KeyCode::Escape);

@@ -290,6 +290,35 @@ TEST_F(ShopSceneTest, TheQuantityWindowShowsTheTotalBeforeTheMoneyWord) {
   EXPECT_FALSE(BoardShows(kTextColorBase + 0, 176, 104, 184, 120));
 }
 
+struct MarginCase {
+  bool Face, FaceRight;
+  int TextLeft, TextRight;
+};
+
+TEST_F(ShopSceneTest, TermsMakeRoomForTheMessageFace) {
+  const MarginCase Cases[] = {
+      {false, false, 8, 8 + 50 * 6},
+      {true, false, 80, 80 + 38 * 6},
+      {true, true, 8, 8 + 38 * 6},
+  };
+  LcfVocabulary->Shops[0].ShopTerm1 = std::string(60, 'W');
+  for (const MarginCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Face) + std::to_string(C.FaceRight));
+    LcfgSystem->FaceName = C.Face ? "Face" : "";
+    LcfgSystem->FaceShown = 1;
+    LcfgSystem->FaceRight = C.FaceRight ? 1 : 0;
+    Open(0, {});
+    EXPECT_EQ(Scene.TextMargin, C.TextLeft);
+    F.Board().Clear();
+    Scene.Draw();
+    const int Text = kTextColorBase + 0;
+    EXPECT_TRUE(BoardShows(Text, C.TextLeft, 168, C.TextLeft + 6, 184));
+    EXPECT_FALSE(BoardShows(Text, 0, 168, C.TextLeft, 184));
+    EXPECT_TRUE(BoardShows(Text, C.TextRight - 6, 168, C.TextRight, 184));
+    EXPECT_FALSE(BoardShows(Text, C.TextRight + 1, 168, 320, 184));
+  }
+}
+
 // ---- The party preview ----
 
 class ShopPreviewTest : public ShopSceneTest {
