@@ -11,6 +11,7 @@
 #include "game/LGD_ScriptData.h"
 
 class TLcfgCharacter;
+class TLcfgUnitItem;
 
 // Names a branch byte of a frame for as long as the frame lives: the frame's serial and the
 // indent. A scene that was started by a command writes its outcome through it; when the frame has
@@ -164,6 +165,11 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   void EndFrame() override;
   void RunFrame();
   void ClearPageFlags() { PageRan.fill(0); }
+  // Pushes the first troop page, from page 1 up, that has not run in this turn and whose
+  // conditions hold: phase 1 pages with a unit condition, phase 2 pages with a global one, any
+  // other phase every page with conditions. unit is the battler that acts (or null). True when a
+  // page was started.
+  bool StartMatchingPage(int32_t troopId, int32_t phase, const TLcfgUnitItem* unit);
 
   // One flag per battle-event page (pages 1 to 100): the page ran in this turn.
   std::array<uint8_t, kPageCount> PageRan{};

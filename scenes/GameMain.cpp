@@ -16,6 +16,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
@@ -257,6 +258,8 @@ void TFormLcfGameMain::StartBattleTest() {
     int32_t Layout = Number(5);
     Battle.Condition = Number(6);
     Battle.TerrainID = Number(7);
+    // The test's layout stands for the database's during the test.
+    if (Layout >= 0 && Layout <= 2) LcfBattle->BattleLayout = Layout;
     if (Layout == 0 && LcfBattle->PlacementKind == 1 && Battle.TerrainID >= 1)
       Battle.BackdropName = LcfGround->GetItem(Battle.TerrainID).BackgroundName;
     else
@@ -270,8 +273,15 @@ void TFormLcfGameMain::StartBattleTest() {
   for (int32_t I = 0; I < LcfSystem->TestParty.Count(); I++) {
     const TLcfTestPlayerItem& Entry = *LcfSystem->TestParty.ItemAt(I);
     LcfgPartyInfo->AddMember(Entry.ActorID);
-    if (TLcfgUnitItem* Member = LcfgPartyInfo->GetMember(LcfgPartyInfo->MemberCount() - 1))
-      Member->RecoverAll();
+    TLcfgPlayerItem* Actor = LcfgPlayer->FindItem(Entry.ActorID);
+    if (!Actor || !LcfgPartyInfo->IsMember(Entry.ActorID)) continue;
+    Actor->LowerLevel(100);
+    Actor->RaiseLevel(Entry.Level - 1, false);
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::kSlots; Slot++) Actor->SetEquipmentSlot(Slot, 0);
+    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::kSlots; Slot++)
+      if (Actor->CanEquip(Slot, Entry.GetEquipment(Slot)))
+        Actor->ChangeEquipment(Slot, Entry.GetEquipment(Slot));
+    Actor->RecoverAll();
   }
   for (int32_t Item = 1; Item <= LcfItem->Count(); Item++)
     if (LcfgPartyInfo->IsItemUsable(Item)) LcfgPartyInfo->AddItems(Item, 99);

@@ -6,6 +6,7 @@
 #include "media/CirrelDraw.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
+#include "scenes/LS_Battle.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/LS_Name.h"
@@ -23,7 +24,7 @@ std::unique_ptr<TLcfScene> Make() {
 const std::array<TSceneRow, kSceneCount> kScenes = {{
     {lsField, "field", Make<TLcfFieldScene>},
     {lsMenu, "menu", nullptr},
-    {lsBattle, "battle", nullptr},
+    {lsBattle, "battle", Make<TLcfBattleScene>},
     {lsShop, "shop", Make<TLcfShopScene>},
     {lsName, "name", Make<TLcfNameScene>},
     {lsSaveFile, "save", Make<TLcfSaveFileScene>},

@@ -84,12 +84,14 @@ TEST(HeadlessRun, ABattleTestStartsInTheBattleWithTheTestPartyAndEndsWithIt) {
   const e2e::Demo& D = e2e::Demo::Get();
   std::string Game = " --headless --game-dir " + D.Game() + " --package-dir " + D.Package();
   CommandResult R = e2e::Kestrel("BattleTest x x 1 0 0 1" + Game + " --log " + (Dir / "log") +
-                                 " --dump-state " + (Dir / "state.json"));
+                                 " --dump-state " + (Dir / "state.json") + " --input " +
+                                 std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/battle.play");
   ASSERT_EQ(R.Status, 0) << R.Output;
   std::string Log = ReadFile(Dir / "log");
   EXPECT_NE(Log.find(" se BattleStart\n"), std::string::npos) << Log;
-  // Until the battle scene exists, its stand-in hands over at once, which ends the test.
-  EXPECT_NE(Log.find(" scene battle->field\n"), std::string::npos) << Log;
+  // The battle is fought to its end; the test ends when the battle hands over.
+  EXPECT_NE(Log.find(" battle end result=0\n"), std::string::npos) << Log;
+  EXPECT_NE(Log.find(" scene battle->gameover\n"), std::string::npos) << Log;
   std::string State = ReadFile(Dir / "state.json");
   EXPECT_NE(State.find("\"ItemCounts\": [\n   99,"), std::string::npos) << State;
   // Words that are not numbers, or a terrain that does not exist, name a missing troop.

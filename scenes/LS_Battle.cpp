@@ -1,0 +1,946 @@
+// The battle scene's core: set-up and start, the battle frame, the command states, the turn
+// gauges with the ready and action queues, the troop's battle events, the end of the battle in
+// victory, defeat, escape or abort, and the picture.
+#include "scenes/LS_Battle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Battle.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_Event.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
+#include "media/CirrelBoard.h"
+#include "media/CirrelDraw.h"
+#include "media/MultiInput.h"
+#include "media/PlayLog.h"
+#include "media/Random.h"
+#include "media/RuntimeData.h"
+#include "scenes/GR_Animation.h"
+#include "scenes/GR_System.h"
+#include "scenes/GameGlobals.h"
+#include "scenes/GameMessageWindow.h"
+#include "scenes/LS_Field.h"
+
+TLcfBattleScene* LcfBattleScene = nullptr;
+
+namespace {
+
+bool Pressed(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Trigger(), button);
+}
+
+bool Held(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->State(), button);
+}
+
+int32_t TroopSize() {
+  return LcfgMonster ? LcfgMonster->Count() : 0;
+}
+
+int32_t PartySize() {
+  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+}
+
+}  // namespace
+
+TLcfBattleScene::TLcfBattleScene() : Rules(*this) {
+  LcfBattleScene = this;
+  ReplacedSeam = GameSeams.Battle;
+  GameSeams.Battle = this;
+  ReadySlots.fill(-1);
+}
+
+TLcfBattleScene::~TLcfBattleScene() {
+  if (GameSeams.Battle == this) GameSeams.Battle = ReplacedSeam;
+  if (LcfBattleScene == this) LcfBattleScene = nullptr;
+  if (LcfgMonster) LcfgMonster->SetScreen(nullptr);
+  if (LcfgPlayer) LcfgPlayer->SetScreen(nullptr);
+}
+
+TLcfgPlayerItem* TLcfBattleScene::MemberAt(int32_t index) const {
+  if (!LcfgPartyInfo || !LcfgPlayer || index < 0 || index >= PartySize()) return nullptr;
+  return LcfgPlayer->FindItem(LcfgPartyInfo->GetMemberID(index));
+}
+
+int32_t TLcfBattleScene::PartyIndexOf(const TLcfgUnitItem& unit) const {
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (MemberAt(i) == &unit) return i;
+  return -1;
+}
+
+std::string TLcfBattleScene::UnitName(const TLcfgUnitItem& unit) const {
+  if (unit.IsActor()) return "actor" + std::to_string(PartyIndexOf(unit));
+  return "enemy" + std::to_string(unit.ID - 1);
+}
+
+// ---- Reset, start and end ----
+
+void TLcfBattleScene::Reset() {
+  TLcfScene::Reset();
+  ReadySlots.fill(-1);
+  CommandState = kBattlePartyCommand;
+  Mode = kBattleFighting;
+  Started = false;
+  DefeatPending = VictoryPending = false;
+  PendingCounter = 0;
+  EndDelay = 0;
+  AutoBattle = false;
+  CheckEvents = false;
+  EnemyActionsEnabled = true;
+  CancelPause = false;
+  EventsMayRunFlag = true;
+  ChoosingEnemy = false;
+  ReflectedKind = kTargetNone;
+  MessageLine = 0;
+  ActionQueue.clear();
+  CommandedIndex = -1;
+  ChosenCommands.clear();
+  LastSkill.clear();
+  LastItem.clear();
+  Acting = nullptr;
+  Background.FreeImage();
+  Foreground.FreeImage();
+  PanoramaBackground = false;
+  ShakeX = ShakeStrength = ShakeSpeed = ShakeFrames = ShakePhase = 0;
+  FlashFrames = 0;
+  FlashLevel = 0;
+  for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{
+           &StatusWindow, &PartyCommandWindow, &ActorCommandWindow, &SkillWindow, &ItemWindow,
+           &AllyTargetWindow, &EnemyTargetWindow, &MessageWindow})
+    window->Release();
+  if (LcfgPlayer) {
+    for (int32_t i = 0; i < LcfgPlayer->Count(); ++i) {
+      LcfgPlayer->ItemAt(i)->Sprite = TActorBattleSprite{};
+      LcfgPlayer->ItemAt(i)->CommandQueued = false;
+    }
+    LcfgPlayer->ClearBattleAnimation();
+  }
+  if (LcfgMonster) LcfgMonster->Clear();
+  if (LcfgBattleScripter) LcfgBattleScripter->Reset();
+  if (CurrentBattleLayout() == 0 && LcfBattle) LcfBattle->TranslucentWindows = 0;
+}
+
+void TLcfBattleScene::LoadBackground() {
+  Background.FreeImage();
+  Foreground.FreeImage();
+  PanoramaBackground = false;
+  const TLcfGroundItem* terrain =
+      Request.TerrainID > 0 && LcfGround ? LcfGround->FindItem(Request.TerrainID) : nullptr;
+  Background.SetSize(320, 240);
+  if (BackdropName.empty() && terrain && terrain->BackgroundKind == 1) {
+    PanoramaBackground = true;
+    Background.LoadFromFile(FindAssetFile(terrain->BackgroundName, "Panorama", ImageExtensions));
+    if (terrain->ForegroundOn) {
+      Foreground.SetSize(320, 240);
+      Foreground.Transparent = true;
+      Foreground.LoadFromFile(FindAssetFile(terrain->ForegroundName, "Panorama", ImageExtensions));
+    }
+    return;
+  }
+  std::string name = BackdropName;
+  if (name.empty() && terrain) name = terrain->BackgroundName;
+  if (!name.empty()) Background.LoadFromFile(FindAssetFile(name, "Backdrop", ImageExtensions));
+}
+
+void TLcfBattleScene::SetBackdrop(const std::string& name) {
+  BackdropName = name;
+  Request.TerrainID = 0;
+  LoadBackground();
+}
+
+void TLcfBattleScene::StartBattle() {
+  Reset();
+  Started = true;
+  if (LcfFieldScene) Request = LcfFieldScene->Battle;
+  BackdropName = Request.BackdropName;
+  LoadBackground();
+  BattleLayout = CurrentBattleLayout();
+  BattleCondition = Request.Condition;
+  FirstStrike = Request.FirstStrike;
+  if (BattleCondition == 2 || BattleCondition == 4) FirstStrike = false;
+
+  if (!TroopPlayer) {
+    auto troop = std::make_unique<TLcfAnimationGraphic>();
+    auto party = std::make_unique<TLcfAnimationGraphic>();
+    TroopPlayer = troop.get();
+    PartyPlayer = party.get();
+    LcfgMonster->SetAnimationPlayer(std::move(troop));
+    LcfgPlayer->SetAnimationPlayer(std::move(party));
+  }
+  LcfgMonster->SetScreen(this);
+  LcfgPlayer->SetScreen(this);
+  if (PlayLogOpen()) PlayLog("battle start troop=" + std::to_string(Request.TroopID));
+
+  LcfgMonster->SetupTroop(Request.TroopID, BattleCondition, BattleLayout, Request.TerrainID,
+                          FirstStrike);
+  BattleCondition = LcfgMonster->BattleCondition;
+  LcfgPlayer->PrepareBattle(BattleCondition, BattleLayout, Request.TerrainID, FirstStrike, false,
+                            kTurnGaugeFull);
+  LcfgPartyInfo->ResetBattleTurns();
+  LcfgPlayer->UpdateFacings(BattleCondition);
+  LcfgMonster->ResetTurnCounts();
+  FlashFrames = 0;
+
+  const int32_t party = std::max(1, LcfgPartyInfo->GetAverageAgility());
+  EscapeChance = std::clamp(
+      150 - static_cast<int32_t>(std::lround(100.0 * LcfgMonster->GetAverageAgility() / party)), 0,
+      100);
+
+  StatusWindow.Layout(false);
+  ShowScreen(static_cast<uint8_t>(LcfgSystem->GetBattleStartShowTransition()));
+
+  const std::string& start = VocabularyTerm(&TLcfVocabulary::BattleStart);
+  if (!start.empty()) {
+    // The troop's first present enemy names the message.
+    std::string name;
+    for (int32_t i = 0; i < TroopSize() && name.empty(); ++i)
+      if (LcfgMonster->ItemAt(i)->Present) name = LcfgMonster->ItemAt(i)->GetName();
+    MessageWindow.Clear();
+    MessageWindow.SetLine(0, name + start);
+    WaitFrames(10, 80);
+  }
+  if (BattleCondition == 1 || BattleCondition == 3 || (BattleCondition == 0 && FirstStrike)) {
+    MessageWindow.Clear();
+    MessageWindow.SetLine(0, VocabularyTerm(&TLcfVocabulary::FirstStrike));
+    WaitFrames(30, 70);
+  } else if (BattleCondition > 0) {
+    WaitFrames(30, 70);
+  }
+  LcfgMonster->UpdateFacings();
+  OpenPartyCommand();
+}
+
+void TLcfBattleScene::EndBattle(uint8_t result) {
+  if (PlayLogOpen()) PlayLog("battle end result=" + std::to_string(result));
+  if (Request.Result) Request.Result(result);
+  for (int32_t i = 0; LcfgPlayer && i < LcfgPlayer->Count(); ++i)
+    LcfgPlayer->ItemAt(i)->ResetAfterBattle();
+  EraseScreen(static_cast<uint8_t>(LcfgSystem->GetBattleEndEraseTransition()));
+  Reset();
+  Mode = kBattleEnded;
+  FlashFrames = 0;
+  if (IsBattleTest) {
+    WaitFrames(30, 30);
+    LcfgSystem->SceneId = lsGameOver;
+    throw ELcfBattleEnd();
+  }
+  const bool encounter = !Request.StartedByEvent;
+  const bool continues =
+      Request.DefeatContinues || (encounter && LcfBattle && LcfBattle->DefeatContinue != 0);
+  if (result == kResultDefeat && !continues) {
+    LcfgSystem->PlayMusic(LcfgSystem->GetGameOverMusic());
+    LcfgSystem->SceneId = lsGameOver;
+    throw ELcfBattleEnd();
+  }
+  LcfgPartyInfo->IncBattleCount();
+  if (result == kResultVictory) LcfgPartyInfo->IncVictoryCount();
+  if (result == kResultEscape) LcfgPartyInfo->IncEscapeCount();
+  if (result == kResultDefeat) LcfgPartyInfo->IncDefeatCount();
+  RefreshPages();
+  LcfgSystem->SceneId = lsField;
+  if (result == kResultDefeat && encounter && LcfBattle && LcfBattle->DefeatTeleport &&
+      GameSeams.Field)
+    GameSeams.Field->RequestTeleport(LcfBattle->DefeatMapID, LcfBattle->DefeatX, LcfBattle->DefeatY,
+                                     LcfBattle->DefeatDirection);
+  LcfgSystem->PlayMusic(LcfgSystem->BeforeBattleMusic);
+  if (LcfFieldScene && !LcfFieldScene->BattleScreenWasBlack)
+    LcfFieldScene->ShowScreen(static_cast<uint8_t>(LcfgSystem->GetBattleEndShowTransition()));
+  throw ELcfBattleEnd();
+}
+
+void TLcfBattleScene::AbortBattle() {
+  EndBattle(kResultAborted);
+}
+
+// ---- Frames ----
+
+void TLcfBattleScene::Update() {
+  try {
+    if (!Started) StartBattle();
+    UpdateFrame();
+    switch (CommandState) {
+      case kBattlePartyCommand:
+        if (BattleLayout == 0) {
+          SetCommandState(kBattleChooseActor);
+        } else if (PartyCommandWindow.IsOpen() && PartyCommandWindow.Active &&
+                   Pressed(ibDecision) && !InterpreterBusy()) {
+          const int item = PartyCommandWindow.Cursor;
+          if (item == 0 || item == 1) {
+            LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
+            AutoBattle = item == 1;
+            for (int32_t i = 0; i < PartySize(); ++i)
+              if (TLcfgPlayerItem* actor = MemberAt(i))
+                actor->Sprite.Automatic = AutoBattle || actor->AutoBattle;
+            SlideWindows(true);
+            SetCommandState(kBattleChooseActor);
+          } else if (CanPartyEscape()) {
+            BeginEscape();
+          } else {
+            LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
+          }
+        }
+        break;
+      case kBattleChooseActor:
+        if (BattleLayout != 0 && StatusWindow.AskReturn) {
+          StatusWindow.AskReturn = false;
+          LcfgSystem->PlaySound(LcfgSystem->GetCancelSound());
+          SlideWindows(false);
+          CommandState = kBattlePartyCommand;
+        } else {
+          ExecuteQueueHead();
+        }
+        break;
+      case kBattleActorCommand:
+        ExecuteQueueHead();
+        break;
+      case kBattleEscaped:
+        FinishEscape();
+        break;
+      default:
+        break;
+    }
+  } catch (const ELcfBattleEnd&) {
+    Started = false;
+  }
+}
+
+bool TLcfBattleScene::InterpreterBusy() const {
+  return LcfgBattleScripter && LcfgBattleScripter->IsRunning();
+}
+
+bool TLcfBattleScene::MessagesShown() const {
+  return GameSeams.Message->IsVisible();
+}
+
+bool TLcfBattleScene::AnyAnimationRuns() const {
+  return (LcfgMonster && LcfgMonster->AnimationActive) ||
+         (LcfgPlayer && LcfgPlayer->AnimationRunning);
+}
+
+bool TLcfBattleScene::EventsBusy() const {
+  return InterpreterBusy();
+}
+
+void TLcfBattleScene::UpdateFrame() {
+  // Screen effects.
+  if (FlashFrames > 0) {
+    FlashLevel -= FlashLevel / FlashFrames;
+    --FlashFrames;
+  }
+  if (ShakeFrames > 0) {
+    ShakePhase += ShakeSpeed;
+    ShakeX = static_cast<int32_t>(std::lround(std::sin(ShakePhase * 0.1) * ShakeStrength * 2));
+    if (--ShakeFrames == 0) ShakeX = 0;
+  }
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i)) {
+      actor->UpdateSprite(*this);
+      actor->FollowRowChange(BattleCondition);
+    }
+  LcfgPlayer->UpdateBattle();
+  LcfgMonster->UpdateBattle();
+
+  if (Mode == kBattleFighting) {
+    if (EndDelay > 0) {
+      --EndDelay;
+    } else if (DefeatPending) {
+      if (--PendingCounter <= 0) {
+        DefeatPending = false;
+        Defeat();
+      }
+    } else if (VictoryPending) {
+      if (--PendingCounter <= 0) {
+        VictoryPending = false;
+        Victory();
+      }
+    } else {
+      CheckBattleEnd();
+    }
+    if (!InterpreterBusy() && !MessagesShown() && !CancelPause) UpdateWindows();
+  } else if (Mode == kBattleVictory) {
+    StatusWindow.Update();
+  }
+
+  if (!InterpreterBusy()) {
+    MessageWindow.Update();
+    if (LcfMessageWindow) LcfMessageWindow->Update();
+  }
+  if (CheckEvents && !AnyAnimationRuns() && !InterpreterBusy() && Mode == kBattleFighting)
+    LcfgBattleScripter->StartMatchingPage(LcfgMonster->TroopID, 0, nullptr);
+  if (InterpreterBusy()) LcfgBattleScripter->RunFrame();
+  if (LcfgSystem->SceneId == lsGameOver) throw ELcfBattleEnd();
+
+  if (LcfgPartyInfo->UpdateTimers()) EndBattle(kResultAborted);
+}
+
+void TLcfBattleScene::UpdateWindows() {
+  EnemyTargetWindow.Update();
+  UpdateActorCommand();
+  StatusWindow.Update();
+  AdvanceGauges();
+  UpdateActorSelection();
+  PartyCommandWindow.Update();
+  SkillWindow.Update();
+  ItemWindow.Update();
+  AllyTargetWindow.Update();
+}
+
+void TLcfBattleScene::BattleFrame() {
+  ++ModalDepth;
+  LcfgSystem->FrameCount++;
+  GameInput->Update();
+  try {
+    UpdateFrame();
+  } catch (...) {
+    --ModalDepth;
+    throw;
+  }
+  --ModalDepth;
+  ShowFrame();
+}
+
+void TLcfBattleScene::WaitFrames(int minFrames, int maxFrames) {
+  for (int frame = 0; frame < maxFrames; ++frame) {
+    BattleFrame();
+    CancelPause = Held(ibCancel);
+    if (CancelPause) {
+      --frame;
+      continue;
+    }
+    if (frame + 1 >= minFrames && Pressed(ibDecision)) break;
+  }
+  CancelPause = false;
+  GameInput->Flush();
+}
+
+void TLcfBattleScene::ShowQueuedMessages() {
+  TMessageSeam& window = *GameSeams.Message;
+  while (window.QueuedCount() > 0) {
+    window.BeginMessage();
+    while (window.QueuedCount() > 0 && window.LineCount() < 4) {
+      std::string text = window.TakeQueued();
+      if (!text.empty())
+        window.AddLine(text);
+      else if (window.LineCount() > 0)
+        break;
+    }
+    if (window.LineCount() == 0) {
+      window.Close();
+      continue;
+    }
+    while (window.IsVisible()) BattleFrame();
+  }
+}
+
+void TLcfBattleScene::RunBattleEvents(TLcfgUnitItem* battler, int32_t moment) {
+  if (moment == 2 && (MessageWindow.IsVisible() || MessagesShown() || InterpreterBusy())) return;
+  CheckBattleEnd();
+  for (;;) {
+    while (InterpreterBusy()) BattleFrame();
+    if (LcfgSystem->SceneId == lsGameOver) throw ELcfBattleEnd();
+    CheckBattleEnd();
+    if (!LcfgBattleScripter->StartMatchingPage(LcfgMonster->TroopID, moment, battler)) break;
+  }
+}
+
+void TLcfBattleScene::RunBattleEvents(TLcfgPlayerItem& actor) {
+  RunBattleEvents(&actor, 2);
+}
+
+// ---- Command states and queues ----
+
+void TLcfBattleScene::SetCommandState(uint8_t state) {
+  if (CommandState == kBattleEscaped) return;
+  CommandState = state;
+}
+
+void TLcfBattleScene::SetReadySlot(int slot, int32_t partyIndex) {
+  if (slot >= 0 && slot < kReadySlots) ReadySlots[static_cast<size_t>(slot)] = partyIndex;
+}
+
+int32_t TLcfBattleScene::GetReadySlot(int slot) const {
+  return slot >= 0 && slot < kReadySlots ? ReadySlots[static_cast<size_t>(slot)] : -1;
+}
+
+void TLcfBattleScene::OpenPartyCommand() {
+  CheckEvents = true;
+  RunBattleEvents(nullptr, 3);
+  if (LcfMessageWindow) LcfMessageWindow->Close();
+  SetupPartyCommandWindow();
+  CommandState = kBattlePartyCommand;
+}
+
+void TLcfBattleScene::SetupPartyCommandWindow() {
+  if (BattleLayout == 0) return;
+  const bool small = LcfBattle && LcfBattle->SmallWindows == 1;
+  PartyCommandWindow.Setup(0, small ? 172 : 160, 76, small ? 68 : 80, false);
+  PartyCommandWindow.ItemCount = 3;
+  if (small) {
+    PartyCommandWindow.LineHeight = 15;
+    PartyCommandWindow.TopMargin = 2;
+    PartyCommandWindow.ItemHeight = 15;
+  }
+  PartyCommandWindow.Refresh();
+  const int top = PartyCommandWindow.TopMargin;
+  const int step = PartyCommandWindow.LineHeight;
+  PartyCommandWindow.DrawText(8, top, VocabularyTerm(&TLcfVocabulary::PartyFight), 0, true);
+  PartyCommandWindow.DrawText(8, top + step, VocabularyTerm(&TLcfVocabulary::PartyAuto), 0, true);
+  PartyCommandWindow.DrawText(8, top + 2 * step, VocabularyTerm(&TLcfVocabulary::PartyEscape),
+                              CanPartyEscape() ? 0 : 3, true);
+  PartyCommandWindow.SetActive(true);
+  StatusWindow.SetActive(false);
+  StatusWindow.SetCursorVisible(false);
+}
+
+void TLcfBattleScene::SlideWindows(bool out) {
+  if (BattleLayout == 0) return;
+  if (out) {
+    PartyCommandWindow.SetActive(false);
+    PartyCommandWindow.Release();
+    StatusWindow.SetCursorVisible(false);
+  } else {
+    ActorCommandWindow.Release();
+    SetupPartyCommandWindow();
+  }
+}
+
+void TLcfBattleScene::QueueActorAction(int32_t partyIndex) {
+  TLcfgPlayerItem* actor = MemberAt(partyIndex);
+  if (!actor) return;
+  LcfgPartyInfo->IncBattleTurn();
+  actor->IncTurnCount();
+  const TLcfgUnitActItem& a = actor->Action;
+  const bool basic =
+      a.Kind == kActBasic && (a.BasicAction == kBasicAttack || a.BasicAction == kBasicDefend ||
+                              a.BasicAction == kBasicEscape || a.BasicAction == kBasicNothing ||
+                              a.BasicAction == kBasicChangeRow);
+  // Skills and items without a target (switch, teleport, escape) are carried out too.
+  if (a.TargetKind != kTargetNone || basic || a.Kind == kActAutomatic || a.Kind == kActSkill ||
+      a.Kind == kActItem)
+    ActionQueue.push_back(actor);
+  for (int32_t& slot : ReadySlots)
+    if (slot == partyIndex) slot = -1;
+  // The ready queue keeps its order with the gap closed.
+  std::stable_partition(ReadySlots.begin(), ReadySlots.end(), [](int32_t s) { return s >= 0; });
+  actor->TurnGauge = 0;
+  actor->CommandQueued = true;
+  LcfgBattleScripter->ClearPageFlags();
+  CheckEvents = true;
+}
+
+void TLcfBattleScene::QueueEnemyAction(int32_t troopIndex) {
+  TLcfgMonsterItem* enemy = LcfgMonster->ItemAt(troopIndex);
+  if (!enemy) return;
+  LcfgPartyInfo->IncBattleTurn();
+  enemy->IncTurnCount();
+  if (enemy->Present) {
+    ActionQueue.push_back(enemy);
+    enemy->ChooseAction();
+  }
+  LcfgBattleScripter->ClearPageFlags();
+  CheckEvents = true;
+}
+
+void TLcfBattleScene::ExecuteQueueHead() {
+  if (VictoryPending || DefeatPending || ActionQueue.empty() || Mode != kBattleFighting) return;
+  TLcfgUnitItem* head = ActionQueue.front();
+  RunBattleEvents(head, 1);
+  if (ActionQueue.empty() || ActionQueue.front() != head) return;
+  if (!PerformAction(*head)) return;
+  if (head->IsEnemy()) RunBattleEvents(head, 2);
+  if (!head->Action.IsBasic(kBasicDefend)) head->Action.Kind = kActNone;
+  if (head->IsEnemy()) head->CommandQueued = false;
+  CheckEvents = true;
+  if (!ActionQueue.empty() && ActionQueue.front() == head) ActionQueue.pop_front();
+  if (head->IsActor()) head->CommandQueued = false;
+  CheckBattleEnd();
+}
+
+bool TLcfBattleScene::IsAnyActorActing() const {
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgPlayerItem* actor = MemberAt(i);
+    if (!actor) continue;
+    switch (actor->Sprite.State) {
+      case kSpritePrepare:
+      case kSpriteHand0:
+      case kSpriteHand1:
+      case kSpriteSkill:
+      case kSpriteStepBack:
+      case kSpriteStepBackAfterSkill:
+      case 6:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void TLcfBattleScene::CheckBattleEnd() {
+  if (Mode != kBattleFighting) return;
+  bool anyPresent = false, allDown = true;
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgPlayerItem* actor = MemberAt(i);
+    if (!actor || !actor->Present) continue;
+    anyPresent = true;
+    if (!actor->IsIncapacitated()) allDown = false;
+  }
+  if (!anyPresent) EndBattle(kResultEscape);
+  if (VictoryPending || DefeatPending) return;
+  if (allDown) {
+    DefeatPending = true;
+    PendingCounter = 60;
+  } else if (LcfgMonster->CountAlive() == 0) {
+    VictoryPending = true;
+    PendingCounter = 60;
+    EnemyTargetWindow.Release();
+  }
+}
+
+// ---- Gauges ----
+
+void TLcfBattleScene::AdvanceGauges() {
+  if (Mode != kBattleFighting) return;
+  bool anyUp = false;
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i); actor && !actor->IsIncapacitated()) anyUp = true;
+  if (!anyUp) return;
+  int64_t sum = 0;
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i); actor && actor->Present) sum += actor->GetAgility();
+  for (int32_t i = 0; i < TroopSize(); ++i)
+    if (LcfgMonster->ItemAt(i)->Present) sum += LcfgMonster->ItemAt(i)->GetAgility();
+  auto step = [sum](const TLcfgUnitItem& unit) {
+    int64_t share = std::max<int64_t>(1, sum * 100 / (int64_t{unit.GetAgility()} + 1));
+    return static_cast<int32_t>(kTurnGaugeFull / share);
+  };
+  const bool animation = AnyAnimationRuns();
+  const bool waitRule = !LcfgSystem->BattleWait || CommandState == kBattleChooseActor;
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgPlayerItem* actor = MemberAt(i);
+    if (!actor || !actor->CanAct() || actor->HP <= 0 || actor->CommandQueued) continue;
+    if (CommandState != kBattlePartyCommand && !animation && waitRule)
+      actor->TurnGauge += step(*actor);
+    if (actor->TurnGauge >= kTurnGaugeFull) {
+      actor->TurnGauge = kTurnGaugeFull;
+      if (!IsAnyActorActing() &&
+          std::find(ReadySlots.begin(), ReadySlots.end(), i) == ReadySlots.end()) {
+        for (int slot = 0; slot < 4; ++slot)
+          if (ReadySlots[static_cast<size_t>(slot)] < 0) {
+            ReadySlots[static_cast<size_t>(slot)] = i;
+            break;
+          }
+      }
+    }
+  }
+  // Enemies: one enemy a frame enters the action queue.
+  bool queuedOne = false;
+  for (int32_t i = 0; i < TroopSize() && !animation; ++i) {
+    TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
+    if (!enemy.IsAlive()) continue;
+    if (enemy.TurnGauge >= kTurnGaugeFull && EnemyActionsEnabled && !queuedOne &&
+        !enemy.CommandQueued) {
+      enemy.TurnGauge = 0;
+      enemy.CommandQueued = true;
+      QueueEnemyAction(i);
+      queuedOne = true;
+    } else if (CommandState != kBattlePartyCommand && !enemy.CommandQueued && waitRule &&
+               enemy.TurnGauge < kTurnGaugeFull) {
+      enemy.TurnGauge = std::min(kTurnGaugeFull, enemy.TurnGauge + step(enemy));
+    }
+  }
+}
+
+// ---- Victory, defeat and escape ----
+
+void TLcfBattleScene::Victory() {
+  Mode = kBattleVictory;
+  LcfgSystem->PlayMusic(LcfgSystem->GetVictoryMusic());
+  WaitFrames(30, 30);
+  MessageWindow.Release();
+  int64_t exp = 0, gold = 0;
+  std::vector<int32_t> drops;
+  for (int32_t i = 0; i < TroopSize(); ++i) {
+    TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
+    if (!enemy.Present) continue;
+    exp += enemy.GetExp();
+    gold += enemy.GetGold();
+    if (enemy.GetDropItem() > 0 && RandomInt(100) <= enemy.GetDropChance())
+      drops.push_back(enemy.GetDropItem());
+  }
+  TMessageSeam& window = *GameSeams.Message;
+  if (LcfMessagePool) LcfMessagePool->Clear();
+  window.Queue(VocabularyTerm(&TLcfVocabulary::Victory) + "\\|");
+  if (exp > 0)
+    window.Queue(std::to_string(exp) + kDatabaseText +
+                 VocabularyTerm(&TLcfVocabulary::ExperienceGained) + "\\.");
+  if (gold > 0)
+    window.Queue(VocabularyTerm(&TLcfVocabulary::GoldFoundStart) + kDatabaseText +
+                 std::to_string(gold) + VocabularyTerm(&TLcfVocabulary::Currency) +
+                 VocabularyTerm(&TLcfVocabulary::GoldFoundEnd) + "\\.");
+  for (int32_t item : drops) {
+    const TLcfItemItem* record = LcfItem ? LcfItem->FindItem(item) : nullptr;
+    window.Queue((record ? record->Name : std::string()) +
+                 VocabularyTerm(&TLcfVocabulary::ItemFound) + "\\.");
+  }
+  ShowQueuedMessages();
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i); actor && actor->HP > 0) actor->GainExp(exp, true);
+  LcfgPartyInfo->AddGold(gold);
+  for (int32_t item : drops) LcfgPartyInfo->AddItems(item, 1);
+  ShowQueuedMessages();
+  EndBattle(kResultVictory);
+}
+
+void TLcfBattleScene::Defeat() {
+  Mode = kBattleDefeat;
+  LcfgSystem->PlayMusic(LcfgSystem->GetGameOverMusic());
+  WaitFrames(60, 60);
+  MessageWindow.Release();
+  GameSeams.Message->Queue(VocabularyTerm(&TLcfVocabulary::Defeat));
+  ShowQueuedMessages();
+  EndBattle(kResultDefeat);
+}
+
+bool TLcfBattleScene::CanPartyEscape() const {
+  return Request.EscapeAllowed && LcfgPartyInfo->BattleTurn == 0 &&
+         (FirstStrike || BattleCondition == 1 || BattleCondition == 3);
+}
+
+bool TLcfBattleScene::CanCommandEscape() const {
+  return Request.EscapeAllowed && BattleCondition >= 0 && BattleCondition <= 3;
+}
+
+void TLcfBattleScene::BeginEscape() {
+  LcfgSystem->PlaySound(LcfgSystem->GetEscapeSound());
+  CommandState = kBattleEscaped;
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i); actor && !actor->IsIncapacitated()) {
+      actor->Sprite.State = kSpriteRunAway;
+      actor->Sprite.Timer = 0;
+    }
+}
+
+bool TLcfBattleScene::TryEscape() {
+  if (RandomInt(100) < EscapeChance || FirstStrike) {
+    for (int32_t i = 0; i < PartySize(); ++i)
+      if (TLcfgPlayerItem* actor = MemberAt(i)) actor->Action.Kind = kActNone;
+    BeginEscape();
+    return true;
+  }
+  MessageWindow.Clear();
+  MessageWindow.SetLine(0, VocabularyTerm(&TLcfVocabulary::EscapeFailed));
+  WaitFrames(10, 30);
+  MessageWindow.Release();
+  EscapeChance += 10;
+  return false;
+}
+
+void TLcfBattleScene::FinishEscape() {
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i)) actor->Action.Kind = kActNone;
+  LcfgSystem->PlaySound(LcfgSystem->GetEscapeSound());
+  WaitFrames(10, 30);
+  EndBattle(kResultEscape);
+}
+
+// ---- What the rules, the troop and the commands ask ----
+
+void TLcfBattleScene::PlayBattleSound(TBattleSound sound) {
+  switch (sound) {
+    case TBattleSound::EnemyAttack:
+      LcfgSystem->PlaySound(LcfgSystem->GetEnemyAttackSound());
+      break;
+    case TBattleSound::EnemyDamage:
+      LcfgSystem->PlaySound(LcfgSystem->GetEnemyDamageSound());
+      break;
+    case TBattleSound::ActorDamage:
+      LcfgSystem->PlaySound(LcfgSystem->GetActorDamageSound());
+      break;
+    case TBattleSound::Evasion:
+      LcfgSystem->PlaySound(LcfgSystem->GetEvasionSound());
+      break;
+    case TBattleSound::EnemyDeath:
+      LcfgSystem->PlaySound(LcfgSystem->GetEnemyDeathSound());
+      break;
+  }
+}
+
+void TLcfBattleScene::FlashScreen(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) {
+  FlashR = r;
+  FlashG = g;
+  FlashB = b;
+  FlashLevel = level;
+  FlashFrames = frames;
+}
+
+void TLcfBattleScene::ShowActorDamage(TLcfgUnitItem& actor) {
+  if (!actor.IsActor()) return;
+  auto& sprite = static_cast<TLcfgPlayerItem&>(actor).Sprite;
+  if (sprite.State != kSpriteDamaged) sprite.FollowUp = sprite.State;
+  sprite.State = kSpriteDamaged;
+  sprite.Timer = 0;
+  sprite.PoseFrame = 0;
+}
+
+void TLcfBattleScene::PlayEnemyAttackSound() {
+  LcfgSystem->PlaySound(LcfgSystem->GetEnemyAttackSound());
+}
+
+void TLcfBattleScene::ApplyScreenFlash(const TTroopAnimationPlayer::TFlash& flash) {
+  if (flash.Strength <= 0) return;
+  FlashScreen(flash.Red, flash.Green, flash.Blue, flash.Strength, 1);
+}
+
+void TLcfBattleScene::ShakeScreen(int32_t strength, int32_t speed, int32_t frames) {
+  ShakeStrength = strength;
+  ShakeSpeed = speed;
+  ShakeFrames = frames;
+}
+
+int32_t TLcfBattleScene::CurrentTargetIndex() const {
+  if (CommandState != kBattleChooseActor && CommandState != kBattleActorCommand) return -1;
+  return Acting ? Acting->Action.TargetIndex : -1;
+}
+
+int32_t TLcfBattleScene::ChosenCommand(int32_t actorId) const {
+  auto it = ChosenCommands.find(actorId);
+  return it == ChosenCommands.end() ? 0 : it->second;
+}
+
+void TLcfBattleScene::PartyChanged(const int32_t (&before)[4]) {
+  if (!Started) return;
+  LcfgPlayer->PlaceMembers(BattleCondition, BattleLayout, Request.TerrainID);
+  std::array<int32_t, kReadySlots> slots;
+  slots.fill(-1);
+  size_t n = 0;
+  for (int32_t slot : ReadySlots) {
+    if (slot < 0 || slot >= 4) continue;
+    int32_t actorId = before[slot];
+    for (int32_t i = 0; i < PartySize(); ++i)
+      if (LcfgPartyInfo->GetMemberID(i) == actorId) slots[n++] = i;
+  }
+  ReadySlots = slots;
+  StatusWindow.Layout(false);
+  if (BattleLayout == 0 && CommandState != kBattleEscaped) {
+    ActorCommandWindow.Release();
+    CommandState = kBattleChooseActor;
+  }
+}
+
+// ---- Drawing ----
+
+void TLcfBattleScene::DrawBattlers(TCirrelBoard& board) {
+  struct TOrder {
+    int32_t Index;
+    int32_t Key;
+    bool IsActor;
+  };
+  std::vector<TOrder> order;
+  for (int32_t i = 0; i < TroopSize(); ++i)
+    if (LcfgMonster->ItemAt(i)->IsShown())
+      order.push_back({i, LcfgMonster->ItemAt(i)->GetDrawOrder(), false});
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i)) order.push_back({i, actor->BattleY + 24, true});
+  std::stable_sort(order.begin(), order.end(), [](const TOrder& a, const TOrder& b) {
+    return a.Key != b.Key ? a.Key < b.Key : a.Index > b.Index;
+  });
+  for (const TOrder& o : order) {
+    if (o.IsActor)
+      MemberAt(o.Index)->DrawBattler(board, ShakeX, 0);
+    else
+      LcfgMonster->ItemAt(o.Index)->Draw(board, ShakeX, 0);
+  }
+  DrawAnimations(board);
+  for (const TOrder& o : order) {
+    TLcfgUnitItem* unit =
+        o.IsActor ? static_cast<TLcfgUnitItem*>(MemberAt(o.Index)) : LcfgMonster->ItemAt(o.Index);
+    unit->DrawPopup(board, unit->BattleX + ShakeX, unit->BattleY);
+  }
+}
+
+void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
+  const bool large = false;
+  if (LcfgMonster->AnimationActive && LcfgMonster->AnimationID > 0 && TroopPlayer &&
+      TroopPlayer->Animation()) {
+    const int32_t frame = LcfgMonster->AnimationCounter / 2;
+    const bool large2 = TroopPlayer->Animation()->AnimationFlag3 != 0;
+    if (LcfgMonster->AnimationTarget == TLcfgMonster::kWholeScreen) {
+      TroopPlayer->DrawFrame(board, 160 + ShakeX, 80, frame, large2);
+    } else {
+      for (int32_t i = 0; i < TroopSize(); ++i) {
+        if (LcfgMonster->AnimationTarget != TLcfgMonster::kAllEnemies &&
+            LcfgMonster->AnimationTarget != i)
+          continue;
+        TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
+        if (!enemy.IsShown()) continue;
+        TroopPlayer->DrawFrame(board, enemy.BattleX + ShakeX, enemy.AnimationY(1), frame, large2);
+      }
+    }
+  }
+  if (LcfgPlayer->AnimationRunning && LcfgPlayer->AnimationID > 0 && PartyPlayer &&
+      PartyPlayer->Animation()) {
+    const int32_t frame = LcfgPlayer->AnimationCounter / 2;
+    const bool large2 = PartyPlayer->Animation()->AnimationFlag3 != 0 || large;
+    if (LcfgPlayer->AnimationTarget == -2) {
+      PartyPlayer->DrawFrame(board, 160 + ShakeX, 80, frame, large2);
+    } else {
+      for (int32_t i = 0; i < PartySize(); ++i) {
+        if (LcfgPlayer->AnimationTarget != -1 && LcfgPlayer->AnimationTarget != i) continue;
+        if (TLcfgPlayerItem* actor = MemberAt(i))
+          PartyPlayer->DrawFrame(board, actor->BattleX + ShakeX, actor->BattleY, frame, large2);
+      }
+    }
+  }
+}
+
+void TLcfBattleScene::Draw() {
+  TCirrelBoard& board = *GameDraw->Board();
+  board.Clear();
+  const int level = static_cast<int>(std::lround(FlashLevel));
+  Background.ScreenColor.SetFlash(FlashR, FlashG, FlashB, FlashFrames > 0 ? level : 0);
+  if (Background.Width() > 0) {
+    if (PanoramaBackground) {
+      for (int y = 0; y < 240; y += std::max(1, Background.Height()))
+        for (int x = -Background.Width(); x < 320 + Background.Width();
+             x += std::max(1, Background.Width()))
+          board.Draw(x + ShakeX, y, Background, Background.GetBoundsRect());
+      if (Foreground.Width() > 0) board.Draw(ShakeX, 0, Foreground, Foreground.GetBoundsRect());
+    } else {
+      board.Draw(ShakeX, 0, Background, Background.GetBoundsRect());
+    }
+  }
+  if (Started) DrawBattlers(board);
+  StatusWindow.Draw();
+  PartyCommandWindow.Draw();
+  SkillWindow.Draw();
+  ItemWindow.Draw();
+  AllyTargetWindow.Draw();
+  EnemyTargetWindow.Draw();
+  const TLcfgPlayerItem* commanded = MemberAt(CommandedIndex);
+  if (!(BattleLayout == 2 && commanded && commanded->Sprite.Automatic)) ActorCommandWindow.Draw();
+  if (!(ChoosingEnemy && EnemyTargetWindow.StripShown)) MessageWindow.Draw();
+  if (LcfMessageWindow) LcfMessageWindow->Draw();
+  TLcfSystemGraphic& graphic = SystemGraphic();
+  if (ChoosingEnemy) {
+    EnemyTargetWindow.Strip.Draw();
+    const int32_t index = EnemyTargetWindow.TroopIndexAt(EnemyTargetWindow.Cursor);
+    if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr)
+      graphic.DrawDownArrow(board, enemy->BattleX + enemy->SpriteWidth() / 2 - 8,
+                            enemy->BattleY - enemy->SpriteHeight() / 2);
+  }
+  if (LcfgPartyInfo->Timer1Shown && LcfgPartyInfo->Timer1InBattle)
+    graphic.DrawTimer(board, 4, 4, LcfgPartyInfo->Timer1Frames);
+  if (LcfgPartyInfo->Timer2Shown && LcfgPartyInfo->Timer2InBattle)
+    graphic.DrawTimer(board, 276, 4, LcfgPartyInfo->Timer2Frames);
+  if (DataBaseSystem().ShowFrame == 1) graphic.DrawFrame(board);
+}

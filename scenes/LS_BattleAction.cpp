@@ -1,0 +1,649 @@
+// Carrying out a battler's chosen action: the state turn at each action start, the basic actions,
+// normal attacks, skills with their reflection, items and medicine, transformation,
+// self-destruction, escape, and the enemies' words in the battle message window. Actors strike
+// and cast from their battle sprite, which calls back here; enemies act at once.
+#include <algorithm>
+#include <cmath>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Item.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "media/HelperUtils.h"
+#include "media/PlayLog.h"
+#include "media/Random.h"
+#include "media/RuntimeData.h"
+#include "resources/ResourceStrings.h"
+#include "scenes/LS_Battle.h"
+
+namespace {
+
+// Resource texts of enemies' basic actions.
+enum : int32_t {
+  kTextDoubleAttack = 65248,
+  kTextDefend = 65249,
+  kTextObserve = 65250,
+  kTextCharge = 65251,
+  kTextSelfDestruct = 65252,
+  kTextEscape = 65253,
+};
+
+const TLcfSkillItem* SkillOf(int32_t id) {
+  return LcfSkill ? LcfSkill->FindItem(id) : nullptr;
+}
+
+const TLcfItemItem* ItemOf(int32_t id) {
+  return LcfItem ? LcfItem->FindItem(id) : nullptr;
+}
+
+int32_t TroopSize() {
+  return LcfgMonster ? LcfgMonster->Count() : 0;
+}
+
+int32_t PartySize() {
+  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+}
+
+TLcfgUnitItem* Member(int32_t index) {
+  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(index) : nullptr;
+}
+
+const char* KindName(const TLcfgUnitActItem& a) {
+  static const char* const kBasic[] = {"attack",  "double-attack", "defend",
+                                       "observe", "charge",        "self-destruct",
+                                       "escape",  "nothing",       "row"};
+  switch (a.Kind) {
+    case kActBasic:
+      return a.BasicAction < 9 ? kBasic[a.BasicAction] : "basic";
+    case kActSkill:
+      return "skill";
+    case kActTransform:
+      return "transform";
+    case kActItem:
+      return "item";
+    case kActAutomatic:
+      return "auto";
+    default:
+      return "none";
+  }
+}
+
+bool IsTargetOfSkill(const TLcfSkillItem& skill) {
+  return skill.SkillType != kSkillTeleport && skill.SkillType != kSkillEscape &&
+         skill.SkillType != kSkillSwitch;
+}
+
+}  // namespace
+
+void TLcfBattleScene::LogAction(TLcfgUnitItem& battler, const char* kind) {
+  if (!PlayLogOpen()) return;
+  std::string target;
+  switch (battler.Action.TargetKind) {
+    case kTargetActor:
+      target = "actor" + std::to_string(battler.Action.TargetIndex);
+      break;
+    case kTargetAllActors:
+      target = "actors";
+      break;
+    case kTargetEnemy:
+      target = "enemy" + std::to_string(battler.Action.TargetIndex);
+      break;
+    case kTargetAllEnemies:
+      target = "enemies";
+      break;
+    default:
+      target = "none";
+      break;
+  }
+  PlayLog("action " + UnitName(battler) + " " + kind + " target=" + target);
+}
+
+// ---- Start of an action ----
+
+bool TLcfBattleScene::PerformAction(TLcfgUnitItem& battler) {
+  if (AnyAnimationRuns() || (Acting && Acting->IsEnemy() && Acting != &battler)) return false;
+  if (battler.IsActor()) {
+    if (PartyIndexOf(battler) < 0 || battler.IsIncapacitated()) return true;
+    if (IsAnyActorActing()) return false;
+  }
+  if (battler.IsEnemy() && FirstStrike) return true;
+  TLcfgUnitActItem& a = battler.Action;
+  if (a.Kind == kActSkill && !battler.CanUseSkill(a.SkillID)) return true;
+  if (a.Kind == kActItem && !LcfgPartyInfo->HasItem(a.ItemID)) return true;
+  if (a.TargetKind == kTargetActor && a.TargetIndex >= PartySize()) return true;
+  if (battler.IsEnemy() && a.Kind == kActSkill && a.TargetKind == kTargetEnemy) {
+    TLcfgMonsterItem* ally = LcfgMonster->ItemAt(a.TargetIndex);
+    const TLcfSkillItem* skill = SkillOf(a.SkillID);
+    if (!ally || !skill || !ally->IsSkillEffective(*skill)) return true;
+  }
+  const bool automatic =
+      battler.IsActor() && static_cast<TLcfgPlayerItem&>(battler).Sprite.Automatic;
+  if (a.Kind == kActAutomatic || automatic || battler.IsBerserk() || battler.IsConfused())
+    battler.ChooseAction();
+  if (battler.IsEnemy()) battler.SetFlash(31, 31, 31, 10, 10);
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgUnitItem* m = Member(i); m && m != &battler) ProcessStateTurn(*m);
+  for (int32_t i = 0; i < TroopSize(); ++i)
+    if (TLcfgUnitItem* e = LcfgMonster->ItemAt(i); e->Present && e != &battler)
+      ProcessStateTurn(*e);
+  ProcessStateTurn(battler);
+  Acting = &battler;
+  EffectMarked = false;
+  RunAction(battler);
+  FirstStrike = false;
+  if (a.SwitchOnID > 0) LcfgSystem->SetSwitch(a.SwitchOnID, 1);
+  if (a.SwitchOffID > 0) LcfgSystem->SetSwitch(a.SwitchOffID, 0);
+  if (battler.IsEnemy()) Acting = nullptr;
+  return true;
+}
+
+void TLcfBattleScene::ProcessStateTurn(TLcfgUnitItem& battler) {
+  for (size_t i = 0; i < battler.StateCounters.size(); ++i) {
+    const int32_t id = static_cast<int32_t>(i + 1);
+    const int32_t counter = battler.StateCounters[i];
+    if (counter <= 0) continue;
+    const TLcfStatusItem* state = TLcfgUnitItem::FindState(id);
+    if (!state) continue;
+    if (counter > state->MinDuration && RandomInt(100) < state->ReleaseChance) {
+      battler.RemoveState(id);
+      continue;
+    }
+    battler.SetStateCount(id, int64_t{counter} + 1);
+    const int64_t hp = state->BattleHP + int64_t{battler.GetMaxHP()} * state->BattleHPPercent / 100;
+    if (hp != 0) {
+      if (state->HPEffectMode == 0) battler.DamageHPNonLethal(hp);
+      if (state->HPEffectMode == 1) battler.RecoverHP(hp);
+    }
+    const int64_t sp = state->BattleSP + int64_t{battler.GetMaxSP()} * state->BattleSPPercent / 100;
+    if (sp != 0) {
+      if (state->SPEffectMode == 0) battler.DamageSP(sp);
+      if (state->SPEffectMode == 1) battler.RecoverSP(sp);
+    }
+  }
+}
+
+bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& battler) {
+  TLcfgUnitActItem& a = battler.Action;
+  auto firstLiving = [](bool party) {
+    const int32_t n = party ? PartySize() : TroopSize();
+    for (int32_t i = 0; i < n; ++i) {
+      TLcfgUnitItem* u = party ? Member(i) : LcfgMonster->ItemAt(i);
+      if (u && u->IsAlive()) return i;
+    }
+    return -1;
+  };
+  if (a.TargetKind == kTargetActor || a.TargetKind == kTargetEnemy) {
+    const bool party = a.TargetKind == kTargetActor;
+    TLcfgUnitItem* target = party ? Member(a.TargetIndex) : LcfgMonster->ItemAt(a.TargetIndex);
+    if (target && target->IsAlive()) return true;
+    const int32_t next = firstLiving(party);
+    if (next < 0) return false;
+    a.TargetIndex = next;
+  }
+  return true;
+}
+
+std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(TLcfgUnitItem& user, uint8_t targetKind) {
+  std::vector<TLcfgUnitItem*> out;
+  switch (targetKind) {
+    case kTargetActor:
+      if (TLcfgUnitItem* m = Member(user.Action.TargetIndex)) out.push_back(m);
+      break;
+    case kTargetAllActors:
+      for (int32_t i = 0; i < PartySize(); ++i)
+        if (TLcfgUnitItem* m = Member(i)) out.push_back(m);
+      break;
+    case kTargetEnemy:
+      if (TLcfgUnitItem* e = LcfgMonster->ItemAt(user.Action.TargetIndex)) out.push_back(e);
+      break;
+    case kTargetAllEnemies:
+      for (int32_t i = 0; i < TroopSize(); ++i)
+        if (LcfgMonster->ItemAt(i)->Present) out.push_back(LcfgMonster->ItemAt(i));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+void TLcfBattleScene::WaitForAnimations() {
+  while (AnyAnimationRuns()) BattleFrame();
+}
+
+void TLcfBattleScene::RunAction(TLcfgUnitItem& battler) {
+  TLcfgUnitActItem& a = battler.Action;
+  LogAction(battler, KindName(a));
+  switch (a.Kind) {
+    case kActBasic:
+      BasicAction(battler);
+      break;
+    case kActSkill:
+      UseSkill(battler);
+      break;
+    case kActTransform:
+      MarkEffect();
+      if (battler.IsEnemy()) static_cast<TLcfgMonsterItem&>(battler).Transform(a.TransformID);
+      break;
+    case kActItem:
+      UseItem(battler);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Basic actions ----
+
+void TLcfBattleScene::ShowEnemyText(TLcfgUnitItem& battler, int32_t resourceId) {
+  if (!battler.IsEnemy()) return;
+  MessageWindow.Clear();
+  MessageWindow.SetLine(0, battler.GetName() + " " +
+                               ConvertCodePage(LoadResString(resourceId), "UTF-8", GameCodePage()));
+  WaitFrames(10, 30);
+  MessageWindow.Release();
+}
+
+void TLcfBattleScene::ClearMessageLines() {
+  for (int i = MessageLine; i < TLcfBattleMessageWindow::kLines; ++i) MessageWindow.SetLine(i, "");
+}
+
+void TLcfBattleScene::BasicAction(TLcfgUnitItem& battler) {
+  TLcfgPlayerItem* actor = battler.IsActor() ? static_cast<TLcfgPlayerItem*>(&battler) : nullptr;
+  auto pose = [actor](int32_t state) {
+    if (!actor) return;
+    actor->Sprite.State = state;
+    actor->Sprite.Timer = 0;
+    actor->Sprite.PoseFrame = 0;
+  };
+  switch (battler.Action.BasicAction) {
+    case kBasicAttack:
+      NormalAttack(battler);
+      break;
+    case kBasicDoubleAttack:
+      ShowEnemyText(battler, kTextDoubleAttack);
+      NormalAttack(battler);
+      break;
+    case kBasicDefend:
+      pose(kSpriteDefend);
+      ShowEnemyText(battler, kTextDefend);
+      break;
+    case kBasicObserve:
+      ShowEnemyText(battler, kTextObserve);
+      break;
+    case kBasicCharge:
+      ShowEnemyText(battler, kTextCharge);
+      battler.Charged = true;
+      break;
+    case kBasicSelfDestruct:
+      ShowEnemyText(battler, kTextSelfDestruct);
+      if (battler.IsEnemy()) SelfDestruct(static_cast<TLcfgMonsterItem&>(battler));
+      break;
+    case kBasicEscape:
+      ShowEnemyText(battler, kTextEscape);
+      if (battler.IsEnemy() && BattleCondition == 3) {
+        battler.Action.BasicAction = kBasicNothing;
+        break;
+      }
+      EscapeUnit(battler);
+      break;
+    case kBasicNothing:
+      pose(17);
+      break;
+    case kBasicChangeRow:
+      pose(11);
+      battler.Row = battler.Row == 0 ? 1 : 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void TLcfBattleScene::NormalAttack(TLcfgUnitItem& battler) {
+  if (!CheckTarget(battler)) return;
+  if (battler.IsActor()) {
+    static_cast<TLcfgPlayerItem&>(battler).BeginAttack();
+    return;
+  }
+  const uint8_t kind = battler.Action.TargetKind;
+  LcfgMonster->ShowBattleAnimation(0, battler.GetMirror(false) != 0,
+                                   kind == kTargetAllActors ? -1 : battler.Action.TargetIndex);
+  for (TLcfgUnitItem* target : TargetsOf(battler, kind)) AttackTarget(battler, *target);
+}
+
+void TLcfBattleScene::AttackTarget(TLcfgUnitItem& attacker, TLcfgUnitItem& target) {
+  if (!target.IsAlive()) return;
+  auto strike = [&] {
+    const int32_t before = target.HP;
+    const TLcfItemItem* weapon =
+        attacker.IsActor() ? static_cast<TLcfgPlayerItem&>(attacker).CurrentWeapon() : nullptr;
+    const bool hit = Rules.ResolveAttack(attacker, target, weapon, attacker.IsActor());
+    if (PlayLogOpen())
+      PlayLog("damage " + UnitName(target) + " " +
+              (hit ? std::to_string(before - target.HP) : std::string("miss")));
+  };
+  strike();
+  const bool twice = attacker.IsEnemy() && (attacker.HasDoubleAttackWeapon() ||
+                                            attacker.Action.IsBasic(kBasicDoubleAttack));
+  if (twice && target.IsAlive() && attacker.Action.Kind != kActNone) {
+    WaitForAnimations();
+    LcfgMonster->ShowBattleAnimation(
+        0, attacker.GetMirror(false) != 0,
+        attacker.Action.TargetKind == kTargetAllActors ? -1 : attacker.Action.TargetIndex);
+    strike();
+  }
+}
+
+void TLcfBattleScene::StrikeTarget(TLcfgPlayerItem& actor, TLcfgUnitItem& target) {
+  if (!target.IsAlive()) return;
+  const int32_t before = target.HP;
+  const bool hit = Rules.ResolveAttack(actor, target, actor.CurrentWeapon(), true);
+  if (PlayLogOpen())
+    PlayLog("damage " + UnitName(target) + " " +
+            (hit ? std::to_string(before - target.HP) : std::string("miss")));
+}
+
+void TLcfBattleScene::SelfDestruct(TLcfgMonsterItem& enemy) {
+  enemy.Present = false;
+  LcfgSystem->PlaySound(LcfgSystem->GetEnemyDeathSound());
+  enemy.StartVanish();
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgUnitItem* member = Member(i);
+    if (!member || !member->IsAlive()) continue;
+    int64_t d = std::max<int64_t>(0, enemy.GetAttack() - member->GetDefense() / 2);
+    const int64_t h = std::max<int64_t>(1, d * 4 / 10);
+    d = d + RandomInt(static_cast<int32_t>(h + 1)) - h / 2;
+    const int32_t before = member->HP;
+    Rules.DamageUnit(*member, d, 100, 128, 10);
+    if (PlayLogOpen())
+      PlayLog("damage " + UnitName(*member) + " " + std::to_string(before - member->HP));
+  }
+}
+
+void TLcfBattleScene::EscapeUnit(TLcfgUnitItem& unit) {
+  if (unit.IsEnemy()) {
+    LcfgSystem->PlaySound(LcfgSystem->GetEscapeSound());
+    unit.Present = false;
+    static_cast<TLcfgMonsterItem&>(unit).StartDeathFade();
+    return;
+  }
+  if (!TryEscape()) {
+    unit.Action.Kind = kActBasic;
+    unit.Action.BasicAction = kBasicNothing;
+    auto& sprite = static_cast<TLcfgPlayerItem&>(unit).Sprite;
+    sprite.State = kSpriteSettle;
+    sprite.Timer = 0;
+  }
+}
+
+// ---- Skills ----
+
+void TLcfBattleScene::UseSkill(TLcfgUnitItem& battler) {
+  const TLcfSkillItem* skill = SkillOf(battler.Action.SkillID);
+  if (!skill) return;
+  if (battler.IsActor()) static_cast<TLcfgPlayerItem&>(battler).BeginSkill();
+  MessageWindow.Clear();
+  MessageWindow.SetLine(0, battler.GetName() + " " + skill->Name);
+  WaitFrames(20, 30);
+  MessageWindow.Release();
+  if (battler.IsActor()) return;
+  if (battler.Action.Kind != kActItem) {
+    battler.SP = std::max(0, battler.SP - battler.GetSkillCost(*skill));
+  }
+  PerformSkill(battler);
+}
+
+void TLcfBattleScene::PerformSkill(TLcfgUnitItem& user) {
+  const TLcfSkillItem* skill = SkillOf(user.Action.SkillID);
+  if (!skill) return;
+  const uint8_t kind = user.Action.TargetKind;
+  if (IsTargetOfSkill(*skill)) {
+    const bool alliesWithDeath = skill->Scope >= kScopeSelf && skill->HasStatus(kDeathState);
+    if (!alliesWithDeath && !CheckTarget(user)) return;
+    const int32_t animation = skill->BattleAnimation;
+    const bool mirrored = user.GetMirror(false) != 0;
+    if (kind == kTargetActor)
+      LcfgPlayer->ShowBattleAnimation(animation, mirrored, user.Action.TargetIndex);
+    else if (kind == kTargetAllActors)
+      LcfgPlayer->ShowBattleAnimation(animation, mirrored, -1);
+    else if (kind == kTargetEnemy)
+      LcfgMonster->ShowBattleAnimation(animation, mirrored, user.Action.TargetIndex);
+    else
+      LcfgMonster->ShowBattleAnimation(animation, mirrored, TLcfgMonster::kAllEnemies);
+    WaitForAnimations();
+    std::vector<TLcfgUnitItem*> targets = TargetsOf(user, kind);
+    // An enemy's skill on actors who reflect comes back on the enemy itself, or on the troop.
+    bool reflected = false;
+    if (user.IsEnemy() && (kind == kTargetActor || kind == kTargetAllActors))
+      for (TLcfgUnitItem* t : targets)
+        if (t->HasReflectState()) reflected = true;
+    if (reflected) {
+      if (kind == kTargetActor) {
+        LcfgMonster->ShowBattleAnimation(animation, mirrored, user.ID - 1);
+        targets = {&user};
+      } else {
+        LcfgMonster->ShowBattleAnimation(animation, mirrored, TLcfgMonster::kAllEnemies);
+        targets = TargetsOf(user, kTargetAllEnemies);
+      }
+      WaitForAnimations();
+    }
+    for (TLcfgUnitItem* t : targets) ApplySkillToTarget(user, *t, *skill);
+  }
+  if (skill->SkillType == kSkillSwitch) {
+    LcfgSystem->PlaySound(skill->Sound);
+    LcfgSystem->SetSwitch(skill->SwitchID, 1);
+    MessageWindow.Release();
+    RunBattleEvents(&user, 2);
+  }
+}
+
+void TLcfBattleScene::StartSkillAnimation(TLcfgPlayerItem& actor) {
+  const TLcfSkillItem* skill = SkillOf(actor.Action.SkillID);
+  if (!skill || !IsTargetOfSkill(*skill)) return;
+  const bool mirrored = actor.GetMirror(false) != 0;
+  switch (actor.Action.TargetKind) {
+    case kTargetActor:
+      LcfgPlayer->ShowBattleAnimation(skill->BattleAnimation, mirrored, actor.Action.TargetIndex);
+      break;
+    case kTargetAllActors:
+      LcfgPlayer->ShowBattleAnimation(skill->BattleAnimation, mirrored, -1);
+      break;
+    case kTargetEnemy:
+      LcfgMonster->ShowBattleAnimation(skill->BattleAnimation, mirrored, actor.Action.TargetIndex);
+      break;
+    case kTargetAllEnemies:
+      LcfgMonster->ShowBattleAnimation(skill->BattleAnimation, mirrored, TLcfgMonster::kAllEnemies);
+      break;
+    default:
+      LcfgPlayer->ShowBattleAnimation(skill->BattleAnimation, mirrored, -1);
+      break;
+  }
+}
+
+bool TLcfBattleScene::ReflectSkill(TLcfgPlayerItem& actor) {
+  if (ReflectedKind != kTargetNone) return AnyAnimationRuns();
+  const TLcfSkillItem* skill = SkillOf(actor.Action.SkillID);
+  const uint8_t kind = actor.Action.TargetKind;
+  if (!skill || (kind != kTargetEnemy && kind != kTargetAllEnemies)) return false;
+  bool reflect = false;
+  for (TLcfgUnitItem* t : TargetsOf(actor, kind))
+    if (t->IsAlive() && t->HasReflectState()) reflect = true;
+  if (!reflect) return false;
+  const bool mirrored = actor.GetMirror(false) != 0;
+  if (kind == kTargetEnemy) {
+    ReflectedKind = kTargetActor;
+    LcfgPlayer->ShowBattleAnimation(skill->BattleAnimation, mirrored, PartyIndexOf(actor));
+  } else {
+    ReflectedKind = kTargetAllActors;
+    LcfgPlayer->ShowBattleAnimation(skill->BattleAnimation, mirrored, -1);
+  }
+  return true;
+}
+
+void TLcfBattleScene::ApplySkillEffects(TLcfgPlayerItem& actor) {
+  const TLcfSkillItem* skill = SkillOf(actor.Action.SkillID);
+  if (!skill) return;
+  std::vector<TLcfgUnitItem*> targets;
+  if (ReflectedKind == kTargetActor)
+    targets = {&actor};
+  else if (ReflectedKind != kTargetNone)
+    targets = TargetsOf(actor, ReflectedKind);
+  else if (IsTargetOfSkill(*skill))
+    targets = TargetsOf(actor, actor.Action.TargetKind);
+  ReflectedKind = kTargetNone;
+  for (TLcfgUnitItem* t : targets) ApplySkillToTarget(actor, *t, *skill);
+  if (skill->SkillType == kSkillSwitch) {
+    LcfgSystem->PlaySound(skill->Sound);
+    LcfgSystem->SetSwitch(skill->SwitchID, 1);
+    MessageWindow.Release();
+  }
+}
+
+void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& target,
+                                         const TLcfSkillItem& skill) {
+  if (!target.Present) return;
+  const int32_t before = target.HP;
+  const bool wasDead = target.HP <= 0;
+  const int64_t d = user.CalcSkillDamage(skill.ID, target);
+  int32_t p = skill.HitRate;
+  const bool atEnemies = skill.Scope == kScopeEnemy || skill.Scope == kScopeAllEnemies;
+  if (skill.HitKind == 3 && atEnemies) {
+    double q = 100 - static_cast<double>(p) * user.GetStateHitRate() / 100;
+    if (!user.HasIgnoreEvasionWeapon()) {
+      const double ratio =
+          static_cast<double>(target.GetAgility()) / std::max(1, user.GetAgility());
+      q = q * ((ratio - 1) * 0.5 + 1);
+      if (target.HasEvasionArmor()) q += 25;
+    }
+    if (!target.CanAct()) q = 0;
+    p = 100 - static_cast<int32_t>(std::lround(q));
+  }
+  bool effect = false;
+  if (!atEnemies) {
+    if (target.HP <= 0 && !skill.HasStatus(kDeathState)) return;
+    if (skill.AffectHP) effect |= Rules.HealUnit(target, d, p);
+    const uint8_t raise[] = {skill.AffectSP, skill.AffectAttack, skill.AffectDefense,
+                             skill.AffectSpirit, skill.AffectAgility};
+    for (int32_t k = 1; k <= 5; ++k)
+      if (raise[k - 1]) effect |= Rules.RaiseParameter(target, k, p, d);
+    if (skill.AffectAttribRank)
+      for (int32_t a = 1; a <= skill.AttribSetCount; ++a)
+        if (skill.HasAttrib(a)) effect |= Rules.RaiseAttributeRank(target, a, p);
+  } else {
+    if (target.HP <= 0) return;
+    if (skill.AffectHP && skill.Absorb)
+      effect |= Rules.AbsorbHP(user, target, p, d);
+    else if (skill.AffectHP)
+      effect |= Rules.DamageUnit(target, d, p, 128, skill.PhysicalRate);
+    if (skill.AffectSP && skill.Absorb)
+      effect |= Rules.AbsorbSP(user, target, p, d);
+    else if (skill.AffectSP)
+      effect |= Rules.LowerParameter(target, 1, p, d);
+    if (target.HP > 0 && (effect || (!skill.AffectHP && !skill.AffectSP))) {
+      const uint8_t lower[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit,
+                               skill.AffectAgility};
+      for (int32_t k = 2; k <= 5; ++k)
+        if (lower[k - 2]) effect |= Rules.LowerParameter(target, k, p, d);
+      if (skill.AffectAttribRank)
+        for (int32_t a = 1; a <= skill.AttribSetCount; ++a)
+          if (skill.HasAttrib(a)) effect |= Rules.LowerAttributeRank(target, a, p);
+    }
+  }
+  if (target.HP > 0 || !atEnemies) {
+    const bool cure = atEnemies == (skill.ReverseStateEffect != 0);
+    for (int32_t s = 1; s <= skill.StatusSetCount; ++s) {
+      if (!skill.HasStatus(s)) continue;
+      if (cure) {
+        effect |= Rules.CureState(target, s, p);
+      } else {
+        effect |= Rules.InflictState(target, s, p);
+      }
+    }
+    if (cure && wasDead && target.HP > 0) {
+      // Revived: d HP for an HP skill, else d percent of the maximum.
+      const int64_t hp = skill.AffectHP ? d : int64_t{target.GetMaxHP()} * d / 100;
+      target.HP = static_cast<int32_t>(std::clamp<int64_t>(hp, 1, target.GetMaxHP()));
+    }
+  }
+  if (!effect) {
+    target.ShowPopupText(VocabularyTerm(&TLcfVocabulary::Miss));
+    if (skill.HitKind == 3) LcfgSystem->PlaySound(LcfgSystem->GetEvasionSound());
+  }
+  if (PlayLogOpen())
+    PlayLog("damage " + UnitName(target) + " " +
+            (effect ? std::to_string(before - target.HP) : std::string("miss")));
+}
+
+int32_t TLcfBattleScene::ComboFactor(TLcfgPlayerItem&) {
+  return 1;
+}
+
+// ---- Items ----
+
+void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
+  const TLcfItemItem* item = ItemOf(battler.Action.ItemID);
+  if (!item) return;
+  if (battler.IsActor()) {
+    auto& sprite = static_cast<TLcfgPlayerItem&>(battler).Sprite;
+    sprite.State = 6;
+    sprite.Timer = 0;
+    sprite.PoseFrame = 0;
+  }
+  LcfgPartyInfo->ConsumeItemUse(item->ID);
+  const bool skillDisplay = item->UseAsSkill != 0;
+  if (!(item->ItemType == kItemSkillItem && skillDisplay)) {
+    MessageWindow.Clear();
+    MessageWindow.SetLine(0, battler.GetName() + " " + item->Name);
+    WaitFrames(10, 40);
+    MessageWindow.Release();
+  }
+  if ((item->ItemType >= kItemWeapon && item->ItemType <= kItemAccessory) ||
+      item->ItemType == kItemSkillItem) {
+    battler.Action.SkillID = item->SkillID;
+    if (skillDisplay) UseSkill(battler);
+    if (!skillDisplay || battler.IsActor()) PerformSkill(battler);
+  } else if (item->ItemType == kItemMedicine) {
+    LcfgSystem->PlaySound(LcfgSystem->GetItemUseSound());
+    if (battler.Action.TargetKind == kTargetAllActors) {
+      for (int32_t i = 0; i < PartySize(); ++i)
+        if (TLcfgUnitItem* m = Member(i)) UseMedicine(battler, *m);
+    } else if (TLcfgUnitItem* m = Member(battler.Action.TargetIndex)) {
+      UseMedicine(battler, *m);
+    }
+  } else if (item->ItemType == kItemSwitch) {
+    LcfgSystem->PlaySound(LcfgSystem->GetItemUseSound());
+    LcfgSystem->SetSwitch(item->SwitchID, 1);
+    GameSeams.Message->Close();
+    RunBattleEvents(&battler, 2);
+  }
+}
+
+void TLcfBattleScene::UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target) {
+  MarkEffect();
+  const TLcfItemItem* item = ItemOf(user.Action.ItemID);
+  if (!item) return;
+  if (target.HP > 0 && item->DeadOnly) return;
+  if (LcfSystem && LcfSystem->EquipRestrictByClass == 0 &&
+      (!item->CanActorUse(target.ID) || !item->CanClassUse(target.GetJobID())))
+    return;
+  const bool wasDead = target.HP <= 0;
+  const int32_t before = target.HP;
+  const int64_t hp = int64_t{target.GetMaxHP()} * item->RecoverHPPercent / 100 + item->RecoverHP;
+  if (item->RecoverHPPercent > 0 || item->RecoverHP > 0) Rules.HealUnit(target, hp, 100);
+  const int64_t sp = int64_t{target.GetMaxSP()} * item->RecoverSPPercent / 100 + item->RecoverSP;
+  if (item->RecoverSPPercent > 0 || item->RecoverSP > 0) Rules.RaiseParameter(target, 1, 100, sp);
+  for (int32_t s = 1; s <= item->StatusSetCount; ++s)
+    if (item->HasStatus(s)) Rules.CureState(target, s, 100);
+  if (wasDead && target.HP > 0)
+    target.HP = static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(0, hp - 1) + 1, target.GetMaxHP()));
+  if (PlayLogOpen())
+    PlayLog("damage " + UnitName(target) + " " + std::to_string(before - target.HP));
+}
+
+void TLcfBattleScene::CheckActionTarget(TLcfgPlayerItem& actor) {
+  CheckTarget(actor);
+}
