@@ -48,7 +48,7 @@ class DemoGame : public testing::Test {
     ASSERT_EQ(gen.Status, 0);
     db_ = new TJson(Dump("Kestrel.ldb"));
     tree_ = new TJson(Dump("Kestrel.lmt"));
-    maps_ = new std::vector<TJson>{Dump("Map0001.Imu"), Dump("Map0002.Imu")};
+    maps_ = new std::vector<TJson>{Dump("Map0001.Imu"), Dump("Map0002.Imu"), Dump("Map0003.Imu")};
   }
   static void TearDownTestSuite() {
     if (root_) fs::remove_all(*root_);
@@ -159,13 +159,13 @@ TEST_F(DemoGame, SystemRecordAndVocabularyAreFilledIn) {
     EXPECT_FALSE(voc[term].get<std::string>().empty()) << term;
 }
 
-TEST_F(DemoGame, MapTreeHasTwoMapsAndAStartPosition) {
+TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
   const TJson& tree = *tree_;
   EXPECT_EQ(tree["header"], "LcfMapTree");
   std::set<int> ids;
   for (const TJson& e : tree["Items"]) ids.insert(e["ID"].get<int>());
-  EXPECT_TRUE(ids.count(1) && ids.count(2));
-  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2}));
+  EXPECT_TRUE(ids.count(1) && ids.count(2) && ids.count(3));
+  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2, 3}));
   const TJson& start = tree["StartPosition"];
   EXPECT_EQ(start["Chunk1"], 1);
   EXPECT_EQ(tree["Items"][1]["Encounters"].size(), 2u);
@@ -183,6 +183,20 @@ TEST_F(DemoGame, MapTreeHasTwoMapsAndAStartPosition) {
                             : lower - 4982;
   EXPECT_EQ(chips["LowerFlags"][static_cast<size_t>(chip)], 15);
   EXPECT_EQ(chips["UpperFlags"][static_cast<size_t>(upper - 10000)].get<int>() & 15, 15);
+}
+
+// The ship waits on the harbour's water, where the terrain lets it sail, in a picture that exists.
+TEST_F(DemoGame, TheShipStartsOnWaterItMaySailOn) {
+  const TJson& start = (*tree_)["StartPosition"];
+  ASSERT_EQ(start["Chunk21"], 3);
+  const TJson& map = (*maps_)[2];
+  int x = start["Chunk22"], y = start["Chunk23"], w = map["Width"];
+  int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
+  ASSERT_LT(lower, 3000);
+  int terrain = (*db_)["LcfChipSet"][0]["Terrains"][static_cast<size_t>(lower / 1000)];
+  EXPECT_EQ((*db_)["LcfGround"][static_cast<size_t>(terrain - 1)]["ShipPass"], 1);
+  const TJson& system = (*db_)["LcfSystem"];
+  EXPECT_FALSE(Asset("CharSet", system["ShipGraphic"].get<std::string>()).empty());
 }
 
 // Every scene has an event that leads to it: talk with a choice, a chest, a shop, an inn, a
@@ -218,13 +232,13 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
   std::set<int> targets;
   for (const std::vector<int>& t : teleports) {
     ASSERT_GE(t.size(), 3u);
-    ASSERT_TRUE(t[0] == 1 || t[0] == 2);
+    ASSERT_TRUE(t[0] >= 1 && t[0] <= 3);
     const TJson& map = (*maps_)[static_cast<size_t>(t[0] - 1)];
     EXPECT_LT(t[1], map["Width"].get<int>());
     EXPECT_LT(t[2], map["Height"].get<int>());
     targets.insert(t[0]);
   }
-  EXPECT_EQ(targets, (std::set<int>{1, 2}));
+  EXPECT_EQ(targets, (std::set<int>{1, 2, 3}));
 }
 
 // The maps use only tiles the chip set draws, and the tile set gives each a terrain.

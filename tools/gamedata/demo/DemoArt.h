@@ -14,6 +14,7 @@ TCanvas DrawChipSet();
 TCanvas DrawHeroCharSet();      // 0 Alex, 1 Bryn
 TCanvas DrawVillagerCharSet();  // 0 elder, 1 girl, 2 guard, 3 shopkeeper, 4 innkeeper, 5 boy
 TCanvas DrawMonsterCharSet();   // 0 slime, 1 bat
+TCanvas DrawVehicleCharSet();   // 0 boat, 1 ship
 
 // "FaceSet": 192x192, sixteen 48x48 faces; the faces follow the order of kFace* below.
 enum : int {

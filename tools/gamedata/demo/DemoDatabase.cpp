@@ -501,6 +501,12 @@ void System() {
   SetMusic(s.VictoryMusic, "Victory");
   SetMusic(s.InnMusic, "Inn");
   SetMusic(s.GameOverMusic, "Inn", 70);
+  s.BoatGraphic = kVehicleSheet;
+  s.BoatIndex = 0;
+  s.ShipGraphic = kVehicleSheet;
+  s.ShipIndex = 1;
+  SetMusic(s.BoatMusic, "Village", 120);
+  SetMusic(s.ShipMusic, "Village", 120);
   SetSound(s.CursorSound, "Cursor");
   SetSound(s.DecisionSound, "Decision");
   SetSound(s.CancelSound, "Cancel");

@@ -25,6 +25,7 @@ void WriteDemoArt(const std::string& game, const std::string& package) {
   DrawHeroCharSet().Save(charSet + kHeroSheet + ".png");
   DrawVillagerCharSet().Save(charSet + kVillagerSheet + ".png");
   DrawMonsterCharSet().Save(charSet + kMonsterSheet + ".png");
+  DrawVehicleCharSet().Save(charSet + kVehicleSheet + ".png");
   DrawFaceSet().Save(Folder(game, "FaceSet") + kFaceSheet + ".png");
   std::string battlers = Folder(game, "BattleCharSet");
   DrawBattlerSheet(0).Save(battlers + "Alex.png");

@@ -1,9 +1,10 @@
 #pragma once
-// The bundled demo game: a small village with an inn and a shop, written through the project's
-// own writers together with its runtime package. Every picture, sound and song is made by code.
+// The bundled demo game: a small village with an inn and a shop, and a harbour with a ship, written
+// through the project's own writers together with its runtime package. Every picture, sound and
+// song is made by code.
 //
 // Layout of the folder it writes:
-//   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu, Map0002.Imu,
+//   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0003.Imu,
 //                 Kestrel.ini, and the game's own pictures (ChipSet, CharSet, FaceSet, Title,
 //                 GameOver, Backdrop, Monster, BattleCharSet)
 //   DIR/Package   the runtime package folder of stock assets the game shares: System, System2,
@@ -20,6 +21,7 @@ inline constexpr const char* kEmblemName = "Emblem";
 inline constexpr const char* kHeroSheet = "Heroes";
 inline constexpr const char* kVillagerSheet = "Villagers";
 inline constexpr const char* kMonsterSheet = "Monsters";
+inline constexpr const char* kVehicleSheet = "Vehicles";
 inline constexpr const char* kFaceSheet = "Faces";
 inline constexpr const char* kSkinName = "Blue";
 inline constexpr const char* kSystem2Name = "Gauges";
@@ -52,7 +54,7 @@ enum : int32_t {
   kSwitchInnChestOpened = 4
 };
 enum : int32_t { kCommonEventRest = 1 };
-enum : int32_t { kMapVillage = 1, kMapInn = 2 };
+enum : int32_t { kMapVillage = 1, kMapInn = 2, kMapHarbour = 3 };
 
 // Writes the database (Kestrel.ldb) into the game folder (a path ending with a separator).
 void WriteDemoDatabase(const std::string& gameFolder);

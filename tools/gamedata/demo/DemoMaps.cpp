@@ -4,6 +4,9 @@
 // choice, a call to a common event), a girl who wanders, a guard who offers to save, a boy who asks
 // for the hero's name, a chest, a slime to fight, a sign, and the door of the inn and shop.
 // Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, and the way out.
+// Map 3, the harbour, down the road west of the village: a ship at the end of a pier, an island
+// across the water whose keeper notes the harbour as a place to teleport and escape to, and the
+// road back.
 //
 // The ground of a map is drawn as text, one letter a tile; the automatic tile setter gives every
 // water and autotile cell the shape that fits its neighbours, as the editor would.
@@ -25,6 +28,9 @@ namespace {
 // --- event scripts ----------------------------------------------------------------------------
 
 // Facing after a teleport.
+// The start places of the map tree: the party's, then the three vehicles'.
+enum : int32_t { kVehicleShip = 2 };
+
 enum : int32_t { kFaceKeep = 0, kFaceDown = 1, kFaceLeft = 2, kFaceRight = 3, kFaceUp = 4 };
 
 class TScript {
@@ -216,6 +222,9 @@ constexpr int32_t kStartX = 11, kStartY = 8;
 constexpr int32_t kInnDoorX = 11, kInnDoorY = 6;
 constexpr int32_t kInnEntryX = 9, kInnEntryY = 12;
 constexpr int32_t kInnExitX = 9, kInnExitY = 13;
+constexpr int32_t kHarbourRoadX = 6, kHarbourRoadY = 9;
+constexpr int32_t kHarbourEntryX = 1, kHarbourEntryY = 4;
+constexpr int32_t kShipX = 10, kShipY = 7;
 
 void BuildVillage(TLcfMap& map) {
   map.Resize(kVillageW, kVillageH);
@@ -372,6 +381,15 @@ void BuildVillage(TLcfMap& map) {
     TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerSame);
     s.Into(p.Script);
   }
+  // The road west to the harbour.
+  {
+    TLcfEventItem& e = NewEvent(map, "Harbour road", kHarbourRoadX, kHarbourRoadY);
+    TScript s;
+    s.Line(kCmdTeleport, 0, "", {kMapHarbour, kHarbourEntryX, kHarbourEntryY, kFaceRight});
+    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
+    p.Trigger = kTriggerTouch;
+    s.Into(p.Script);
+  }
   // The well: dusk falls, the kestrel's emblem turns over it in the rain, then all clears.
   {
     TLcfEventItem& e = NewEvent(map, "Well", 17, 12);
@@ -494,6 +512,67 @@ void BuildInn(TLcfMap& map) {
   }
 }
 
+// --- the harbour ------------------------------------------------------------------------------
+
+void BuildHarbour(TLcfMap& map) {
+  map.Resize(20, 15);
+  DrawGround(map, {
+                      //        1
+                      // 23456789012345678 9
+                      "......ssWWWWWWWWWWWW",
+                      "......swWWWWWWWWWWWW",
+                      "......swWWWWWssWWWWW",
+                      "......swWWWWs...sWWW",
+                      "pppp..swWWWWs...sWWW",
+                      "...p..swWWWWWs.sWWWW",
+                      "...p..swWWWWWWWWWWWW",
+                      "...pppp###WWWWWWWWWW",
+                      "......swWWWWWWWWWWWW",
+                      "......swWWWWWWWWWWWW",
+                      ".....sswwWWWWWWWWWWW",
+                      ".....swwWWWWWWWWWWWW",
+                      "....sswWWWWWWWWWWWWW",
+                      "....swwWWWWWWWWWWWWW",
+                      "....swWWWWWWWWWWWWWW",
+                  });
+  DrawObjects(map, {
+                       "                    ",
+                       "T                   ",
+                       "  P                 ",
+                       "                    ",
+                       "                    ",
+                       "      P             ",
+                       "                    ",
+                       "                    ",
+                       "  T  k              ",
+                       "                    ",
+                       "   b                ",
+                       "                    ",
+                       "T                   ",
+                       "                    ",
+                       "  o                 ",
+                   });
+  // The island's keeper notes the harbour for teleports and as the place to escape to.
+  {
+    TLcfEventItem& e = NewEvent(map, "Island keeper", 14, 4);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceElder)
+        .Message(0, {"Few sail out this far! I will", "remember your harbour for you."})
+        .Line(kCmdSetTeleportTarget, 0, "", {0, kMapHarbour, kHarbourEntryX, kHarbourEntryY, 0, 0})
+        .Line(kCmdSetEscapeTarget, 0, "", {kMapHarbour, kHarbourEntryX, kHarbourEntryY, 0, 0})
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 0, kDirLeft).Script);
+  }
+  {
+    TLcfEventItem& e = NewEvent(map, "Road to the village", 0, kHarbourEntryY);
+    TScript s;
+    s.Line(kCmdTeleport, 0, "", {kMapVillage, kHarbourRoadX + 1, kHarbourRoadY, kFaceRight});
+    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
+    p.Trigger = kTriggerTouch;
+    s.Into(p.Script);
+  }
+}
+
 void WriteMapTree(const std::string& gameFolder) {
   TLcfMapTree tree;
   TLcfMapTreeItem& root = tree.GetOrCreateItem(0);
@@ -521,9 +600,19 @@ void WriteMapTree(const std::string& gameFolder) {
   inn.Chunk3 = 2;
   inn.MusicType = kMusicKeep;
 
-  tree.TreeOrder = {0, kMapVillage, kMapInn};
+  TLcfMapTreeItem& harbour = tree.GetOrCreateItem(kMapHarbour);
+  harbour.Name = "Harbour";
+  harbour.ParentID = 0;
+  harbour.Chunk3 = 1;
+  harbour.MusicType = kMusicPlay;
+  harbour.Music.Name = "Village";
+  harbour.EncounterSteps = 0;
+
+  tree.TreeOrder = {0, kMapVillage, kMapInn, kMapHarbour};
   tree.SelectedID = kMapVillage;
   tree.StartPosition.Starts[0] = {kMapVillage, kStartX, kStartY};
+  // The ship waits at the end of the harbour's pier.
+  tree.StartPosition.Starts[kVehicleShip] = {kMapHarbour, kShipX, kShipY};
   TWriter w;
   tree.SaveFileToStream(w);
   WriteWholeFile(gameFolder + TLcfMapTree::kFileName, w.Bytes());
@@ -539,6 +628,9 @@ void WriteDemoMaps(const std::string& gameFolder) {
   TLcfMap inn(kMapInn);
   BuildInn(inn);
   inn.SaveToFile(gameFolder + MapFileName(kMapInn));
+  TLcfMap harbour(kMapHarbour);
+  BuildHarbour(harbour);
+  harbour.SaveToFile(gameFolder + MapFileName(kMapHarbour));
 }
 
 }  // namespace demo

@@ -1,0 +1,84 @@
+// The demo's harbour in a headless run: the party takes the road to the harbour, boards the ship
+// at the pier, sails to the island, lands and talks to the keeper, who notes the harbour as a
+// teleport target and as the escape point. The state dump and the snapshots show each step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include "E2eSupport.h"
+#include "media/CirrelPng.h"
+
+namespace {
+
+using e2e::Events;
+using e2e::PlayDemo;
+using e2e::ReadFile;
+using e2e::TempDir;
+
+// How many pixels of the box [x0, x1) x [y0, y1) have the ship's sail colour (as near as the
+// board's colour depth keeps it).
+int SailPixels(const TBitmap& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = b.ScanLine(y) + 3 * x;
+      auto near = [](int v, int want) { return v >= want - 8 && v <= want + 8; };
+      n += near(p[2], 0xf4) && near(p[1], 0xf0) && near(p[0], 0xe0) ? 1 : 0;
+    }
+  return n;
+}
+
+TEST(Harbour, ThePartyBoardsTheShipSailsToTheIslandAndLands) {
+  TempDir Dir;
+  std::string Route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/harbour.play");
+  for (size_t At = Route.find("\nsnap "); At != std::string::npos;
+       At = Route.find("\nsnap ", At + 1))
+    Route.insert(At + 6, Dir.Path() + "/");
+  e2e::WriteFile(Dir / "harbour.play", Route);
+  CommandResult R = PlayDemo("--seed 1 --input " + (Dir / "harbour.play") + " --log " +
+                             (Dir / "run.log") + " --dump-state " + (Dir / "state.json"));
+  ASSERT_EQ(R.Status, 0) << R.Output;
+
+  const std::string Log = ReadFile(Dir / "run.log");
+  std::vector<std::string> E = Events(Log);
+  auto Has = [&](const std::string& Event) {
+    return std::find(E.begin(), E.end(), Event) != E.end();
+  };
+  EXPECT_TRUE(Has("transfer map=3 x=1 y=4")) << Log;
+  EXPECT_TRUE(Has("msg open Few sail out this far! I will")) << Log;
+
+  // The ship stays where the party left it, on the water by the island's shore; the party stands
+  // on the island, on foot.
+  const nlohmann::json State = nlohmann::json::parse(ReadFile(Dir / "state.json"));
+  const nlohmann::json& Ship = State["LcfgShip2"];
+  EXPECT_EQ(Ship["MapID"], 3);
+  EXPECT_EQ(Ship["X"], 11);
+  EXPECT_EQ(Ship["Y"], 4);
+  const nlohmann::json& Party = State["LcfgParty"];
+  EXPECT_EQ(Party["MapID"], 3);
+  EXPECT_EQ(Party["X"], 13);
+  EXPECT_EQ(Party["Y"], 4);
+  EXPECT_EQ(Party["Aboard"], 0);
+  EXPECT_EQ(Party["VehicleKind"], 0);
+  // The keeper noted the harbour's entry as the escape point and as a teleport target.
+  const nlohmann::json& Teleport = State["LcfgTeleport"];
+  ASSERT_EQ(Teleport.size(), 2u);
+  EXPECT_EQ(Teleport[0]["ID"], 0);
+  EXPECT_EQ(Teleport[0]["MapID"], 3);
+  EXPECT_EQ(Teleport[1]["ID"], 3);
+  EXPECT_EQ(Teleport[1]["X"], 1);
+  EXPECT_EQ(Teleport[1]["Y"], 4);
+
+  // The ship's sail at the pier's end, then three tiles further north under sail.
+  TBitmap Pier, Sailing;
+  LoadPngFile(Pier, Dir / "harbour-pier.png");
+  LoadPngFile(Sailing, Dir / "harbour-sailing.png");
+  EXPECT_GT(SailPixels(Pier, 156, 96, 180, 128), 20);
+  EXPECT_EQ(SailPixels(Pier, 156, 48, 180, 80), 0);
+  EXPECT_GT(SailPixels(Sailing, 156, 48, 180, 80), 20);
+  EXPECT_EQ(SailPixels(Sailing, 156, 96, 180, 128), 0);
+}
+
+}  // namespace
