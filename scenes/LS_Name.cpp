@@ -54,6 +54,15 @@ int CellY(int Row) {
   return 16 * Row + 8;
 }
 
+// The window's one item is its cursor, one cell of text wide; moving the cursor moves the margins.
+void SetupOneCell(TLcfWindow& Window, int LeftMargin) {
+  Window.LeftMargin = LeftMargin;
+  Window.TopMargin = 8;
+  Window.ItemWidth = 12;
+  Window.ItemHeight = 16;
+  Window.ItemCount = 1;
+}
+
 void PlaySystemSound(const TLcfSound& (TLcfgSystem::*Which)() const) {
   if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*Which)());
 }
@@ -86,11 +95,7 @@ const std::string& NameGridEntry(int Page, int Row, int Column) {
 
 void TLcfNameViewWindow::SetupView() {
   Setup(96, 40, 192, 32, false);
-  LeftMargin = 48;
-  TopMargin = 8;
-  ItemWidth = 12;
-  ItemHeight = 16;
-  ItemCount = 1;
+  SetupOneCell(*this, 48);
   Text.clear();
   // Shown but not active: the cursor stands still.
   SetCursorVisible(true);
@@ -116,11 +121,7 @@ void TLcfNameViewWindow::SetName(const std::string& Name) {
 
 void TLcfNameInputWindow::SetupInput() {
   Setup(32, 72, 256, 160, false);
-  LeftMargin = 8;
-  TopMargin = 8;
-  ItemWidth = 12;
-  ItemHeight = 16;
-  ItemCount = 1;
+  SetupOneCell(*this, 8);
   CursorColumn = 0;
   CursorRow = 0;
   Page = 0;

@@ -266,10 +266,7 @@ void TLcfShopScene::UpdateQuantity(bool Buying) {
   }
   if (ButtonPressed(ibDecision)) {
     PlaySystemSound(&TLcfgSystem::GetDecisionSound);
-    if (Buying)
-      Buy();
-    else
-      Sell();
+    Trade(Buying);
   } else if (ButtonPressed(ibCancel)) {
     PlaySystemSound(&TLcfgSystem::GetCancelSound);
     if (Buying)
@@ -279,37 +276,28 @@ void TLcfShopScene::UpdateQuantity(bool Buying) {
   }
 }
 
-void TLcfShopScene::Buy() {
+void TLcfShopScene::Trade(bool Buying) {
   const int32_t Id = NumberWindow.ItemId, Quantity = NumberWindow.Quantity;
-  LcfgPartyInfo->SubtractGold(int64_t{NumberWindow.UnitPrice} * Quantity);
-  LcfgPartyInfo->AddItems(Id, Quantity);
+  const int64_t Total = int64_t{NumberWindow.UnitPrice} * Quantity;
+  if (Buying) {
+    LcfgPartyInfo->SubtractGold(Total);
+    LcfgPartyInfo->AddItems(Id, Quantity);
+  } else {
+    LcfgPartyInfo->AddGold(Total);
+    LcfgPartyInfo->RemoveItems(Id, Quantity);
+  }
   if (PlayLogOpen())
-    PlayLog("shop buy item=" + std::to_string(Id) + " count=" + std::to_string(Quantity) +
-            " gold=" + std::to_string(PartyGold()));
-  ShowMessage(Term(&TLcfVocabularyShop::ShopTerm8), false);
+    PlayLog(std::string("shop ") + (Buying ? "buy" : "sell") + " item=" + std::to_string(Id) +
+            " count=" + std::to_string(Quantity) + " gold=" + std::to_string(PartyGold()));
+  ShowMessage(Term(Buying ? &TLcfVocabularyShop::ShopTerm8 : &TLcfVocabularyShop::ShopTerm11),
+              false);
   GoldWindow.Refresh();
   PossessionWindow.ShowItem(Id);
-  BuyWindow.Refresh();
+  if (Buying) BuyWindow.Refresh();
   SetResult(0);
   NumberWindow.ShowItem(0, 0, 1);
   PauseCounter = kPauseFrames;
-  State = kBought;
-}
-
-void TLcfShopScene::Sell() {
-  const int32_t Id = NumberWindow.ItemId, Quantity = NumberWindow.Quantity;
-  LcfgPartyInfo->AddGold(int64_t{NumberWindow.UnitPrice} * Quantity);
-  LcfgPartyInfo->RemoveItems(Id, Quantity);
-  if (PlayLogOpen())
-    PlayLog("shop sell item=" + std::to_string(Id) + " count=" + std::to_string(Quantity) +
-            " gold=" + std::to_string(PartyGold()));
-  ShowMessage(Term(&TLcfVocabularyShop::ShopTerm11), false);
-  GoldWindow.Refresh();
-  PossessionWindow.ShowItem(Id);
-  SetResult(0);
-  NumberWindow.ShowItem(0, 0, 1);
-  PauseCounter = kPauseFrames;
-  State = kSold;
+  State = Buying ? kBought : kSold;
 }
 
 void TLcfShopScene::Update() {

@@ -78,8 +78,8 @@ class TLcfShopScene : public TLcfScene {
   void UpdateBuyList();
   void UpdateQuantity(bool Buying);
   void UpdateSellList();
-  void Buy();
-  void Sell();
+  // The quantity window's amount bought or sold: gold, inventory, the message, the pause.
+  void Trade(bool Buying);
   void SetResult(uint8_t Value);
   int32_t QuantityItem() const;
 };

@@ -37,21 +37,8 @@ class NameSceneTest : public ::testing::Test {
     Scene.SetUp(1, Page, ShowCurrent);
     Frames(1);
   }
-  void Press(int Key, int Times = 1) {
-    for (int I = 0; I < Times; ++I) {
-      F.Devices.KeyDown(Key);
-      F.Input.Update();
-      Scene.Update();
-      F.Devices.KeyUp(Key);
-      F.Input.Update();
-    }
-  }
-  void Frames(int Count) {
-    for (int I = 0; I < Count; ++I) {
-      F.Input.Update();
-      Scene.Update();
-    }
-  }
+  void Press(int Key, int Times = 1) { F.Press(Scene, Key, Times); }
+  void Frames(int Count) { F.Frames(Scene, Count); }
   std::pair<int, int> Cell() const { return {Scene.Input.CursorRow, Scene.Input.CursorColumn}; }
   bool Logged(const std::string& Event) const {
     return std::find(Log.begin(), Log.end(), Event) != Log.end();

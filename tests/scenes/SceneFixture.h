@@ -63,6 +63,23 @@ struct SceneFixture {
     GameInput = nullptr;
   }
   TCirrelBoard& Board() { return *Draw.Board(); }
+  // A key pressed for the frame in which the scene updates, released before the next.
+  void Press(TLcfScene& Scene, int Key, int Times = 1) {
+    for (int I = 0; I < Times; ++I) {
+      Devices.KeyDown(Key);
+      Input.Update();
+      Scene.Update();
+      Devices.KeyUp(Key);
+      Input.Update();
+    }
+  }
+  // Frames of the scene without input.
+  void Frames(TLcfScene& Scene, int Count) {
+    for (int I = 0; I < Count; ++I) {
+      Input.Update();
+      Scene.Update();
+    }
+  }
 
   TLcfDataBase DataBase;
   TLcfgSaveData SaveData;

@@ -60,19 +60,8 @@ class ShopSceneTest : public ::testing::Test {
     Scene.SetUp(Kind, 0, std::move(Items), [this](uint8_t Value) { Results.push_back(Value); });
     Frames(1);
   }
-  void Press(int Key) {
-    F.Devices.KeyDown(Key);
-    F.Input.Update();
-    Scene.Update();
-    F.Devices.KeyUp(Key);
-    F.Input.Update();
-  }
-  void Frames(int Count) {
-    for (int I = 0; I < Count; ++I) {
-      F.Input.Update();
-      Scene.Update();
-    }
-  }
+  void Press(int Key, int Times = 1) { F.Press(Scene, Key, Times); }
+  void Frames(int Count) { F.Frames(Scene, Count); }
   bool Logged(const std::string& Event) const {
     return std::find(Log.begin(), Log.end(), Event) != Log.end();
   }
