@@ -184,7 +184,6 @@ void TLcfFieldScene::StartBattle(const TBattleRequest& Request) {
   LcfgSystem->SceneId = lsBattle;
   Battle = Request;
   if (Battle.Condition == 0) Battle.Condition = ConditionOfTerrain(Battle.TerrainID);
-  if (PlayLogOpen()) PlayLog("battle start troop=" + std::to_string(Battle.TroopID));
 }
 
 void TLcfFieldScene::StayAtInn() {

@@ -1,0 +1,315 @@
+// The battle scene on a headless display of its own: the escape chance at its extremes, one enemy
+// a frame entering the action queue, a defending actor taking half the damage, the troop's
+// animation flashing the enemy it plays on, victory with its rewards and level-up lines, defeat
+// into the game-over scene, and a troop page that runs on its turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "SkinFixture.h"
+#include "data/EventCommands.h"
+#include "data/LD_Battle.h"
+#include "data/LD_Item.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Status.h"
+#include "data/LD_Vocabulary.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
+#include "game/ScriptSeams.h"
+#include "media/PlayLog.h"
+#include "media/Random.h"
+#include "scenes/GR_System.h"
+#include "scenes/LS_Battle.h"
+
+namespace {
+
+// The message window as the battle sees it: texts queued and the lines of each page.
+class PageRecorder : public TMessageSeam {
+ public:
+  std::deque<std::string> Queued;
+  std::vector<std::string> Lines;
+  int LinesNow = 0;
+  void BeginMessage() override { LinesNow = 0; }
+  void AddLine(const std::string& text) override {
+    Lines.push_back(text);
+    ++LinesNow;
+  }
+  int LineCount() const override { return LinesNow; }
+  int QueuedCount() const override { return static_cast<int>(Queued.size()); }
+  std::string TakeQueued() override {
+    std::string text = Queued.front();
+    Queued.pop_front();
+    return text;
+  }
+  void Queue(const std::string& text) override { Queued.push_back(text); }
+};
+
+class BattleSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scenes_test::MakeSkin(SystemGraphic().Skin);
+    TLcfStatusItem& death = LcfStatus->GetOrCreateItem(1);
+    death.Name = "Dead";
+    death.Restriction = 1;
+    for (int32_t id = 1; id <= 2; ++id) {
+      TLcfPlayerItem& a = LcfPlayer->GetOrCreateItem(id);
+      a.Name = "Hero" + std::to_string(id);
+      a.ExpCurve1 = 10;
+      a.ExpCurve2 = 0;
+      a.ExpCurve3 = 0;
+      for (int32_t level = 1; level <= 99; ++level) {
+        a.SetParameter(0, level, 100);
+        a.SetParameter(1, level, 10);
+        a.SetParameter(2, level, 20);
+        a.SetParameter(3, level, 10);
+        a.SetParameter(4, level, 10);
+        a.SetParameter(5, level, 50);
+      }
+      a.BattleX = 250;
+      a.BattleY = 80 + 40 * id;
+    }
+    LcfgPlayer->Reset();
+    LcfgPartyInfo->Members = {1, 2};
+    for (int32_t i = 0; i < 2; ++i) LcfgPartyInfo->GetMember(i)->RecoverAll();
+    TLcfMonsterItem& slime = LcfMonster->GetOrCreateItem(1);
+    slime.Name = "Slime";
+    slime.MaxHP = 30;
+    slime.Attack = 40;
+    slime.Agility = 25;
+    slime.Exp = 50;
+    slime.Gold = 30;
+    TLcfMonGroupItem& troop = LcfMonGroup->GetOrCreateItem(1);
+    for (int32_t x : {80, 150}) {
+      TLcfMonGroupMonsterItem& m = troop.Members.AddNewItem();
+      m.MonsterID = 1;
+      m.X = x;
+      m.Y = 120;
+    }
+    LcfVocabulary->Victory = "Won!";
+    LcfVocabulary->ExperienceGained = " EXP";
+    LcfVocabulary->LevelUp = " up";
+    LcfVocabulary->Defeat = "Lost";
+    LcfgSystem->SceneId = lsBattle;
+    Seam = GameSeams.Message;
+    GameSeams.Message = &Pages;
+    SetPlayLogSink([this](const std::string& event) { Log.push_back(event); });
+  }
+  void TearDown() override {
+    SetPlayLogSink(nullptr);
+    GameSeams.Message = Seam;
+    SetRandomSource({});
+  }
+
+  void Start(int32_t condition = 0) {
+    TBattleRequest request;
+    request.TroopID = 1;
+    request.Condition = condition;
+    request.Result = [this](uint8_t value) { Results.push_back(value); };
+    Scene.SetRequest(request);
+    Scene.StartBattle();
+  }
+  // Updates the scene until it hands over to another scene (at most a number of frames).
+  void RunToEnd(int frames = 2000) {
+    for (int i = 0; i < frames && LcfgSystem->SceneId == lsBattle; ++i) Scene.Update();
+  }
+  TLcfgPlayerItem& Actor(int32_t id) { return LcfgPlayer->GetItem(id); }
+
+  scenes_test::SceneFixture F;
+  TLcfBattleScene Scene;
+  PageRecorder Pages;
+  TMessageSeam* Seam = nullptr;
+  std::vector<std::string> Log;
+  std::vector<uint8_t> Results;
+};
+
+TEST_F(BattleSceneTest, EscapeChanceAtItsExtremes) {
+  struct {
+    int32_t TroopAgility;
+    int32_t Chance;
+  } const cases[] = {{25, 100}, {100, 0}, {50, 50}, {10, 100}, {200, 0}};
+  for (const auto& c : cases) {
+    LcfMonster->GetItem(1).Agility = c.TroopAgility;
+    Start();
+    EXPECT_EQ(Scene.EscapeChance, c.Chance) << c.TroopAgility;
+  }
+}
+
+TEST_F(BattleSceneTest, AFailedEscapeAddsTen) {
+  LcfMonster->GetItem(1).Agility = 50;
+  Start();
+  ASSERT_EQ(Scene.EscapeChance, 50);
+  std::vector<int32_t> ranges;
+  SetRandomSource([&ranges](int32_t n) {
+    ranges.push_back(n);
+    return n - 1;
+  });
+  EXPECT_FALSE(Scene.TryEscape());
+  EXPECT_EQ(Scene.EscapeChance, 60);
+  EXPECT_EQ(ranges, std::vector<int32_t>{100});
+  EXPECT_EQ(Scene.CommandState, kBattlePartyCommand);
+  // A draw below the chance gets away: every member runs and the battle ends in an escape.
+  SetRandomSource([](int32_t) { return 0; });
+  EXPECT_TRUE(Scene.TryEscape());
+  EXPECT_EQ(Scene.CommandState, kBattleEscaped);
+  RunToEnd();
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+  EXPECT_EQ(LcfgPartyInfo->EscapeCount, 1);
+}
+
+TEST_F(BattleSceneTest, ThePartysEscapeCommandNeedsAFirstStrikeBeforeAnyTurn) {
+  Start(0);
+  EXPECT_FALSE(Scene.CanPartyEscape());
+  Start(1);
+  EXPECT_TRUE(Scene.CanPartyEscape());
+  LcfgPartyInfo->IncBattleTurn();
+  EXPECT_FALSE(Scene.CanPartyEscape());
+  // The actor's own escape command: not under condition 4 nor where escaping is not allowed.
+  Start(2);
+  EXPECT_TRUE(Scene.CanCommandEscape());
+  Scene.BattleCondition = 4;
+  EXPECT_FALSE(Scene.CanCommandEscape());
+  Scene.BattleCondition = 0;
+  Scene.Request.EscapeAllowed = false;
+  EXPECT_FALSE(Scene.CanCommandEscape());
+}
+
+TEST_F(BattleSceneTest, OneEnemyAFrameEntersTheActionQueue) {
+  Start();
+  Scene.CommandState = kBattleChooseActor;
+  for (int32_t i = 0; i < 2; ++i) LcfgMonster->ItemAt(i)->TurnGauge = kTurnGaugeFull;
+  Scene.ActionQueue.clear();
+  Scene.AdvanceGauges();
+  ASSERT_EQ(Scene.ActionQueue.size(), 1u);
+  EXPECT_EQ(Scene.ActionQueue.front(), LcfgMonster->ItemAt(0));
+  EXPECT_EQ(LcfgMonster->ItemAt(0)->TurnGauge, 0);
+  EXPECT_EQ(LcfgMonster->ItemAt(1)->TurnGauge, kTurnGaugeFull);
+  Scene.AdvanceGauges();
+  ASSERT_EQ(Scene.ActionQueue.size(), 2u);
+  EXPECT_EQ(Scene.ActionQueue.back(), LcfgMonster->ItemAt(1));
+  EXPECT_EQ(LcfgPartyInfo->BattleTurn, 2);
+}
+
+TEST_F(BattleSceneTest, GaugesGrowByAgilityOnlyOnceCommandsAreTaken) {
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  const int32_t before = hero.TurnGauge;
+  Scene.AdvanceGauges();
+  EXPECT_EQ(hero.TurnGauge, before);
+  Scene.CommandState = kBattleChooseActor;
+  Scene.AdvanceGauges();
+  // Agilities 50 + 50 + 25 + 25: 300000 div (150 x 100 div 51).
+  EXPECT_EQ(hero.TurnGauge, before + 300000 / (150 * 100 / 51));
+}
+
+TEST_F(BattleSceneTest, DefendingHalvesTheDamage) {
+  Start();
+  TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(0);
+  TLcfgPlayerItem& hero = Actor(1);
+  int32_t damage[2] = {};
+  for (int defending = 0; defending < 2; ++defending) {
+    hero.RecoverAll();
+    hero.Action.Reset();
+    if (defending) {
+      hero.Action.Kind = kActBasic;
+      hero.Action.BasicAction = kBasicDefend;
+    }
+    RandomSeed(11);
+    const int32_t before = hero.HP;
+    Scene.AttackTarget(slime, hero);
+    damage[defending] = before - hero.HP;
+  }
+  ASSERT_GT(damage[0], 1);
+  EXPECT_EQ(damage[1], damage[0] / 2);
+}
+
+TEST_F(BattleSceneTest, VictoryGivesTheRewardsAndTellsOfTheLevelUp) {
+  LcfMonster->GetItem(1).DropItemID = 1;
+  LcfMonster->GetItem(1).DropChance = 0;
+  LcfItem->GetOrCreateItem(1).Name = "Herb";
+  Start();
+  for (int32_t i = 0; i < 2; ++i) LcfgMonster->ItemAt(i)->HP = 0;
+  // The only draws: the two drops, each taken on a draw of 0 although its chance is 0.
+  std::vector<int32_t> ranges;
+  SetRandomSource([&ranges](int32_t n) {
+    ranges.push_back(n);
+    return 0;
+  });
+  RunToEnd();
+  EXPECT_EQ(ranges, (std::vector<int32_t>{100, 100}));
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultVictory});
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 60);
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 2);
+  EXPECT_EQ(LcfgPartyInfo->VictoryCount, 1);
+  EXPECT_GT(Actor(1).Level, 1);
+  EXPECT_EQ(Actor(1).Exp, 100);
+  ASSERT_GE(Pages.Lines.size(), 3u);
+  EXPECT_EQ(Pages.Lines[0], "Won!\\|");
+  EXPECT_EQ(Pages.Lines[1], "100\x01 EXP\\.");
+  bool levelUp = false;
+  for (const std::string& line : Pages.Lines)
+    if (line.find("Hero1") != std::string::npos && line.find(" up") != std::string::npos)
+      levelUp = true;
+  EXPECT_TRUE(levelUp);
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "battle end result=0"), Log.end());
+}
+
+TEST_F(BattleSceneTest, DefeatLeadsToTheGameOverScene) {
+  Start();
+  for (int32_t id = 1; id <= 2; ++id) {
+    Actor(id).HP = 0;
+    Actor(id).AddState(kDeathState);
+  }
+  RunToEnd();
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultDefeat});
+  EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
+  EXPECT_NE(std::find(Pages.Lines.begin(), Pages.Lines.end(), LcfVocabulary->Defeat),
+            Pages.Lines.end());
+}
+
+TEST_F(BattleSceneTest, ADefeatThatContinuesGoesBackToTheMap) {
+  TBattleRequest request;
+  request.TroopID = 1;
+  request.DefeatContinues = true;
+  request.StartedByEvent = true;
+  request.Result = [this](uint8_t value) { Results.push_back(value); };
+  Scene.SetRequest(request);
+  Scene.StartBattle();
+  for (int32_t id = 1; id <= 2; ++id) {
+    Actor(id).HP = 0;
+    Actor(id).AddState(kDeathState);
+  }
+  RunToEnd();
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultDefeat});
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+  EXPECT_EQ(LcfgPartyInfo->DefeatCount, 1);
+}
+
+TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
+  TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
+  page.Trigger.Flags = kBattleTrigTurn;
+  page.Trigger.TurnA = 0;
+  page.Trigger.TurnB = 1;
+  TLcfEventScriptList script;
+  script.AddLine(TLcfEventScriptLine{kCmdSwitches, 0, "", {0, 3, 3, 0}});
+  script.AddLine(TLcfEventScriptLine{});
+  page.Script = script;
+  Start();
+  Scene.RunBattleEvents(nullptr, 3);
+  EXPECT_EQ(LcfgSystem->GetSwitch(3), 0);
+  LcfgPartyInfo->IncBattleTurn();
+  Scene.RunBattleEvents(nullptr, 3);
+  EXPECT_EQ(LcfgSystem->GetSwitch(3), 1);
+}
+
+}  // namespace
