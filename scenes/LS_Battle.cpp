@@ -474,6 +474,7 @@ int32_t TLcfBattleScene::GetReadySlot(int slot) const {
 void TLcfBattleScene::OpenPartyCommand() {
   CheckEvents = true;
   RunBattleEvents(nullptr, 3);
+  MessageWindow.Release();
   if (LcfMessageWindow) LcfMessageWindow->Close();
   SetupPartyCommandWindow();
   CommandState = kBattlePartyCommand;

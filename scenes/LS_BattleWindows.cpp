@@ -74,17 +74,19 @@ void TLcfBattleStatusWindow::Layout(bool allyTarget) {
 void TLcfBattleStatusWindow::DrawItem(int X0, int Y0, int Index) {
   TLcfgPlayerItem* actor = Member(Index);
   if (!actor || CurrentBattleLayout() == 2) return;
-  DrawText(X0 + 4, Y0, actor->GetName(), 0, false);
-  DrawText(X0 + 80, Y0, actor->GetTopStateName(), actor->GetTopStateColor(), false);
+  // X0 is the row's left edge at x 8 of the window.
+  const int x = X0 - 8;
+  DrawText(x + 8, Y0, actor->GetName(), 0, false);
+  DrawText(x + 84, Y0, actor->GetTopStateName(), actor->GetTopStateColor(), false);
   if (CurrentBattleLayout() == 0) {
-    DrawText(X0 + 136, Y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
+    DrawText(x + 140, Y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
     return;
   }
-  DrawText(X0 + 136, Y0, VocabularyTerm(&TLcfVocabulary::HPShort), 1, false);
-  DrawText(X0 + 148, Y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
-  DrawText(X0 + 172, Y0, Format("/%4d", actor->GetMaxHP()), 0, false);
-  DrawText(X0 + 202, Y0, VocabularyTerm(&TLcfVocabulary::SPShort), 1, false);
-  DrawText(X0 + 214, Y0, Format("%3d", actor->SP), actor->GetSPColor(), false);
+  DrawText(x + 140, Y0, VocabularyTerm(&TLcfVocabulary::HPShort), 1, false);
+  DrawText(x + 152, Y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
+  DrawText(x + 176, Y0, Format("/%4d", actor->GetMaxHP()), 0, false);
+  DrawText(x + 206, Y0, VocabularyTerm(&TLcfVocabulary::SPShort), 1, false);
+  DrawText(x + 218, Y0, Format("%3d", actor->SP), actor->GetSPColor(), false);
 }
 
 void TLcfBattleStatusWindow::MoveCursorFiltered() {
