@@ -6,8 +6,10 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Vocabulary.h"
 #include "media/CirrelDraw.h"
+#include "media/HelperUtils.h"
 #include "media/MultiInput.h"
 #include "media/RuntimeData.h"
+#include "resources/ResourceStrings.h"
 #include "scenes/GameGlobals.h"
 
 namespace {
@@ -107,8 +109,16 @@ const std::string& VocabularyTerm(std::string TLcfVocabulary::*Member) {
   return LcfVocabulary ? LcfVocabulary->*Member : kNoWord;
 }
 
+std::string ResourceText(int Id) {
+  return ConvertCodePage(LoadResString(Id), "UTF-8", GameCodePage());
+}
+
 bool ButtonPressed(TMultiInputButton Button) {
   return GameInput && HasButton(GameInput->Trigger(), Button);
+}
+
+bool ButtonRepeated(TMultiInputButton Button) {
+  return GameInput && HasButton(GameInput->Repeat(), Button);
 }
 
 void WaitFrames(int Count) {

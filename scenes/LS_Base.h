@@ -14,8 +14,12 @@ class TLcfVocabulary;
 
 // A word of the vocabulary, or an empty one while no database is loaded.
 const std::string& VocabularyTerm(std::string TLcfVocabulary::*Member);
+// A string of the program's own table, in the game's code page, ready to be drawn.
+std::string ResourceText(int Id);
 // Whether a button was pressed since the last frame (false without an input poller).
 bool ButtonPressed(TMultiInputButton Button);
+// Whether a button gave a key-repeat pulse this frame (false without an input poller).
+bool ButtonRepeated(TMultiInputButton Button);
 // Frame waits without drawing.
 void WaitFrames(int Count);
 // The longest start of a text of the game's code page within a number of bytes that does not end

@@ -20,10 +20,6 @@
 
 namespace {
 
-bool Repeated(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Repeat(), Button);
-}
-
 std::string Format(const char* Pattern, int Value) {
   char Text[32];
   std::snprintf(Text, sizeof Text, Pattern, Value);
@@ -135,7 +131,7 @@ void TLcfSaveFileScene::Leave() {
 }
 
 void TLcfSaveFileScene::MoveCursor() {
-  if (Repeated(ibDown) && CursorSlot < kSlotCount) {
+  if (ButtonRepeated(ibDown) && CursorSlot < kSlotCount) {
     LcfgSystem->PlaySound(LcfgSystem->GetCursorSound());
     SlotWindow(CursorSlot).SetCursorVisible(false);
     ++CursorSlot;
@@ -144,7 +140,7 @@ void TLcfSaveFileScene::MoveCursor() {
       ++TopSlot;
       ScrollOffset = -kSlotHeight;
     }
-  } else if (Repeated(ibUp) && CursorSlot > 1) {
+  } else if (ButtonRepeated(ibUp) && CursorSlot > 1) {
     LcfgSystem->PlaySound(LcfgSystem->GetCursorSound());
     SlotWindow(CursorSlot).SetCursorVisible(false);
     --CursorSlot;

@@ -7,8 +7,10 @@
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
 #include "scenes/LS_Battle.h"
+#include "scenes/LS_Debug.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_GameOver.h"
+#include "scenes/LS_Menu.h"
 #include "scenes/LS_Name.h"
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
@@ -23,14 +25,14 @@ std::unique_ptr<TLcfScene> Make() {
 
 const std::array<TSceneRow, kSceneCount> kScenes = {{
     {lsField, "field", Make<TLcfFieldScene>},
-    {lsMenu, "menu", nullptr},
+    {lsMenu, "menu", Make<TLcfMenuScene>},
     {lsBattle, "battle", Make<TLcfBattleScene>},
     {lsShop, "shop", Make<TLcfShopScene>},
     {lsName, "name", Make<TLcfNameScene>},
     {lsSaveFile, "save", Make<TLcfSaveFileScene>},
     {lsTitle, "title", Make<TLcfTitleScene>},
     {lsGameOver, "gameover", Make<TLcfGameOverScene>},
-    {lsDebug, "debug", nullptr},
+    {lsDebug, "debug", Make<TLcfDebugScene>},
 }};
 
 // Takes the place of a scene that is not built: the game goes on on the map. The title's

@@ -1,0 +1,30 @@
+#pragma once
+// Items and skills used on the party from the menu, outside battle: medicine, skill books, seeds,
+// and skills (cast by a member or by an item) that heal, restore SP or change states. Each use
+// says whether it took effect, so that the menu keeps an item that helped nobody.
+#include <cstdint>
+
+class TLcfgPlayerItem;
+class TLcfItemItem;
+class TLcfSkillItem;
+
+// Whether a member may use an item: by actor, or by class when the database says so.
+bool MenuMayUse(const TLcfgPlayerItem& Member, const TLcfItemItem& Item);
+
+// Medicine on one member: HP and SP by share and amount, the states it cures, and a member
+// brought back from death recovers the rest. Whether anything changed.
+bool ApplyMedicine(const TLcfItemItem& Item, TLcfgPlayerItem& Member);
+// An item that is not cast as a skill, on the member at a party place (medicine for the whole
+// party on everybody): whether it took effect. Nothing is consumed here.
+bool ApplyItem(const TLcfItemItem& Item, int32_t TargetIndex);
+
+// Whether an item is cast as a skill: a skill item, or one flagged to cast its skill.
+bool ItemCastsSkill(const TLcfItemItem& Item);
+// The member who casts an item's skill: the highest level among those who may use the item and
+// can act (the first wins a tie); null when nobody.
+TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& Item);
+// A skill of a user on its targets by its scope (2 the user, 3 the member at TargetIndex, 4 every
+// member): whether it took effect on anybody.
+bool ApplySkill(TLcfgPlayerItem& User, const TLcfSkillItem& Skill, int32_t TargetIndex);
+// The first sound of the skill's battle animation that is not switched off.
+void PlaySkillAnimationSound(const TLcfSkillItem& Skill);

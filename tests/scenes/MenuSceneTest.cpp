@@ -1,0 +1,328 @@
+// The menu scene played by keys, and the rules of items and skills used on the party outside
+// battle: each target kind, medicine that helps nobody kept, the empty party, rows, escape and
+// the end of the game.
+#include <gtest/gtest.h>
+
+#include "MenuFixture.h"
+#include "data/LD_Map.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_Teleport.h"
+#include "game/WorldHooks.h"
+#include "media/CirrelDraw.h"
+#include "scenes/LS_Menu.h"
+#include "scenes/LS_MenuUse.h"
+
+namespace {
+
+using scenes_test::MenuWorld;
+
+class MenuScene : public MenuWorld {
+ protected:
+  MenuScene() {
+    LcfgSystem->SceneId = lsMenu;
+    LcfSystem->MenuCommands = {1, 2, 3, 4, 5, 6, 7, 8};
+    LcfSystem->MenuCommandCount = 8;
+    Scene.Reset();
+    Idle(Scene);
+    Log.clear();
+  }
+  ~MenuScene() override { ResetWorldHooks(); }
+
+  // The command of a row chosen.
+  void Choose(int Row) {
+    Scene.CommandWindow.SetCursor(Row);
+    Press(Scene, KeyCode::Return);
+  }
+  // The order of events, each after the one before.
+  void ExpectInOrder(const std::vector<std::string>& Wanted) {
+    auto At = Log.begin();
+    for (const std::string& W : Wanted) {
+      At = std::find(At, Log.end(), W);
+      ASSERT_NE(At, Log.end()) << W;
+      ++At;
+    }
+  }
+
+  TLcfMenuScene Scene;
+};
+
+TEST_F(MenuScene, LaysOutTheCommandsGoldAndParty) {
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
+  EXPECT_EQ(Scene.CommandWindow.Width, 88);
+  EXPECT_EQ(Scene.CommandWindow.Height, 8 * 16 + 32);
+  EXPECT_EQ(Scene.CommandWindow.ItemCount, 9);
+  EXPECT_EQ(Scene.GoldWindow.Y, 208);
+  EXPECT_EQ(Scene.PartyWindow.X, 88);
+  EXPECT_TRUE(Scene.CommandWindow.Active);
+}
+
+TEST_F(MenuScene, WithAnEmptyPartyOnlySaveWaitModeAndEndRespond) {
+  for (int32_t Id = 1; Id <= 3; ++Id) LcfgPartyInfo->RemoveMember(Id);
+  Scene.Reset();
+  Idle(Scene);
+  // Items, skills, equipment, status, row and order buzz.
+  for (int Row : {0, 1, 2, 4, 5, 6}) {
+    Log.clear();
+    Choose(Row);
+    EXPECT_EQ(Count("se Buzzer"), 1) << Row;
+    EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
+    EXPECT_TRUE(Scene.CommandWindow.Active);
+  }
+  Log.clear();
+  Choose(7);
+  EXPECT_EQ(Count("se Decision"), 1);
+  EXPECT_EQ(LcfgSystem->BattleWait, 1);
+  Choose(8);
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kEnd);
+  Press(Scene, KeyCode::Escape);
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
+  LcfgSystem->SaveAllowed = 0;
+  Log.clear();
+  Choose(3);
+  EXPECT_EQ(Count("se Buzzer"), 1);
+  LcfgSystem->SaveAllowed = 1;
+  Choose(3);
+  EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
+}
+
+TEST_F(MenuScene, MedicineOnOneMemberHealsAndUsesTheItem) {
+  TLcfItemItem& Potion = Item(1, kItemMedicine);
+  Potion.RecoverHP = 50;
+  LcfgPartyInfo->AddItems(1, 2);
+  Actor(2).HP = 30;
+  Choose(0);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kItemList);
+  Press(Scene, KeyCode::Return);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kItemTarget);
+  Press(Scene, KeyCode::Down);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Actor(2).HP, 80);
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 1);
+  ExpectInOrder({"se Decision", "menu item 1", "se ItemUse", "menu used item 1"});
+  // Full HP and SP: nothing to do, the item stays.
+  Press(Scene, KeyCode::Up);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Count("se Buzzer"), 1);
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 1);
+  // Back to the list where it stood.
+  Press(Scene, KeyCode::Escape);
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kItemList);
+}
+
+TEST_F(MenuScene, MedicineForTheWholePartyThatHelpsNobodyIsKept) {
+  TLcfItemItem& Tonic = Item(1, kItemMedicine);
+  Tonic.RecoverHP = 10;
+  Tonic.WholeParty = 1;
+  LcfgPartyInfo->AddItems(1, 1);
+  Choose(0);
+  Press(Scene, KeyCode::Return);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kItemTarget);
+  EXPECT_EQ(Scene.TargetWindow.ItemCount, 1);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Count("se Buzzer"), 1);
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 1);
+  // One member hurt: it counts as used.
+  Actor(3).HP = 50;
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Actor(3).HP, 60);
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 0);
+}
+
+TEST_F(MenuScene, SkillFromTheSkillListHealsTheChosenMemberAndCostsSP) {
+  TLcfSkillItem& Heal = Skill(1, 3);
+  Heal.AffectHP = 1;
+  Heal.Power = 25;
+  Heal.MagicalRate = 0;
+  Heal.SPCost = 7;
+  Actor(1).LearnSkill(1);
+  Actor(3).HP = 10;
+  const int32_t SP = Actor(1).SP;
+  Choose(1);
+  ASSERT_TRUE(Scene.PartyWindow.Active);
+  Press(Scene, KeyCode::Return);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kSkillList);
+  Press(Scene, KeyCode::Return);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kSkillTarget);
+  Press(Scene, KeyCode::Up);  // from the first member round to the third
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Actor(3).HP, 35);
+  EXPECT_EQ(Actor(1).SP, SP - 7);
+  ExpectInOrder({"menu skill 1", "menu used skill 1"});
+}
+
+TEST_F(MenuScene, ASkillAimedAtEnemiesBuzzesInTheMenu) {
+  TLcfSkillItem& Fire = Skill(1, 0);
+  Fire.AffectHP = 1;
+  Actor(1).LearnSkill(1);
+  Choose(1);
+  Press(Scene, KeyCode::Return);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Count("se Buzzer"), 1);
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kSkillList);
+}
+
+TEST_F(MenuScene, SkillsReachTheirTargetsByScope) {
+  struct Case {
+    uint8_t Scope;
+    int32_t Target;
+    std::array<int32_t, 3> Healed;
+  } Cases[] = {{2, 2, {1, 0, 0}}, {3, 2, {0, 0, 1}}, {4, 0, {1, 1, 1}}, {0, 0, {0, 0, 0}}};
+  for (const Case& C : Cases) {
+    TLcfSkillItem& S = Skill(1, C.Scope);
+    S.AffectHP = 1;
+    S.Power = 5;
+    S.MagicalRate = 0;
+    for (int32_t Id = 1; Id <= 3; ++Id) Actor(Id).HP = 50;
+    const bool Took = ApplySkill(Actor(1), S, C.Target);
+    EXPECT_EQ(Took, C.Scope != 0);
+    for (int32_t Id = 1; Id <= 3; ++Id)
+      EXPECT_EQ(Actor(Id).HP, 50 + 5 * C.Healed[static_cast<size_t>(Id - 1)])
+          << int(C.Scope) << " actor " << Id;
+  }
+}
+
+TEST_F(MenuScene, MedicineRules) {
+  TLcfItemItem& I = Item(1, kItemMedicine);
+  struct Case {
+    const char* What;
+    int32_t HPBefore;
+    bool Poisoned, DeadOnly, CuresDeath, CuresPoison, Forbidden;
+    bool Took;
+    int32_t HPAfter;
+  } Cases[] = {
+      {"heals the hurt", 40, false, false, false, false, false, true, 90},
+      {"nothing for the whole", 100, false, false, false, false, false, false, 100},
+      {"only for the dead", 40, false, true, false, false, false, false, 40},
+      {"not for the dead", 0, false, false, false, false, false, false, 0},
+      {"brings back", 0, false, true, true, false, false, true, 50},
+      {"cures a state", 100, true, false, false, true, false, true, 100},
+      {"not this actor", 40, false, false, false, false, true, false, 40},
+  };
+  for (const Case& C : Cases) {
+    I.RecoverHP = 50;
+    I.DeadOnly = C.DeadOnly;
+    I.SetStatusCount(2);
+    I.StatusSet = {static_cast<uint8_t>(C.CuresDeath), static_cast<uint8_t>(C.CuresPoison)};
+    I.ActorSetCount = 1;
+    I.ActorSet = {static_cast<uint8_t>(!C.Forbidden)};
+    TLcfgPlayerItem& A = Actor(1);
+    A.RecoverAll();
+    if (C.HPBefore == 0)
+      A.AddState(1);
+    else
+      A.HP = C.HPBefore;
+    if (C.Poisoned) A.AddState(kPoison);
+    EXPECT_EQ(ApplyMedicine(I, A), C.Took) << C.What;
+    EXPECT_EQ(A.HP, C.HPAfter) << C.What;
+    if (C.Poisoned) {
+      EXPECT_FALSE(A.HasState(kPoison)) << C.What;
+    }
+  }
+}
+
+TEST_F(MenuScene, SkillBooksAndSeedsNeedALivingMemberWhoMayUseThem) {
+  Skill(4, 3);
+  TLcfItemItem& Book = Item(1, kItemSkillBook);
+  Book.SkillID = 4;
+  EXPECT_TRUE(ApplyItem(Book, 0));
+  EXPECT_TRUE(Actor(1).HasSkill(4));
+  EXPECT_FALSE(ApplyItem(Book, 0));  // known already
+  Actor(2).AddState(1);
+  EXPECT_FALSE(ApplyItem(Book, 1));  // dead
+  TLcfItemItem& Seed = Item(2, kItemSeed);
+  Seed.AttackUp = 3;
+  const int32_t Attack = Actor(3).GetBaseAttack();
+  EXPECT_TRUE(ApplyItem(Seed, 2));
+  EXPECT_EQ(Actor(3).GetBaseAttack(), Attack + 3);
+}
+
+TEST_F(MenuScene, AnItemCastsItsSkillThroughTheHighestLevelMember) {
+  TLcfSkillItem& Heal = Skill(1, 4);
+  Heal.AffectHP = 1;
+  Heal.Power = 5;
+  Heal.MagicalRate = 0;
+  TLcfItemItem& Scroll = Item(1, kItemSkillItem);
+  Scroll.SkillID = 1;
+  Scroll.Uses = 1;
+  LcfgPartyInfo->AddItems(1, 1);
+  Actor(2).Level = 5;
+  Actor(3).Level = 5;
+  EXPECT_EQ(ItemSkillUser(Scroll), &Actor(2));
+  for (int32_t Id = 1; Id <= 3; ++Id) Actor(Id).HP = 50;
+  Choose(0);
+  Press(Scene, KeyCode::Return);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kItemTarget);
+  // Scope 4: one item covering the whole party.
+  EXPECT_EQ(Scene.TargetWindow.ItemCount, 1);
+  Press(Scene, KeyCode::Return);
+  for (int32_t Id = 1; Id <= 3; ++Id) EXPECT_GT(Actor(Id).HP, 50);
+  EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 0);
+}
+
+TEST_F(MenuScene, RowChangeFlipsOnlyWhileAnotherMemberStandsInFront) {
+  Actor(2).Row = 1;
+  Actor(3).Row = 1;
+  auto ChangeRowOf = [&](int Member) {
+    Choose(5);
+    Scene.PartyWindow.SetCursor(Member);
+    Press(Scene, KeyCode::Return);
+  };
+  ChangeRowOf(0);  // the only one in front stays there
+  EXPECT_EQ(Actor(1).Row, 0);
+  ChangeRowOf(1);  // one in front: set to the front
+  EXPECT_EQ(Actor(2).Row, 0);
+  EXPECT_EQ(Actor(2).Sprite.RowCopy, 0);
+  ChangeRowOf(1);  // two in front: flips
+  EXPECT_EQ(Actor(2).Row, 1);
+  EXPECT_EQ(Actor(2).Sprite.RowCopy, 1);
+  EXPECT_TRUE(Scene.CommandWindow.Active);
+  EXPECT_FALSE(Scene.PartyWindow.Active);
+}
+
+TEST_F(MenuScene, EscapeSkillSendsThePartyToTheEscapePoint) {
+  TLcfSkillItem& Escape = Skill(1, 2);
+  Escape.SkillType = kSkillEscape;
+  Escape.Sound.Name = "Whoosh";
+  Escape.SPCost = 3;
+  Actor(1).LearnSkill(1);
+  // The escape point on the map the party stands on, so that nothing is loaded.
+  TLcfMap File;
+  File.ID = 1;
+  File.Resize(20, 15);
+  LcfMap = &File;
+  LcfgParty->MapID = 1;
+  TLcfgTeleportItem& Point = LcfgTeleport->GetEscapePoint();
+  Point.MapID = 1;
+  Point.X = 4;
+  Point.Y = 6;
+  const int32_t SP = Actor(1).SP;
+  Choose(1);
+  Press(Scene, KeyCode::Return);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(LcfgParty->X, 4);
+  EXPECT_EQ(LcfgParty->Y, 6);
+  EXPECT_EQ(Actor(1).SP, SP - 3);
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+  ExpectInOrder({"menu skill 1", "se Whoosh", "menu close"});
+  LcfMap = nullptr;
+}
+
+TEST_F(MenuScene, EndGameFirstChoiceRaisesTheResetSecondComesBack) {
+  Choose(8);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kEnd);
+  Scene.EndWindow.SetCursor(1);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
+  Choose(8);
+  EXPECT_THROW(Press(Scene, KeyCode::Return), ECirrelDrawReset);
+}
+
+TEST_F(MenuScene, CancelLeavesToTheMap) {
+  Press(Scene, KeyCode::Escape);
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+  EXPECT_FALSE(Scene.Prepared);
+  ExpectInOrder({"se Cancel", "menu close"});
+}
+
+}  // namespace
