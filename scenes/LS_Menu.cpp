@@ -132,12 +132,13 @@ void TLcfMenuScene::Prepare() {
   const TLcfSystem& System = DataBaseSystem();
   for (int32_t I = 0; I < System.MenuCommandCount; ++I)
     Commands.push_back(System.GetMenuCommand(I));
-  LayOut(kCommand);
+  // Coming back from the save command, the cursor starts at the top.
   if (auto* Save = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile));
       Save && Save->ReturnToMenu) {
-    CommandWindow.SetCursor(0);
+    CommandCursor = 0;
     Save->ReturnToMenu = false;
   }
+  LayOut(kCommand);
   Log("open");
   FadeIn(kSubScreenFade);
 }
@@ -163,6 +164,7 @@ void TLcfMenuScene::LayOut(int NewState) {
       GoldWindow.Setup(0, 208, 88, 32, false);
       GoldWindow.Refresh();
       PartyWindow.SetupParty();
+      CommandWindow.SetCursor(CommandCursor);
       DrawCommands();
       CommandWindow.SetActive(true);
       break;
@@ -296,6 +298,7 @@ void TLcfMenuScene::Update() {
 
 void TLcfMenuScene::UpdateCommand() {
   if (!CommandWindow.Active) return;
+  CommandCursor = CommandWindow.Cursor;
   if (ButtonPressed(ibCancel)) {
     Play(LcfgSystem->GetCancelSound());
     LeaveToMap(kSubScreenFade);
@@ -313,7 +316,6 @@ void TLcfMenuScene::UpdateCommand() {
     case kCommandItem:
       if (PartySize() == 0) break;
       Play(LcfgSystem->GetDecisionSound());
-      ItemTop = ItemCursor = 0;
       ChangeState(kItemList);
       return;
     case kCommandSave: {
@@ -375,8 +377,8 @@ void TLcfMenuScene::UpdateParty() {
   Back();
   switch (Kind) {
     case kCommandSkill:
+      if (UserIndex != PartyWindow.Cursor) SkillTop = SkillCursor = 0;
       UserIndex = PartyWindow.Cursor;
-      SkillTop = SkillCursor = 0;
       ChangeState(kSkillList);
       break;
     case kCommandEquipment:

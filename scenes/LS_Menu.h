@@ -62,7 +62,9 @@ class TLcfMenuScene : public TLcfScene {
   TLcfStatusViewWindow StatusWindow;
   TLcfSortWindow SortWindow;
 
-  // Where the item and skill lists stood, to come back to the same place.
+  // Where the command list, the item list and the skill list stood, to come back to the same
+  // place.
+  int CommandCursor = 0;
   int ItemTop = 0, ItemCursor = 0;
   int SkillTop = 0, SkillCursor = 0;
   // The item in use (0 while a skill of a member is used), the skill in use, and the place of

@@ -10,8 +10,10 @@
 #include "game/LGD_Teleport.h"
 #include "game/WorldHooks.h"
 #include "media/CirrelDraw.h"
+#include "scenes/GameGlobals.h"
 #include "scenes/LS_Menu.h"
 #include "scenes/LS_MenuUse.h"
+#include "scenes/LS_SaveFile.h"
 
 namespace {
 
@@ -316,6 +318,31 @@ TEST_F(MenuScene, EndGameFirstChoiceRaisesTheResetSecondComesBack) {
   EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
   Choose(8);
   EXPECT_THROW(Press(Scene, KeyCode::Return), ECirrelDrawReset);
+}
+
+TEST_F(MenuScene, TheCommandCursorStaysWhereItWasExceptAfterSaving) {
+  TLcfSaveFileScene Save;
+  SetSceneObject(lsSaveFile, &Save);
+  Choose(4);  // status
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kCommand);
+  Press(Scene, KeyCode::Return);
+  ASSERT_EQ(Scene.State, TLcfMenuScene::kStatus);
+  Press(Scene, KeyCode::Escape);
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
+  EXPECT_EQ(Scene.CommandWindow.Cursor, 4);
+  Press(Scene, KeyCode::Escape);  // to the map, and open again
+  LcfgSystem->SceneId = lsMenu;
+  Idle(Scene);
+  EXPECT_EQ(Scene.CommandWindow.Cursor, 4);
+  Choose(3);  // save
+  EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
+  EXPECT_TRUE(Save.SaveMode);
+  EXPECT_TRUE(Save.ReturnToMenu);
+  LcfgSystem->SceneId = lsMenu;
+  Idle(Scene);
+  EXPECT_EQ(Scene.CommandWindow.Cursor, 0);
+  EXPECT_FALSE(Save.ReturnToMenu);
+  SetSceneObject(lsSaveFile, nullptr);
 }
 
 TEST_F(MenuScene, CancelLeavesToTheMap) {
