@@ -1,7 +1,7 @@
 // Arbitrary bytes into the readers of the live state a save file holds: the system state, a map
-// character and the live map with its events. A load may fail with EReadError; it must never
-// crash, hang or allocate beyond reason, every table index must come out in range, and whatever
-// loads must save and settle.
+// character, the live map with its events, a vehicle and the teleport list. A load may fail with
+// EReadError; it must never crash, hang or allocate beyond reason, every table index must come out
+// in range, and whatever loads must save and settle.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -11,7 +11,9 @@
 #include "data/DataBaseObj.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/SaveData.h"
 
 namespace {
@@ -52,7 +54,7 @@ struct TWorld {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TWorld world;
   if (size == 0) return 0;
-  uint8_t which = data[0] % 3;
+  uint8_t which = data[0] % 5;
   ++data;
   --size;
   switch (which) {
@@ -77,6 +79,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       c.GetJumpHeight();
       c.UpdateFacing();
       if (Loads(data, size, [&](TReader& r) { c.LoadFromStream(r); })) CheckRanges(c);
+      break;
+    }
+    case 3: {
+      // The vehicle's kind comes from its constructor whatever the bytes say, and its counters
+      // stay within a lift-off.
+      TLcfgShip& ship = *VehicleOfKind(size % 3 + 1);
+      const int32_t kind = ship.Kind;
+      CheckSettles(
+          data, size, [&](TReader& r) { ship.LoadFromStream(r); },
+          [&] { return ship.SaveToBytes(); });
+      if (Loads(data, size, [&](TReader& r) { ship.LoadFromStream(r); })) {
+        CheckRanges(ship);
+        Require(ship.Kind == kind);
+        Require(ship.RisingCounter >= 0 && ship.RisingCounter <= TLcfgShip::kFullAltitude);
+        Require(ship.LandingCounter >= 0 && ship.LandingCounter <= TLcfgShip::kFullAltitude);
+        Require(ship.AloftRaise() >= 0 && ship.AloftRaise() <= 16);
+      }
+      ship.Reset();
+      break;
+    }
+    case 4: {
+      // The escape point stays the first entry.
+      TLcfgTeleport& list = *LcfgTeleport;
+      auto save = [&] {
+        TWriter w;
+        list.SaveToStream(w);
+        return w.Bytes();
+      };
+      CheckSettles(
+          data, size, [&](TReader& r) { list.LoadFromStream(r); }, save);
+      if (Loads(data, size, [&](TReader& r) { list.LoadFromStream(r); })) {
+        Require(list.Count() >= 1 && list.ItemAt(0)->ID == 0);
+        Require(list.TargetCount() == list.Count() - 1);
+      }
+      list.Reset();
       break;
     }
     default: {
@@ -118,8 +155,18 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   map.ParallaxName = "Sky";
   map.Events.GetOrCreateItem(2);
   static_cast<TLcfgCharacter&>(map.Events.GetOrCreateItem(6)).SheetName = "Cat";
-  const std::vector<uint8_t> bodies[] = {sys.SaveToBytes(), c.SaveToBytes(), map.SaveToBytes()};
-  for (uint8_t which = 0; which < 3; ++which) {
+  TLcfgShip& airship = *LcfgShip3;
+  airship.SetPosition(1, 7, 7);
+  airship.Aloft = 1;
+  airship.RisingCounter = 64;
+  airship.SetGraphicOverride("Balloon", 2);
+  LcfgTeleport->AddTarget(4, 5, 6, true, 2);
+  LcfgTeleport->GetEscapePoint().MapID = 1;
+  TWriter teleports;
+  LcfgTeleport->SaveToStream(teleports);
+  const std::vector<uint8_t> bodies[] = {sys.SaveToBytes(), c.SaveToBytes(), map.SaveToBytes(),
+                                         airship.SaveToBytes(), teleports.Bytes()};
+  for (uint8_t which = 0; which < 5; ++which) {
     std::vector<uint8_t> seed{which};
     seed.insert(seed.end(), bodies[which].begin(), bodies[which].end());
     seeds->push_back(seed);
