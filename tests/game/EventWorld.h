@@ -2,7 +2,11 @@
 // A map with live events and the party for the tests of map events and the party character: the
 // map file held as the program's map, its events with their pages, and fakes of the party-wide
 // state, the screen and the map scene.
+#include <stdlib.h>
+
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "ScriptFixture.h"
@@ -12,6 +16,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LiveStateSeams.h"
+#include "media/RuntimeData.h"
 
 class FakePartyState : public TPartyStateSeam {
  public:
@@ -49,6 +54,34 @@ class FakeField : public TFieldSceneSeam {
  public:
   std::vector<TBattleRequest> Battles;
   void StartBattle(const TBattleRequest& request) override { Battles.push_back(request); }
+};
+
+// A game folder of its own below the temporary folder (cases may run at the same time) holding
+// plain 20x15 map files: the program's game folder while it lives.
+class TMapFolder {
+ public:
+  explicit TMapFolder(std::initializer_list<int32_t> mapIds) {
+    std::string base = std::filesystem::temp_directory_path().string() + "/maps-XXXXXX";
+    folder_ = mkdtemp(base.data());
+    savedFolder_ = GameFolder;
+    GameFolder = folder_.string() + "/";
+    for (int32_t id : mapIds) {
+      TLcfMap map(id);
+      map.Resize(20, 15);
+      map.SaveToFile(GameFolder + MapFileName(id));
+    }
+  }
+  ~TMapFolder() {
+    GameFolder = savedFolder_;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  TMapFolder(const TMapFolder&) = delete;
+  TMapFolder& operator=(const TMapFolder&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::string savedFolder_;
 };
 
 class EventWorld : public ScriptTest {

@@ -2,11 +2,8 @@
 // step, the view, and the transfer with the map tree's settings.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "EventWorld.h"
 #include "ScriptedRandom.h"
-#include "media/RuntimeData.h"
 
 namespace {
 
@@ -212,24 +209,7 @@ TEST_F(Party, AHeldDirectionWalksAndTheDecisionKeyStartsTheEventAhead) {
 
 class PartyTransfer : public EventWorld {
  protected:
-  PartyTransfer() {
-    folder = std::filesystem::temp_directory_path() / "party-transfer-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    savedFolder = GameFolder;
-    GameFolder = folder.string() + "/";
-    for (int32_t id : {1, 2}) {
-      TLcfMap map(id);
-      map.Resize(20, 15);
-      map.SaveToFile(GameFolder + MapFileName(id));
-    }
-  }
-  ~PartyTransfer() override {
-    GameFolder = savedFolder;
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  std::string savedFolder;
+  TMapFolder maps{1, 2};
 };
 
 TEST_F(PartyTransfer, AnotherMapTakesTheSettingsItsEntriesInherit) {

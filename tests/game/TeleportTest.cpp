@@ -2,15 +2,9 @@
 // the transfer of the party to an entry.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
-
 #include "EventWorld.h"
 #include "game/LGD_Teleport.h"
 #include "game/WorldHooks.h"
-#include "media/RuntimeData.h"
 
 namespace {
 
@@ -81,16 +75,6 @@ TEST_F(Teleports, AListReadWithoutAnEscapePointGetsOne) {
 class TeleportTransfer : public Teleports {
  protected:
   TeleportTransfer() {
-    // A folder of its own: the cases may run at the same time.
-    std::string base = std::filesystem::temp_directory_path().string() + "/teleport-XXXXXX";
-    folder = mkdtemp(base.data());
-    savedFolder = GameFolder;
-    GameFolder = folder.string() + "/";
-    for (int32_t id : {1, 2}) {
-      TLcfMap map(id);
-      map.Resize(20, 15);
-      map.SaveToFile(GameFolder + MapFileName(id));
-    }
     tree.GetOrCreateItem(1);
     tree.GetOrCreateItem(2);
     // Map 3 is an area of map 2 and has no file of its own.
@@ -98,12 +82,7 @@ class TeleportTransfer : public Teleports {
     area.ParentID = 2;
     area.MapType = kMapTypeArea;
   }
-  ~TeleportTransfer() override {
-    GameFolder = savedFolder;
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  std::string savedFolder;
+  TMapFolder maps{1, 2};
 };
 
 TEST_F(TeleportTransfer, ADestinationInAnAreaLandsOnItsParentMapFacingDown) {

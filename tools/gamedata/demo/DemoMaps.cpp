@@ -112,6 +112,19 @@ TLcfEventPageItem& TilePage(TLcfEventItem& e, int32_t page, int32_t upperTile, u
   return p;
 }
 
+// A tile below the party that sends it to another place when stepped on: a sound (none when
+// empty), then the teleport's parameters.
+void TouchTeleport(TLcfMap& map, const char* name, int32_t x, int32_t y, const std::string& sound,
+                   std::vector<int32_t> teleport) {
+  TLcfEventItem& e = NewEvent(map, name, x, y);
+  TScript s;
+  if (!sound.empty()) s.Sound(0, sound);
+  s.Line(kCmdTeleport, 0, "", std::move(teleport));
+  TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
+  p.Trigger = kTriggerTouch;
+  s.Into(p.Script);
+}
+
 // --- ground and objects -----------------------------------------------------------------------
 
 // What a letter of a ground drawing stands for: a tile id to place with the tile setter.
@@ -366,14 +379,8 @@ void BuildVillage(TLcfMap& map) {
     s.Into(TilePage(e, 1, kUpSign, kLayerSame).Script);
   }
   // The door of the inn and shop, and the locked hut.
-  {
-    TLcfEventItem& e = NewEvent(map, "Inn door", kInnDoorX, kInnDoorY);
-    TScript s;
-    s.Sound(0, "Door").Line(kCmdTeleport, 0, "", {kMapInn, kInnEntryX, kInnEntryY, kFaceUp});
-    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
-    p.Trigger = kTriggerTouch;
-    s.Into(p.Script);
-  }
+  TouchTeleport(map, "Inn door", kInnDoorX, kInnDoorY, "Door",
+                {kMapInn, kInnEntryX, kInnEntryY, kFaceUp});
   {
     TLcfEventItem& e = NewEvent(map, "Hut door", 21, 13);
     TScript s;
@@ -382,14 +389,8 @@ void BuildVillage(TLcfMap& map) {
     s.Into(p.Script);
   }
   // The road west to the harbour.
-  {
-    TLcfEventItem& e = NewEvent(map, "Harbour road", kHarbourRoadX, kHarbourRoadY);
-    TScript s;
-    s.Line(kCmdTeleport, 0, "", {kMapHarbour, kHarbourEntryX, kHarbourEntryY, kFaceRight});
-    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
-    p.Trigger = kTriggerTouch;
-    s.Into(p.Script);
-  }
+  TouchTeleport(map, "Harbour road", kHarbourRoadX, kHarbourRoadY, "",
+                {kMapHarbour, kHarbourEntryX, kHarbourEntryY, kFaceRight});
   // The well: dusk falls, the kestrel's emblem turns over it in the rain, then all clears.
   {
     TLcfEventItem& e = NewEvent(map, "Well", 17, 12);
@@ -501,15 +502,8 @@ void BuildInn(TLcfMap& map) {
         .Line(kCmdNameEntry, 0, "", {kActorAlex, 0, 0});
     s.Into(TilePage(e, 1, kUpEmpty, kLayerSame).Script);
   }
-  {
-    TLcfEventItem& e = NewEvent(map, "Exit", kInnExitX, kInnExitY);
-    TScript s;
-    s.Sound(0, "Door").Line(kCmdTeleport, 0, "",
-                            {kMapVillage, kInnDoorX, kInnDoorY + 1, kFaceDown});
-    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
-    p.Trigger = kTriggerTouch;
-    s.Into(p.Script);
-  }
+  TouchTeleport(map, "Exit", kInnExitX, kInnExitY, "Door",
+                {kMapVillage, kInnDoorX, kInnDoorY + 1, kFaceDown});
 }
 
 // --- the harbour ------------------------------------------------------------------------------
@@ -563,14 +557,8 @@ void BuildHarbour(TLcfMap& map) {
         .Face(0, "", 0);
     s.Into(CharacterPage(e, 1, kVillagerSheet, 0, kDirLeft).Script);
   }
-  {
-    TLcfEventItem& e = NewEvent(map, "Road to the village", 0, kHarbourEntryY);
-    TScript s;
-    s.Line(kCmdTeleport, 0, "", {kMapVillage, kHarbourRoadX + 1, kHarbourRoadY, kFaceRight});
-    TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerBelow);
-    p.Trigger = kTriggerTouch;
-    s.Into(p.Script);
-  }
+  TouchTeleport(map, "Road to the village", 0, kHarbourEntryY, "",
+                {kMapVillage, kHarbourRoadX + 1, kHarbourRoadY, kFaceRight});
 }
 
 void WriteMapTree(const std::string& gameFolder) {
