@@ -51,3 +51,45 @@ void CmdWait(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine& 
   int64_t frames = int64_t{line.GetParam(0)} * 6;
   s.WaitCounter = static_cast<int32_t>(std::clamp<int64_t>(frames, 1, INT32_MAX));
 }
+
+void CmdKeyInput(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  // Which classes of keys count depends on how many parameters the line has: older lines lack
+  // the digits, the timing and the single directions.
+  const int32_t n = line.ParamCount();
+  auto flag = [&line](int32_t index) { return static_cast<uint8_t>(line.GetParam(index) != 0); };
+  s.KeyVariableID = line.GetParam(0);
+  const bool wait = (line.GetParam(1) & 0xFF) != 0;
+  s.AcceptDirections = flag(2);
+  s.AcceptDecision = flag(3);
+  s.AcceptCancel = flag(4);
+  s.AcceptDigits = s.AcceptOperators = s.TimingOn = 0;
+  s.AcceptShift = s.AcceptDown = s.AcceptLeft = s.AcceptRight = s.AcceptUp = 0;
+  if ((n >= 6 && n <= 9) || n >= 11) {
+    s.AcceptDigits = flag(5);
+    s.AcceptOperators = flag(6);
+    s.TimeVariableID = line.GetParam(7);
+    s.TimingOn = flag(8);
+  }
+  const int32_t singles = n == 10 ? 5 : n >= 11 ? 9 : -1;
+  if (singles >= 0) {
+    s.AcceptShift = flag(singles);
+    s.AcceptDown = flag(singles + 1);
+    s.AcceptLeft = flag(singles + 2);
+    s.AcceptRight = flag(singles + 3);
+    s.AcceptUp = flag(singles + 4);
+    s.AcceptDirections = 0;
+  }
+  // All four single directions are the directions class.
+  if (n > 5 && s.AcceptDown && s.AcceptLeft && s.AcceptRight && s.AcceptUp) {
+    s.AcceptDown = s.AcceptLeft = s.AcceptRight = s.AcceptUp = 0;
+    s.AcceptDirections = 1;
+  }
+  if (s.TimingOn) s.FrameCounter = 0;
+  if (wait) {
+    s.WaitingForKey = 1;
+    InputUpdate();
+    return;
+  }
+  SetGameVariable(s.KeyVariableID, s.ReadKeyCode(false));
+  RefreshEventPages();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Calls of common events and event pages, erasing the running event, and the timed wait.
+// Calls of common events and event pages, erasing the running event, the timed wait and the key
+// input.
 #include "game/LGD_ScriptTable.h"
 
 void CmdCallCommonEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame,
@@ -7,3 +8,4 @@ void CmdCallCommonEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame,
 void CmdCallEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 void CmdEraseEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 void CmdWait(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+void CmdKeyInput(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);

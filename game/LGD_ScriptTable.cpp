@@ -4,6 +4,8 @@
 
 #include "data/EventCommands.h"
 #include "game/EC_Actors.h"
+#include "game/EC_Audio.h"
+#include "game/EC_Battle.h"
 #include "game/EC_Calls.h"
 #include "game/EC_Character.h"
 #include "game/EC_Conditions.h"
@@ -11,6 +13,7 @@
 #include "game/EC_Map.h"
 #include "game/EC_Message.h"
 #include "game/EC_Party.h"
+#include "game/EC_Scenes.h"
 #include "game/EC_Screen.h"
 #include "game/EC_Variables.h"
 
@@ -20,7 +23,7 @@ namespace {
 constexpr TEventCommand kTable[] = {
     {kCmdEnd, "End", CmdEndFrame, kRunsAnyTime},
     {kCmdCallCommonEvent, "CallCommonEvent", CmdCallCommonEvent, kRunsAnyTime},
-    {kCmdForceBattleEnd, "ForceBattleEnd", nullptr, kRunsAnyTime},
+    {kCmdForceBattleEnd, "ForceBattleEnd", CmdForceBattleEnd, kRunsAnyTime},
     {kCmdRepeatedBattleCommand, "RepeatedBattleCommand", CmdRepeatedBattleCommand, kRunsAnyTime},
     {kCmdChangeClass, "ChangeClass", CmdChangeClass, kRunsAnyTime},
     {kCmdChangeBattleCommands, "ChangeBattleCommands", CmdChangeBattleCommands, kRunsAnyTime},
@@ -50,14 +53,14 @@ constexpr TEventCommand kTable[] = {
     {kCmdChangeActorGraphic, "ChangeActorGraphic", CmdChangeActorGraphic, kRunsAnyTime},
     {kCmdChangeActorFace, "ChangeActorFace", CmdChangeActorFace, kRunsAnyTime},
     {kCmdChangeVehicleGraphic, "ChangeVehicleGraphic", CmdChangeVehicleGraphic, kRunsAnyTime},
-    {kCmdChangeSystemMusic, "ChangeSystemMusic", nullptr, kRunsAnyTime},
-    {kCmdChangeSystemSound, "ChangeSystemSound", nullptr, kRunsAnyTime},
-    {kCmdChangeWindowSkin, "ChangeWindowSkin", nullptr, kRunsAnyTime},
-    {kCmdChangeTransition, "ChangeTransition", nullptr, kRunsAnyTime},
-    {kCmdBattle, "Battle", nullptr, kWaitsForMessageGone},
-    {kCmdShop, "Shop", nullptr, kWaitsForMessageGone},
-    {kCmdInn, "Inn", nullptr, kRunsAnyTime},
-    {kCmdNameEntry, "NameEntry", nullptr, kWaitsForMessageGone},
+    {kCmdChangeSystemMusic, "ChangeSystemMusic", CmdChangeSystemMusic, kRunsAnyTime},
+    {kCmdChangeSystemSound, "ChangeSystemSound", CmdChangeSystemSound, kRunsAnyTime},
+    {kCmdChangeWindowSkin, "ChangeWindowSkin", CmdChangeWindowSkin, kRunsAnyTime},
+    {kCmdChangeTransition, "ChangeTransition", CmdChangeTransition, kRunsAnyTime},
+    {kCmdBattle, "Battle", CmdBattle, kWaitsForMessageGone},
+    {kCmdShop, "Shop", CmdShop, kWaitsForMessageGone},
+    {kCmdInn, "Inn", CmdInn, kRunsAnyTime},
+    {kCmdNameEntry, "NameEntry", CmdNameEntry, kWaitsForMessageGone},
     {kCmdTeleport, "Teleport", CmdTeleport, kWaitsForMessageGone},
     {kCmdStorePlace, "StorePlace", CmdStorePlace, kRunsAnyTime},
     {kCmdReturnToPlace, "ReturnToPlace", CmdTeleportToStoredPlace, kWaitsForMessageGone},
@@ -84,13 +87,13 @@ constexpr TEventCommand kTable[] = {
     {kCmdWaitForMoveRoutes, "WaitForMoveRoutes", CmdWaitForMoveRoutes, kRunsAnyTime},
     {kCmdStopMoveRoutes, "StopMoveRoutes", CmdStopMoveRoutes, kRunsAnyTime},
     {kCmdWait, "Wait", CmdWait, kRunsAnyTime},
-    {kCmdPlayMusic, "PlayMusic", nullptr, kRunsAnyTime},
-    {kCmdFadeOutMusic, "FadeOutMusic", nullptr, kRunsAnyTime},
-    {kCmdRememberMusic, "RememberMusic", nullptr, kRunsAnyTime},
-    {kCmdPlayRememberedMusic, "PlayRememberedMusic", nullptr, kRunsAnyTime},
-    {kCmdPlaySound, "PlaySound", nullptr, kRunsAnyTime},
-    {kCmdPlayMovie, "PlayMovie", nullptr, kWaitsForMessageGone},
-    {kCmdKeyInput, "KeyInput", nullptr, kRunsAnyTime},
+    {kCmdPlayMusic, "PlayMusic", CmdPlayMusic, kRunsAnyTime},
+    {kCmdFadeOutMusic, "FadeOutMusic", CmdFadeOutMusic, kRunsAnyTime},
+    {kCmdRememberMusic, "RememberMusic", CmdRememberMusic, kRunsAnyTime},
+    {kCmdPlayRememberedMusic, "PlayRememberedMusic", CmdPlayRememberedMusic, kRunsAnyTime},
+    {kCmdPlaySound, "PlaySound", CmdPlaySound, kRunsAnyTime},
+    {kCmdPlayMovie, "PlayMovie", CmdPlayMovie, kWaitsForMessageGone},
+    {kCmdKeyInput, "KeyInput", CmdKeyInput, kRunsAnyTime},
     {kCmdChangeTileSet, "ChangeTileSet", CmdChangeTileSet, kRunsAnyTime},
     {kCmdChangeParallax, "ChangeParallax", CmdChangeParallax, kRunsAnyTime},
     {kCmdChangeEncounterRate, "ChangeEncounterRate", CmdChangeEncounterRate, kRunsAnyTime},
@@ -99,10 +102,10 @@ constexpr TEventCommand kTable[] = {
     {kCmdAllowTeleport, "AllowTeleport", CmdAllowTeleport, kRunsAnyTime},
     {kCmdSetEscapeTarget, "SetEscapeTarget", CmdSetEscapeTarget, kRunsAnyTime},
     {kCmdAllowEscape, "AllowEscape", CmdAllowEscape, kRunsAnyTime},
-    {kCmdSaveScene, "SaveScene", nullptr, kWaitsForMessageGone},
-    {kCmdAllowSave, "AllowSave", nullptr, kRunsAnyTime},
-    {kCmdMenuScene, "MenuScene", nullptr, kWaitsForMessageGone},
-    {kCmdAllowMenu, "AllowMenu", nullptr, kRunsAnyTime},
+    {kCmdSaveScene, "SaveScene", CmdSaveScene, kWaitsForMessageGone},
+    {kCmdAllowSave, "AllowSave", CmdAllowSave, kRunsAnyTime},
+    {kCmdMenuScene, "MenuScene", CmdMenuScene, kWaitsForMessageGone},
+    {kCmdAllowMenu, "AllowMenu", CmdAllowMenu, kRunsAnyTime},
     {kCmdConditionalBranch, "ConditionalBranch", CmdConditionalBranch, kRunsAnyTime},
     {kCmdLabel, "Label", nullptr, kRunsAnyTime},
     {kCmdJumpToLabel, "JumpToLabel", CmdJumpToLabel, kRunsAnyTime},
@@ -112,16 +115,16 @@ constexpr TEventCommand kTable[] = {
     {kCmdEraseEvent, "EraseEvent", CmdEraseEvent, kRunsAnyTime},
     {kCmdCallEvent, "CallEvent", CmdCallEvent, kRunsAnyTime},
     {kCmdComment, "Comment", CmdComment, kRunsAnyTime},
-    {kCmdGameOver, "GameOver", nullptr, kWaitsForMessageGone},
-    {kCmdReturnToTitle, "ReturnToTitle", nullptr, kWaitsForMessageGone},
-    {kCmdChangeEnemyHP, "ChangeEnemyHP", nullptr, kRunsAnyTime},
-    {kCmdChangeEnemySP, "ChangeEnemySP", nullptr, kRunsAnyTime},
-    {kCmdChangeEnemyState, "ChangeEnemyState", nullptr, kRunsAnyTime},
-    {kCmdShowHiddenEnemy, "ShowHiddenEnemy", nullptr, kRunsAnyTime},
-    {kCmdChangeBattleBackground, "ChangeBattleBackground", nullptr, kRunsAnyTime},
-    {kCmdBattleAnimation, "BattleAnimation", nullptr, kRunsAnyTime},
+    {kCmdGameOver, "GameOver", CmdGameOver, kWaitsForMessageGone},
+    {kCmdReturnToTitle, "ReturnToTitle", CmdReturnToTitle, kWaitsForMessageGone},
+    {kCmdChangeEnemyHP, "ChangeEnemyHP", CmdChangeEnemyHP, kRunsAnyTime},
+    {kCmdChangeEnemySP, "ChangeEnemySP", CmdChangeEnemySP, kRunsAnyTime},
+    {kCmdChangeEnemyState, "ChangeEnemyState", CmdChangeEnemyState, kRunsAnyTime},
+    {kCmdShowHiddenEnemy, "ShowHiddenEnemy", CmdShowHiddenEnemy, kRunsAnyTime},
+    {kCmdChangeBattleBackground, "ChangeBattleBackground", CmdChangeBattleBackground, kRunsAnyTime},
+    {kCmdBattleAnimation, "BattleAnimation", CmdBattleAnimation, kRunsAnyTime},
     {kCmdBattleBranch, "BattleBranch", CmdBattleBranch, kRunsAnyTime},
-    {kCmdAbortBattle, "AbortBattle", nullptr, kRunsAnyTime},
+    {kCmdAbortBattle, "AbortBattle", CmdAbortBattle, kRunsAnyTime},
     {kCmdChoiceCase, "ChoiceCase", CmdChoiceCase, kRunsAnyTime},
     {kCmdBattleVictory, "BattleVictory", CmdCase, kRunsAnyTime},
     {kCmdBattleEscape, "BattleEscape", CmdCase, kRunsAnyTime},

@@ -152,6 +152,10 @@ class TSceneCallSeam {
   virtual void SetUpSaveScene() {}
   // The map fades out by the step a frame (the game-over command on the map).
   virtual void FadeOutField(double /*step*/) {}
+  // Plays a movie file to its end into a rectangle of the screen; raises EDirectShowError for a
+  // movie that cannot be decoded. The stand-in plays nothing.
+  virtual void PlayMovie(const std::string& /*path*/, int32_t /*x*/, int32_t /*y*/,
+                         int32_t /*width*/, int32_t /*height*/) {}
   // Back to the title at once: the display's reset raises the return-to-title exception, so
   // nothing after the call runs. The stand-in returns.
   virtual void ReturnToTitle() {}

@@ -12,6 +12,7 @@
 #include "data/LD_Status.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "media/SysUtils.h"
 
 class CountingField : public FakeField {
  public:
@@ -53,6 +54,26 @@ class FakeBattle : public TBattleSceneSeam {
   void FadeOut() override { ++FadeOuts; }
 };
 
+class FakeScenes : public TSceneCallSeam {
+ public:
+  std::vector<TShopCall> Shops;
+  std::vector<TNameEntryCall> Names;
+  int SaveScenes = 0, TitleReturns = 0;
+  std::vector<double> FieldFades;
+  std::vector<std::string> Movies;
+  bool MovieFails = false;
+  void SetUpShop(const TShopCall& call) override { Shops.push_back(call); }
+  void SetUpNameEntry(const TNameEntryCall& call) override { Names.push_back(call); }
+  void SetUpSaveScene() override { ++SaveScenes; }
+  void FadeOutField(double step) override { FieldFades.push_back(step); }
+  void ReturnToTitle() override { ++TitleReturns; }
+  void PlayMovie(const std::string& path, int32_t x, int32_t y, int32_t w, int32_t h) override {
+    Movies.push_back(path + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                     std::to_string(w) + " " + std::to_string(h));
+    if (MovieFails) throw EDirectShowError(1, "cannot decode");
+  }
+};
+
 class CommandWorld : public EventWorld {
  protected:
   CommandWorld() {
@@ -73,6 +94,8 @@ class CommandWorld : public EventWorld {
     LcfgPartyInfo->Members = {1, 2};
     GameSeams.Field = &counting;
     GameSeams.Battle = &battle;
+    GameSeams.Scenes = &scenes;
+    LiveStateSeams.Party = &realParty;
   }
 
   TLcfItemItem& Item(int32_t id, uint8_t type) {
@@ -87,4 +110,7 @@ class CommandWorld : public EventWorld {
 
   CountingField counting;
   FakeBattle battle;
+  FakeScenes scenes;
+  // The party-wide state itself answers for the party (gold paid, members asked).
+  TPartyInfoSeam realParty;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -91,6 +92,20 @@ class FakeMessage : public TMessageSeam {
     std::string s = Queue.front();
     Queue.pop_front();
     return s;
+  }
+  // The choices, their cancel, result and the inn's gold check.
+  std::vector<std::string> Choices;
+  int32_t Cancel = 0;
+  int32_t GoldCheck = -1;
+  int Releases = 0;
+  std::function<void(uint8_t)> Result;
+  void AddChoice(const std::string& text) override { Choices.push_back(text); }
+  void SetChoiceCancel(int32_t cancel) override { Cancel = cancel; }
+  void SetChoiceResult(std::function<void(uint8_t)> result) override { Result = std::move(result); }
+  void SetGoldCheck(int32_t price) override { GoldCheck = price; }
+  void Release() override {
+    ++Releases;
+    Visible = false;
   }
 };
 

@@ -1,0 +1,253 @@
+// The commands that call scenes: what each leaves for its scene, the scene id it writes, and how
+// the outcome a scene reports reaches the case lines.
+#include <gtest/gtest.h>
+
+#include "CommandWorld.h"
+#include "data/LD_Vocabulary.h"
+
+namespace {
+
+class SceneCommands : public CommandWorld {
+ protected:
+  SceneCommands() { GameSeams.Field = &battles; }
+
+  class BattleField : public CountingField {
+   public:
+    std::vector<TBattleRequest> Requests;
+    // As the map scene does, the battle scene takes over.
+    void StartBattle(const TBattleRequest& request) override {
+      Requests.push_back(request);
+      LcfgSystem->SceneId = lsBattle;
+    }
+  };
+  BattleField battles;
+};
+
+TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
+  LcfgSystem->SetVariable(2, 7);
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Params;
+    std::string Text;
+    int32_t Troop, Condition, Formation, Terrain;
+    std::string Backdrop;
+    bool Escape, DefeatGoesOn, FirstStrike;
+  };
+  const Case cases[] = {
+      {"troop 3, a backdrop",
+       {0, 3, 1, 1, 0, 1, 2, 4},
+       "Cave",
+       3,
+       2,
+       4,
+       0,
+       "Cave",
+       true,
+       false,
+       true},
+      {"a backdrop without formation",
+       {0, 3, 1, 0, 0, 0},
+       "Sea",
+       3,
+       0,
+       1,
+       0,
+       "Sea",
+       false,
+       false,
+       false},
+      {"troop from a variable, a terrain",
+       {1, 2, 2, 2, 1, 0, 0, 0, 5},
+       "",
+       7,
+       0,
+       0,
+       5,
+       "",
+       true,
+       true,
+       false},
+      {"a terrain without its number", {0, 3, 2, 0, 0, 0}, "", 3, 0, 0, 1, "", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    battles.Requests.clear();
+    LcfgSystem->SceneId = lsField;
+    Run({{kCmdBattle, 0, c.Params, c.Text}});
+    ASSERT_EQ(battles.Requests.size(), 1u);
+    const TBattleRequest& r = battles.Requests[0];
+    EXPECT_EQ(r.TroopID, c.Troop);
+    EXPECT_EQ(r.Condition, c.Condition);
+    EXPECT_EQ(r.Formation, c.Formation);
+    EXPECT_EQ(r.TerrainID, c.Terrain);
+    EXPECT_EQ(r.BackdropName, c.Backdrop);
+    EXPECT_EQ(r.EscapeAllowed, c.Escape);
+    EXPECT_EQ(r.DefeatContinues, c.DefeatGoesOn);
+    EXPECT_EQ(r.FirstStrike, c.FirstStrike);
+    EXPECT_TRUE(r.StartedByEvent);
+  }
+  // The area's backdrop stands in for the terrain's when the line takes the map's.
+  LcfgSystem->AreaBackdrop = "Forest";
+  LcfgSystem->AreaTerrainID = 6;
+  battles.Requests.clear();
+  LcfgSystem->SceneId = lsField;
+  Run({{kCmdBattle, 0, {0, 3, 0, 0, 0, 0}}});
+  EXPECT_EQ(battles.Requests.at(0).BackdropName, "Forest");
+  EXPECT_EQ(battles.Requests.at(0).TerrainID, 6);
+  // No troop, no battle.
+  battles.Requests.clear();
+  LcfgSystem->SceneId = lsField;
+  Run({{kCmdBattle, 0, {2, 3, 0, 0, 0, 0}}});
+  EXPECT_TRUE(battles.Requests.empty());
+}
+
+TEST_F(SceneCommands, TheBattleOutcomeChoosesTheCaseAndAnEscapeMayEndTheScript) {
+  struct Case {
+    int32_t EscapeHandling;
+    uint8_t Outcome;
+    int32_t Ran;  // the case that ran (1 victory, 2 escape, 3 defeat), 9 when the script ended
+  };
+  for (Case c : {Case{2, 0, 1}, Case{2, 1, 2}, Case{2, 2, 3}, Case{1, 1, 9}, Case{1, 0, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.EscapeHandling << " " << int(c.Outcome));
+    battles.Requests.clear();
+    LcfgSystem->SetVariable(1, 0);
+    LcfgScripter->PushFrame(MakeScript({{kCmdBattle, 0, {0, 3, 0, c.EscapeHandling, 1, 0}},
+                                        {kCmdBattleVictory, 0},
+                                        SetVariable(1, 1, 1),
+                                        {kCmdBattleEscape, 0},
+                                        SetVariable(1, 1, 2),
+                                        {kCmdBattleDefeat, 0},
+                                        SetVariable(1, 1, 3),
+                                        {kCmdBattleEnd, 0},
+                                        AddToVariable(0, 1, 0),
+                                        SetVariable(0, 2, 1)}),
+                            0);
+    LcfgScripter->RunFrame();
+    ASSERT_EQ(battles.Requests.size(), 1u);
+    battles.Requests[0].Result(c.Outcome);
+    LcfgSystem->SceneId = lsField;
+    for (int i = 0; i < 3; ++i) LcfgScripter->RunFrame();
+    EXPECT_FALSE(LcfgScripter->IsRunning());
+    EXPECT_EQ(c.Ran == 9 ? Var(1) == 0 && Var(2) == 0 : Var(1) == c.Ran, true);
+    LcfgSystem->SetVariable(2, 0);
+  }
+}
+
+TEST_F(SceneCommands, TheShopGetsItsKindTermsAndItemsAndReportsIntoTheShopCases) {
+  LcfgScripter->PushFrame(MakeScript({{kCmdShop, 0, {1, 2, 0, 0, 5, 6, 9}},
+                                      {kCmdShopTransaction, 0},
+                                      SetVariable(1, 1, 1),
+                                      {kCmdShopNoTransaction, 0},
+                                      SetVariable(1, 1, 2),
+                                      {kCmdShopEnd, 0}}),
+                          0);
+  LcfgScripter->RunFrame();
+  ASSERT_EQ(scenes.Shops.size(), 1u);
+  EXPECT_EQ(scenes.Shops[0].Kind, 1);
+  EXPECT_EQ(scenes.Shops[0].MessageSet, 2);
+  EXPECT_EQ(scenes.Shops[0].Items, (std::vector<int32_t>{5, 6, 9}));
+  EXPECT_EQ(LcfgSystem->SceneId, lsShop);
+  EXPECT_EQ(message.Releases, 1);
+  scenes.Shops[0].Result(0);
+  LcfgSystem->SceneId = lsField;
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(Var(1), 1);
+}
+
+TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
+  LcfVocabulary->Currency = "G";
+  TLcfVocabularyInn& inn = *LcfVocabulary->GetInnTerms(1);
+  inn.InnTerm1 = "A night is";
+  inn.InnTerm2 = ".";
+  inn.InnTerm4 = "Stay";
+  inn.InnTerm5 = "Leave";
+  auto innScript = [](int32_t price) {
+    return MakeScript({{kCmdInn, 0, {1, price}},
+                       {kCmdInnStayed, 0},
+                       SetVariable(1, 1, 1),
+                       {kCmdInnDeclined, 0},
+                       SetVariable(1, 1, 2),
+                       {kCmdInnEnd, 0}});
+  };
+  LcfgPartyInfo->Gold = 50;
+  LcfgScripter->PushFrame(innScript(0), 0);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(battles.InnStays, 1);
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_TRUE(message.Lines.empty());
+
+  struct Case {
+    int32_t Gold;
+    uint8_t Answer;
+    std::string StayChoice;
+    int32_t Stays, GoldAfter, Ran;
+  };
+  for (Case c : {Case{50, 0, "\\C[0]Stay", 1, 20, 1}, Case{50, 1, "\\C[0]Stay", 0, 50, 2},
+                 Case{10, 1, "\\C[3]Stay", 0, 10, 2}}) {
+    SCOPED_TRACE(c.Gold);
+    battles.InnStays = 0;
+    LcfgSystem->SetVariable(1, 0);
+    LcfgPartyInfo->Gold = c.Gold;
+    message.Choices.clear();
+    LcfgScripter->PushFrame(innScript(30), 0);
+    LcfgScripter->RunFrame();
+    EXPECT_EQ(message.Lines, (std::vector<std::string>{"\\$A night is\x01"
+                                                       "30G."}));
+    EXPECT_EQ(message.Choices, (std::vector<std::string>{c.StayChoice, "\\C[0]Leave"}));
+    EXPECT_EQ(message.Cancel, 2);
+    EXPECT_EQ(message.GoldCheck, 30);
+    message.Result(c.Answer);
+    message.Close();
+    LcfgScripter->RunFrame();
+    EXPECT_EQ(battles.InnStays, c.Stays);
+    EXPECT_EQ(LcfgPartyInfo->Gold, c.GoldAfter);
+    EXPECT_EQ(Var(1), c.Ran);
+  }
+}
+
+TEST_F(SceneCommands, NameEntrySaveMenuGameOverTitleAndThePermissions) {
+  struct Case {
+    const char* Name;
+    TLineRow Line;
+    uint8_t Scene;
+  };
+  const Case cases[] = {
+      {"name entry", {kCmdNameEntry, 0, {2, 1, 1}}, lsName},
+      {"save scene", {kCmdSaveScene, 0}, lsSaveFile},
+      {"menu", {kCmdMenuScene, 0}, lsMenu},
+      {"game over", {kCmdGameOver, 0}, lsGameOver},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LcfgSystem->SceneId = lsField;
+    RunForeground(MakeScript({c.Line, SetVariable(0, 1, 5)}));
+    EXPECT_EQ(LcfgSystem->SceneId, c.Scene);
+    // The scene change stops the script for the frame.
+    EXPECT_EQ(Var(1), 0);
+    LcfgScripter->Reset();
+  }
+  ASSERT_EQ(scenes.Names.size(), 1u);
+  EXPECT_EQ(scenes.Names[0].ActorID, 2);
+  EXPECT_EQ(scenes.Names[0].Page, 1);
+  EXPECT_TRUE(scenes.Names[0].StartsWithName);
+  EXPECT_EQ(scenes.SaveScenes, 1);
+  EXPECT_EQ(scenes.FieldFades, (std::vector<double>{3}));
+  // In battle the game over fades the battle out.
+  LcfgSystem->SceneId = lsBattle;
+  LcfgBattleScripter->PushFrame(MakeScript({{kCmdGameOver, 0}}), 0);
+  LcfgBattleScripter->ExecuteCommand();
+  EXPECT_EQ(battle.FadeOuts, 1);
+  EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
+
+  LcfgSystem->SceneId = lsField;
+  Run({{kCmdReturnToTitle, 0}});
+  EXPECT_EQ(scenes.TitleReturns, 1);
+  Run({{kCmdAllowSave, 0, {0}}, {kCmdAllowMenu, 0, {0}}});
+  EXPECT_EQ(LcfgSystem->SaveAllowed, 0);
+  EXPECT_EQ(LcfgSystem->MenuAllowed, 0);
+  Run({{kCmdAllowSave, 0, {1}}, {kCmdAllowMenu, 0, {1}}});
+  EXPECT_EQ(LcfgSystem->SaveAllowed, 1);
+  EXPECT_EQ(LcfgSystem->MenuAllowed, 1);
+}
+
+}  // namespace
