@@ -33,6 +33,11 @@ void TKestrelSceneCalls::ReturnToTitle() {
   if (GameDraw) GameDraw->Reset();
 }
 
+void TKestrelSceneCalls::PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width,
+                                   int32_t Height) {
+  if (GameDraw) GameDraw->PlayMovie(Path, X, Y, Width, Height);
+}
+
 TKestrelSceneCalls& KestrelSceneCalls() {
   static TKestrelSceneCalls Calls;
   return Calls;
