@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "../data/GraphicsFixtures.h"
 #include "SceneFixture.h"
 #include "SkinFixture.h"
 #include "data/EventCommands.h"
+#include "data/LD_Animation.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
@@ -293,6 +295,45 @@ TEST_F(BattleSceneTest, ADefeatThatContinuesGoesBackToTheMap) {
   EXPECT_EQ(Results, std::vector<uint8_t>{kResultDefeat});
   EXPECT_EQ(LcfgSystem->SceneId, lsField);
   EXPECT_EQ(LcfgPartyInfo->DefeatCount, 1);
+}
+
+TEST_F(BattleSceneTest, AnAnimationOnAnEnemyFlashesItAndTheScreenByItsTimings) {
+  graphics_test::TempGameFolder folder("battle-scene");
+  folder.WritePicture("Battle", "Slash", graphics_test::CodedBitmap(480, 96));
+  TLcfAnimationItem& slash = LcfAnimation->GetOrCreateItem(1);
+  slash.GraphicName = "Slash";
+  for (uint8_t scope : {1, 2}) {
+    TLcfAnimationTimingItem& t = slash.Timings.AddNewItem();
+    t.Frame = scope == 1 ? 3 : 6;
+    t.Sound.Name = "(OFF)";
+    t.FlashScope = scope;
+    t.FlashRed = 31;
+    t.FlashGreen = 0;
+    t.FlashBlue = 0;
+    t.FlashPower = 12;
+  }
+  Start();
+  TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(1);
+  TLcfgMonsterItem& other = *LcfgMonster->ItemAt(0);
+  LcfgMonster->ShowBattleAnimation(1, false, 1);
+  std::vector<int32_t> target, screen;
+  while (LcfgMonster->AnimationActive) {
+    Scene.UpdateFrame();
+    if (!LcfgMonster->AnimationActive) break;
+    target.push_back(static_cast<int32_t>(slime.FlashLevel));
+    screen.push_back(Scene.FlashFrames > 0 ? static_cast<int32_t>(Scene.FlashLevel) : 0);
+    EXPECT_EQ(other.FlashLevel, 0);
+  }
+  // Two ticks a frame for the animation's 20 frames: frames 2..7 of a hit at frame 3 with
+  // strength 12 fall from 14 to 4, the other frames leave the enemy unlit.
+  std::vector<int32_t> wanted(39, 0);
+  const int32_t strengths[] = {14, 12, 10, 8, 6, 4};
+  for (size_t k = 0; k < 6; ++k) wanted[3 + 2 * k] = wanted[4 + 2 * k] = strengths[k];
+  EXPECT_EQ(target, wanted);
+  // The screen flash of the second timing (frame 6) lights the scene's own flash.
+  ASSERT_EQ(screen.size(), 39u);
+  EXPECT_EQ(screen[9], 14);
+  EXPECT_EQ(screen[2], 0);
 }
 
 TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
