@@ -934,10 +934,10 @@ void TLcfBattleScene::Draw() {
   TLcfSystemGraphic& graphic = SystemGraphic();
   if (ChoosingEnemy) {
     EnemyTargetWindow.Strip.Draw();
+    // The cursor at the chosen enemy: its battle x plus half its width, at its battle y.
     const int32_t index = EnemyTargetWindow.TroopIndexAt(EnemyTargetWindow.Cursor);
     if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr)
-      graphic.DrawDownArrow(board, enemy->BattleX + enemy->SpriteWidth() / 2 - 8,
-                            enemy->BattleY - enemy->SpriteHeight() / 2);
+      graphic.DrawDownArrow(board, enemy->BattleX + enemy->SpriteWidth() / 2, enemy->BattleY);
   }
   if (LcfgPartyInfo->Timer1Shown && LcfgPartyInfo->Timer1InBattle)
     graphic.DrawTimer(board, 4, 4, LcfgPartyInfo->Timer1Frames);

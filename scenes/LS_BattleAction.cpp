@@ -577,7 +577,10 @@ void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& tar
             (effect ? std::to_string(before - target.HP) : std::string("miss")));
 }
 
-int32_t TLcfBattleScene::ComboFactor(TLcfgPlayerItem&) {
+int32_t TLcfBattleScene::ComboFactor(TLcfgPlayerItem& actor) {
+  // A command an event asked the actor to repeat strikes that many times.
+  if (actor.RepeatCommand > 0 && ChosenCommand(actor.ID) == actor.RepeatCommand)
+    return std::max(1, actor.RepeatCount);
   return 1;
 }
 
