@@ -117,7 +117,7 @@ TEST_F(DemoGame, DatabaseHasTheTablesOfAGame) {
   EXPECT_EQ(Names(db["LcfPlayer"]), (std::vector<std::string>{"Alex", "Bryn"}));
   EXPECT_EQ(Names(db["LcfJob"]), (std::vector<std::string>{"Fighter", "Mage"}));
   EXPECT_GE(db["LcfSkill"].size(), 3u);
-  EXPECT_EQ(db["LcfMonster"].size(), 3u);
+  EXPECT_EQ(db["LcfMonster"].size(), 4u);
   EXPECT_GE(db["LcfGround"].size(), 5u);
   EXPECT_GE(db["LcfStatus"].size(), 2u);
   // Items of the kinds a shop, the menu and a battle use: medicine, weapons, armour.

@@ -295,6 +295,8 @@ void EnemiesAndTroops() {
       {"Slime", "Slime", 30, 0, 12, 6, 5, 6, 6, 10, item::Potion, 0},
       {"Bat", "Bat", 24, 0, 14, 5, 5, 16, 8, 8, 0, 1},
       {"Goblin", "Goblin", 60, 10, 18, 10, 6, 9, 15, 25, item::Antidote, 0},
+      // Far too strong for the heroes: the demo's way to the game-over screen.
+      {"Giant Bat", "Bat", 999, 0, 250, 200, 100, 60, 0, 0, 0, 1},
   };
   LcfMonster->Clear();
   for (const TEnemy& e : enemies) {
@@ -338,6 +340,12 @@ void EnemiesAndTroops() {
   goblin.MonsterID = 3;
   goblin.X = 160;
   goblin.Y = 130;
+  TLcfMonGroupItem& giant = LcfMonGroup->AddNewItem();
+  giant.Name = "Giant Bat";
+  TLcfMonGroupMonsterItem& giantBat = giant.Members.AddNewItem();
+  giantBat.MonsterID = 4;
+  giantBat.X = 120;
+  giantBat.Y = 110;
 }
 
 void BattleSettings() {

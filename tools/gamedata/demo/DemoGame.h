@@ -46,7 +46,7 @@ enum : int32_t {
   Count = FireScroll
 };
 }  // namespace item
-enum : int32_t { kTroopSlimes = 1, kTroopBatGoblin = 2 };
+enum : int32_t { kTroopSlimes = 1, kTroopBatGoblin = 2, kTroopGiantBat = 3 };
 enum : int32_t {
   kSwitchChestOpened = 1,
   kSwitchSlimeDefeated = 2,

@@ -2,7 +2,8 @@
 //
 // Map 1, the village: houses, a pond, a plaza with a spring, a farm; the elder (talk with a
 // choice, a call to a common event), a girl who wanders, a guard who offers to save, a boy who asks
-// for the hero's name, a chest, a slime to fight, a sign, and the door of the inn and shop.
+// for the hero's name, a chest, a slime to fight, a giant bat too strong to fight, a sign, and the
+// door of the inn and shop.
 // Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, and the way out.
 // Map 3, the harbour, down the road west of the village: a ship at the end of a pier, an island
 // across the water whose keeper notes the harbour as a place to teleport and escape to, and the
@@ -370,6 +371,14 @@ void BuildVillage(TLcfMap& map) {
     TLcfEventPageItem& gone = TilePage(e, 2, kUpEmpty, kLayerBelow);
     gone.Condition.Flags = kCondSwitchA;
     gone.Condition.SwitchA = kSwitchSlimeDefeated;
+  }
+  // The giant bat: a battle that cannot be run from or survived, which ends the game.
+  {
+    TLcfEventItem& e = NewEvent(map, "Giant bat", 8, 10);
+    TScript s;
+    s.Message(0, {"A giant bat swoops down!"})
+        .Line(kCmdBattle, 0, "", {0, kTroopGiantBat, 0, 0, 0, 0, 0, 1, 1});
+    s.Into(CharacterPage(e, 1, kMonsterSheet, 1, kDirDown).Script);
   }
   // The sign before the inn.
   {
