@@ -9,6 +9,7 @@
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
+#include "media/PlayLog.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
 #include "scenes/MenuWindows.h"
@@ -232,7 +233,11 @@ void TLcfEquipWindow::UpdateList() {
     SetCursorVisible(false);
     Slots.SetActive(true);
     Restore();
-    A->ChangeEquipment(Slot, CandidateAt(Cursor));
+    const int32_t Item = CandidateAt(Cursor);
+    A->ChangeEquipment(Slot, Item);
+    if (PlayLogOpen())
+      PlayLog("menu equip actor=" + std::to_string(ActorId) + " slot=" + std::to_string(Slot) +
+              " item=" + std::to_string(Item));
     Parameters.ShowActor(ActorId);
     Slots.Refresh();
     Slots.DrawItemCursor(Slots.Cursor, true);
