@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -130,6 +131,9 @@ class TLcfBattleScene : public TLcfScene,
   bool ChooseTargetOfScope(TLcfgPlayerItem& actor, int32_t scope);
   bool ChooseEnemyTarget(TLcfgPlayerItem& actor);
   bool ChooseAllyTarget(TLcfgPlayerItem& actor);
+  // Battle frames with a list active until cancel (false), the battle's end, or a decision that
+  // take() accepts (true); a refused decision leaves the list active again.
+  bool RunChoice(TLcfWindow& list, bool endWhenEmpty, const std::function<bool()>& take);
   void AbortBattle() override;
 
   // ---- What the rules ask (TBattleSceneSink) ----

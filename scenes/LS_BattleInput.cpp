@@ -2,6 +2,7 @@
 // window with its kinds of command, and the modal choices of a skill, an item, an enemy and an
 // ally. An automatic, berserk or confused actor takes its command without input.
 #include <algorithm>
+#include <functional>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Battle.h"
@@ -226,39 +227,44 @@ bool TLcfBattleScene::ChooseTargetOfScope(TLcfgPlayerItem& actor, int32_t scope)
   }
 }
 
+bool TLcfBattleScene::RunChoice(TLcfWindow& list, bool endWhenEmpty,
+                                const std::function<bool()>& take) {
+  list.SetActive(true);
+  for (;;) {
+    BattleFrame();
+    if (Mode != kBattleFighting || VictoryPending || DefeatPending) return false;
+    if (endWhenEmpty && list.ItemCount == 0) return false;
+    if (Pressed(ibCancel)) {
+      PlayCancel();
+      return false;
+    }
+    if (!Pressed(ibDecision) || list.ItemCount == 0) continue;
+    list.SetActive(false);
+    if (take()) return true;
+    list.SetActive(true);
+  }
+}
+
 bool TLcfBattleScene::ChooseSkill(TLcfgPlayerItem& actor, int32_t commandIndex) {
   TChoiceScope scope(ChoiceDepth);
   ActorCommandWindow.SetActive(false);
   SkillWindow.SetupList(actor.ID, commandIndex);
   SkillWindow.SelectSkill(LastSkill[actor.ID]);
-  SkillWindow.SetActive(true);
-  bool chosen = false;
-  for (;;) {
-    BattleFrame();
-    if (Mode != kBattleFighting || VictoryPending || DefeatPending) break;
-    if (Pressed(ibCancel)) {
-      PlayCancel();
-      break;
-    }
-    if (!Pressed(ibDecision) || SkillWindow.ItemCount == 0) continue;
+  const bool chosen = RunChoice(SkillWindow, false, [&] {
     const int32_t skillId = SkillWindow.GetSkillId();
     const TLcfSkillItem* skill = LcfSkill ? LcfSkill->FindItem(skillId) : nullptr;
     if (!skill || !actor.CanUseSkill(skillId)) {
       PlayBuzzer();
-      continue;
+      return false;
     }
     PlayDecision();
     actor.Action.Kind = kActSkill;
     actor.Action.SkillID = skillId;
-    const bool noTarget = !skill->IsNormalSkill();
-    SkillWindow.SetActive(false);
-    if (noTarget || ChooseTargetOfScope(actor, skill->Scope)) {
-      LastSkill[actor.ID] = skillId;
-      chosen = true;
-      break;
-    }
-    SkillWindow.SetActive(true);
-  }
+    // Teleport, escape and switch skills need no target.
+    if (skill->IsNormalSkill() && !ChooseTargetOfScope(actor, skill->Scope)) return false;
+    LastSkill[actor.ID] = skillId;
+    return true;
+  });
   SkillWindow.Release();
   return chosen;
 }
@@ -270,26 +276,16 @@ bool TLcfBattleScene::ChooseItem(TLcfgPlayerItem& actor) {
   ItemWindow.SetupList(actor.ID);
   for (int32_t i = 0; i < actor.BattleItemCount(); ++i)
     if (actor.GetBattleItem(i) == LastItem[actor.ID]) ItemWindow.SetCursor(i);
-  ItemWindow.SetActive(true);
-  bool chosen = false;
-  for (;;) {
-    BattleFrame();
-    if (Mode != kBattleFighting || VictoryPending || DefeatPending) break;
-    if (Pressed(ibCancel)) {
-      PlayCancel();
-      break;
-    }
-    if (!Pressed(ibDecision) || ItemWindow.ItemCount == 0) continue;
+  const bool chosen = RunChoice(ItemWindow, false, [&] {
     const int32_t itemId = ItemWindow.GetItemId();
     const TLcfItemItem* item = LcfItem ? LcfItem->FindItem(itemId) : nullptr;
     if (!item || !actor.CanUseItem(itemId)) {
       PlayBuzzer();
-      continue;
+      return false;
     }
     PlayDecision();
     actor.Action.Kind = kActItem;
     actor.Action.ItemID = itemId;
-    ItemWindow.SetActive(false);
     bool targeted = true;
     if (item->ItemType == kItemMedicine) {
       if (item->WholeParty)
@@ -301,13 +297,9 @@ bool TLcfBattleScene::ChooseItem(TLcfgPlayerItem& actor) {
       const TLcfSkillItem* skill = LcfSkill ? LcfSkill->FindItem(item->SkillID) : nullptr;
       if (skill && skill->IsNormalSkill()) targeted = ChooseTargetOfScope(actor, skill->Scope);
     }
-    if (targeted) {
-      LastItem[actor.ID] = itemId;
-      chosen = true;
-      break;
-    }
-    ItemWindow.SetActive(true);
-  }
+    if (targeted) LastItem[actor.ID] = itemId;
+    return targeted;
+  });
   ItemWindow.Release();
   return chosen;
 }
@@ -316,28 +308,15 @@ bool TLcfBattleScene::ChooseEnemyTarget(TLcfgPlayerItem& actor) {
   TChoiceScope scope(ChoiceDepth);
   ActorCommandWindow.SetActive(false);
   EnemyTargetWindow.SetupTargets();
-  EnemyTargetWindow.SetActive(true);
   ChoosingEnemy = true;
-  bool chosen = false;
-  for (;;) {
-    BattleFrame();
-    if (Mode != kBattleFighting || VictoryPending || DefeatPending ||
-        EnemyTargetWindow.ItemCount == 0)
-      break;
-    if (Pressed(ibCancel)) {
-      PlayCancel();
-      break;
-    }
-    if (Pressed(ibDecision)) {
-      const int32_t troopIndex = EnemyTargetWindow.TroopIndexAt(EnemyTargetWindow.Cursor);
-      if (troopIndex < 0) continue;
-      PlayDecision();
-      actor.Action.TargetKind = kTargetEnemy;
-      actor.Action.TargetIndex = troopIndex;
-      chosen = true;
-      break;
-    }
-  }
+  const bool chosen = RunChoice(EnemyTargetWindow, true, [&] {
+    const int32_t troopIndex = EnemyTargetWindow.TroopIndexAt(EnemyTargetWindow.Cursor);
+    if (troopIndex < 0) return false;
+    PlayDecision();
+    actor.Action.TargetKind = kTargetEnemy;
+    actor.Action.TargetIndex = troopIndex;
+    return true;
+  });
   ChoosingEnemy = false;
   EnemyTargetWindow.Release();
   return chosen;
@@ -347,23 +326,12 @@ bool TLcfBattleScene::ChooseAllyTarget(TLcfgPlayerItem& actor) {
   TChoiceScope scope(ChoiceDepth);
   AllyTargetWindow.Layout(true);
   AllyTargetWindow.SetCursor(std::max(0, PartyIndexOf(actor)));
-  AllyTargetWindow.SetActive(true);
-  bool chosen = false;
-  for (;;) {
-    BattleFrame();
-    if (Mode != kBattleFighting || VictoryPending || DefeatPending) break;
-    if (Pressed(ibCancel)) {
-      PlayCancel();
-      break;
-    }
-    if (Pressed(ibDecision)) {
-      PlayDecision();
-      actor.Action.TargetKind = kTargetActor;
-      actor.Action.TargetIndex = AllyTargetWindow.Cursor;
-      chosen = true;
-      break;
-    }
-  }
+  const bool chosen = RunChoice(AllyTargetWindow, true, [&] {
+    PlayDecision();
+    actor.Action.TargetKind = kTargetActor;
+    actor.Action.TargetIndex = AllyTargetWindow.Cursor;
+    return true;
+  });
   AllyTargetWindow.Release();
   return chosen;
 }

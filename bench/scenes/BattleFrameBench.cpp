@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDemo.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
@@ -34,31 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFrameMicros = 1e6 / 60;
 constexpr int kFrames = 600;
 
-struct Demo {
-  Demo() {
-    Dir = std::filesystem::temp_directory_path() / ("kestrel-battle-" + std::to_string(getpid()));
-    std::string Command = std::string(GAMEDATA_EXE) + " gen-demo " + Dir.string() + " >/dev/null";
-    Ok = std::system(Command.c_str()) == 0;
-  }
-  ~Demo() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Dir, Ec);
-  }
-  std::filesystem::path Dir;
-  bool Ok = false;
-};
-
-double ThreadMicros() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) * 1e6 + static_cast<double>(T.tv_nsec) / 1e3;
-}
-
-double Percentile(std::vector<double> Values, double P) {
-  std::sort(Values.begin(), Values.end());
-  size_t I = static_cast<size_t>(P * static_cast<double>(Values.size() - 1) + 0.5);
-  return Values[std::min(I, Values.size() - 1)];
-}
+using bench_demo::Demo;
+using bench_demo::Percentile;
+using bench_demo::ThreadMicros;
 
 // The demo's database grown to the benchmark's battle: four actors in the test party (copies of
 // the demo's two heroes) and a troop of eight enemies too tough to fall in 600 frames.
@@ -85,10 +64,10 @@ int32_t GrowBattle() {
 }
 
 void BM_BattleFrame(benchmark::State& State) {
-  static Demo D;
+  static Demo D("kestrel-battle-");
   if (!D.Ok) return State.SkipWithError("gamedata gen-demo failed");
-  GameFolder = (D.Dir / "Game").string() + "/";
-  OverrideRuntimePackagePath((D.Dir / "Package").string());
+  GameFolder = D.Game() + "/";
+  OverrideRuntimePackagePath(D.Package());
   TAudioOut::UseNullSink();
   std::vector<double> Micros, WallMicros;
   for (auto _ : State) {

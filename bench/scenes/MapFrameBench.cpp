@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDemo.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
@@ -40,38 +41,13 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFrameMicros = 1e6 / 60;
 constexpr int kFrames = 600;
 
-// The demo game, written once into a folder of its own.
-struct Demo {
-  Demo() {
-    Dir = std::filesystem::temp_directory_path() / ("kestrel-bench-" + std::to_string(getpid()));
-    std::string Command = std::string(GAMEDATA_EXE) + " gen-demo " + Dir.string() + " >/dev/null";
-    Ok = std::system(Command.c_str()) == 0;
-  }
-  ~Demo() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Dir, Ec);
-  }
-  std::string Game() const { return (Dir / "Game").string(); }
-  std::string Package() const { return (Dir / "Package").string(); }
-  std::filesystem::path Dir;
-  bool Ok = false;
-};
+using bench_demo::Demo;
+using bench_demo::Percentile;
+using bench_demo::ThreadMicros;
 
 Demo& TheDemo() {
-  static Demo D;
+  static Demo D("kestrel-bench-");
   return D;
-}
-
-double ThreadMicros() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) * 1e6 + static_cast<double>(T.tv_nsec) / 1e3;
-}
-
-double Percentile(std::vector<double> Values, double P) {
-  std::sort(Values.begin(), Values.end());
-  size_t I = static_cast<size_t>(P * static_cast<double>(Values.size() - 1) + 0.5);
-  return Values[std::min(I, Values.size() - 1)];
 }
 
 // The party's walk: two tiles each way round a square, again and again.
