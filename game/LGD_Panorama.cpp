@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/EffectMath.h"
 #include "game/LGD_Map.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
@@ -9,11 +10,6 @@
 TLcfgPanorama* LcfgPanorama = nullptr;
 
 namespace {
-
-int64_t FloorMod(int64_t v, int64_t n) {
-  int64_t m = v % n;
-  return m < 0 ? m + n : m;
-}
 
 // The offset that follows the view on one axis: over the map's whole scroll range the image
 // moves through its extent beyond the screen (at most the map's own range).

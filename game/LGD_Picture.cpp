@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/EffectMath.h"
 #include "game/LGD_Screen.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
@@ -19,11 +20,6 @@ double& ToneAt(TLcfgPictureItem& r) {
 template <size_t I>
 int32_t& TargetToneAt(TLcfgPictureItem& r) {
   return r.TargetTone[I];
-}
-
-int32_t RoundHalfEven(double v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
 }
 
 // One glide step toward the target over the frames left plus one.
@@ -82,6 +78,7 @@ void TLcfgPictureItem::Reset() {
   ResetFields();
   UpperSheet.FreeImage();
   LowerSheet.FreeImage();
+  wholeSheet_.FreeImage();
 }
 
 void TLcfgPictureItem::AfterLoad() {
@@ -98,6 +95,7 @@ void TLcfgPictureItem::AfterLoad() {
 void TLcfgPictureItem::LoadImage() {
   UpperSheet.FreeImage();
   LowerSheet.FreeImage();
+  wholeSheet_.FreeImage();
   if (Name.empty()) return;
   std::string file;
   try {
@@ -111,6 +109,9 @@ void TLcfgPictureItem::LoadImage() {
     sheet->Transparent = Transparent != 0;
   }
   if (!Transparent) return;
+  wholeSheet_.AutoSize = true;
+  wholeSheet_.LoadFromFile(file, false);
+  wholeSheet_.Transparent = true;
   // The upper sheet keeps the top rows, the lower sheet the bottom rows.
   const int32_t height = UpperSheet.Height(), width = UpperSheet.Width(), half = height / 2;
   for (int32_t row = half; row < height; ++row)
@@ -185,6 +186,7 @@ void TLcfgPictureItem::Erase() {
   Name.clear();
   UpperSheet.FreeImage();
   LowerSheet.FreeImage();
+  wholeSheet_.FreeImage();
 }
 
 void TLcfgPictureItem::Shift(double dx, double dy) {
@@ -246,10 +248,15 @@ void TLcfgPictureItem::Draw(TCirrelBoard& board, int32_t flashRed, int32_t flash
       board.ZoomDraw(x, y, sheet, source, originX, originY, zoom);
     } else {
       const auto angle = static_cast<uint8_t>(
-          ((static_cast<int64_t>(std::nearbyint(std::fmod(Angle, 256.0))) % 256) + 256) % 256);
+          FloorMod(static_cast<int64_t>(std::nearbyint(std::fmod(Angle, 256.0))), 256));
       board.RotateDraw(x, y, sheet, source, originX, originY, angle, zoom);
     }
   };
+  if (Transparent && OpacityOf(UpperTransparency) == OpacityOf(LowerTransparency) &&
+      wholeSheet_.Width() == UpperSheet.Width()) {
+    drawSheet(wholeSheet_, UpperTransparency);
+    return;
+  }
   drawSheet(UpperSheet, UpperTransparency);
   if (Transparent) drawSheet(LowerSheet, LowerTransparency);
 }

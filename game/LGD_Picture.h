@@ -70,6 +70,12 @@ class TLcfgPictureItem : public TCatalogItem {
   // The image from the "Picture" folder into both sheets; an image that cannot be read leaves
   // them empty, so the picture shows nothing.
   void LoadImage();
+
+ private:
+  // The whole image beside the two halves (while the halves are split): when both halves are
+  // drawn at one opacity, a single draw of it puts the very same pixels on the board, since every
+  // board pixel takes its colour from one source pixel, which lies in one half or the other.
+  TCirrelSheet wholeSheet_;
 };
 
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {

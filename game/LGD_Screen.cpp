@@ -5,6 +5,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
+#include "game/EffectMath.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_Map.h"
 #include "media/CirrelBoard.h"
@@ -23,17 +24,8 @@ double& ToneAt(TLcfgScreen& r) {
   return r.Tone[I];
 }
 
-int64_t FloorMod(int64_t v, int64_t n) {
-  int64_t m = v % n;
-  return m < 0 ? m + n : m;
-}
 int64_t FloorDiv(int64_t v, int64_t n) {
   return (v - FloorMod(v, n)) / n;
-}
-
-int32_t RoundHalfEven(double v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
 }
 
 // The fog and sand layers' opacities by strength 0..2.
@@ -176,6 +168,8 @@ void TLcfgScreen::SetWeatherPalette() {
       noiseSheet_.SetPaletteColor(static_cast<int>(i) + 1, colors[i].Red, colors[i].Green,
                                   colors[i].Blue);
     noiseSheet_.UpdateColors();
+    fogStrip_.Palette = noiseSheet_.Palette;
+    fogStrip_.UpdateColors();
     fogOpacity1_ = kFirstLayerOpacity[s];
     fogOpacity2_ = kSecondLayerOpacity[s];
   };
@@ -407,6 +401,10 @@ TCirrelSheet& TLcfgScreen::NoiseSheet() {
     for (int row = 16; row < 18; ++row)
       for (int col = 0; col < 4; ++col)
         noiseSheet_.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
+    fogStrip_.SetSize(16 * kStripBlocks, 16);
+    for (int row = 0; row < 16; ++row)
+      for (int col = 0; col < 16 * kStripBlocks; ++col)
+        fogStrip_.ScanLine(row)[col] = noiseSheet_.ScanLine(row)[col % 16];
     SetWeatherPalette();
   }
   return noiseSheet_;
@@ -442,15 +440,15 @@ void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
   const int32_t c1 = DriftCounter1, c2 = DriftCounter2;
   const int32_t wobble =
       static_cast<int32_t>(std::trunc(8 * TableSin(static_cast<uint8_t>((c1 / 32) % 256))));
-  const TRect block = Rect(0, 0, 16, 16);
-  sheet.Opacity = fogOpacity1_;
+  // Each layer is the noise block drawn over a grid of rows and columns; a row of the grid is
+  // drawn at once from the strip of blocks, which puts the same pixels on the board.
+  ApplyTone(fogStrip_);
+  fogStrip_.Opacity = fogOpacity1_;
   for (int32_t i = 0; i <= 14; ++i)
-    for (int32_t j = -16; j <= 19; ++j)
-      board.Draw(j * 16 + ShakeX + (c1 / 4) % 16, i * 16 + ShakeY, sheet, block);
-  sheet.Opacity = fogOpacity2_;
+    DrawBlockRow(board, -16, 19, ShakeX + (c1 / 4) % 16, i * 16 + ShakeY);
+  fogStrip_.Opacity = fogOpacity2_;
   for (int32_t i = -16; i <= 15; ++i)
-    for (int32_t j = 0; j <= 20; ++j)
-      board.Draw(j * 16 + ShakeX - (c2 / 8) % 16, i * 16 + ShakeY + wobble - 4, sheet, block);
+    DrawBlockRow(board, 0, 20, ShakeX - (c2 / 8) % 16, i * 16 + ShakeY + wobble - 4);
   if (WeatherKind == kSandstorm) {
     ScatterParticles();
     for (int32_t i = 3; i <= 127 + 64 * s; ++i) {
@@ -460,6 +458,20 @@ void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
     }
   }
   sheet.Opacity = 255;
+}
+
+void TLcfgScreen::DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last, int32_t shift,
+                               int32_t y) {
+  if (y + 16 <= 0 || y >= board.Height()) return;
+  // Block j covers x = j x 16 + shift .. + 15: those that reach 0 .. width - 1.
+  const int64_t low = FloorDiv(-int64_t{shift} - 16, 16) + 1;
+  const int64_t high = FloorDiv(int64_t{board.Width()} - 1 - shift, 16);
+  const int64_t a = std::max<int64_t>(first, low), b = std::min<int64_t>(last, high);
+  for (int64_t j = a; j <= b; j += kStripBlocks) {
+    const int64_t blocks = std::min<int64_t>(kStripBlocks, b - j + 1);
+    board.Draw(static_cast<int>(j * 16 + shift), y, fogStrip_,
+               Rect(0, 0, static_cast<int>(blocks * 16), 16));
+  }
 }
 
 void TLcfgScreen::DrawMapAnimation(TCirrelBoard& board) {

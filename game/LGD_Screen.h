@@ -163,6 +163,12 @@ class TLcfgScreen : public TCatalogBaseItem {
   bool sheetsMade_ = false;
   TCirrelSheet rainSheet_;
   TCirrelSheet noiseSheet_;
+  // The noise sheet's 16 x 16 block repeated side by side: a row of blocks is one draw.
+  TCirrelSheet fogStrip_;
+  static constexpr int32_t kStripBlocks = 22;
+  // The blocks first..last of a layer's row, block j at (j x 16 + shift, y), as far as they
+  // reach the board.
+  void DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last, int32_t shift, int32_t y);
   int32_t fogOpacity1_ = 0;
   int32_t fogOpacity2_ = 0;
 };

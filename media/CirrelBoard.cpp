@@ -363,9 +363,13 @@ void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRe
       if (first >= last) continue;
       u += first * du;
       v += first * dv;
+      // Plain pointers: a store through the byte buffer could otherwise alias the sheet's own
+      // fields and make every pixel read them again.
+      const uint8_t* pixels = Sheet.Pixels();
+      const int64_t pitch = Sheet.Width();
+      uint8_t* out = indices.data();
       for (int64_t k = first; k < last; ++k, u += du, v += dv)
-        indices[static_cast<size_t>(k - first)] =
-            Sheet.ScanLine(static_cast<int>(v >> 16))[u >> 16];
+        *out++ = pixels[(v >> 16) * pitch + (u >> 16)];
       ComposeRun<M>(ScanLine(static_cast<int>(y)) + minX + first, indices.data(),
                     static_cast<int>(last - first), rule);
     }

@@ -1,4 +1,5 @@
-// A frame of the map scene on the demo's village while the party walks, headless: the scene's
+// A frame of the map scene on the demo's village while the party walks, headless (and the same
+// under fog with fifty turning pictures): the scene's
 // update, its draw and the flip, from one frame wait to the next, 600 frames, as the median and
 // the 99th percentile of the frame's 16.7 ms. Frames are timed on the thread's processor clock,
 // which other programs on a busy machine do not stretch; the wall-clock figures stand beside.
@@ -17,12 +18,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "BenchDemo.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
 #include "media/PlayLog.h"
@@ -56,7 +60,8 @@ int WalkKey(int Frame) {
   return kKeys[(Frame / 32) % 4];
 }
 
-void BM_MapFrame(benchmark::State& State) {
+// The map frames of the walk, after Setup has changed the game that reached the map.
+void RunMapFrames(benchmark::State& State, const std::function<void()>& Setup) {
   Demo& D = TheDemo();
   if (!D.Ok) return State.SkipWithError("gamedata gen-demo failed");
   GameFolder = D.Game() + "/";
@@ -88,6 +93,7 @@ void BM_MapFrame(benchmark::State& State) {
     for (int I = 0; I < 30; I++) RunFramePass();
     if (LcfgSystem->SceneId != lsField || !LcfgMap->Links.Party)
       return State.SkipWithError("the game did not reach the map with a party");
+    Setup();
     Clock::time_point Start;
     double CpuStart = 0;
     int Frame = 0;
@@ -121,7 +127,43 @@ void BM_MapFrame(benchmark::State& State) {
   State.counters["wall_median_us"] = Percentile(WallMicros, 0.5);
   State.counters["wall_p99_us"] = Percentile(WallMicros, 0.99);
 }
+
+void BM_MapFrame(benchmark::State& State) {
+  RunMapFrames(State, [] {});
+}
 BENCHMARK(BM_MapFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same walk under the heaviest screen effects: fog at its strongest and all fifty pictures
+// turning, spread over the screen (aim: p99 at most 3% of the frame); and each of the two alone.
+void StrongFog() {
+  LcfgScreen->SetWeather(TLcfgScreen::kFog, 2);
+}
+void FiftyTurningPictures() {
+  for (int32_t Number = 1; Number <= TLcfgPicture::kCount; Number++) {
+    int32_t I = Number - 1;
+    LcfgPicture->GetItem(Number)->Show("Emblem", 16 + (I % 10) * 32, 24 + (I / 10) * 48, false, 100,
+                                       0, 0, true, 100, 100, 100, 100, TLcfgPictureItem::kRotation,
+                                       2 + I % 7);
+  }
+}
+
+void BM_MapFrameFogAndPictures(benchmark::State& State) {
+  RunMapFrames(State, [] {
+    StrongFog();
+    FiftyTurningPictures();
+  });
+}
+BENCHMARK(BM_MapFrameFogAndPictures)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MapFrameFog(benchmark::State& State) {
+  RunMapFrames(State, StrongFog);
+}
+BENCHMARK(BM_MapFrameFog)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MapFramePictures(benchmark::State& State) {
+  RunMapFrames(State, FiftyTurningPictures);
+}
+BENCHMARK(BM_MapFramePictures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct RunResult {
   double Seconds = 0;

@@ -241,6 +241,41 @@ TEST_F(EffectsTest, ASandstormDrawsItsGrainsByStrength) {
   EXPECT_EQ(Pixel(60, 100), noise.Colors[4 + 128 % 4]);
 }
 
+TEST_F(EffectsTest, FogLayersAreTheNoiseBlockOverEachLayersGridDriftingApart) {
+  struct Case {
+    int32_t C1, C2, ShakeX, Strength;
+  };
+  constexpr int32_t kFirst[] = {32, 64, 96}, kSecond[] = {64, 80, 160};
+  TCirrelBoard expected(320, 240);
+  for (Case c : {Case{1, 1, 0, 0}, Case{4, 8, 0, 0}, Case{63, 127, 0, 1}, Case{2000, 40, -7, 2},
+                 Case{5000, 100, 19, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "c1 " << c.C1 << " c2 " << c.C2 << " shake " << c.ShakeX);
+    screen.SetWeather(TLcfgScreen::kFog, c.Strength);
+    screen.ShakeX = c.ShakeX;
+    screen.DriftCounter1 = c.C1 - 1;
+    screen.DriftCounter2 = c.C2 - 1;
+    board.Clear();
+    screen.DrawWeather(board);
+    // The layers block by block: the first drifts right one pixel every four frames, the second
+    // left every eight and bobs with the slow sine.
+    TCirrelSheet& noise = screen.NoiseSheet();
+    screen.ApplyTone(noise);
+    const int32_t wobble =
+        static_cast<int32_t>(std::trunc(8 * TableSin(static_cast<uint8_t>((c.C1 / 32) % 256))));
+    expected.Clear();
+    noise.Opacity = kFirst[c.Strength];
+    for (int32_t i = 0; i <= 14; ++i)
+      for (int32_t j = -16; j <= 19; ++j)
+        expected.Draw(j * 16 + c.ShakeX + (c.C1 / 4) % 16, i * 16, noise, Rect(0, 0, 16, 16));
+    noise.Opacity = kSecond[c.Strength];
+    for (int32_t i = -16; i <= 15; ++i)
+      for (int32_t j = 0; j <= 20; ++j)
+        expected.Draw(j * 16 + c.ShakeX - (c.C2 / 8) % 16, i * 16 + wobble - 4, noise,
+                      Rect(0, 0, 16, 16));
+    EXPECT_TRUE(std::equal(board.GetBits(), board.GetBits() + 320 * 240, expected.GetBits()));
+  }
+}
+
 class FakeAnimationPlayer : public TMapAnimationPlayer {
  public:
   std::vector<std::array<int32_t, 3>> Draws;
@@ -414,6 +449,28 @@ TEST_F(EffectsTest, SplitHalvesAreDrawnEachWithItsOwnTransparency) {
   pictures.DrawAll(board);
   EXPECT_EQ(Pixel(98, 98), Rgb565(0, 255, 0));
   EXPECT_EQ(Pixel(98, 101), Rgb565(255, 0, 0));
+}
+
+TEST_F(EffectsTest, SplitHalvesAtOneOpacityPutTheSamePixelsAsTwoDraws) {
+  TLcfgPictureItem& p = *pictures.GetItem(1);
+  p.Show("Box", 100, 100, false, 100, 0, 0, true, 100, 100, 100, 100, 1, 0);
+  TCirrelBoard halves(320, 240);
+  for (int32_t angle : {0, 13, 64, 100, 170, 201}) {
+    for (int32_t zoom : {100, 250, 730}) {
+      SCOPED_TRACE(::testing::Message() << "angle " << angle << " zoom " << zoom);
+      p.Angle = angle;
+      p.Zoom = zoom;
+      board.Clear();
+      pictures.DrawAll(board);
+      halves.Clear();
+      for (TCirrelSheet* sheet : {&p.UpperSheet, &p.LowerSheet})
+        halves.RotateDraw(100, 100, *sheet, sheet->GetBoundsRect(), 2, 2,
+                          static_cast<uint8_t>(angle), zoom / 100.0);
+      EXPECT_TRUE(std::equal(board.GetBits(), board.GetBits() + 320 * 240, halves.GetBits()));
+      EXPECT_TRUE(std::any_of(board.GetBits(), board.GetBits() + 320 * 240,
+                              [](uint16_t c) { return c != kBlack; }));
+    }
+  }
 }
 
 TEST_F(EffectsTest, ErasingKeepsThePlaceAndToneThatALaterMoveStartsFrom) {
