@@ -108,7 +108,9 @@ void TLcfBattleScene::Reset() {
   LastItem.clear();
   Acting = nullptr;
   Background.FreeImage();
-  Foreground.FreeImage();
+  BackPanorama.Enabled = FrontPanorama.Enabled = false;
+  BackPanorama.Sheet.FreeImage();
+  FrontPanorama.Sheet.FreeImage();
   PanoramaBackground = false;
   ShakeX = ShakeStrength = ShakeSpeed = ShakeFrames = ShakePhase = 0;
   FlashFrames = 0;
@@ -131,21 +133,25 @@ void TLcfBattleScene::Reset() {
 
 void TLcfBattleScene::LoadBackground() {
   Background.FreeImage();
-  Foreground.FreeImage();
+  BackPanorama.Enabled = FrontPanorama.Enabled = false;
   PanoramaBackground = false;
   const TLcfGroundItem* terrain =
       Request.TerrainID > 0 && LcfGround ? LcfGround->FindItem(Request.TerrainID) : nullptr;
-  Background.SetSize(320, 240);
   if (BackdropName.empty() && terrain && terrain->BackgroundKind == 1) {
+    // The screen is 20 x 15 cells; both layers wrap and scroll by the terrain's settings.
     PanoramaBackground = true;
-    Background.LoadFromFile(FindAssetFile(terrain->BackgroundName, "Panorama", ImageExtensions));
-    if (terrain->ForegroundOn) {
-      Foreground.SetSize(320, 240);
-      Foreground.Transparent = true;
-      Foreground.LoadFromFile(FindAssetFile(terrain->ForegroundName, "Panorama", ImageExtensions));
-    }
+    const TLcfGroundItem& t = *terrain;
+    BackPanorama.Configure(t.BackgroundName, true, t.BackgroundScrollH, t.BackgroundScrollV,
+                           t.BackgroundScrollH, t.BackgroundScrollV, true, true, false, false,
+                           t.BackgroundSpeedH, t.BackgroundSpeedV, 20, 15);
+    BackPanorama.LoadImage();
+    FrontPanorama.Configure(t.ForegroundName, t.ForegroundOn != 0, t.ForegroundScrollH,
+                            t.ForegroundScrollV, t.ForegroundScrollH, t.ForegroundScrollV, true,
+                            true, true, false, t.ForegroundSpeedH, t.ForegroundSpeedV, 20, 15);
+    FrontPanorama.LoadImage();
     return;
   }
+  Background.SetSize(320, 240);
   std::string name = BackdropName;
   if (name.empty() && terrain) name = terrain->BackgroundName;
   if (!name.empty()) Background.LoadFromFile(FindAssetFile(name, "Backdrop", ImageExtensions));
@@ -379,6 +385,8 @@ void TLcfBattleScene::UpdateFrame() {
   if (InterpreterBusy()) LcfgBattleScripter->RunFrame();
   if (LcfgSystem->SceneId == lsGameOver) throw ELcfBattleEnd();
 
+  BackPanorama.UpdateScroll();
+  FrontPanorama.UpdateScroll();
   if (LcfgPartyInfo->UpdateTimers()) EndBattle(kResultAborted);
 }
 
@@ -909,16 +917,16 @@ void TLcfBattleScene::Draw() {
   board.Clear();
   const int level = static_cast<int>(std::lround(FlashLevel));
   Background.ScreenColor.SetFlash(FlashR, FlashG, FlashB, FlashFrames > 0 ? level : 0);
-  if (Background.Width() > 0) {
-    if (PanoramaBackground) {
-      for (int y = 0; y < 240; y += std::max(1, Background.Height()))
-        for (int x = -Background.Width(); x < 320 + Background.Width();
-             x += std::max(1, Background.Width()))
-          board.Draw(x + ShakeX, y, Background, Background.GetBoundsRect());
-      if (Foreground.Width() > 0) board.Draw(ShakeX, 0, Foreground, Foreground.GetBoundsRect());
-    } else {
-      board.Draw(ShakeX, 0, Background, Background.GetBoundsRect());
-    }
+  if (PanoramaBackground) {
+    BackPanorama.Sheet.ScreenColor.SetFlash(FlashR, FlashG, FlashB, FlashFrames > 0 ? level : 0);
+    FrontPanorama.Sheet.ScreenColor.SetFlash(FlashR, FlashG, FlashB, FlashFrames > 0 ? level : 0);
+    for (int32_t y = 0; y < 16; ++y)
+      for (int32_t x = 0; x < 21; ++x) {
+        BackPanorama.DrawCell(board, 16 * x, 16 * y, ShakeX, 0);
+        FrontPanorama.DrawCell(board, 16 * x, 16 * y, ShakeX, 0);
+      }
+  } else if (Background.Width() > 0) {
+    board.Draw(ShakeX, 0, Background, Background.GetBoundsRect());
   }
   if (Started) DrawBattlers(board);
   StatusWindow.Draw();

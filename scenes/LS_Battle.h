@@ -15,6 +15,7 @@
 
 #include "game/LGD_BattleRules.h"
 #include "game/LGD_Monster.h"
+#include "game/LGD_Panorama.h"
 #include "game/LGD_PlayerSprite.h"
 #include "game/ScriptSeams.h"
 #include "media/CirrelSheet.h"
@@ -206,7 +207,9 @@ class TLcfBattleScene : public TLcfScene,
   TLcfgUnitItem* Acting = nullptr;
   std::string BackdropName;
   TCirrelSheet Background;
-  TCirrelSheet Foreground;
+  // A terrain's scrolling background and its foreground, drawn in 16-pixel cells.
+  TLcfgPanorama BackPanorama;
+  TLcfgPanorama FrontPanorama;
   bool PanoramaBackground = false;
   int32_t ShakeX = 0;
   int32_t ShakeStrength = 0, ShakeSpeed = 0, ShakeFrames = 0, ShakePhase = 0;

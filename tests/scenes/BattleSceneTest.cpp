@@ -15,6 +15,7 @@
 #include "data/EventCommands.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Battle.h"
+#include "data/LD_Ground.h"
 #include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
@@ -334,6 +335,31 @@ TEST_F(BattleSceneTest, AnAnimationOnAnEnemyFlashesItAndTheScreenByItsTimings) {
   ASSERT_EQ(screen.size(), 39u);
   EXPECT_EQ(screen[9], 14);
   EXPECT_EQ(screen[2], 0);
+}
+
+TEST_F(BattleSceneTest, ATerrainWithAPanoramaScrollsItBehindTheBattle) {
+  graphics_test::TempGameFolder folder("battle-panorama");
+  folder.WritePicture("Panorama", "Sky", graphics_test::CodedBitmap(160, 120));
+  TLcfGroundItem& plain = LcfGround->GetOrCreateItem(1);
+  plain.BackgroundKind = 1;
+  plain.BackgroundName = "Sky";
+  plain.BackgroundScrollH = 1;
+  plain.BackgroundSpeedH = 2;
+  TBattleRequest request;
+  request.TroopID = 1;
+  request.TerrainID = 1;
+  Scene.SetRequest(request);
+  Scene.StartBattle();
+  ASSERT_TRUE(Scene.PanoramaBackground);
+  EXPECT_EQ(Scene.BackPanorama.ImageWidth, 160);
+  EXPECT_FALSE(Scene.FrontPanorama.Enabled);
+  const int32_t before = Scene.BackPanorama.OffsetX;
+  Scene.UpdateFrame();
+  EXPECT_NE(Scene.BackPanorama.OffsetX, before);
+  // Cells of the picture cover the whole board, wrapped every 160 by 120 pixels.
+  Scene.Draw();
+  EXPECT_EQ(F.Board().ScanLine(10)[5], F.Board().ScanLine(130)[165]);
+  EXPECT_EQ(F.Board().ScanLine(100)[5], F.Board().ScanLine(100)[165]);
 }
 
 TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
