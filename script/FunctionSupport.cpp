@@ -51,7 +51,25 @@ locale_t CLocale() {
 
 }  // namespace
 
+namespace {
+
+// A whole number of at most 18 digits with an optional "-", the common case, read without
+// building the C-locale copy; nothing for any other text.
+std::optional<double> PlainWholeNumber(std::string_view text) {
+  const size_t digits = text.size() - (!text.empty() && text[0] == '-');
+  if (digits == 0 || digits > 18) return std::nullopt;
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // "-0" stays a negative zero, as the full reader gives it.
+  if (value == 0 && text[0] == '-') return -0.0;
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
 std::optional<double> TextToFloat(std::string_view text) {
+  if (const std::optional<double> whole = PlainWholeNumber(text)) return whole;
   const char separator = Engine.Settings.DecimalSeparator;
   size_t i = 0;
   const size_t n = text.size();

@@ -20,7 +20,7 @@ void LoadCurrentLine() {
   if (Engine.CurrentLine >= 0 && Engine.CurrentLine < LineCount())
     Engine.Line = Engine.Lines[Engine.CurrentLine];
   else
-    Engine.Line.clear();
+    Engine.Line = {};
   Engine.Pos = Engine.Line.size();
 }
 
@@ -54,7 +54,7 @@ bool NextCondition() {
 }
 
 void Assignment(const std::string& name) {
-  const std::string& s = Engine.Line;
+  const std::string_view s = Engine.Line;
   size_t& p = Engine.Pos;
   bool equals = false;
   while (p < s.size() && (s[p] == ' ' || s[p] == '=')) equals |= s[p++] == '=';
@@ -75,33 +75,78 @@ void BuildLabelIndex() {
     const std::string& line = Engine.Lines[i];
     if (line.size() > 1 && line[0] == ':') Engine.Labels.emplace(UpperCase(line), i);
   }
+  Engine.LineCodes.assign(Engine.Lines.size(), TLineCode());
 }
 
-void ExecuteLine() {
-  const std::string& s = Engine.Line;
+TLineCode* CurrentLineCode() {
+  const int i = Engine.CurrentLine;
+  if (i < 0 || i >= static_cast<int>(Engine.LineCodes.size()) || i >= LineCount()) return nullptr;
+  const std::string& line = Engine.Lines[i];
+  if (Engine.Line.data() != line.data() || Engine.Line.size() != line.size()) return nullptr;
+  return &Engine.LineCodes[i];
+}
+
+namespace {
+
+// Works out what the line is: nothing to run, an assignment, a command of the table, or a word
+// that must be looked up each time.
+void ResolveLine(std::string_view s, TLineCode& code) {
+  code.Kind = TLineCode::kNothing;
   if (s.empty()) return;
   const char first = s[0];
   if (first == ':' || first == ' ' || first == '\t' || first == '\r') return;
   size_t end = s.find_first_of(" \t");
-  if (end == std::string::npos) end = s.size();
-  const std::string word = UpperCase(std::string_view(s).substr(0, end));
-  Engine.Pos = end;
+  if (end == std::string_view::npos) end = s.size();
+  code.WordEnd = static_cast<uint32_t>(end);
+  std::string word = UpperCase(s.substr(0, end));
   if (word[0] == '%') {
-    Assignment(word);
+    code.Kind = TLineCode::kAssignment;
+    code.Target = std::move(word);
+  } else if (const TCommandEntry* command = FindCommand(word); command && command->Proc) {
+    code.Kind = TLineCode::kCommand;
+    code.Command = command;
+  } else {
+    code.Kind = TLineCode::kOther;
+  }
+}
+
+void RunCommand(const TCommandEntry& command) {
+  if (Engine.Sandboxed && (command.Flags & kExternalEffect)) {
+    Engine.OkFlag = false;
     return;
   }
-  if (const TCommandEntry* command = FindCommand(word); command && command->Proc) {
-    if (Engine.Sandboxed && (command->Flags & kExternalEffect)) {
-      Engine.OkFlag = false;
-      return;
-    }
-    command->Proc();
-    return;
-  }
+  command.Proc();
+}
+
+// A word that is no command of the table: an extension's command, or error 1.
+void RunOtherWord(size_t end) {
+  const std::string word = UpperCase(Engine.Line.substr(0, end));
   Engine.ErrorCode = 1;
   if (TExtension* extension = FindExtension(word)) {
     Engine.ErrorCode = 0;
     CallExtensionCommand(*extension);
+  }
+}
+
+}  // namespace
+
+void ExecuteLine() {
+  TLineCode scratch;
+  TLineCode* code = CurrentLineCode();
+  if (!code) code = &scratch;
+  if (code->Kind == TLineCode::kUnresolved) ResolveLine(Engine.Line, *code);
+  if (code->Kind == TLineCode::kNothing) return;
+  Engine.Pos = code->WordEnd;
+  switch (code->Kind) {
+    case TLineCode::kAssignment:
+      Assignment(code->Target);
+      break;
+    case TLineCode::kCommand:
+      RunCommand(*code->Command);
+      break;
+    default:
+      RunOtherWord(code->WordEnd);
+      break;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "script/Extensions.h"
+#include "script/Interpreter.h"
 #include "script/Keywords.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
@@ -36,7 +37,7 @@ bool StopsPlainText(char c) {
 }
 
 std::string ReadParameter(bool argument) {
-  const std::string& s = Engine.Line;
+  const std::string_view s = Engine.Line;
   size_t& p = Engine.Pos;
   // A parameter of the command starts a new expansion; an argument adds to its call's.
   if (Engine.FunctionDepth == 0) Expanded.clear();
@@ -55,9 +56,9 @@ std::string ReadParameter(bool argument) {
     if (c == '"') {
       // Everything up to the closing quote (or the line's end) is taken literally.
       const size_t q = s.find('"', p + 1);
-      const size_t end = q == std::string::npos ? s.size() : q;
+      const size_t end = q == std::string_view::npos ? s.size() : q;
       Expanded.append(s, p + 1, end - p - 1);
-      p = q == std::string::npos ? s.size() : q + 1;
+      p = q == std::string_view::npos ? s.size() : q + 1;
     } else if (c == '%') {
       SubstituteVariable();
     } else if (c == '@') {
@@ -117,7 +118,7 @@ std::string ArgumentOrDefault(const std::string& fallback) {
 }
 
 void SubstituteVariable() {
-  const std::string& s = Engine.Line;
+  const std::string_view s = Engine.Line;
   size_t& p = Engine.Pos;
   if (p + 1 >= s.size()) {
     KeepCharacter();
@@ -152,11 +153,26 @@ void SubstituteVariable() {
   AppendValue(index == 0 ? Engine.HostFileName : VariableValue(index));
 }
 
+namespace {
+
+// The table's function called at the scan position of a script line, when it was found there
+// before; null otherwise.
+const TFunctionSite* KnownSite(TLineCode* code) {
+  if (!code) return nullptr;
+  for (const TFunctionSite& site : code->Functions)
+    if (site.At == Engine.Pos) return &site;
+  return nullptr;
+}
+
+}  // namespace
+
 void EvaluateFunction() {
-  const std::string& s = Engine.Line;
+  const std::string_view s = Engine.Line;
   const size_t at = Engine.Pos;
-  const size_t open = s.find('(', at + 1);
-  if (open == std::string::npos) {
+  TLineCode* code = CurrentLineCode();
+  const TFunctionSite* known = KnownSite(code);
+  const size_t open = known ? known->Open : s.find('(', at + 1);
+  if (open == std::string_view::npos) {
     ScriptError(8);
     KeepCharacter();
     return;
@@ -166,8 +182,15 @@ void EvaluateFunction() {
     KeepCharacter();
     return;
   }
-  const std::string name = UpperCase(std::string_view(s).substr(at + 1, open - at - 1));
-  const TFunctionEntry* entry = FindFunction(name);
+  const TFunctionEntry* entry = known ? known->Entry : nullptr;
+  std::string name;
+  if (!entry) {
+    name = UpperCase(s.substr(at + 1, open - at - 1));
+    entry = FindFunction(name);
+    // Only the table's own functions are kept: extensions may come and go during a run.
+    if (code && entry && entry->Proc)
+      code->Functions.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(open), entry});
+  }
   TFunctionProc proc = entry ? entry->Proc : nullptr;
   TExtension* extension = nullptr;
   if (!proc) {

@@ -9,12 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "script/ScriptFile.h"
 
 class QWidget;
+struct TCommandEntry;
+struct TFunctionEntry;
 
 constexpr int kVariableCount = 291;  // %1-%9, %A-%Z and the coded names
 constexpr int kLoopStackSize = 7;    // REPEAT and WHILE share it
@@ -170,12 +173,33 @@ enum : unsigned {
   kExternalEffect = 1,
 };
 
+// An @-function call at a fixed place of a line, resolved the first time it was evaluated.
+struct TFunctionSite {
+  uint32_t At = 0;    // the "@"
+  uint32_t Open = 0;  // the "(" after the name
+  const TFunctionEntry* Entry = nullptr;
+};
+
+// What a script line is, worked out the first time it runs. Lines never change during a run, so
+// the command word is upper-cased and looked up once per line, and each function name once per
+// place. Words the tables do not know (extension commands and functions, which a run may load
+// later, and unknown words) are looked up again every time.
+struct TLineCode {
+  enum TKind : uint8_t { kUnresolved, kNothing, kAssignment, kCommand, kOther };
+  TKind Kind = kUnresolved;
+  uint32_t WordEnd = 0;
+  const TCommandEntry* Command = nullptr;
+  std::string Target;  // the upper-cased variable or element name of an assignment
+  std::vector<TFunctionSite> Functions;
+};
+
 // What every run starts from afresh: StartScript assigns a new one before it sets the run's own
 // settings and parameters.
 struct TScriptRunState {
-  // The line being executed: index, its text as expanded so far, and the 0-based scan position.
+  // The line being executed: its index, its text, and the 0-based scan position. The text is
+  // a view of the script's line (or of a caller's text, when a harness runs one line).
   int CurrentLine = 0;
-  std::string Line;
+  std::string_view Line;
   size_t Pos = 0;
 
   int ErrorCode = 0;
@@ -230,6 +254,7 @@ struct TScriptEngine : TScriptRunState, TScriptHoldings {
   // and the host's names.
   std::vector<std::string> Lines;
   std::unordered_map<std::string, int> Labels;  // upper-cased ":NAME" -> first line
+  std::vector<TLineCode> LineCodes;             // one per line, filled as lines run
 
   TScriptRandom Random;
   std::array<uint8_t, 193> Permutation{};

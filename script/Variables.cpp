@@ -9,7 +9,7 @@ const std::string& VariableValue(int index) {
   return Engine.Variables[index];
 }
 
-void AssignVariable(std::string_view name, const std::string& value) {
+void AssignVariable(std::string_view name, std::string value) {
   if (name.size() >= 2 && name[0] == '%') {
     const int c = static_cast<unsigned char>(name[1]);
     int index = c < 'A' ? c - 48 : c < 0x80 ? c - 55 : c - 92;
@@ -31,7 +31,7 @@ void AssignVariable(std::string_view name, const std::string& value) {
         return;
       }
     }
-    Engine.Variables[index] = value;
+    Engine.Variables[index] = std::move(value);
     return;
   }
   if (DialogExists() && !Engine.Dialogs->AssignElement(std::string(name), value)) ScriptError(5);

@@ -10,7 +10,7 @@ const std::string& VariableValue(int index);
 // Stores a value by name. "%" and one or two characters name a variable (an index outside 1-291,
 // %0 included, is error 5); any other name is an element of the current dialog (error 5 when it
 // has none of that name; nothing without a dialog).
-void AssignVariable(std::string_view name, const std::string& value);
+void AssignVariable(std::string_view name, std::string value);
 
 // Assigns the fields of Text, split at Separator, to the ";"-separated Names in order; an empty
 // name discards its field, and names left over when the text runs out receive "".

@@ -143,6 +143,16 @@ TEST(Interpreter, ErrorTrap) {
             Lines{ErrorBox(1, 3)});
 }
 
+TEST(Interpreter, LinesRunAgainBehaveAsTheFirstTime) {
+  // Each pass runs the same lines: a command found by its leading part, an assignment, a function
+  // call beside an unknown one (error 7 every time, taken by the trap), and a plain condition.
+  EXPECT_EQ(
+      BoxTexts(RunLines({"OPTION ERRORTRAP,Trap", "%N = 0", ":again", "%N = @SUCC(%N)",
+                         "%B = @NOSUCH(1)", ":next", "INF %N @GREATER(%N,1)", "IF @GREATER(3,%N)",
+                         "GOTO again", "END", "STOP", ":trap", "INF trap %N", "GOTO next"})),
+      (Lines{"trap 1", "1 ", "trap 2", "2 1", "trap 3", "3 1"}));
+}
+
 TEST(Interpreter, Options) {
   EXPECT_EQ(BoxTexts(RunLines({"OPTION FIELDSEP,;", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B",
                                "OPTION fieldsep", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B"})),

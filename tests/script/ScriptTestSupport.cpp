@@ -31,8 +31,11 @@ std::vector<std::string> BoxTexts(const std::vector<TShownBox>& boxes) {
 }
 
 void StartLine(const std::string& text, size_t wordEnd) {
+  // The engine only views the line: the text is kept here while the test works on it.
+  static std::string line;
+  line = text;
   Engine.ErrorCode = 0;
-  Engine.Line = text;
+  Engine.Line = line;
   Engine.Pos = wordEnd;
   Engine.ArgsRead = 0;
 }
