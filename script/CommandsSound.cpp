@@ -1,22 +1,23 @@
 // PLAY: a PCM wave file on the default sound output, one sound at a time as the platform's player
 // does (a new sound stops the one playing).
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
+#include <dlfcn.h>
+
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "script/Commands.h"
 #include "script/Parameters.h"
 #include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
+#include "script/SoundModule.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ constexpr qint64 kMaxWaveBytes = qint64(256) << 20;
 constexpr qint64 kEndMarginMs = 2000;
 
 struct TWave {
-  QAudioFormat Format;
+  TWaveSamples::TFormat Format = TWaveSamples::kInt16;
+  int Channels = 0, Rate = 0, BytesPerSample = 0;
   QByteArray Samples;
   qint64 LengthMs = 0;
 };
@@ -57,21 +59,25 @@ std::optional<TWave> ReadWave(const std::string& name) {
       const int channels = static_cast<int>(Little(bytes, body + 2, 2));
       const int rate = static_cast<int>(Little(bytes, body + 4, 4));
       const uint32_t bits = Little(bytes, body + 14, 2);
-      QAudioFormat::SampleFormat sample = QAudioFormat::Unknown;
-      if (tag == 1 && bits == 8) sample = QAudioFormat::UInt8;
-      if (tag == 1 && bits == 16) sample = QAudioFormat::Int16;
-      if (tag == 1 && bits == 32) sample = QAudioFormat::Int32;
-      if (tag == 3 && bits == 32) sample = QAudioFormat::Float;
-      if (sample == QAudioFormat::Unknown || channels < 1 || channels > 8 || rate < 1000 ||
-          rate > 384000)
+      if (tag == 1 && bits == 8)
+        wave.Format = TWaveSamples::kUInt8;
+      else if (tag == 1 && bits == 16)
+        wave.Format = TWaveSamples::kInt16;
+      else if (tag == 1 && bits == 32)
+        wave.Format = TWaveSamples::kInt32;
+      else if (tag == 3 && bits == 32)
+        wave.Format = TWaveSamples::kFloat;
+      else
         return std::nullopt;
-      wave.Format.setSampleFormat(sample);
-      wave.Format.setChannelCount(channels);
-      wave.Format.setSampleRate(rate);
+      if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) return std::nullopt;
+      wave.Channels = channels;
+      wave.Rate = rate;
+      wave.BytesPerSample = static_cast<int>(bits / 8);
       haveFormat = true;
     } else if (id == "data" && haveFormat) {
       wave.Samples = bytes.mid(body, available);
-      wave.LengthMs = wave.Format.durationForBytes(static_cast<qint32>(wave.Samples.size())) / 1000;
+      const qint64 frames = wave.Samples.size() / (wave.Channels * wave.BytesPerSample);
+      wave.LengthMs = frames * 1000 / wave.Rate;
       return wave;
     }
     at = body + size + (size & 1);
@@ -79,14 +85,44 @@ std::optional<TWave> ReadWave(const std::string& name) {
   return std::nullopt;
 }
 
+// The sound output module, loaded on the first PLAY: beside the library (or program) holding
+// the runtime, else where the build put it. Null when it cannot be loaded.
+struct TSoundModule {
+  TSoundPlayProc Play = nullptr;
+  TSoundPlayingProc Playing = nullptr;
+  TSoundStopProc Stop = nullptr;
+};
+
+const TSoundModule* SoundModule() {
+  static const TSoundModule module = [] {
+    TSoundModule m;
+    std::string beside;
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&CmdPlay), &info) && info.dli_fname) {
+      beside = info.dli_fname;
+      beside = beside.substr(0, beside.rfind('/') + 1) + "libTavishSound.so";
+    }
+    for (const std::string& path : {beside, std::string(TAVISH_SOUND_MODULE)}) {
+      void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!handle) continue;
+      m.Play = reinterpret_cast<TSoundPlayProc>(dlsym(handle, TAVISH_SOUND_PLAY));
+      m.Playing = reinterpret_cast<TSoundPlayingProc>(dlsym(handle, TAVISH_SOUND_PLAYING));
+      m.Stop = reinterpret_cast<TSoundStopProc>(dlsym(handle, TAVISH_SOUND_STOP));
+      if (m.Play && m.Playing && m.Stop) break;
+      m = TSoundModule();
+    }
+    return m;
+  }();
+  return module.Play ? &module : nullptr;
+}
+
 // The sound playing, owned by the application object so that it goes with it.
-QAudioSink* Sink = nullptr;
+void* Sound = nullptr;
 
 void StopSound() {
-  if (!Sink) return;
-  Sink->stop();
-  delete Sink;  // its buffer with it
-  Sink = nullptr;
+  if (!Sound) return;
+  SoundModule()->Stop(Sound);
+  Sound = nullptr;
 }
 
 }  // namespace
@@ -99,20 +135,17 @@ void CmdPlay() {
   if (!app) return;
   StopSound();
   const std::optional<TWave> wave = ReadWave(ExpandScriptFileName(file));
-  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-  if (!wave || output.isNull() || !output.isFormatSupported(wave->Format)) return;
-  Sink = new QAudioSink(output, wave->Format, app);
-  auto* buffer = new QBuffer(Sink);
-  buffer->setData(wave->Samples);
-  buffer->open(QIODevice::ReadOnly);
-  Sink->start(buffer);
-  if (!wait) return;
+  const TSoundModule* module = wave ? SoundModule() : nullptr;
+  if (!module) return;
+  const TWaveSamples samples{wave->Format, wave->Channels, wave->Rate, wave->Samples.constData(),
+                             static_cast<size_t>(wave->Samples.size())};
+  Sound = module->Play(&samples, app);
+  if (!Sound || !wait) return;
   // Waiting ends when every sample has been played, or at once when the output fails.
   QElapsedTimer clock;
   clock.start();
-  while (Sink && !Engine.StopFlag && clock.elapsed() < wave->LengthMs + kEndMarginMs) {
-    const QAudio::State state = Sink->state();
-    if (state == QAudio::IdleState || state == QAudio::StoppedState) break;
+  while (Sound && !Engine.StopFlag && clock.elapsed() < wave->LengthMs + kEndMarginMs) {
+    if (!module->Playing(Sound)) break;
     Delay(10);
   }
 }

@@ -168,9 +168,23 @@ std::string SilentWave() {
          le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(samples, 4) + std::string(samples, '\x80');
 }
 
+// True when the sound output module is mapped into the process.
+bool SoundModuleLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libTavishSound.so") != std::string::npos) return true;
+  return false;
+}
+
 TEST(CommandsDesktop, PlayWaitsOnlyForWhatCanPlay) {
   const std::string file = std::string(std::getenv("TMPDIR")) + "/ravelin-test.wav";
   std::ofstream(file, std::ios::binary) << SilentWave();
+  // The sound libraries come only with the first sound.
+  RunLines({"PLAY /no/such.wav"});
+  EXPECT_FALSE(SoundModuleLoaded());
+  RunLines({"PLAY " + file});
+  EXPECT_TRUE(SoundModuleLoaded());
   // With or without a sound device, and for a file that is not there, the waits end.
   for (const std::string& line :
        {"PLAY " + file + ",WAIT", "PLAY " + file, std::string("PLAY /no/such.wav,wait")}) {
