@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Screen.h"
 #include "game/LiveStateSeams.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
@@ -124,6 +128,39 @@ TEST(FieldScene, ANewGameStartsAtTheStartPositionOrRaisesWithoutOne) {
   GameFolder.clear();
   EXPECT_EQ(F.Party.X, 7);
   EXPECT_EQ(F.Party.Y, 9);
+}
+
+TEST(FieldScene, ATransferWithinTheMapKeepsTheEffectsAndAnotherMapEndsThem) {
+  FieldFixture F;
+  F.Board().Brightness = 0;
+  TempFolder Folder;
+  GameFolder = Folder.Path();
+  F.File.SaveToFile(GameFolder + "Map0001.Imu");
+  TLcfMap Other(2);
+  Other.Resize(20, 15);
+  Other.SaveToFile(GameFolder + "Map0002.Imu");
+  LcfAnimation->GetOrCreateItem(1);
+  auto effects = [] {
+    LcfgPicture->GetItem(3)->Show("Gone", 5, 6, false, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
+    LcfgScreen->Flash(31, 0, 0, 20, 30, TLcfgScreen::kFlashOnce);
+    LcfgScreen->ShowMapAnimation(1, 10001, false);
+    LcfgScreen->Shake(3, 3, 50, 0);
+  };
+  effects();
+  F.Scene.RequestTeleport(1, 4, 4, 0);
+  F.Scene.PerformTeleport();
+  EXPECT_EQ(LcfgPicture->GetItem(3)->Name, "Gone");
+  EXPECT_EQ(LcfgScreen->GetFlashLevel(), 20);
+  EXPECT_TRUE(LcfgScreen->AnimationRunning);
+  F.Scene.RequestTeleport(2, 4, 4, 0);
+  F.Scene.PerformTeleport();
+  GameFolder.clear();
+  EXPECT_EQ(F.Party.MapID, 2);
+  EXPECT_TRUE(LcfgPicture->GetItem(3)->Name.empty());
+  EXPECT_EQ(LcfgPicture->GetItem(3)->X, 5) << "an erased picture keeps its place";
+  EXPECT_EQ(LcfgScreen->GetFlashLevel(), 0);
+  EXPECT_FALSE(LcfgScreen->AnimationRunning);
+  EXPECT_EQ(LcfgScreen->ShakeFrames, 50) << "the shake goes on";
 }
 
 TEST(FieldScene, ResetClearsThePendingTransfer) {
