@@ -15,13 +15,18 @@ constexpr int32_t kFirstVehicleCode = 10002;
 constexpr int32_t kLastVehicleCode = 10004;
 constexpr int32_t kOwnerEventCode = 10005;
 
+// The map event a command names (10005 the script's owner event), or null when there is none.
+TLcfgCharacter* FindEvent(int32_t code, const TLcfgScriptData& frame) {
+  return FindLiveEvent(code == kOwnerEventCode ? frame.OwnerEventID : code);
+}
+
 // The character a command names, or null when there is none (an event erased from the map, or
 // the owner event of a script that left its map): the command then does nothing.
 TLcfgCharacter* FindCharacter(int32_t code, const TLcfgScriptData& frame) {
   if (code == kPartyCode) return LcfgParty;
   if (code >= kFirstVehicleCode && code <= kLastVehicleCode)
     return VehicleOfKind(code - kFirstVehicleCode + 1);
-  return FindLiveEvent(code == kOwnerEventCode ? frame.OwnerEventID : code);
+  return FindEvent(code, frame);
 }
 
 // A placement direction 1..4 as a direction 0..3; -1 for any other value (keep the direction).
@@ -63,7 +68,7 @@ void CmdPlaceVehicle(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScript
 }
 
 void CmdPlaceEvent(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfgCharacter* c = FindCharacter(line.GetParam(0), frame);
+  TLcfgCharacter* c = FindEvent(line.GetParam(0), frame);
   if (!c || !LcfgMap) return;
   const int32_t mode = line.GetParam(1);
   c->SetPosition(LcfgMap->PartyMapID(), PlaceOperand(mode, line.GetParam(2)),
@@ -72,8 +77,8 @@ void CmdPlaceEvent(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventSc
 }
 
 void CmdSwapEvents(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  TLcfgCharacter* a = FindCharacter(line.GetParam(0), frame);
-  TLcfgCharacter* b = FindCharacter(line.GetParam(1), frame);
+  TLcfgCharacter* a = FindEvent(line.GetParam(0), frame);
+  TLcfgCharacter* b = FindEvent(line.GetParam(1), frame);
   if (!a || !b || !LcfgMap) return;
   const int32_t mapId = LcfgMap->PartyMapID();
   const int32_t ax = a->X, ay = a->Y;

@@ -150,6 +150,12 @@ TEST_F(MapCommands, EventsArePlacedAndSwappedAndAMissingOneIsLeftAlone) {
   RunForeground(MakeScript({Line(kCmdPlaceEvent, {2, 0, 1, 1, 2})}));
   EXPECT_EQ(Live(2).X, 1);
   EXPECT_EQ(Live(2).Facing, kDirRight);
+  // The party is no event.
+  RunForeground(
+      MakeScript({Line(kCmdPlaceEvent, {10001, 0, 0, 0}), Line(kCmdSwapEvents, {1, 10001})}));
+  EXPECT_EQ(party.X, 5);
+  EXPECT_EQ(party.Y, 5);
+  EXPECT_EQ(Live(1).X, 9);
 }
 
 TEST_F(MapCommands, TheTerrainAndTheEventOfATileAreRead) {
