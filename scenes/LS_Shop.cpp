@@ -202,24 +202,32 @@ void TLcfShopScene::UpdateBuyList() {
       PlaySystemSound(&TLcfgSystem::GetBuzzerSound);
       return;
     }
-    PlaySystemSound(&TLcfgSystem::GetDecisionSound);
     State = kBuyQuantity;
-    BuyWindow.SetActive(false);
     BuyWindow.SetCursorVisible(false);
     const int32_t Room = TLcfgPartyInfo::kMaxItemCount - Held(Id);
     const int32_t Affordable =
         Item->Price < 1 ? TLcfgPartyInfo::kMaxItemCount : PartyGold() / Item->Price;
-    MaxQuantity = std::max(1, std::min(Affordable, Room));
-    NumberWindow.Setup(0, 32, 184, 128, false);
-    NumberWindow.ShowItem(Id, Item->Price, 1);
-    ShowMessage(Term(&TLcfVocabularyShop::ShopTerm7), false);
+    OpenQuantity(Id, Item->Price, std::min(Affordable, Room), &TLcfVocabularyShop::ShopTerm7);
   } else if (ButtonPressed(ibCancel)) {
-    PlaySystemSound(&TLcfgSystem::GetCancelSound);
-    if (ShopKind != 0)
-      Leave();
-    else
-      ShowMainMenu(false);
+    LeaveList();
   }
+}
+
+void TLcfShopScene::OpenQuantity(int32_t ItemId, int32_t UnitPrice, int32_t Most,
+                                 std::string TLcfVocabularyShop::*Prompt) {
+  PlaySystemSound(&TLcfgSystem::GetDecisionSound);
+  MaxQuantity = std::max(1, Most);
+  NumberWindow.Setup(0, 32, 184, 128, false);
+  NumberWindow.ShowItem(ItemId, UnitPrice, 1);
+  ShowMessage(Term(Prompt), false);
+}
+
+void TLcfShopScene::LeaveList() {
+  PlaySystemSound(&TLcfgSystem::GetCancelSound);
+  if (ShopKind != 0)
+    Leave();
+  else
+    ShowMainMenu(false);
 }
 
 void TLcfShopScene::UpdateSellList() {
@@ -235,22 +243,13 @@ void TLcfShopScene::UpdateSellList() {
       PlaySystemSound(&TLcfgSystem::GetBuzzerSound);
       return;
     }
-    PlaySystemSound(&TLcfgSystem::GetDecisionSound);
     State = kSellQuantity;
     SellItemId = Id;
-    SellWindow.SetActive(false);
     SellWindow.SetCursorVisible(false);
-    MaxQuantity = std::max(1, Held(Id));
-    NumberWindow.Setup(0, 32, 184, 128, false);
-    NumberWindow.ShowItem(Id, Price(Id) / 2, 1);
     ShowItemDetails(Id);
-    ShowMessage(Term(&TLcfVocabularyShop::ShopTerm10), false);
+    OpenQuantity(Id, Price(Id) / 2, Held(Id), &TLcfVocabularyShop::ShopTerm10);
   } else if (ButtonPressed(ibCancel)) {
-    PlaySystemSound(&TLcfgSystem::GetCancelSound);
-    if (ShopKind != 0)
-      Leave();
-    else
-      ShowMainMenu(false);
+    LeaveList();
   }
 }
 

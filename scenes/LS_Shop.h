@@ -78,6 +78,11 @@ class TLcfShopScene : public TLcfScene {
   void UpdateBuyList();
   void UpdateQuantity(bool Buying);
   void UpdateSellList();
+  // The quantity window for an item at a unit price, up to a most (at least 1), with its prompt.
+  void OpenQuantity(int32_t ItemId, int32_t UnitPrice, int32_t Most,
+                    std::string TLcfVocabularyShop::*Prompt);
+  // Cancel in a list: out of a shop of one kind, else back to the main menu.
+  void LeaveList();
   // The quantity window's amount bought or sold: gold, inventory, the message, the pause.
   void Trade(bool Buying);
   void SetResult(uint8_t Value);
