@@ -387,7 +387,8 @@ void TLcfBattleScene::UpdateFrame() {
 
   BackPanorama.UpdateScroll();
   FrontPanorama.UpdateScroll();
-  if (LcfgPartyInfo->UpdateTimers()) EndBattle(kResultAborted);
+  // A timer that runs out ends a battle still being fought (not the frames of its end).
+  if (LcfgPartyInfo->UpdateTimers() && Mode == kBattleFighting) EndBattle(kResultAborted);
 }
 
 void TLcfBattleScene::UpdateWindows() {

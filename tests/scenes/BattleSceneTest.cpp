@@ -362,6 +362,16 @@ TEST_F(BattleSceneTest, ATerrainWithAPanoramaScrollsItBehindTheBattle) {
   EXPECT_EQ(F.Board().ScanLine(100)[5], F.Board().ScanLine(100)[165]);
 }
 
+TEST_F(BattleSceneTest, ATimerThatRunsOutInBattleEndsIt) {
+  LcfgPartyInfo->SetTimer(0, 1);
+  LcfgPartyInfo->StartTimer(0, true, true);
+  Start();
+  RunToEnd();
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultAborted});
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "battle end result=3"), Log.end());
+}
+
 TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
   TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
   page.Trigger.Flags = kBattleTrigTurn;
