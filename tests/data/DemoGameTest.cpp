@@ -48,7 +48,8 @@ class DemoGame : public testing::Test {
     ASSERT_EQ(gen.Status, 0);
     db_ = new TJson(Dump("Kestrel.ldb"));
     tree_ = new TJson(Dump("Kestrel.lmt"));
-    maps_ = new std::vector<TJson>{Dump("Map0001.Imu"), Dump("Map0002.Imu"), Dump("Map0003.Imu")};
+    maps_ = new std::vector<TJson>{Dump("Map0001.Imu"), Dump("Map0002.Imu"), Dump("Map0003.Imu"),
+                                   Dump("Map0004.Imu")};
   }
   static void TearDownTestSuite() {
     if (root_) fs::remove_all(*root_);
@@ -164,8 +165,9 @@ TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
   EXPECT_EQ(tree["header"], "LcfMapTree");
   std::set<int> ids;
   for (const TJson& e : tree["Items"]) ids.insert(e["ID"].get<int>());
-  EXPECT_TRUE(ids.count(1) && ids.count(2) && ids.count(3));
-  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2, 3}));
+  EXPECT_TRUE(ids.count(1) && ids.count(2) && ids.count(3) && ids.count(4));
+  // The hall of trials lies inside the village, so it follows the inn.
+  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2, 4, 3}));
   const TJson& start = tree["StartPosition"];
   EXPECT_EQ(start["Chunk1"], 1);
   EXPECT_EQ(tree["Items"][1]["Encounters"].size(), 2u);
@@ -226,19 +228,25 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
                                                 {kCmdTeleport, "teleport"},
                                                 {kCmdSaveScene, "save"},
                                                 {kCmdNameEntry, "name entry"},
-                                                {kCmdCallCommonEvent, "common event"}};
+                                                {kCmdCallCommonEvent, "common event"},
+                                                {kCmdKeyInput, "key input"},
+                                                {kCmdTimer, "timer"},
+                                                {kCmdNumberInput, "number input"},
+                                                {kCmdChangeGold, "gold"},
+                                                {kCmdChangeExperience, "experience"},
+                                                {kCmdGameOver, "game over"}};
   for (const auto& [code, what] : wanted) EXPECT_TRUE(codes.count(code)) << what;
   // Teleports go both ways and land inside their maps.
   std::set<int> targets;
   for (const std::vector<int>& t : teleports) {
     ASSERT_GE(t.size(), 3u);
-    ASSERT_TRUE(t[0] >= 1 && t[0] <= 3);
+    ASSERT_TRUE(t[0] >= 1 && t[0] <= 4);
     const TJson& map = (*maps_)[static_cast<size_t>(t[0] - 1)];
     EXPECT_LT(t[1], map["Width"].get<int>());
     EXPECT_LT(t[2], map["Height"].get<int>());
     targets.insert(t[0]);
   }
-  EXPECT_EQ(targets, (std::set<int>{1, 2, 3}));
+  EXPECT_EQ(targets, (std::set<int>{1, 2, 3, 4}));
 }
 
 // The maps use only tiles the chip set draws, and the tile set gives each a terrain.

@@ -4,7 +4,7 @@
 // song is made by code.
 //
 // Layout of the folder it writes:
-//   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0003.Imu,
+//   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0004.Imu,
 //                 Kestrel.ini, and the game's own pictures (ChipSet, CharSet, FaceSet, Title,
 //                 GameOver, Backdrop, Monster, BattleCharSet)
 //   DIR/Package   the runtime package folder of stock assets the game shares: System, System2,
@@ -54,7 +54,16 @@ enum : int32_t {
   kSwitchInnChestOpened = 4
 };
 enum : int32_t { kCommonEventRest = 1 };
-enum : int32_t { kMapVillage = 1, kMapInn = 2, kMapHarbour = 3 };
+enum : int32_t { kMapVillage = 1, kMapInn = 2, kMapHarbour = 3, kMapTrials = 4 };
+// The hall of trials behind the hut's door: the race, the members' shop and the dark well.
+enum : int32_t { kSwitchRaceRunning = 21 };
+enum : int32_t {
+  kVarLuckyNumber = 21,
+  kVarGoldBefore = 22,
+  kVarDiscount = 23,
+  kVarSecretKey = 24,
+  kVarSecondsLeft = 25
+};
 
 // Writes the database (Kestrel.ldb) into the game folder (a path ending with a separator).
 void WriteDemoDatabase(const std::string& gameFolder);

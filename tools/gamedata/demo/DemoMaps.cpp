@@ -8,6 +8,9 @@
 // Map 3, the harbour, down the road west of the village: a ship at the end of a pier, an island
 // across the water whose keeper notes the harbour as a place to teleport and escape to, and the
 // road back.
+// Map 4, the hall of trials, behind the hut's door that opens to the right key: a race against the
+// clock, a shop that gives members a fifth of their spending back, and a dark well that ends the
+// game.
 //
 // The ground of a map is drawn as text, one letter a tile; the automatic tile setter gives every
 // water and autotile cell the shape that fits its neighbours, as the editor would.
@@ -239,6 +242,12 @@ constexpr int32_t kInnExitX = 9, kInnExitY = 13;
 constexpr int32_t kHarbourRoadX = 6, kHarbourRoadY = 9;
 constexpr int32_t kHarbourEntryX = 1, kHarbourEntryY = 4;
 constexpr int32_t kShipX = 10, kShipY = 7;
+constexpr int32_t kHutDoorX = 21, kHutDoorY = 13;
+constexpr int32_t kTrialsEntryX = 9, kTrialsEntryY = 12;
+constexpr int32_t kTrialsExitX = 9, kTrialsExitY = 13;
+// The key-input code of the up key, and the line that closes a conditional branch.
+constexpr int32_t kKeyCodeUp = 4;
+constexpr int32_t kBranchEndCode = 22011;
 
 void BuildVillage(TLcfMap& map) {
   map.Resize(kVillageW, kVillageH);
@@ -390,10 +399,18 @@ void BuildVillage(TLcfMap& map) {
   // The door of the inn and shop, and the locked hut.
   TouchTeleport(map, "Inn door", kInnDoorX, kInnDoorY, "Door",
                 {kMapInn, kInnEntryX, kInnEntryY, kFaceUp});
+  // The hut's door opens to the key the voice asks for (up), into the hall of trials.
   {
-    TLcfEventItem& e = NewEvent(map, "Hut door", 21, 13);
+    TLcfEventItem& e = NewEvent(map, "Hut door", kHutDoorX, kHutDoorY);
     TScript s;
-    s.Message(0, {"The door is locked."});
+    s.Message(0, {"The door is locked. A voice asks:", "\"Which way do kestrels fly?\""})
+        .Line(kCmdKeyInput, 0, "", {kVarSecretKey, 1, 1, 1, 1})
+        .Line(kCmdConditionalBranch, 0, "", {1, kVarSecretKey, 0, kKeyCodeUp, 0})
+        .Sound(1, "Door")
+        .Line(kCmdTeleport, 1, "", {kMapTrials, kTrialsEntryX, kTrialsEntryY, kFaceUp})
+        .Line(kCmdElse, 0)
+        .Message(1, {"The door stays shut."})
+        .Line(kBranchEndCode, 0);
     TLcfEventPageItem& p = TilePage(e, 1, kUpEmpty, kLayerSame);
     s.Into(p.Script);
   }
@@ -570,6 +587,118 @@ void BuildHarbour(TLcfMap& map) {
                 {kMapVillage, kHarbourRoadX + 1, kHarbourRoadY, kFaceRight});
 }
 
+// --- the hall of trials -----------------------------------------------------------------------
+
+void BuildTrials(TLcfMap& map) {
+  map.Resize(20, 15);
+  DrawGround(map, {
+                      "VVVVVVVVVVVVVVVVVVVV",
+                      "VTTTTTTTTTTTTTTTTTTV",
+                      "VTIIIJIIIIIIIIJIIITV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT################TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######rrr######TV",
+                      "VT#######M########TV",
+                      "VTTTTTTTTTTTTTTTTTTV",
+                  });
+  DrawObjects(map, {
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "  v              v  ",
+                       "      S   S         ",
+                       "       =====        ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "  v              j  ",
+                       "                    ",
+                       "                    ",
+                   });
+  // The race: 20 seconds on the clock to reach the flag by the far wall.
+  {
+    TLcfEventItem& e = NewEvent(map, "Race master", 4, 10);
+    TScript s;
+    s.Message(0, {"Reach the flag by the far wall", "within 20 seconds! Go!"})
+        .Line(kCmdTimer, 0, "", {0, 0, 20, 0, 0, 0})
+        .Line(kCmdTimer, 0, "", {1, 0, 0, 1, 0, 0})
+        .SwitchOn(0, kSwitchRaceRunning);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 2, kDirDown).Script);
+  }
+  {
+    TLcfEventItem& e = NewEvent(map, "Flag", 16, 3);
+    TScript idle;
+    idle.Message(0, {"The finishing flag of the race."});
+    idle.Into(TilePage(e, 1, kUpSign, kLayerSame).Script);
+    TLcfEventPageItem& racing = TilePage(e, 2, kUpSign, kLayerSame);
+    racing.Condition.Flags = kCondSwitchA;
+    racing.Condition.SwitchA = kSwitchRaceRunning;
+    TScript s;
+    s.Line(kCmdTimer, 0, "", {2, 0, 0, 0, 0, 0})
+        .Line(kCmdSwitches, 0, "", {0, kSwitchRaceRunning, kSwitchRaceRunning, 1})
+        .Line(kCmdConditionalBranch, 0, "", {2, 1, 0})
+        .Line(kCmdVariables, 1, "", {0, kVarSecondsLeft, kVarSecondsLeft, 0, 7, 1, 0})
+        .Message(1, {"You made it with \\V[25] seconds", "to spare! Take 50 G."})
+        .Line(kCmdChangeGold, 1, "", {0, 0, 50})
+        .Line(kCmdChangeExperience, 1, "", {0, 0, 0, 0, 20, 1})
+        .Line(kCmdElse, 0)
+        .Message(1, {"Too slow! Try again."})
+        .Line(kBranchEndCode, 0);
+    s.Into(racing.Script);
+  }
+  // The members' shop: a lucky number makes the buyer a member, who gets a fifth of the gold
+  // spent back.
+  {
+    TLcfEventItem& e = NewEvent(map, "Merchant", 9, 4);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceShopkeeper)
+        .Message(0, {"Members get a fifth back!", "Your lucky number, please?"})
+        .Line(kCmdNumberInput, 0, "", {1, kVarLuckyNumber})
+        .Line(kCmdConditionalBranch, 0, "", {1, kVarLuckyNumber, 0, 3, 0})
+        .Line(kCmdVariables, 1, "", {0, kVarGoldBefore, kVarGoldBefore, 0, 7, 0, 0})
+        .Line(kCmdShop, 1, "", {0, 0, 0, 0, item::Potion, item::Ether, item::Antidote})
+        .Line(kCmdShopTransaction, 1)
+        .Line(kCmdVariables, 2, "", {0, kVarDiscount, kVarDiscount, 0, 1, kVarGoldBefore, 0})
+        .Line(kCmdVariables, 2, "", {0, kVarDiscount, kVarDiscount, 2, 7, 0, 0})
+        .Line(kCmdVariables, 2, "", {0, kVarDiscount, kVarDiscount, 4, 0, 5, 0})
+        .Line(kCmdChangeGold, 2, "", {0, 1, kVarDiscount})
+        .Message(2, {"Member's discount: \\V[23] G back!"})
+        .Line(kCmdShopNoTransaction, 1)
+        .Message(2, {"Come again, member."})
+        .Line(kCmdShopEnd, 1)
+        .Line(kCmdElse, 0)
+        .Message(1, {"That is not a lucky number."})
+        .Line(kBranchEndCode, 0)
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 3, kDirDown).Script);
+  }
+  // The dark well ends the game for whoever leans over it.
+  {
+    TLcfEventItem& e = NewEvent(map, "Dark well", 16, 11);
+    TScript s;
+    s.Message(0, {"A dark well. Lean over it?"})
+        .Line(kCmdShowChoices, 0, "", {2})
+        .Line(kCmdChoiceCase, 0, "Lean over.", {0})
+        .Message(1, {"The darkness swallows you..."})
+        .Line(kCmdGameOver, 1)
+        .Line(kCmdChoiceCase, 0, "Step back.", {1})
+        .Line(kCmdChoiceEnd, 0);
+    s.Into(TilePage(e, 1, kUpWell, kLayerSame).Script);
+  }
+  TouchTeleport(map, "Exit", kTrialsExitX, kTrialsExitY, "Door",
+                {kMapVillage, kHutDoorX, kHutDoorY + 1, kFaceDown});
+}
+
 void WriteMapTree(const std::string& gameFolder) {
   TLcfMapTree tree;
   TLcfMapTreeItem& root = tree.GetOrCreateItem(0);
@@ -605,7 +734,13 @@ void WriteMapTree(const std::string& gameFolder) {
   harbour.Music.Name = "Village";
   harbour.EncounterSteps = 0;
 
-  tree.TreeOrder = {0, kMapVillage, kMapInn, kMapHarbour};
+  TLcfMapTreeItem& trials = tree.GetOrCreateItem(kMapTrials);
+  trials.Name = "Hall of Trials";
+  trials.ParentID = kMapVillage;
+  trials.Chunk3 = 2;
+  trials.MusicType = kMusicKeep;
+
+  tree.TreeOrder = {0, kMapVillage, kMapInn, kMapTrials, kMapHarbour};
   tree.SelectedID = kMapVillage;
   tree.StartPosition.Starts[0] = {kMapVillage, kStartX, kStartY};
   // The ship waits at the end of the harbour's pier.
@@ -628,6 +763,9 @@ void WriteDemoMaps(const std::string& gameFolder) {
   TLcfMap harbour(kMapHarbour);
   BuildHarbour(harbour);
   harbour.SaveToFile(gameFolder + MapFileName(kMapHarbour));
+  TLcfMap trials(kMapTrials);
+  BuildTrials(trials);
+  trials.SaveToFile(gameFolder + MapFileName(kMapTrials));
 }
 
 }  // namespace demo

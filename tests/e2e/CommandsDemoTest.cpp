@@ -1,0 +1,81 @@
+// The demo played through the event commands that call scenes and change the state: the game-over
+// scene after the dark well, the save scene in save mode from the guard, a night at the inn, and
+// the hall of trials with its key-input door, timer race, number input and members' discount. Each
+// route's log and dumped state show what happened.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "E2eSupport.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using e2e::Events;
+using e2e::PlayDemo;
+using e2e::ReadFile;
+using e2e::TempDir;
+
+struct TRoute {
+  const char* File;
+  std::vector<std::string> Events;  // in this order in the log
+  std::function<void(const Json&)> Check;
+};
+
+int32_t Variable(const Json& state, size_t id) {
+  return state["LcfgSystem"]["Variables"].at(id - 1).get<int32_t>();
+}
+
+TEST(CommandsDemo, EachRouteReachesItsSceneAndLeavesItsState) {
+  const TRoute routes[] = {
+      {"gameover.play",
+       {"msg open The door is locked. A voice asks:", "transfer map=4 x=9 y=12",
+        "msg open A dark well. Lean over it?", "choice 0", "scene field->gameover",
+        "scene gameover->title"},
+       // Back at the title.
+       [](const Json& s) { EXPECT_EQ(s["LcfgSystem"]["SceneId"], 6); }},
+      {"save.play",
+       {"msg open Halt! Shall I write your journey", "choice 0", "scene field->save", "save slot=1",
+        "scene save->field"},
+       [](const Json& s) {
+         EXPECT_EQ(s["LcfgSystem"]["SaveCount"], 1);
+         EXPECT_EQ(s["LcfgSystem"]["LastSaveSlot"], 1);
+       }},
+      {"inn.play",
+       {"transfer map=2 x=9 y=12", "msg open Found 100 G and 3 Antidotes!", "choice 0", "bgm Inn",
+        "msg open Good morning! Sleep well?"},
+       [](const Json& s) { EXPECT_EQ(s["LcfgPartyInfo"]["Gold"], 90); }},
+      {"trials.play",
+       {"transfer map=4 x=9 y=12", "msg open Reach the flag by the far wall",
+        "msg open You made it with 17 seconds", "msg open Members get a fifth back!",
+        "scene field->shop", "shop buy item=1 count=1 gold=30", "scene shop->field",
+        "msg open Member's discount: 4 G back!"},
+       [](const Json& s) {
+         EXPECT_EQ(Variable(s, 21), 3);
+         EXPECT_EQ(Variable(s, 23), 4);
+         EXPECT_EQ(Variable(s, 25), 17);
+         // 50 G for the race, 20 for the potion, 4 back.
+         EXPECT_EQ(s["LcfgPartyInfo"]["Gold"], 34);
+         EXPECT_EQ(s["LcfgPartyInfo"]["Timer1Running"], 0);
+         EXPECT_EQ(s["LcfgPlayer"].at(0)["Exp"], 20);
+       }},
+  };
+  for (const TRoute& route : routes) {
+    SCOPED_TRACE(route.File);
+    TempDir Dir;
+    std::string Route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/" + route.File;
+    CommandResult R = PlayDemo("--seed 1 --input " + Route + " --log " + (Dir / "run.log") +
+                               " --dump-state " + (Dir / "state.json"));
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    std::string Log = ReadFile(Dir / "run.log");
+    std::vector<std::string> E = Events(Log);
+    auto At = E.begin();
+    for (const std::string& Event : route.Events) {
+      At = std::find(At, E.end(), Event);
+      ASSERT_NE(At, E.end()) << Event << " in\n" << Log;
+    }
+    route.Check(Json::parse(ReadFile(Dir / "state.json")));
+  }
+}
+
+}  // namespace
