@@ -18,6 +18,8 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Picture.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
@@ -74,6 +76,14 @@ class SaveFileTest : public ::testing::Test {
     LcfgShip2->SetPosition(1, 11, 3);
     LcfgShip3->RisingCounter = 96;
     LcfgTeleport->AddTarget(1, 4, 4, true, 3);
+    // Effects halfway through their glides: reals with long fractions.
+    LcfgScreen->SetTone(10, 20, 30, 40, 50);
+    LcfgScreen->Update();
+    LcfgScreen->SetWeather(TLcfgScreen::kFog, 1);
+    TLcfgPictureItem& picture = *LcfgPicture->GetItem(7);
+    picture.Show("Sign", 10, 20, true, 100, 0, 0, true, 100, 100, 100, 100, 1, 7);
+    picture.Move(200, 100, 130, 30, 60, 90, 80, 70, 60, 1, 3, 30);
+    LcfgPicture->UpdateAll();
   }
 
   static std::string Json() { return StateJson().dump(); }
