@@ -372,6 +372,44 @@ TEST_F(BattleSceneTest, ATimerThatRunsOutInBattleEndsIt) {
   EXPECT_NE(std::find(Log.begin(), Log.end(), "battle end result=3"), Log.end());
 }
 
+TEST_F(BattleSceneTest, HiddenAndDeadEnemiesAreNoTargets) {
+  TLcfMonGroupItem& troop = LcfMonGroup->GetItem(1);
+  troop.Members.AddNewItem().MonsterID = 1;
+  troop.Members.ItemAt(2)->Hidden = 1;
+  Start();
+  ASSERT_EQ(LcfgMonster->Count(), 3);
+  LcfgMonster->ItemAt(0)->HP = 0;
+  Scene.EnemyTargetWindow.SetupTargets();
+  EXPECT_EQ(Scene.EnemyTargetWindow.Targets, std::vector<int32_t>{1});
+  EXPECT_EQ(Scene.EnemyTargetWindow.ItemCount, 1);
+}
+
+TEST_F(BattleSceneTest, TheLastMemberInTheFrontRowMayNotLeaveIt) {
+  Start();
+  // Whether the row change of hero 1 is taken, with hero 2 in the given row (both facing 0).
+  auto changeRow = [this](int32_t otherRow) {
+    Actor(1).Row = 0;
+    Actor(2).Row = otherRow;
+    for (int32_t id = 1; id <= 2; ++id) Actor(id).Facing = 0;
+    Scene.CommandState = kBattleActorCommand;
+    Scene.CommandedIndex = 0;
+    Scene.ActorCommandWindow.SetupActor(1);
+    Scene.ActorCommandWindow.SetCursor(Scene.ActorCommandWindow.ItemCount - 1);
+    Scene.ActorCommandWindow.SetActive(true);
+    Scene.ActionQueue.clear();
+    F.Devices.KeyDown(KeyCode::Return);
+    F.Input.Update();
+    Scene.UpdateActorCommand();
+    F.Devices.KeyUp(KeyCode::Return);
+    F.Input.Update();
+    return !Scene.ActionQueue.empty() && Actor(1).Action.IsBasic(kBasicChangeRow);
+  };
+  EXPECT_FALSE(changeRow(1));
+  EXPECT_EQ(Scene.CommandState, kBattleActorCommand);
+  EXPECT_TRUE(changeRow(0));
+  EXPECT_EQ(Scene.CommandState, kBattleChooseActor);
+}
+
 TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
   TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
   page.Trigger.Flags = kBattleTrigTurn;
