@@ -24,10 +24,12 @@
 #include "media/PlayLog.h"
 #include "media/Random.h"
 #include "media/RuntimeData.h"
+#include "platform/InputDevices.h"
 #include "scenes/GR_Animation.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/LS_Debug.h"
 #include "scenes/LS_Field.h"
 
 TLcfBattleScene* LcfBattleScene = nullptr;
@@ -389,6 +391,8 @@ void TLcfBattleScene::UpdateFrame() {
   FrontPanorama.UpdateScroll();
   // A timer that runs out ends a battle still being fought (not the frames of its end).
   if (LcfgPartyInfo->UpdateTimers() && Mode == kBattleFighting) EndBattle(kResultAborted);
+  // In a test play, F9 opens the tester's page over the battle until it leaves.
+  if (IsTestPlay && IsKeyHeld(KeyCode::F1 + 8)) RunDebugSceneOver();
 }
 
 void TLcfBattleScene::UpdateWindows() {

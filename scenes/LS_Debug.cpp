@@ -40,6 +40,23 @@ int32_t DebugVariableCount() {
   return LcfVariable ? LcfVariable->Count() : 0;
 }
 
+void RunDebugSceneOver() {
+  TLcfScene* Debug = SceneObject(lsDebug);
+  if (!Debug || !LcfgSystem || !GameInput) return;
+  const uint8_t Before = LcfgSystem->SceneId;
+  const int RunningBefore = RunningSceneId;
+  LcfgSystem->SceneId = lsDebug;
+  RunningSceneId = lsDebug;
+  while (LcfgSystem->SceneId == lsDebug) {
+    GameInput->Update();
+    Debug->Update();
+    if (LcfgSystem->SceneId == lsDebug) Debug->ShowFrame();
+  }
+  LcfgSystem->SceneId = Before;
+  RunningSceneId = RunningBefore;
+  GameInput->Flush();
+}
+
 // ---- Group list ----
 
 void TLcfDebugLeftWindow::Refresh() {

@@ -78,6 +78,10 @@ class TLcfDebugScene : public TLcfScene {
   void UpdateValue();
 };
 
+// The tester's page run whole over a scene that goes on afterwards (a battle): frame by frame
+// until it leaves, then the scene that was running takes over again.
+void RunDebugSceneOver();
+
 // How many switches or variables the database names.
 int32_t DebugSwitchCount();
 int32_t DebugVariableCount();

@@ -53,4 +53,29 @@ TEST(DebugKey, F9OpensTheTesterPageOnlyInATestPlay) {
   EXPECT_FALSE(Has(E, "debug open"));
 }
 
+TEST(DebugKey, F9OpensTheTesterPageOverABattleTestAndTheBattleGoesOn) {
+  TempDir Dir;
+  // The battle's opening (its transition and first message) runs whole before the first frame
+  // in which a key is read.
+  e2e::WriteFile(Dir / "battle.play",
+                 "until scene battle max 300\n"
+                 "wait 150\n"
+                 "key F9\n"
+                 "until scene debug max 10\n"
+                 "wait 5\n"
+                 "press cancel until scene battle max 20\n"
+                 "press decision until scene gameover max 20000\n");
+  const e2e::Demo& D = e2e::Demo::Get();
+  CommandResult R = e2e::Kestrel("BattleTest HideTitle Window 1 1 0 0 --headless --game-dir " +
+                                 D.Game() + " --package-dir " + D.Package() + " --seed 3 --input " +
+                                 (Dir / "battle.play") + " --log " + (Dir / "battle.log"));
+  ASSERT_EQ(R.Status, 0) << R.Output;
+  const std::vector<std::string> E = Events(ReadFile(Dir / "battle.log"));
+  auto Open = std::find(E.begin(), E.end(), "debug open");
+  ASSERT_NE(Open, E.end()) << ReadFile(Dir / "battle.log");
+  auto Close = std::find(Open, E.end(), "debug close");
+  ASSERT_NE(Close, E.end());
+  EXPECT_NE(std::find(Close, E.end(), "battle end result=0"), E.end());
+}
+
 }  // namespace
