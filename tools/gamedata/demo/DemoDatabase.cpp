@@ -320,32 +320,26 @@ void EnemiesAndTroops() {
   guard.BasicAction = 2;
   guard.Rating = 20;
 
+  // The troops: their names and each member's enemy and place.
+  struct TMember {
+    int32_t MonsterID, X, Y;
+  };
+  const std::pair<const char*, std::vector<TMember>> troops[] = {
+      {"Slime x2", {{1, 90, 130}, {1, 160, 140}}},
+      {"Bat, Goblin", {{2, 80, 90}, {3, 160, 130}}},
+      {"Giant Bat", {{4, 120, 110}}},
+  };
   LcfMonGroup->Clear();
-  TLcfMonGroupItem& slimes = LcfMonGroup->AddNewItem();
-  slimes.Name = "Slime x2";
-  const int32_t slimePlaces[2][2] = {{90, 130}, {160, 140}};
-  for (const auto& p : slimePlaces) {
-    TLcfMonGroupMonsterItem& m = slimes.Members.AddNewItem();
-    m.MonsterID = 1;
-    m.X = p[0];
-    m.Y = p[1];
+  for (const auto& [name, members] : troops) {
+    TLcfMonGroupItem& troop = LcfMonGroup->AddNewItem();
+    troop.Name = name;
+    for (const TMember& member : members) {
+      TLcfMonGroupMonsterItem& m = troop.Members.AddNewItem();
+      m.MonsterID = member.MonsterID;
+      m.X = member.X;
+      m.Y = member.Y;
+    }
   }
-  TLcfMonGroupItem& mixed = LcfMonGroup->AddNewItem();
-  mixed.Name = "Bat, Goblin";
-  TLcfMonGroupMonsterItem& bat = mixed.Members.AddNewItem();
-  bat.MonsterID = 2;
-  bat.X = 80;
-  bat.Y = 90;
-  TLcfMonGroupMonsterItem& goblin = mixed.Members.AddNewItem();
-  goblin.MonsterID = 3;
-  goblin.X = 160;
-  goblin.Y = 130;
-  TLcfMonGroupItem& giant = LcfMonGroup->AddNewItem();
-  giant.Name = "Giant Bat";
-  TLcfMonGroupMonsterItem& giantBat = giant.Members.AddNewItem();
-  giantBat.MonsterID = 4;
-  giantBat.X = 120;
-  giantBat.Y = 110;
 }
 
 void BattleSettings() {
