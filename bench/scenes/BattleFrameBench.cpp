@@ -32,7 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kFrameMicros = 1e6 / 60;
 constexpr int kFrames = 600;
 
 using bench_demo::Demo;
@@ -40,8 +39,9 @@ using bench_demo::Percentile;
 using bench_demo::ThreadMicros;
 
 // The demo's database grown to the benchmark's battle: four actors in the test party (copies of
-// the demo's two heroes) and a troop of eight enemies too tough to fall in 600 frames.
-int32_t GrowBattle() {
+// the demo's two heroes) and its first troop grown to eight enemies too tough to fall in 600
+// frames.
+void GrowBattle() {
   for (int32_t Id = 3; Id <= 4; Id++) {
     TLcfPlayerItem& Copy = LcfPlayer->GetOrCreateItem(Id);
     Copy.Assign(LcfPlayer->GetItem(Id - 2));
@@ -53,14 +53,15 @@ int32_t GrowBattle() {
     Entry.Level = 10;
   }
   for (int32_t I = 1; I <= LcfMonster->Count(); I++) LcfMonster->GetItem(I).MaxHP = 99999;
-  TLcfMonGroupItem& Troop = LcfMonGroup->AddNewItem();
+  TLcfMonGroupItem& Troop = LcfMonGroup->GetItem(1);
+  Troop.Members.Clear();
+  Troop.RandomAppearance = 0;
   for (int32_t I = 0; I < 8; I++) {
     TLcfMonGroupMonsterItem& M = Troop.Members.AddNewItem();
     M.MonsterID = 1 + I % LcfMonster->Count();
     M.X = 40 + 40 * (I % 4);
     M.Y = 90 + 50 * (I / 4);
   }
-  return Troop.ID;
 }
 
 void BM_BattleFrame(benchmark::State& State) {
@@ -73,13 +74,13 @@ void BM_BattleFrame(benchmark::State& State) {
   for (auto _ : State) {
     TProgramOptions Options;
     Options.Headless = true;
-    // The troop the set-up adds comes after the demo's two.
-    Options.Words = {"BattleTest", "HideTitle", "Window", "3", "1", "0", "0"};
+    // The demo's first troop, grown to eight enemies.
+    Options.Words = {"BattleTest", "HideTitle", "Window", "1", "1", "0", "0"};
     TFormLcfGameMain Form(Options);
     try {
       Form.FormCreate();
       Form.FormShow();
-      if (GrowBattle() != 3) return State.SkipWithError("the demo's troops changed");
+      GrowBattle();
       Form.ResetGame();
     } catch (const std::exception& E) {
       return State.SkipWithError(E.what());
@@ -107,13 +108,7 @@ void BM_BattleFrame(benchmark::State& State) {
     Devices.KeyUp(KeyCode::Return);
     if (Frame < kFrames) return State.SkipWithError("the battle ended before its frames");
   }
-  double Median = Percentile(Micros, 0.5), P99 = Percentile(Micros, 0.99);
-  State.counters["median_us"] = Median;
-  State.counters["p99_us"] = P99;
-  State.counters["median_pct"] = 100 * Median / kFrameMicros;
-  State.counters["p99_pct"] = 100 * P99 / kFrameMicros;
-  State.counters["wall_median_us"] = Percentile(WallMicros, 0.5);
-  State.counters["wall_p99_us"] = Percentile(WallMicros, 0.99);
+  bench_demo::ReportFrames(State, Micros, WallMicros);
 }
 BENCHMARK(BM_BattleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

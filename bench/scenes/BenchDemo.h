@@ -1,6 +1,7 @@
 #pragma once
 // What the scene benchmarks share: the demo game written once into a folder of their own, the
-// thread's processor clock, and percentiles of the frame times.
+// thread's processor clock, percentiles of the frame times and their counters.
+#include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,6 +39,20 @@ inline double Percentile(std::vector<double> Values, double P) {
   std::sort(Values.begin(), Values.end());
   size_t I = static_cast<size_t>(P * static_cast<double>(Values.size() - 1) + 0.5);
   return Values[std::min(I, Values.size() - 1)];
+}
+
+// The frame times as counters: median and 99th percentile in microseconds and as a share of the
+// 16.7 ms frame, with the wall-clock figures beside.
+inline void ReportFrames(benchmark::State& State, const std::vector<double>& Micros,
+                         const std::vector<double>& WallMicros) {
+  constexpr double kFrameMicros = 1e6 / 60;
+  const double Median = Percentile(Micros, 0.5), P99 = Percentile(Micros, 0.99);
+  State.counters["median_us"] = Median;
+  State.counters["p99_us"] = P99;
+  State.counters["median_pct"] = 100 * Median / kFrameMicros;
+  State.counters["p99_pct"] = 100 * P99 / kFrameMicros;
+  State.counters["wall_median_us"] = Percentile(WallMicros, 0.5);
+  State.counters["wall_p99_us"] = Percentile(WallMicros, 0.99);
 }
 
 }  // namespace bench_demo

@@ -42,7 +42,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kFrameMicros = 1e6 / 60;
 constexpr int kFrames = 600;
 
 using bench_demo::Demo;
@@ -119,13 +118,7 @@ void RunMapFrames(benchmark::State& State, const std::function<void()>& Setup) {
     if (Held) Devices.KeyUp(Held);
     GameDraw->OnWaitFrame = nullptr;
   }
-  double Median = Percentile(Micros, 0.5), P99 = Percentile(Micros, 0.99);
-  State.counters["median_us"] = Median;
-  State.counters["p99_us"] = P99;
-  State.counters["median_pct"] = 100 * Median / kFrameMicros;
-  State.counters["p99_pct"] = 100 * P99 / kFrameMicros;
-  State.counters["wall_median_us"] = Percentile(WallMicros, 0.5);
-  State.counters["wall_p99_us"] = Percentile(WallMicros, 0.99);
+  bench_demo::ReportFrames(State, Micros, WallMicros);
 }
 
 void BM_MapFrame(benchmark::State& State) {
