@@ -53,6 +53,19 @@ TEST_F(DebugScene, LaysOutTheGroupsAndTheIdsOfAGroup) {
   EXPECT_FALSE(HasText(Scene.RightWindow, 0, 0, 5 * 16 + 8, 224, 168));
 }
 
+TEST_F(DebugScene, TheBoardShowsBothWindowsBetweenBandsOfTheScreenColour) {
+  F.Board().Clear();
+  Scene.Draw();
+  auto Pixel = [&](int X, int Y) { return F.Board().ScanLine(Y)[X]; };
+  const auto Screen = Pixel(160, 10);
+  EXPECT_EQ(Pixel(10, 31), Screen);
+  EXPECT_EQ(Pixel(300, 208), Screen);
+  EXPECT_NE(Pixel(0, 32), Screen);
+  EXPECT_NE(Pixel(95, 207), Screen);
+  EXPECT_NE(Pixel(96, 32), Screen);
+  EXPECT_NE(Pixel(319, 207), Screen);
+}
+
 TEST_F(DebugScene, SwitchesToggleOnlyWhereTheDatabaseHasThem) {
   Scene.LeftWindow.SetCursor(2);
   Idle(Scene);

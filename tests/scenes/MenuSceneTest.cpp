@@ -59,6 +59,22 @@ TEST_F(MenuScene, LaysOutTheCommandsGoldAndParty) {
   EXPECT_TRUE(Scene.CommandWindow.Active);
 }
 
+TEST_F(MenuScene, TheBoardShowsTheWindowsOnTheScreenColour) {
+  F.Board().Clear();
+  Scene.Draw();
+  auto Pixel = [&](int X, int Y) { return F.Board().ScanLine(Y)[X]; };
+  // Left of the party window: the commands down to 160, the screen colour, the gold from 208.
+  const auto Screen = Pixel(40, 180);
+  EXPECT_EQ(Pixel(4, 164), Screen);
+  EXPECT_EQ(Pixel(84, 204), Screen);
+  EXPECT_NE(Pixel(40, 150), Screen);
+  EXPECT_NE(Pixel(40, 220), Screen);
+  EXPECT_NE(Pixel(0, 0), Screen);
+  // The party window fills the rest, top to bottom.
+  EXPECT_NE(Pixel(200, 4), Screen);
+  EXPECT_NE(Pixel(200, 236), Screen);
+}
+
 TEST_F(MenuScene, WithAnEmptyPartyOnlySaveWaitModeAndEndRespond) {
   for (int32_t Id = 1; Id <= 3; ++Id) LcfgPartyInfo->RemoveMember(Id);
   Scene.Reset();
