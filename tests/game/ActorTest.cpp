@@ -5,6 +5,8 @@
 
 #include <deque>
 
+#include "TestActors.h"
+
 #include "data/DataBaseObj.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
@@ -33,17 +35,7 @@ class TQueueSeam : public TMessageSeam {
 class ActorWorld : public ::testing::Test {
  protected:
   ActorWorld() {
-    for (int32_t id = 1; id <= 3; ++id) {
-      TLcfPlayerItem& a = LcfPlayer->GetOrCreateItem(id);
-      a.Name = "Actor" + std::to_string(id);
-      a.InitialLevel = 1;
-      a.MaxLevel = 50;
-      a.ExpCurve1 = 10;
-      a.ExpCurve2 = 0;
-      a.ExpCurve3 = 0;
-      for (int32_t level = 1; level <= 99; ++level)
-        for (int32_t p = 0; p < 6; ++p) a.SetParameter(p, level, 10 * level + p);
-    }
+    AddTestActors(3);
     for (int32_t id = 1; id <= 4; ++id) LcfJob->GetOrCreateItem(id);
     seam_ = GameSeams.Message;
     GameSeams.Message = &queue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EventWorld.h"
+#include "TestActors.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
@@ -77,17 +78,7 @@ class FakeScenes : public TSceneCallSeam {
 class CommandWorld : public EventWorld {
  protected:
   CommandWorld() {
-    for (int32_t id = 1; id <= 3; ++id) {
-      TLcfPlayerItem& a = LcfPlayer->GetOrCreateItem(id);
-      a.Name = "Actor" + std::to_string(id);
-      a.InitialLevel = 1;
-      a.MaxLevel = 50;
-      a.ExpCurve1 = 10;
-      a.ExpCurve2 = 0;
-      a.ExpCurve3 = 0;
-      for (int32_t level = 1; level <= 99; ++level)
-        for (int32_t p = 0; p < 6; ++p) a.SetParameter(p, level, 10 * level + p);
-    }
+    AddTestActors(3);
     for (int32_t s = 1; s <= 5; ++s) LcfSkill->GetOrCreateItem(s);
     for (int32_t s = 1; s <= 3; ++s) LcfStatus->GetOrCreateItem(s);
     LcfgPlayer->Reset();

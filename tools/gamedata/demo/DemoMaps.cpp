@@ -439,12 +439,16 @@ void BuildVillage(TLcfMap& map) {
 
 // --- the inn and shop -------------------------------------------------------------------------
 
-void BuildInn(TLcfMap& map) {
+// A room of 20x15 tiles: walls with two windows, a wooden floor with a carpet up the middle to
+// the door mat at (9, 13).
+void DrawRoom(TLcfMap& map, int32_t windowX1, int32_t windowX2) {
   map.Resize(20, 15);
+  std::string windows = "VTIIIIIIIIIIIIIIIITV";
+  windows[static_cast<size_t>(windowX1)] = windows[static_cast<size_t>(windowX2)] = 'J';
   DrawGround(map, {
                       "VVVVVVVVVVVVVVVVVVVV",
                       "VTTTTTTTTTTTTTTTTTTV",
-                      "VTIJIIIIIIIIIIIJIITV",
+                      windows,
                       "VT################TV",
                       "VT################TV",
                       "VT################TV",
@@ -458,6 +462,10 @@ void BuildInn(TLcfMap& map) {
                       "VT#######M########TV",
                       "VTTTTTTTTTTTTTTTTTTV",
                   });
+}
+
+void BuildInn(TLcfMap& map) {
+  DrawRoom(map, 3, 15);
   DrawObjects(map, {
                        "                    ",
                        "                    ",
@@ -590,24 +598,7 @@ void BuildHarbour(TLcfMap& map) {
 // --- the hall of trials -----------------------------------------------------------------------
 
 void BuildTrials(TLcfMap& map) {
-  map.Resize(20, 15);
-  DrawGround(map, {
-                      "VVVVVVVVVVVVVVVVVVVV",
-                      "VTTTTTTTTTTTTTTTTTTV",
-                      "VTIIIJIIIIIIIIJIIITV",
-                      "VT################TV",
-                      "VT################TV",
-                      "VT################TV",
-                      "VT################TV",
-                      "VT################TV",
-                      "VT#######rrr######TV",
-                      "VT#######rrr######TV",
-                      "VT#######rrr######TV",
-                      "VT#######rrr######TV",
-                      "VT#######rrr######TV",
-                      "VT#######M########TV",
-                      "VTTTTTTTTTTTTTTTTTTV",
-                  });
+  DrawRoom(map, 5, 14);
   DrawObjects(map, {
                        "                    ",
                        "                    ",
