@@ -39,6 +39,8 @@ int Usage() {
                "                     group or tab strip\n"
                "    check NAME on|off  tick or clear a check box\n"
                "    key NAME KEY     press and release KEY (Return, Escape, F1, A...) on NAME\n"
+               "    drag NAME X Y TOX TOY  press the left button at X,Y of the element NAME,\n"
+               "                     move to TOX,TOY (both in its coordinates) and release\n"
                "    close            press the close box of the script's current dialog\n"
                "    wait MS          let MS milliseconds pass\n"
                "    snap FILE.png    grab the current dialog into FILE.png and print\n"
