@@ -128,26 +128,37 @@ void RunOtherWord(size_t end) {
   }
 }
 
+void RunLineCode(const TLineCode& code) {
+  switch (code.Kind) {
+    case TLineCode::kAssignment:
+      Assignment(code.Target);
+      break;
+    case TLineCode::kCommand:
+      RunCommand(*code.Command);
+      break;
+    default:
+      RunOtherWord(code.WordEnd);
+      break;
+  }
+}
+
 }  // namespace
 
 void ExecuteLine() {
-  TLineCode scratch;
   TLineCode* code = CurrentLineCode();
-  if (!code) code = &scratch;
+  if (!code) {
+    // Text that is no line of the script (a harness running one line) is worked out each time.
+    TLineCode scratch;
+    ResolveLine(Engine.Line, scratch);
+    if (scratch.Kind == TLineCode::kNothing) return;
+    Engine.Pos = scratch.WordEnd;
+    RunLineCode(scratch);
+    return;
+  }
   if (code->Kind == TLineCode::kUnresolved) ResolveLine(Engine.Line, *code);
   if (code->Kind == TLineCode::kNothing) return;
   Engine.Pos = code->WordEnd;
-  switch (code->Kind) {
-    case TLineCode::kAssignment:
-      Assignment(code->Target);
-      break;
-    case TLineCode::kCommand:
-      RunCommand(*code->Command);
-      break;
-    default:
-      RunOtherWord(code->WordEnd);
-      break;
-  }
+  RunLineCode(*code);
 }
 
 void InterpretScript() {
