@@ -72,17 +72,17 @@ template const TBufferOps* BufferOpsFor<uint32_t>();
 // ---------------------------------------------------------------------------------------------
 // Schema
 
-TRecordSchema::TRecordSchema(std::vector<TFieldDef> fields) : fields_(std::move(fields)) {
-  std::stable_sort(fields_.begin(), fields_.end(),
+TRecordSchema::TRecordSchema(std::vector<TFieldDef> fields) : FieldList(std::move(fields)) {
+  std::stable_sort(FieldList.begin(), FieldList.end(),
                    [](const TFieldDef& a, const TFieldDef& b) { return a.Id < b.Id; });
-  int32_t maxId = fields_.empty() ? 0 : fields_.back().Id;
-  index_.assign(static_cast<size_t>(maxId) + 1, -1);
-  for (size_t i = 0; i < fields_.size(); ++i)
-    index_[static_cast<size_t>(fields_[i].Id)] = static_cast<int16_t>(i);
+  int32_t maxId = FieldList.empty() ? 0 : FieldList.back().Id;
+  Index.assign(static_cast<size_t>(maxId) + 1, -1);
+  for (size_t i = 0; i < FieldList.size(); ++i)
+    Index[static_cast<size_t>(FieldList[i].Id)] = static_cast<int16_t>(i);
 }
 
 const TFieldDef* TRecordSchema::FindByName(const std::string& name) const {
-  for (const auto& f : fields_)
+  for (const auto& f : FieldList)
     if (name == f.Name) return &f;
   return nullptr;
 }
@@ -371,51 +371,51 @@ bool TCatalogBaseItem::SameFields(TCatalogBaseItem& other) {
 // Lists
 
 TCatalogItem* TCatalog::FindItem(int32_t id) const {
-  if (items_.empty() || items_.back()->ID < id) return nullptr;
-  if (id >= 1 && id <= Count() && items_[static_cast<size_t>(id - 1)]->ID == id)
-    return items_[static_cast<size_t>(id - 1)].get();
+  if (Items.empty() || Items.back()->ID < id) return nullptr;
+  if (id >= 1 && id <= Count() && Items[static_cast<size_t>(id - 1)]->ID == id)
+    return Items[static_cast<size_t>(id - 1)].get();
   // The list is sorted: the same answer as a scan from the front, in logarithmic time.
-  auto it = std::lower_bound(items_.begin(), items_.end(), id,
+  auto it = std::lower_bound(Items.begin(), Items.end(), id,
                              [](const auto& item, int32_t key) { return item->ID < key; });
-  return it != items_.end() && (*it)->ID == id ? it->get() : nullptr;
+  return it != Items.end() && (*it)->ID == id ? it->get() : nullptr;
 }
 
 TCatalogItem& TCatalog::GetOrCreateItem(int32_t id) {
   if (TCatalogItem* found = FindItem(id)) return *found;
-  auto it = std::upper_bound(items_.begin(), items_.end(), id,
+  auto it = std::upper_bound(Items.begin(), Items.end(), id,
                              [](int32_t key, const auto& item) { return key < item->ID; });
-  return **items_.insert(it, NewItem(id));
+  return **Items.insert(it, NewItem(id));
 }
 
 TCatalogItem& TCatalog::AddNewItem() {
-  int32_t id = items_.empty() ? 1 : items_.back()->ID + 1;
-  items_.push_back(NewItem(id));
-  return *items_.back();
+  int32_t id = Items.empty() ? 1 : Items.back()->ID + 1;
+  Items.push_back(NewItem(id));
+  return *Items.back();
 }
 
 void TCatalog::DeleteItem(int32_t id) {
   auto it =
-      std::find_if(items_.begin(), items_.end(), [id](const auto& item) { return item->ID == id; });
-  if (it == items_.end()) return;
-  it = items_.erase(it);
-  for (; it != items_.end(); ++it) (*it)->SetID((*it)->ID - 1);
+      std::find_if(Items.begin(), Items.end(), [id](const auto& item) { return item->ID == id; });
+  if (it == Items.end()) return;
+  it = Items.erase(it);
+  for (; it != Items.end(); ++it) (*it)->SetID((*it)->ID - 1);
 }
 
 void TCatalog::RemoveItem(int32_t id) {
   auto it =
-      std::find_if(items_.begin(), items_.end(), [id](const auto& item) { return item->ID == id; });
-  if (it != items_.end()) items_.erase(it);
+      std::find_if(Items.begin(), Items.end(), [id](const auto& item) { return item->ID == id; });
+  if (it != Items.end()) Items.erase(it);
 }
 
 void TCatalog::SetCount(int32_t n) {
   Clear();
-  items_.reserve(static_cast<size_t>(std::max(n, 0)));
-  for (int32_t id = 1; id <= n; ++id) items_.push_back(NewItem(id));
+  Items.reserve(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t id = 1; id <= n; ++id) Items.push_back(NewItem(id));
 }
 
 void TCatalog::Assign(const TCatalog& source) {
   Clear();
-  for (const auto& item : source.items_) GetOrCreateItem(item->ID).Assign(*item);
+  for (const auto& item : source.Items) GetOrCreateItem(item->ID).Assign(*item);
 }
 
 void TCatalog::LoadFromStream(TReader& r) {
@@ -447,7 +447,7 @@ void TCatalog::LoadFromStream(TReader& r) {
       }
       loaded = std::move(unique);
     }
-    items_ = std::move(loaded);
+    Items = std::move(loaded);
   } catch (...) {
     Clear();
     throw;
@@ -456,7 +456,7 @@ void TCatalog::LoadFromStream(TReader& r) {
 
 void TCatalog::SaveToStream(TWriter& w) {
   WriteBerInteger(w, Count());
-  for (const auto& item : items_) {
+  for (const auto& item : Items) {
     WriteBerInteger(w, item->ID);
     item->SaveToStream(w);
   }
@@ -464,9 +464,9 @@ void TCatalog::SaveToStream(TWriter& w) {
 
 bool TCatalog::SameItems(const TCatalog& other) const {
   if (Count() != other.Count()) return false;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i]->ID != other.items_[i]->ID) return false;
-    if (!items_[i]->SameFields(*other.items_[i])) return false;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (Items[i]->ID != other.Items[i]->ID) return false;
+    if (!Items[i]->SameFields(*other.Items[i])) return false;
   }
   return true;
 }

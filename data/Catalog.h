@@ -102,17 +102,17 @@ class TRecordSchema {
       : TRecordSchema(std::vector<TFieldDef>(fields)) {}
   // A table put together by code (records with runs of similar chunks).
   explicit TRecordSchema(std::vector<TFieldDef> fields);
-  const std::vector<TFieldDef>& Fields() const { return fields_; }
+  const std::vector<TFieldDef>& Fields() const { return FieldList; }
   const TFieldDef* Find(int32_t id) const {
-    if (id < 0 || static_cast<size_t>(id) >= index_.size()) return nullptr;
-    int16_t i = index_[static_cast<size_t>(id)];
-    return i < 0 ? nullptr : &fields_[static_cast<size_t>(i)];
+    if (id < 0 || static_cast<size_t>(id) >= Index.size()) return nullptr;
+    int16_t i = Index[static_cast<size_t>(id)];
+    return i < 0 ? nullptr : &FieldList[static_cast<size_t>(i)];
   }
   const TFieldDef* FindByName(const std::string& name) const;
 
  private:
-  std::vector<TFieldDef> fields_;
-  std::vector<int16_t> index_;
+  std::vector<TFieldDef> FieldList;
+  std::vector<int16_t> Index;
 };
 
 // The base of every record.
@@ -182,11 +182,11 @@ class TCatalog {
   TCatalog& operator=(const TCatalog&) = delete;
   virtual ~TCatalog() = default;
 
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
   // The record at a 0-based position, or null.
   TCatalogItem* ItemAt(int64_t index) const {
-    return index >= 0 && index < static_cast<int64_t>(items_.size())
-               ? items_[static_cast<size_t>(index)].get()
+    return index >= 0 && index < static_cast<int64_t>(Items.size())
+               ? Items[static_cast<size_t>(index)].get()
                : nullptr;
   }
   // The record with that ID, or null.
@@ -199,7 +199,7 @@ class TCatalog {
   void DeleteItem(int32_t id);
   // Removes the first record with that ID; the others keep theirs.
   void RemoveItem(int32_t id);
-  void Clear() { items_.clear(); }
+  void Clear() { Items.clear(); }
   // Clear, then records 1..n.
   void SetCount(int32_t n);
   virtual void Assign(const TCatalog& source);
@@ -213,7 +213,7 @@ class TCatalog {
   bool SameItems(const TCatalog& other) const;
 
  private:
-  std::vector<std::unique_ptr<TCatalogItem>> items_;
+  std::vector<std::unique_ptr<TCatalogItem>> Items;
 };
 
 // A list of records of class T.

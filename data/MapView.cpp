@@ -112,10 +112,10 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
   const int32_t tick = settings.Tick;
 
   // The tiles of the grid and their above-characters flags, read once for both passes.
-  Cells_.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  Cells.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
   size_t aboveCells = 0;
   auto cellAt = [&](int32_t i, int32_t j) -> TCell& {
-    return Cells_[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
+    return Cells[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(j)];
   };
   for (int32_t i = 0; i < rows; ++i)
     for (int32_t j = 0; j < columns; ++j) {
@@ -139,12 +139,12 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
   bool compose = canCompose;
   auto tile = [&](int32_t i, int32_t j, int32_t id) {
     if (compose)
-      chips.ComposeTile(Composed_, 16 * j, 16 * i, id, tick);
+      chips.ComposeTile(Composed, 16 * j, 16 * i, id, tick);
     else
       chips.DrawTile(board, cellX(j), cellY(i), id, tick);
   };
 
-  if (compose) StartComposition(Composed_, columns, rows);
+  if (compose) StartComposition(Composed, columns, rows);
   for (int32_t i = 0; i < rows; ++i)
     for (int32_t j = 0; j < columns; ++j) {
       const TCell& cell = cellAt(i, j);
@@ -153,12 +153,12 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
       if (!cell.LowerAbove) tile(i, j, cell.Lower);
       if (cell.Upper >= 0 && !cell.UpperAbove) tile(i, j, cell.Upper);
     }
-  if (compose) DrawComposition(board, chips, Composed_, offsetX, offsetY);
+  if (compose) DrawComposition(board, chips, Composed, offsetX, offsetY);
 
-  for (auto& list : Lists_) list.clear();
+  for (auto& list : Lists) list.clear();
   for (const TMapSprite& sprite : sprites)
-    Lists_[std::clamp(sprite.Layer & 0x7F, 0, 2)].push_back(&sprite);
-  for (auto& list : Lists_) std::stable_sort(list.begin(), list.end(), DrawnBefore);
+    Lists[std::clamp(sprite.Layer & 0x7F, 0, 2)].push_back(&sprite);
+  for (auto& list : Lists) std::stable_sort(list.begin(), list.end(), DrawnBefore);
   auto drawOne = [&](const TMapSprite& sprite) {
     if (drawSprite)
       drawSprite(sprite);
@@ -166,27 +166,27 @@ void TLcfMapView::Draw(TCirrelBoard& board, const TMapViewTiles& tiles, TLcfChip
       DrawSprite(board, tiles, chips, chars, sprite, settings.ShakeX, settings.ShakeY, tick);
   };
 
-  for (const TMapSprite* sprite : Lists_[0]) drawOne(*sprite);
+  for (const TMapSprite* sprite : Lists[0]) drawOne(*sprite);
   // The party's layer band by band of 16 rows, top to bottom, so that a character lower on the
   // screen covers the one above it. The list is sorted by anchor row already, so the bands come
   // one after another in one walk over it: the anchors from the top of band -1 to the bottom of
   // band rows - 1.
   const int32_t bandsTop = -16 - offsetY, bandsBottom = 16 * rows - offsetY;
-  for (const TMapSprite* sprite : Lists_[1])
+  for (const TMapSprite* sprite : Lists[1])
     if (sprite->ScreenY > bandsTop && sprite->ScreenY <= bandsBottom) drawOne(*sprite);
 
   if (aboveCells > 0) {
-    compose = canCompose && aboveCells * 4 >= Cells_.size();
-    if (compose) StartComposition(Composed_, columns, rows);
+    compose = canCompose && aboveCells * 4 >= Cells.size();
+    if (compose) StartComposition(Composed, columns, rows);
     for (int32_t i = 0; i < rows; ++i)
       for (int32_t j = 0; j < columns; ++j) {
         const TCell& cell = cellAt(i, j);
         if (cell.LowerAbove) tile(i, j, cell.Lower);
         if (cell.UpperAbove) tile(i, j, cell.Upper);
       }
-    if (compose) DrawComposition(board, chips, Composed_, offsetX, offsetY);
+    if (compose) DrawComposition(board, chips, Composed, offsetX, offsetY);
   }
-  for (const TMapSprite* sprite : Lists_[2]) drawOne(*sprite);
+  for (const TMapSprite* sprite : Lists[2]) drawOne(*sprite);
 }
 
 std::vector<TMapSprite> FirstPageSprites(const TLcfMap& map) {

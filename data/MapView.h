@@ -112,10 +112,10 @@ class TLcfMapView {
                               int32_t offsetX, int32_t offsetY);
 
   // Kept between frames so that a frame allocates nothing.
-  std::vector<TCell> Cells_;
-  std::vector<const TMapSprite*> Lists_[3];
+  std::vector<TCell> Cells;
+  std::vector<const TMapSprite*> Lists[3];
   // The indices of one pass of tiles over the whole grid.
-  TCirrelSheet Composed_;
+  TCirrelSheet Composed;
 };
 
 // What the first page of each event of a map shows where the event starts, as a live event

@@ -17,51 +17,51 @@
 class TReader {
  public:
   TReader() = default;
-  TReader(const uint8_t* data, size_t size) : begin_(data), pos_(data), end_(data + size) {}
+  TReader(const uint8_t* data, size_t size) : Begin(data), Pos(data), End(data + size) {}
   explicit TReader(const std::vector<uint8_t>& bytes) : TReader(bytes.data(), bytes.size()) {}
 
-  size_t Position() const { return static_cast<size_t>(pos_ - begin_); }
-  size_t Size() const { return static_cast<size_t>(end_ - begin_); }
-  size_t Remaining() const { return static_cast<size_t>(end_ - pos_); }
-  bool AtEnd() const { return pos_ >= end_; }
+  size_t Position() const { return static_cast<size_t>(Pos - Begin); }
+  size_t Size() const { return static_cast<size_t>(End - Begin); }
+  size_t Remaining() const { return static_cast<size_t>(End - Pos); }
+  bool AtEnd() const { return Pos >= End; }
 
   void Seek(size_t position) {
     if (position > Size()) Fail("seek past the end of the data");
-    pos_ = begin_ + position;
+    Pos = Begin + position;
   }
   void Skip(size_t n) {
     if (n > Remaining()) Fail("data ends early");
-    pos_ += n;
+    Pos += n;
   }
   uint8_t ReadByte() {
-    if (pos_ == end_) Fail("data ends early");
-    return *pos_++;
+    if (Pos == End) Fail("data ends early");
+    return *Pos++;
   }
   void ReadBytes(void* dest, size_t n) {
     if (n > Remaining()) Fail("data ends early");
-    if (n) std::memcpy(dest, pos_, n);
-    pos_ += n;
+    if (n) std::memcpy(dest, Pos, n);
+    Pos += n;
   }
   // The next n bytes, in place; the position moves past them.
   const uint8_t* Take(size_t n) {
     if (n > Remaining()) Fail("data ends early");
-    const uint8_t* p = pos_;
-    pos_ += n;
+    const uint8_t* p = Pos;
+    Pos += n;
     return p;
   }
   // A view of the next n bytes on its own (position 0); this view's position does not move.
   TReader Sub(size_t n) const {
     if (n > Remaining()) Fail("a length runs past the end of the data");
-    return TReader(pos_, n);
+    return TReader(Pos, n);
   }
-  const uint8_t* Current() const { return pos_; }
+  const uint8_t* Current() const { return Pos; }
 
   [[noreturn]] static void Fail(const char* why);
 
  private:
-  const uint8_t* begin_ = nullptr;
-  const uint8_t* pos_ = nullptr;
-  const uint8_t* end_ = nullptr;
+  const uint8_t* Begin = nullptr;
+  const uint8_t* Pos = nullptr;
+  const uint8_t* End = nullptr;
 };
 
 // A growing byte buffer with a write position at its end.
@@ -71,23 +71,23 @@ class TWriter {
   // does), or write them as they are held (how a dumped file is built again byte for byte).
   bool TrimSets = true;
 
-  std::vector<uint8_t>& Bytes() { return bytes_; }
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
-  size_t Position() const { return bytes_.size(); }
-  void WriteByte(uint8_t b) { bytes_.push_back(b); }
+  std::vector<uint8_t>& Bytes() { return Output; }
+  const std::vector<uint8_t>& Bytes() const { return Output; }
+  size_t Position() const { return Output.size(); }
+  void WriteByte(uint8_t b) { Output.push_back(b); }
   void WriteBytes(const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + n);
+    Output.insert(Output.end(), p, p + n);
   }
-  void WriteZeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
+  void WriteZeros(size_t n) { Output.resize(Output.size() + n, 0); }
   // Puts n bytes in front of what stands from position on (used to put a length before a payload
   // whose size was only known after writing it).
   void InsertAt(size_t position, const uint8_t* data, size_t n) {
-    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(position), data, data + n);
+    Output.insert(Output.begin() + static_cast<std::ptrdiff_t>(position), data, data + n);
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> Output;
 };
 
 // Compressed integers. Reading has no byte limit: bits shifted out beyond 32 are lost, so a

@@ -6,55 +6,55 @@
 #include <filesystem>
 #include <fstream>
 
-TAudioTonewell::TAudioTonewell(TAudioOut& audio) : audio_(audio) {
+TAudioTonewell::TAudioTonewell(TAudioOut& audio) : AudioOut(audio) {
   try {
-    mp3Player_ = std::make_unique<TMP3Player>(audio_);
+    Mp3 = std::make_unique<TMP3Player>(AudioOut);
   } catch (...) {
-    mp3Player_.reset();  // no MP3 music on this system
+    Mp3.reset();  // no MP3 music on this system
   }
 }
 
 TAudioTonewell::~TAudioTonewell() {
-  mp3Player_.reset();
-  wavePlayer_.reset();
-  midiPlayer_.reset();
+  Mp3.reset();
+  Waves.reset();
+  Midi.reset();
 }
 
-std::string TAudioTonewell::ExpandFileName(const std::string& FileName) {
-  if (FileName.empty()) return FileName;
+std::string TAudioTonewell::ExpandFileName(const std::string& fileName) {
+  if (fileName.empty()) return fileName;
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(FileName, ec);
-  if (ec) return FileName;
+  std::filesystem::path p = std::filesystem::absolute(fileName, ec);
+  if (ec) return fileName;
   return p.lexically_normal().string();
 }
 
 bool TAudioTonewell::InitMidi() {
-  if (!midiPlayer_) midiPlayer_ = std::make_unique<TMidiPlayer>(audio_);
-  return midiPlayer_ != nullptr;
+  if (!Midi) Midi = std::make_unique<TMidiPlayer>(AudioOut);
+  return Midi != nullptr;
 }
 
 bool TAudioTonewell::InitWave() {
-  if (!wavePlayer_) {
-    auto player = std::make_unique<TWavePlayer>(audio_);
+  if (!Waves) {
+    auto player = std::make_unique<TWavePlayer>(AudioOut);
     player->SetSlotCount(kSlotCount);
-    wavePlayer_ = std::move(player);
+    Waves = std::move(player);
   }
   return true;
 }
 
 void TAudioTonewell::FreeWave() {
-  wavePlayer_.reset();
+  Waves.reset();
 }
 
 void TAudioTonewell::StopMusic() {
-  if (mp3Player_) mp3Player_->Stop();
-  if (wavePlayer_) wavePlayer_->Music().Stop();
-  if (midiPlayer_) midiPlayer_->Stop();
+  if (Mp3) Mp3->Stop();
+  if (Waves) Waves->Music().Stop();
+  if (Midi) Midi->Stop();
 }
 
-bool TAudioTonewell::PlayMusic(const std::string& FileName) {
+bool TAudioTonewell::PlayMusic(const std::string& fileName) {
   StopMusic();
-  std::string path = ExpandFileName(FileName);
+  std::string path = ExpandFileName(fileName);
   char magic[4] = {};
   {
     std::ifstream in(path, std::ios::binary);
@@ -62,13 +62,13 @@ bool TAudioTonewell::PlayMusic(const std::string& FileName) {
     in.read(magic, 4);
     if (in.gcount() < 4) std::memset(magic, 0, sizeof magic);
   }
-  if (std::memcmp(magic, "MThd", 4) == 0 && midiPlayer_) {
-    midiPlayer_->LoadFromFile(path);
-    midiPlayer_->Play();
+  if (std::memcmp(magic, "MThd", 4) == 0 && Midi) {
+    Midi->LoadFromFile(path);
+    Midi->Play();
     return true;
   }
-  if (std::memcmp(magic, "RIFF", 4) == 0 && wavePlayer_) {
-    TWaveBuffer& music = wavePlayer_->Music();
+  if (std::memcmp(magic, "RIFF", 4) == 0 && Waves) {
+    TWaveBuffer& music = Waves->Music();
     music.LoadFromFile(path);
     music.Play(100, 100, 50, true);
     return true;
@@ -81,130 +81,129 @@ bool TAudioTonewell::PlayMusic(const std::string& FileName) {
                         ? path.substr(dot)
                         : std::string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".mp3" && mp3Player_) {
-    mp3Player_->Play(path);
+  if (ext == ".mp3" && Mp3) {
+    Mp3->Play(path);
     return true;
   }
   return false;
 }
 
-void TAudioTonewell::FadeInMusic(int Milliseconds) {
-  if (mp3Player_) mp3Player_->FadeIn(Milliseconds);
-  if (wavePlayer_) wavePlayer_->Music().FadeIn(Milliseconds);
-  if (midiPlayer_) midiPlayer_->FadeIn(Milliseconds);
+void TAudioTonewell::FadeInMusic(int milliseconds) {
+  if (Mp3) Mp3->FadeIn(milliseconds);
+  if (Waves) Waves->Music().FadeIn(milliseconds);
+  if (Midi) Midi->FadeIn(milliseconds);
 }
 
-void TAudioTonewell::FadeOutMusic(int Milliseconds) {
-  if (mp3Player_) mp3Player_->FadeOut(Milliseconds);
-  if (wavePlayer_) wavePlayer_->Music().FadeOut(Milliseconds);
-  if (midiPlayer_) midiPlayer_->FadeOut(Milliseconds);
+void TAudioTonewell::FadeOutMusic(int milliseconds) {
+  if (Mp3) Mp3->FadeOut(milliseconds);
+  if (Waves) Waves->Music().FadeOut(milliseconds);
+  if (Midi) Midi->FadeOut(milliseconds);
 }
 
-void TAudioTonewell::SetMusicVolume(int Volume) {
-  if (mp3Player_) mp3Player_->SetVolume(Volume);
-  if (wavePlayer_) wavePlayer_->Music().SetVolume(-1, Volume);
-  if (midiPlayer_) midiPlayer_->SetVolume(Volume);
+void TAudioTonewell::SetMusicVolume(int volume) {
+  if (Mp3) Mp3->SetVolume(volume);
+  if (Waves) Waves->Music().SetVolume(-1, volume);
+  if (Midi) Midi->SetVolume(volume);
 }
 
-void TAudioTonewell::SetMusicTempo(int Tempo) {
-  if (mp3Player_) mp3Player_->SetTempo(Tempo);
-  if (wavePlayer_) wavePlayer_->Music().SetTempo(-1, Tempo);
-  if (midiPlayer_) midiPlayer_->SetTempo(Tempo);
+void TAudioTonewell::SetMusicTempo(int tempo) {
+  if (Mp3) Mp3->SetTempo(tempo);
+  if (Waves) Waves->Music().SetTempo(-1, tempo);
+  if (Midi) Midi->SetTempo(tempo);
 }
 
-void TAudioTonewell::SetMusicBalance(int Balance) {
-  if (mp3Player_) mp3Player_->SetBalance(Balance);
-  if (wavePlayer_) wavePlayer_->Music().SetBalance(-1, Balance);
-  if (midiPlayer_) midiPlayer_->SetBalance(Balance);
+void TAudioTonewell::SetMusicBalance(int balance) {
+  if (Mp3) Mp3->SetBalance(balance);
+  if (Waves) Waves->Music().SetBalance(-1, balance);
+  if (Midi) Midi->SetBalance(balance);
 }
 
 bool TAudioTonewell::IsMusicPlaying() const {
-  return (mp3Player_ && mp3Player_->Playing()) ||
-         (wavePlayer_ && wavePlayer_->Music().IsPlaying()) ||
-         (midiPlayer_ && midiPlayer_->Playing());
+  return (Mp3 && Mp3->Playing()) || (Waves && Waves->Music().IsPlaying()) ||
+         (Midi && Midi->Playing());
 }
 
 bool TAudioTonewell::IsMusicLooped() const {
-  return (mp3Player_ && mp3Player_->Looped()) || (midiPlayer_ && midiPlayer_->Looped());
+  return (Mp3 && Mp3->Looped()) || (Midi && Midi->Looped());
 }
 
 int TAudioTonewell::GetMusicPosition() const {
   int result = 0;
   try {
-    if (mp3Player_ && mp3Player_->Playing()) {
-      result = static_cast<int>(std::trunc(mp3Player_->GetPosition()));
+    if (Mp3 && Mp3->Playing()) {
+      result = static_cast<int>(std::trunc(Mp3->GetPosition()));
     }
-    if (wavePlayer_ && wavePlayer_->Music().IsPlaying()) {
-      result = static_cast<int>(std::trunc(wavePlayer_->Music().GetPosition()));
+    if (Waves && Waves->Music().IsPlaying()) {
+      result = static_cast<int>(std::trunc(Waves->Music().GetPosition()));
     }
   } catch (...) {
     result = 0;
   }
-  if (midiPlayer_ && midiPlayer_->Playing()) {
-    result = static_cast<int>(midiPlayer_->CurrentTick() & 0x7FFFFFFF);
+  if (Midi && Midi->Playing()) {
+    result = static_cast<int>(Midi->CurrentTick() & 0x7FFFFFFF);
   }
   return result;
 }
 
-int TAudioTonewell::FindSlot(const std::string& FileName, bool PinnedOnly) const {
-  if (!wavePlayer_) return -1;
-  std::string path = ExpandFileName(FileName);
+int TAudioTonewell::FindSlot(const std::string& fileName, bool pinnedOnly) const {
+  if (!Waves) return -1;
+  std::string path = ExpandFileName(fileName);
   // An empty name is no file: it must not find an empty slot and report a sound as played.
   if (path.empty()) return -1;
-  for (int i = 0; i < kSlotCount && i < wavePlayer_->SlotCount(); ++i) {
-    if ((!PinnedOnly || pinned_[static_cast<size_t>(i)]) &&
-        wavePlayer_->GetSlot(i).FileName() == path)
+  for (int i = 0; i < kSlotCount && i < Waves->SlotCount(); ++i) {
+    if ((!pinnedOnly || PinnedSlots[static_cast<size_t>(i)]) &&
+        Waves->GetSlot(i).FileName() == path)
       return i;
   }
   return -1;
 }
 
-int TAudioTonewell::FindSoundSlot(const std::string& FileName) const {
-  return FindSlot(FileName, false);
+int TAudioTonewell::FindSoundSlot(const std::string& fileName) const {
+  return FindSlot(fileName, false);
 }
 
-int TAudioTonewell::FindPinnedSlot(const std::string& FileName) const {
-  return FindSlot(FileName, true);
+int TAudioTonewell::FindPinnedSlot(const std::string& fileName) const {
+  return FindSlot(fileName, true);
 }
 
 int TAudioTonewell::GetFreeSlot() {
-  if (!wavePlayer_) return -1;
+  if (!Waves) return -1;
   for (int i = 0; i < kSlotCount; ++i) {
-    if (!pinned_[static_cast<size_t>(i)] && !wavePlayer_->GetSlot(i).IsPlaying()) {
-      nextSlot_ = i;
+    if (!PinnedSlots[static_cast<size_t>(i)] && !Waves->GetSlot(i).IsPlaying()) {
+      SlotCursor = i;
       return i;
     }
   }
-  nextSlot_ = (nextSlot_ + 1) % kSlotCount;
-  return nextSlot_;
+  SlotCursor = (SlotCursor + 1) % kSlotCount;
+  return SlotCursor;
 }
 
-bool TAudioTonewell::PlaySound(const std::string& FileName, int Volume, int Tempo, int Balance) {
-  if (!wavePlayer_) return false;
-  std::string path = ExpandFileName(FileName);
+bool TAudioTonewell::PlaySound(const std::string& fileName, int volume, int tempo, int balance) {
+  if (!Waves) return false;
+  std::string path = ExpandFileName(fileName);
   int slot = FindSoundSlot(path);
   if (slot < 0) {
     slot = GetFreeSlot();
-    wavePlayer_->GetSlot(slot).LoadFromFile(path);
+    Waves->GetSlot(slot).LoadFromFile(path);
   }
-  wavePlayer_->GetSlot(slot).Play(Volume, Tempo, Balance, false);
+  Waves->GetSlot(slot).Play(volume, tempo, balance, false);
   return true;
 }
 
 void TAudioTonewell::StopSounds() {
-  if (!wavePlayer_) return;
-  for (int i = 0; i < kSlotCount; ++i) wavePlayer_->GetSlot(i).Stop();
+  if (!Waves) return;
+  for (int i = 0; i < kSlotCount; ++i) Waves->GetSlot(i).Stop();
 }
 
-bool TAudioTonewell::LoadSound(const std::string& FileName) {
+bool TAudioTonewell::LoadSound(const std::string& fileName) {
   int slot = GetFreeSlot();
   if (slot < 0) return false;
-  wavePlayer_->GetSlot(slot).LoadFromFile(ExpandFileName(FileName));
-  pinned_[static_cast<size_t>(slot)] = true;
+  Waves->GetSlot(slot).LoadFromFile(ExpandFileName(fileName));
+  PinnedSlots[static_cast<size_t>(slot)] = true;
   return true;
 }
 
-void TAudioTonewell::ReleaseSound(const std::string& FileName) {
-  int slot = FindPinnedSlot(FileName);
-  if (slot >= 0) pinned_[static_cast<size_t>(slot)] = false;
+void TAudioTonewell::ReleaseSound(const std::string& fileName) {
+  int slot = FindPinnedSlot(fileName);
+  if (slot >= 0) PinnedSlots[static_cast<size_t>(slot)] = false;
 }

@@ -24,44 +24,44 @@ class TAudioTonewell {
   bool InitWave();
   void FreeWave();
 
-  bool PlayMusic(const std::string& FileName);
+  bool PlayMusic(const std::string& fileName);
   void StopMusic();
-  void FadeInMusic(int Milliseconds);
-  void FadeOutMusic(int Milliseconds);
-  void SetMusicVolume(int Volume);
-  void SetMusicTempo(int Tempo);
-  void SetMusicBalance(int Balance);
+  void FadeInMusic(int milliseconds);
+  void FadeOutMusic(int milliseconds);
+  void SetMusicVolume(int volume);
+  void SetMusicTempo(int tempo);
+  void SetMusicBalance(int balance);
   bool IsMusicPlaying() const;
   bool IsMusicLooped() const;
   int GetMusicPosition() const;
 
-  bool PlaySound(const std::string& FileName, int Volume, int Tempo, int Balance);
+  bool PlaySound(const std::string& fileName, int volume, int tempo, int balance);
   void StopSounds();
-  bool LoadSound(const std::string& FileName);
-  void ReleaseSound(const std::string& FileName);
+  bool LoadSound(const std::string& fileName);
+  void ReleaseSound(const std::string& fileName);
 
-  int FindSoundSlot(const std::string& FileName) const;
-  int FindPinnedSlot(const std::string& FileName) const;
+  int FindSoundSlot(const std::string& fileName) const;
+  int FindPinnedSlot(const std::string& fileName) const;
   int GetFreeSlot();
 
-  TMidiPlayer* MidiPlayer() { return midiPlayer_.get(); }
-  TWavePlayer* WavePlayer() { return wavePlayer_.get(); }
-  TMP3Player* Mp3Player() { return mp3Player_.get(); }
-  TAudioOut& Audio() { return audio_; }
-  bool Pinned(int slot) const { return pinned_.at(static_cast<size_t>(slot)); }
-  int NextSlot() const { return nextSlot_; }
+  TMidiPlayer* MidiPlayer() { return Midi.get(); }
+  TWavePlayer* WavePlayer() { return Waves.get(); }
+  TMP3Player* Mp3Player() { return Mp3.get(); }
+  TAudioOut& Audio() { return AudioOut; }
+  bool Pinned(int slot) const { return PinnedSlots.at(static_cast<size_t>(slot)); }
+  int NextSlot() const { return SlotCursor; }
 
   // A file name as the slots hold it: the full path.
-  static std::string ExpandFileName(const std::string& FileName);
+  static std::string ExpandFileName(const std::string& fileName);
 
  private:
   // The first slot holding the file (a pinned one only with PinnedOnly), or -1.
-  int FindSlot(const std::string& FileName, bool PinnedOnly) const;
+  int FindSlot(const std::string& fileName, bool pinnedOnly) const;
 
-  TAudioOut& audio_;
-  std::unique_ptr<TMidiPlayer> midiPlayer_;
-  std::unique_ptr<TWavePlayer> wavePlayer_;
-  std::unique_ptr<TMP3Player> mp3Player_;
-  std::array<bool, kSlotCount> pinned_{};
-  int nextSlot_ = 0;
+  TAudioOut& AudioOut;
+  std::unique_ptr<TMidiPlayer> Midi;
+  std::unique_ptr<TWavePlayer> Waves;
+  std::unique_ptr<TMP3Player> Mp3;
+  std::array<bool, kSlotCount> PinnedSlots{};
+  int SlotCursor = 0;
 };

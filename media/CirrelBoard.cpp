@@ -56,26 +56,26 @@ using TLanes = uint16_t __attribute__((vector_size(16)));
 using TIndexLanes = uint8_t __attribute__((vector_size(8)));
 
 template <TBlitMode M>
-void ComposeRun(uint16_t* Dest, const uint8_t* Src, int Count, const TPixelRule& Rule) {
+void ComposeRun(uint16_t* dest, const uint8_t* src, int count, const TPixelRule& rule) {
   if constexpr (M == TBlitMode::Opaque) {
-    for (int i = 0; i < Count; ++i) Dest[i] = Rule.Colors[Src[i]];
+    for (int i = 0; i < count; ++i) dest[i] = rule.Colors[src[i]];
   } else {
     constexpr bool kKeyed = M == TBlitMode::Keyed || M == TBlitMode::KeyedBlend;
     constexpr bool kBlend = M == TBlitMode::Blend || M == TBlitMode::KeyedBlend;
-    const uint16_t ws = static_cast<uint16_t>(Rule.SourceWeight);
-    const uint16_t wd = static_cast<uint16_t>(Rule.BoardWeight);
+    const uint16_t ws = static_cast<uint16_t>(rule.SourceWeight);
+    const uint16_t wd = static_cast<uint16_t>(rule.BoardWeight);
     constexpr int kChunk = 256;
     uint16_t colours[kChunk];
-    for (int start = 0; start < Count; start += kChunk) {
-      const int n = std::min(kChunk, Count - start);
-      const uint8_t* src = Src + start;
-      uint16_t* dest = Dest + start;
-      for (int i = 0; i < n; ++i) colours[i] = Rule.Colors[src[i]];
+    for (int start = 0; start < count; start += kChunk) {
+      const int n = std::min(kChunk, count - start);
+      const uint8_t* chunkSrc = src + start;
+      uint16_t* chunkDest = dest + start;
+      for (int i = 0; i < n; ++i) colours[i] = rule.Colors[chunkSrc[i]];
       int i = 0;
       for (; i + 8 <= n; i += 8) {
         TLanes c, d;
         std::memcpy(&c, colours + i, sizeof(c));
-        std::memcpy(&d, dest + i, sizeof(d));
+        std::memcpy(&d, chunkDest + i, sizeof(d));
         if constexpr (kBlend) {
           TLanes r = ((c >> 11) * ws + (d >> 11) * wd) >> 8;
           TLanes g = (((c >> 5) & 63) * ws + ((d >> 5) & 63) * wd) >> 8;
@@ -84,13 +84,13 @@ void ComposeRun(uint16_t* Dest, const uint8_t* Src, int Count, const TPixelRule&
         }
         if constexpr (kKeyed) {
           TIndexLanes indices;
-          std::memcpy(&indices, src + i, sizeof(indices));
+          std::memcpy(&indices, chunkSrc + i, sizeof(indices));
           TLanes keep = reinterpret_cast<TLanes>(__builtin_convertvector(indices, TLanes) == 0);
           c = (c & ~keep) | (d & keep);
         }
-        std::memcpy(dest + i, &c, sizeof(c));
+        std::memcpy(chunkDest + i, &c, sizeof(c));
       }
-      for (; i < n; ++i) Rule.Put<M>(dest[i], src[i]);
+      for (; i < n; ++i) rule.Put<M>(chunkDest[i], chunkSrc[i]);
     }
   }
 }
@@ -98,20 +98,20 @@ void ComposeRun(uint16_t* Dest, const uint8_t* Src, int Count, const TPixelRule&
 // Calls Body with the pixel rule and the blit mode of the sheet as a template argument; calls
 // nothing when the sheet is wholly see-through.
 template <class F>
-void WithPixelRule(const TCirrelSheet& Sheet, F&& Body) {
-  if (Sheet.Opacity <= 0) return;
-  TPixelRule rule{Sheet.Colors.data(), static_cast<uint64_t>(Sheet.Opacity) + 1,
-                  256 - static_cast<uint64_t>(std::min(Sheet.Opacity, 256))};
-  if (Sheet.Opacity >= 255) {
-    if (Sheet.Transparent)
-      Body(rule, std::integral_constant<TBlitMode, TBlitMode::Keyed>{});
+void WithPixelRule(const TCirrelSheet& sheet, F&& body) {
+  if (sheet.Opacity <= 0) return;
+  TPixelRule rule{sheet.Colors.data(), static_cast<uint64_t>(sheet.Opacity) + 1,
+                  256 - static_cast<uint64_t>(std::min(sheet.Opacity, 256))};
+  if (sheet.Opacity >= 255) {
+    if (sheet.Transparent)
+      body(rule, std::integral_constant<TBlitMode, TBlitMode::Keyed>{});
     else
-      Body(rule, std::integral_constant<TBlitMode, TBlitMode::Opaque>{});
+      body(rule, std::integral_constant<TBlitMode, TBlitMode::Opaque>{});
   } else {
-    if (Sheet.Transparent)
-      Body(rule, std::integral_constant<TBlitMode, TBlitMode::KeyedBlend>{});
+    if (sheet.Transparent)
+      body(rule, std::integral_constant<TBlitMode, TBlitMode::KeyedBlend>{});
     else
-      Body(rule, std::integral_constant<TBlitMode, TBlitMode::Blend>{});
+      body(rule, std::integral_constant<TBlitMode, TBlitMode::Blend>{});
   }
 }
 
@@ -120,31 +120,31 @@ void WithPixelRule(const TCirrelSheet& Sheet, F&& Body) {
 int ToInt(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
-int SpanOf(int From, int To) {
-  return ToInt(static_cast<int64_t>(To) - From);
+int SpanOf(int from, int to) {
+  return ToInt(static_cast<int64_t>(to) - from);
 }
 
 // A real coordinate to a whole one, held well inside 64 bits; false for NaN.
 constexpr double kFar = 1e12;
-bool Truncate(double v, int64_t& Out) {
+bool Truncate(double v, int64_t& out) {
   if (std::isnan(v)) return false;
-  Out = static_cast<int64_t>(std::clamp(v, -kFar, kFar));
+  out = static_cast<int64_t>(std::clamp(v, -kFar, kFar));
   return true;
 }
-bool RoundEven(double v, int& Out) {
+bool RoundEven(double v, int& out) {
   if (std::isnan(v)) return false;
-  Out = ToInt(static_cast<int64_t>(std::nearbyint(std::clamp(v, -kFar, kFar))));
+  out = ToInt(static_cast<int64_t>(std::nearbyint(std::clamp(v, -kFar, kFar))));
   return true;
 }
 
 // The columns c of [0, Count) whose mapped value Map(c) lies in [0, Limit); Map is
 // non-decreasing, so they form one run.
 template <class T>
-void ValidRun(const std::vector<T>& Map, int64_t Limit, size_t& First, size_t& Last) {
-  First = 0;
-  Last = Map.size();
-  while (First < Last && Map[First] < 0) ++First;
-  while (Last > First && Map[Last - 1] >= Limit) --Last;
+void ValidRun(const std::vector<T>& map, int64_t limit, size_t& first, size_t& last) {
+  first = 0;
+  last = map.size();
+  while (first < last && map[first] < 0) ++first;
+  while (last > first && map[last - 1] >= limit) --last;
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {
@@ -157,21 +157,21 @@ int64_t CeilDiv(int64_t a, int64_t b) {
 }
 
 // The steps k in [0, Count) with Lo <= Start + k x Step < Hi, as [First, Last).
-void StepsInside(int64_t Start, int64_t Step, int64_t Lo, int64_t Hi, int64_t Count, int64_t& First,
-                 int64_t& Last) {
+void StepsInside(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t count, int64_t& first,
+                 int64_t& last) {
   int64_t a, b;  // the bounds of k, both included
-  if (Step == 0) {
+  if (step == 0) {
     a = 0;
-    b = (Start >= Lo && Start < Hi) ? Count - 1 : -1;
-  } else if (Step > 0) {
-    a = CeilDiv(Lo - Start, Step);
-    b = FloorDiv(Hi - 1 - Start, Step);
+    b = (start >= lo && start < hi) ? count - 1 : -1;
+  } else if (step > 0) {
+    a = CeilDiv(lo - start, step);
+    b = FloorDiv(hi - 1 - start, step);
   } else {
-    a = CeilDiv(Hi - 1 - Start, Step);
-    b = FloorDiv(Lo - Start, Step);
+    a = CeilDiv(hi - 1 - start, step);
+    b = FloorDiv(lo - start, step);
   }
-  First = std::max<int64_t>(a, 0);
-  Last = std::min<int64_t>(b + 1, Count);
+  first = std::max<int64_t>(a, 0);
+  last = std::min<int64_t>(b + 1, count);
 }
 
 }  // namespace
@@ -179,31 +179,31 @@ void StepsInside(int64_t Start, int64_t Step, int64_t Lo, int64_t Hi, int64_t Co
 // ---------------------------------------------------------------------------------------------
 // Size and plain pixels
 
-void TCirrelBoard::SetWidth(int Width) {
-  SetSize(Width, Height_);
+void TCirrelBoard::SetWidth(int width) {
+  SetSize(width, PixelHeight);
 }
-void TCirrelBoard::SetHeight(int Height) {
-  SetSize(Width_, Height);
+void TCirrelBoard::SetHeight(int height) {
+  SetSize(PixelWidth, height);
 }
 
-void TCirrelBoard::SetSize(int Width, int Height) {
-  Width = std::max(Width, 0);
-  Height = std::max(Height, 0);
-  if (Width != Width_ || Height != Height_) {
-    Bits_.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0);
-    Width_ = Width;
-    Height_ = Height;
+void TCirrelBoard::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width != PixelWidth || height != PixelHeight) {
+    Bits.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    PixelWidth = width;
+    PixelHeight = height;
   }
   Clear();
 }
 
 void TCirrelBoard::Clear() {
-  std::fill(Bits_.begin(), Bits_.end(), 0);
+  std::fill(Bits.begin(), Bits.end(), 0);
 }
 
-void TCirrelBoard::FillRect(const TRect& Area, uint32_t Color) {
-  int channel[3] = {static_cast<int>(Color & 0xFF), static_cast<int>((Color >> 8) & 0xFF),
-                    static_cast<int>((Color >> 16) & 0xFF)};
+void TCirrelBoard::FillRect(const TRect& area, uint32_t color) {
+  int channel[3] = {static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                    static_cast<int>((color >> 16) & 0xFF)};
   for (int& c : channel) {
     if (Brightness < 100)
       c = c * Brightness / 100;
@@ -213,61 +213,64 @@ void TCirrelBoard::FillRect(const TRect& Area, uint32_t Color) {
   }
   const uint16_t pixel = static_cast<uint16_t>(((channel[0] >> 3) << 11) |
                                                ((channel[1] >> 2) << 5) | (channel[2] >> 3));
-  int x = Area.Left, w = SpanOf(Area.Left, Area.Right);
-  int y = Area.Top, h = SpanOf(Area.Top, Area.Bottom);
-  ClipSpan(x, w, Width_);
-  ClipSpan(y, h, Height_);
+  int x = area.Left, w = SpanOf(area.Left, area.Right);
+  int y = area.Top, h = SpanOf(area.Top, area.Bottom);
+  ClipSpan(x, w, PixelWidth);
+  ClipSpan(y, h, PixelHeight);
   if (w <= 0 || h <= 0) return;
   for (int row = y; row < y + h; ++row) std::fill_n(ScanLine(row) + x, w, pixel);
 }
 
-void TCirrelBoard::DrawBoard(int X, int Y, const TCirrelBoard& Source, const TRect& SrcRect) {
-  int sx = SrcRect.Left, sy = SrcRect.Top;
-  int w = SpanOf(SrcRect.Left, SrcRect.Right), h = SpanOf(SrcRect.Top, SrcRect.Bottom);
-  if (!ClipBlitRect(X, Y, sx, sy, w, h, Source.Width_, Source.Height_, Width_, Height_)) return;
+void TCirrelBoard::DrawBoard(int x, int y, const TCirrelBoard& source, const TRect& srcRect) {
+  int sx = srcRect.Left, sy = srcRect.Top;
+  int w = SpanOf(srcRect.Left, srcRect.Right), h = SpanOf(srcRect.Top, srcRect.Bottom);
+  if (!ClipBlitRect(x, y, sx, sy, w, h, source.PixelWidth, source.PixelHeight, PixelWidth,
+                    PixelHeight))
+    return;
   for (int row = 0; row < h; ++row)
-    std::memmove(ScanLine(Y + row) + X, Source.ScanLine(sy + row) + sx,
+    std::memmove(ScanLine(y + row) + x, source.ScanLine(sy + row) + sx,
                  static_cast<size_t>(w) * sizeof(uint16_t));
 }
 
-void TCirrelBoard::Prepare(TCirrelSheet& Sheet) const {
-  if (Sheet.Brightness != Brightness) {
-    Sheet.Brightness = Brightness;
-    Sheet.UpdateColors();
+void TCirrelBoard::Prepare(TCirrelSheet& sheet) const {
+  if (sheet.Brightness != Brightness) {
+    sheet.Brightness = Brightness;
+    sheet.UpdateColors();
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Blitters
 
-void TCirrelBoard::Draw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect) {
-  Prepare(Sheet);
-  int sx = SrcRect.Left, sy = SrcRect.Top;
-  int w = SpanOf(SrcRect.Left, SrcRect.Right), h = SpanOf(SrcRect.Top, SrcRect.Bottom);
-  if (!ClipBlitRect(X, Y, sx, sy, w, h, Sheet.Width(), Sheet.Height(), Width_, Height_)) return;
-  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
-    constexpr TBlitMode M = decltype(mode)::value;
+void TCirrelBoard::Draw(int x, int y, TCirrelSheet& sheet, const TRect& srcRect) {
+  Prepare(sheet);
+  int sx = srcRect.Left, sy = srcRect.Top;
+  int w = SpanOf(srcRect.Left, srcRect.Right), h = SpanOf(srcRect.Top, srcRect.Bottom);
+  if (!ClipBlitRect(x, y, sx, sy, w, h, sheet.Width(), sheet.Height(), PixelWidth, PixelHeight))
+    return;
+  WithPixelRule(sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode m = decltype(mode)::value;
     for (int row = 0; row < h; ++row) {
-      const uint8_t* src = Sheet.ScanLine(sy + row) + sx;
-      uint16_t* dest = ScanLine(Y + row) + X;
-      ComposeRun<M>(dest, src, w, rule);
+      const uint8_t* src = sheet.ScanLine(sy + row) + sx;
+      uint16_t* dest = ScanLine(y + row) + x;
+      ComposeRun<m>(dest, src, w, rule);
     }
   });
 }
 
-void TCirrelBoard::StretchDraw(const TRect& DestRect, TCirrelSheet& Sheet, const TRect& SrcRect) {
-  const int dw = SpanOf(DestRect.Left, DestRect.Right), dh = SpanOf(DestRect.Top, DestRect.Bottom);
-  const int sw = SpanOf(SrcRect.Left, SrcRect.Right), sh = SpanOf(SrcRect.Top, SrcRect.Bottom);
+void TCirrelBoard::StretchDraw(const TRect& destRect, TCirrelSheet& sheet, const TRect& srcRect) {
+  const int dw = SpanOf(destRect.Left, destRect.Right), dh = SpanOf(destRect.Top, destRect.Bottom);
+  const int sw = SpanOf(srcRect.Left, srcRect.Right), sh = SpanOf(srcRect.Top, srcRect.Bottom);
   if (dw == sw && dh == sh) {
-    Draw(DestRect.Left, DestRect.Top, Sheet, SrcRect);
+    Draw(destRect.Left, destRect.Top, sheet, srcRect);
     return;
   }
-  Prepare(Sheet);
+  Prepare(sheet);
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  int csx = SrcRect.Left, csy = SrcRect.Top, csw = sw, csh = sh;
-  int cdx = DestRect.Left, cdy = DestRect.Top, cdw = dw, cdh = dh;
-  if (!ClipScaledBlitRect(csx, csy, csw, csh, Sheet.Width(), Sheet.Height(), cdx, cdy, cdw, cdh,
-                          Width_, Height_))
+  int csx = srcRect.Left, csy = srcRect.Top, csw = sw, csh = sh;
+  int cdx = destRect.Left, cdy = destRect.Top, cdw = dw, cdh = dh;
+  if (!ClipScaledBlitRect(csx, csy, csw, csh, sheet.Width(), sheet.Height(), cdx, cdy, cdw, cdh,
+                          PixelWidth, PixelHeight))
     return;
   // Source column and row of every destination column and row of the clipped area, from the
   // whole rectangles so that clipping never shifts the picture. Columns that still fall outside
@@ -275,84 +278,84 @@ void TCirrelBoard::StretchDraw(const TRect& DestRect, TCirrelSheet& Sheet, const
   std::vector<int64_t> columns(static_cast<size_t>(cdw)), rows(static_cast<size_t>(cdh));
   for (int i = 0; i < cdw; ++i)
     columns[static_cast<size_t>(i)] =
-        (static_cast<int64_t>(i) + cdx - DestRect.Left) * sw / dw + SrcRect.Left;
+        (static_cast<int64_t>(i) + cdx - destRect.Left) * sw / dw + srcRect.Left;
   for (int j = 0; j < cdh; ++j)
     rows[static_cast<size_t>(j)] =
-        (static_cast<int64_t>(j) + cdy - DestRect.Top) * sh / dh + SrcRect.Top;
+        (static_cast<int64_t>(j) + cdy - destRect.Top) * sh / dh + srcRect.Top;
   size_t i0, i1, j0, j1;
-  ValidRun(columns, Sheet.Width(), i0, i1);
-  ValidRun(rows, Sheet.Height(), j0, j1);
-  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
-    constexpr TBlitMode M = decltype(mode)::value;
+  ValidRun(columns, sheet.Width(), i0, i1);
+  ValidRun(rows, sheet.Height(), j0, j1);
+  WithPixelRule(sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode m = decltype(mode)::value;
     std::vector<uint8_t> indices(i1 > i0 ? i1 - i0 : 0);
     for (size_t j = j0; j < j1; ++j) {
-      const uint8_t* src = Sheet.ScanLine(static_cast<int>(rows[j]));
+      const uint8_t* src = sheet.ScanLine(static_cast<int>(rows[j]));
       uint16_t* dest = ScanLine(cdy + static_cast<int>(j)) + cdx;
       // Rows that map to the same source row are composed from the same indices.
       if (j == j0 || rows[j] != rows[j - 1])
         for (size_t i = i0; i < i1; ++i) indices[i - i0] = src[columns[i]];
-      ComposeRun<M>(dest + i0, indices.data(), static_cast<int>(indices.size()), rule);
+      ComposeRun<m>(dest + i0, indices.data(), static_cast<int>(indices.size()), rule);
     }
   });
 }
 
-void TCirrelBoard::ZoomDraw(double X, double Y, TCirrelSheet& Sheet, const TRect& SrcRect,
-                            double OriginX, double OriginY, double Zoom) {
-  if (Zoom == 1) {
-    int x, y;
-    if (!RoundEven(X - OriginX, x) || !RoundEven(Y - OriginY, y)) return;
-    Draw(x, y, Sheet, SrcRect);
+void TCirrelBoard::ZoomDraw(double x, double y, TCirrelSheet& sheet, const TRect& srcRect,
+                            double originX, double originY, double zoom) {
+  if (zoom == 1) {
+    int left, top;
+    if (!RoundEven(x - originX, left) || !RoundEven(y - originY, top)) return;
+    Draw(left, top, sheet, srcRect);
     return;
   }
   TRect dest;
-  if (!RoundEven(X - Zoom * OriginX, dest.Left) || !RoundEven(Y - Zoom * OriginY, dest.Top) ||
-      !RoundEven(X + Zoom * OriginX, dest.Right) || !RoundEven(Y + Zoom * OriginY, dest.Bottom))
+  if (!RoundEven(x - zoom * originX, dest.Left) || !RoundEven(y - zoom * originY, dest.Top) ||
+      !RoundEven(x + zoom * originX, dest.Right) || !RoundEven(y + zoom * originY, dest.Bottom))
     return;
-  StretchDraw(dest, Sheet, SrcRect);
+  StretchDraw(dest, sheet, srcRect);
 }
 
-void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRect& SrcRect,
-                              double OriginX, double OriginY, uint8_t Angle, double Zoom) {
-  Prepare(Sheet);
-  if (!(Zoom > 0) || !std::isfinite(Zoom)) return;
-  const double sn = TableSin(Angle), cs = TableCos(Angle);
-  const double w = SpanOf(SrcRect.Left, SrcRect.Right), h = SpanOf(SrcRect.Top, SrcRect.Bottom);
-  const double ox = OriginX, oy = OriginY;
+void TCirrelBoard::RotateDraw(double x, double y, TCirrelSheet& sheet, const TRect& srcRect,
+                              double originX, double originY, uint8_t angle, double zoom) {
+  Prepare(sheet);
+  if (!(zoom > 0) || !std::isfinite(zoom)) return;
+  const double sn = TableSin(angle), cs = TableCos(angle);
+  const double w = SpanOf(srcRect.Left, srcRect.Right), h = SpanOf(srcRect.Top, srcRect.Bottom);
+  const double ox = originX, oy = originY;
 
   // The four corners of the turned rectangle, truncated toward zero.
   int64_t x0, y0, x1, y1, xb, yb, x2, y2;
-  if (!Truncate(X - Zoom * (ox * cs - oy * sn), x0) ||
-      !Truncate(Y - Zoom * (ox * sn + oy * cs), y0))
+  if (!Truncate(x - zoom * (ox * cs - oy * sn), x0) ||
+      !Truncate(y - zoom * (ox * sn + oy * cs), y0))
     return;
-  if (!Truncate(Zoom * w * cs + x0, x1) || !Truncate(Zoom * w * sn + y0, y1) ||
-      !Truncate(x0 - Zoom * h * sn, xb) || !Truncate(Zoom * h * cs + y0, yb) ||
-      !Truncate(Zoom * w * cs + xb, x2) || !Truncate(Zoom * w * sn + yb, y2))
+  if (!Truncate(zoom * w * cs + x0, x1) || !Truncate(zoom * w * sn + y0, y1) ||
+      !Truncate(x0 - zoom * h * sn, xb) || !Truncate(zoom * h * cs + y0, yb) ||
+      !Truncate(zoom * w * cs + xb, x2) || !Truncate(zoom * w * sn + yb, y2))
     return;
   const int64_t minX = std::max<int64_t>(0, std::min({x0, x1, xb, x2}));
   const int64_t minY = std::max<int64_t>(0, std::min({y0, y1, yb, y2}));
-  const int64_t maxX = std::min<int64_t>(Width_, std::max({x0, x1, xb, x2}));
-  const int64_t maxY = std::min<int64_t>(Height_, std::max({y0, y1, yb, y2}));
+  const int64_t maxX = std::min<int64_t>(PixelWidth, std::max({x0, x1, xb, x2}));
+  const int64_t maxY = std::min<int64_t>(PixelHeight, std::max({y0, y1, yb, y2}));
   if (maxY - 1 < minY || maxX <= minX) return;
 
   // Only pixels inside both the source rectangle and the sheet are read.
-  const int64_t left = std::max(SrcRect.Left, 0), right = std::min(SrcRect.Right, Sheet.Width());
-  const int64_t top = std::max(SrcRect.Top, 0), bottom = std::min(SrcRect.Bottom, Sheet.Height());
+  const int64_t left = std::max(srcRect.Left, 0), right = std::min(srcRect.Right, sheet.Width());
+  const int64_t top = std::max(srcRect.Top, 0), bottom = std::min(srcRect.Bottom, sheet.Height());
   if (left >= right || top >= bottom) return;
 
   // Steps along a board row in 16.16 fixed point, in 64 bits so that a tiny zoom cannot overflow.
   int64_t du, dv;
   constexpr double kStepLimit = 1099511627776.0;  // 2^40
-  Truncate(std::clamp(cs * 65536 / Zoom, -kStepLimit, kStepLimit), du);
-  Truncate(std::clamp(-sn * 65536 / Zoom, -kStepLimit, kStepLimit), dv);
+  Truncate(std::clamp(cs * 65536 / zoom, -kStepLimit, kStepLimit), du);
+  Truncate(std::clamp(-sn * 65536 / zoom, -kStepLimit, kStepLimit), dv);
   const int64_t count = maxX - minX;
   std::vector<uint8_t> indices(static_cast<size_t>(count));
-  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
-    constexpr TBlitMode M = decltype(mode)::value;
-    for (int64_t y = minY; y < maxY; ++y) {
+  WithPixelRule(sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode m = decltype(mode)::value;
+    for (int64_t row = minY; row < maxY; ++row) {
       int64_t u, v;
-      const double rx = static_cast<double>(minX) - X, ry = static_cast<double>(y) - Y;
-      if (!Truncate(((rx * cs + ry * sn) / Zoom + ox + SrcRect.Left) * 65536, u) ||
-          !Truncate(((-rx * sn + ry * cs) / Zoom + oy + SrcRect.Top) * 65536, v))
+      const double rx = static_cast<double>(minX) - x, ry = static_cast<double>(row) - y;
+      if (!Truncate(((rx * cs + ry * sn) / zoom + ox + srcRect.Left) * 65536, u) ||
+          !Truncate(((-rx * sn + ry * cs) / zoom + oy + srcRect.Top) * 65536, v))
         continue;
       // The pixels of this row whose source lies inside: u and v move in straight lines, so
       // they form one run, found without testing each pixel.
@@ -365,58 +368,58 @@ void TCirrelBoard::RotateDraw(double X, double Y, TCirrelSheet& Sheet, const TRe
       v += first * dv;
       // Plain pointers: a store through the byte buffer could otherwise alias the sheet's own
       // fields and make every pixel read them again.
-      const uint8_t* pixels = Sheet.Pixels();
-      const int64_t pitch = Sheet.Width();
+      const uint8_t* pixels = sheet.Pixels();
+      const int64_t pitch = sheet.Width();
       uint8_t* out = indices.data();
       for (int64_t k = first; k < last; ++k, u += du, v += dv)
         *out++ = pixels[(v >> 16) * pitch + (u >> 16)];
-      ComposeRun<M>(ScanLine(static_cast<int>(y)) + minX + first, indices.data(),
+      ComposeRun<m>(ScanLine(static_cast<int>(row)) + minX + first, indices.data(),
                     static_cast<int>(last - first), rule);
     }
   });
 }
 
-void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcRect, double OriginX,
-                            double OriginY, int Amplitude, int Period, uint8_t Phase, double Zoom) {
-  Prepare(Sheet);
+void TCirrelBoard::WaveDraw(int x, int y, TCirrelSheet& sheet, const TRect& srcRect, double originX,
+                            double originY, int amplitude, int period, uint8_t phase, double zoom) {
+  Prepare(sheet);
   int64_t hx, hy, destW64, destH64;
-  const int sw = SpanOf(SrcRect.Left, SrcRect.Right), sh = SpanOf(SrcRect.Top, SrcRect.Bottom);
-  if (!Truncate(OriginX * Zoom, hx) || !Truncate(OriginY * Zoom, hy) ||
-      !Truncate(Zoom * sw, destW64) || !Truncate(Zoom * sh, destH64))
+  const int sw = SpanOf(srcRect.Left, srcRect.Right), sh = SpanOf(srcRect.Top, srcRect.Bottom);
+  if (!Truncate(originX * zoom, hx) || !Truncate(originY * zoom, hy) ||
+      !Truncate(zoom * sw, destW64) || !Truncate(zoom * sh, destH64))
     return;
-  const int64_t left = X - hx, top = Y - hy, right = X + hx, bottom = Y + hy;
+  const int64_t left = x - hx, top = y - hy, right = x + hx, bottom = y + hy;
   if (left >= right || top >= bottom || sw <= 0 || sh <= 0) return;
 
-  int csy = SrcRect.Top, csh = sh;
+  int csy = srcRect.Top, csh = sh;
   int cdy = ToInt(top), cdh = ToInt(destH64);
-  if (!ClipScaledBlitRectY(csy, csh, Sheet.Height(), cdy, cdh, Height_)) return;
-  if (csh <= 0 || cdh <= 0 || Period <= 0) return;
+  if (!ClipScaledBlitRectY(csy, csh, sheet.Height(), cdy, cdh, PixelHeight)) return;
+  if (csh <= 0 || cdh <= 0 || period <= 0) return;
 
   // Source row of every destination row of the clipped area.
   std::vector<int64_t> rows(static_cast<size_t>(cdh));
   for (int j = 0; j < cdh; ++j)
     rows[static_cast<size_t>(j)] = std::min<int64_t>(
-        csh - 1, static_cast<int64_t>(sh) * (j + cdy - top) / (bottom - top) + SrcRect.Top - csy);
+        csh - 1, static_cast<int64_t>(sh) * (j + cdy - top) / (bottom - top) + srcRect.Top - csy);
   // Source columns: min(sw - 1, sw * i div span), stepped without a division per pixel.
   const int64_t span = right - left;
   const int64_t step = sw / span, stepRest = sw % span;
-  const int64_t sheetW = Sheet.Width(), sheetH = Sheet.Height();
+  const int64_t sheetW = sheet.Width(), sheetH = sheet.Height();
 
-  std::vector<uint8_t> indices(static_cast<size_t>(Width_));
-  WithPixelRule(Sheet, [&](const TPixelRule& rule, auto mode) {
-    constexpr TBlitMode M = decltype(mode)::value;
+  std::vector<uint8_t> indices(static_cast<size_t>(PixelWidth));
+  WithPixelRule(sheet, [&](const TPixelRule& rule, auto mode) {
+    constexpr TBlitMode m = decltype(mode)::value;
     for (int j = 0; j < cdh; ++j) {
       const int64_t sy = csy + rows[static_cast<size_t>(j)];
       if (sy < 0 || sy >= sheetH) continue;
       const int angle =
-          static_cast<int>((Phase + (static_cast<int64_t>(csh) * j * 256 / cdh) / Period) & 255);
+          static_cast<int>((phase + (static_cast<int64_t>(csh) * j * 256 / cdh) / period) & 255);
       int64_t shift;
-      if (!Truncate(Zoom * (Amplitude * TableSin(static_cast<uint8_t>(angle))), shift)) continue;
+      if (!Truncate(zoom * (amplitude * TableSin(static_cast<uint8_t>(angle))), shift)) continue;
       const int64_t x0 = left + shift;
       const int64_t first = std::max<int64_t>(0, -x0);
-      const int64_t last = std::min<int64_t>(destW64, Width_ - x0);
+      const int64_t last = std::min<int64_t>(destW64, PixelWidth - x0);
       if (first >= last) continue;
-      const uint8_t* src = Sheet.ScanLine(static_cast<int>(sy));
+      const uint8_t* src = sheet.ScanLine(static_cast<int>(sy));
       // sw x first could pass 64 bits only for absurd spans; 128-bit products settle it.
       int64_t column = static_cast<int64_t>(static_cast<__int128>(sw) * first / span);
       int64_t rest = static_cast<int64_t>(static_cast<__int128>(sw) * first % span);
@@ -424,7 +427,7 @@ void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcR
       int64_t runStart = 0;
       size_t count = 0;
       for (int64_t i = first; i < last; ++i) {
-        const int64_t sx = SrcRect.Left + std::min<int64_t>(sw - 1, column);
+        const int64_t sx = srcRect.Left + std::min<int64_t>(sw - 1, column);
         if (sx >= 0 && sx < sheetW) {
           if (count == 0) runStart = i;
           indices[count++] = src[sx];
@@ -439,7 +442,7 @@ void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcR
         }
       }
       if (count > 0)
-        ComposeRun<M>(ScanLine(cdy + j) + x0 + runStart, indices.data(), static_cast<int>(count),
+        ComposeRun<m>(ScanLine(cdy + j) + x0 + runStart, indices.data(), static_cast<int>(count),
                       rule);
     }
   });
@@ -450,11 +453,11 @@ void TCirrelBoard::WaveDraw(int X, int Y, TCirrelSheet& Sheet, const TRect& SrcR
 
 TBitmap TCirrelBoard::ToBitmap() const {
   TBitmap bitmap;
-  bitmap.SetFormat(TPixelFormat::pf24bit, Width_, Height_);
-  for (int y = 0; y < Height_; ++y) {
+  bitmap.SetFormat(TPixelFormat::pf24bit, PixelWidth, PixelHeight);
+  for (int y = 0; y < PixelHeight; ++y) {
     const uint16_t* src = ScanLine(y);
     uint8_t* dest = bitmap.ScanLine(y);
-    for (int x = 0; x < Width_; ++x) {
+    for (int x = 0; x < PixelWidth; ++x) {
       const unsigned r = (src[x] >> 11) & 31, g = (src[x] >> 5) & 63, b = src[x] & 31;
       dest[x * 3] = static_cast<uint8_t>((b << 3) | (b >> 2));
       dest[x * 3 + 1] = static_cast<uint8_t>((g << 2) | (g >> 4));
@@ -464,8 +467,8 @@ TBitmap TCirrelBoard::ToBitmap() const {
   return bitmap;
 }
 
-void TCirrelBoard::SaveToPngFile(const std::string& FileName) const {
+void TCirrelBoard::SaveToPngFile(const std::string& fileName) const {
   std::ostringstream data;
   WritePngImage(ToBitmap(), data);
-  WriteStringToFile(FileName, data.str());
+  WriteStringToFile(fileName, data.str());
 }

@@ -25,16 +25,16 @@ constexpr double kMaxPictureGapSeconds = 5.0;
 
 }  // namespace
 
-EDirectDrawError::EDirectDrawError(int TheCode, const std::string& Name)
-    : Exception("Erreur de DirectDraw \r(" + Name + ")"), Code(TheCode) {}
+EDirectDrawError::EDirectDrawError(int theCode, const std::string& name)
+    : Exception("Erreur de DirectDraw \r(" + name + ")"), Code(theCode) {}
 
-TCirrelDraw::TCirrelDraw(bool Headless, std::shared_ptr<TClock> TheClock)
-    : FHeadless(Headless), FClock(std::move(TheClock)) {
-  if (!FClock) FClock = Headless ? std::make_shared<TVirtualClock>() : MakeRealClock();
-  StartTime = FClock->Milliseconds();
-  FBoard = std::make_unique<TCirrelBoard>();
-  FBoard->SetSize(kBoardWidth, kBoardHeight);
-  FWindowEvents = std::make_unique<TWindowEvents>(*this);
+TCirrelDraw::TCirrelDraw(bool headless, std::shared_ptr<TClock> theClock)
+    : HeadlessRun(headless), Clock(std::move(theClock)) {
+  if (!Clock) Clock = headless ? std::make_shared<TVirtualClock>() : MakeRealClock();
+  StartTime = Clock->Milliseconds();
+  OwnedBoard = std::make_unique<TCirrelBoard>();
+  OwnedBoard->SetSize(kBoardWidth, kBoardHeight);
+  WindowEvents = std::make_unique<TWindowEvents>(*this);
 }
 
 struct TCirrelDraw::TWindowEvents : TWindowListener {
@@ -48,143 +48,145 @@ struct TCirrelDraw::TWindowEvents : TWindowListener {
 TCirrelDraw::~TCirrelDraw() = default;
 
 void TCirrelDraw::Initialize() {
-  if (FInitialized) return;
-  if (!FHeadless) {
+  if (Initialized) return;
+  if (!HeadlessRun) {
     try {
-      FWindow = TWindow::Create(FTitle, TInputDevices::System());
-    } catch (const EPlatformError& E) {
-      throw EDirectDrawError(E.Code, E.Name);
+      OwnedWindow = TWindow::Create(TitleText, TInputDevices::System());
+    } catch (const EPlatformError& e) {
+      throw EDirectDrawError(e.Code, e.Name);
     }
   }
-  FInitialized = true;
+  Initialized = true;
   ApplyMode();
   ResyncFrames();
 }
 
-void TCirrelDraw::SetFrameRate(int Value) {
-  if (Value <= 0) return;
-  FFrameRate = Value;
-  MsPerFrame = 1000.0 / Value;
+void TCirrelDraw::SetFrameRate(int value) {
+  if (value <= 0) return;
+  FrameRateSetting = value;
+  MsPerFrame = 1000.0 / value;
 }
 
-void TCirrelDraw::SetMaxLag(int Value) {
-  FMaxLag = Value < 2 ? 1 : Value;
+void TCirrelDraw::SetMaxLag(int value) {
+  MaxLagSetting = value < 2 ? 1 : value;
 }
 
-void TCirrelDraw::SetTitle(const std::string& Value) {
-  FTitle = Value;
-  if (FWindow) FWindow->SetTitle(Value);
+void TCirrelDraw::SetTitle(const std::string& value) {
+  TitleText = value;
+  if (OwnedWindow) OwnedWindow->SetTitle(value);
 }
 
 bool TCirrelDraw::IsActive() const {
-  return !FWindow || FWindow->IsActive();
+  return !OwnedWindow || OwnedWindow->IsActive();
 }
 
 int64_t TCirrelDraw::Elapsed() {
-  return FClock->Milliseconds() - StartTime;
+  return Clock->Milliseconds() - StartTime;
 }
 
 // --- Screen modes -------------------------------------------------------------------------------
 
-void TCirrelDraw::PictureSize(int& Width, int& Height) const {
-  bool Large = FScreenMode == smFullScreen ? !FLowResolution : FScreenZoom;
-  Width = Large ? 2 * kBoardWidth : kBoardWidth;
-  Height = Large ? 2 * kBoardHeight : kBoardHeight;
+void TCirrelDraw::PictureSize(int& width, int& height) const {
+  bool large = ScreenModeSetting == smFullScreen ? !LowResolutionSetting : ScreenZoomSetting;
+  width = large ? 2 * kBoardWidth : kBoardWidth;
+  height = large ? 2 * kBoardHeight : kBoardHeight;
 }
 
 TPictureRect TCirrelDraw::TargetRect() const {
-  if (FScreenMode == smFullScreen && !FLowResolution && !FScreenZoom)
+  if (ScreenModeSetting == smFullScreen && !LowResolutionSetting && !ScreenZoomSetting)
     return {kBoardWidth / 2, kBoardHeight / 2, kBoardWidth * 3 / 2, kBoardHeight * 3 / 2};
-  int W, H;
-  PictureSize(W, H);
-  return {0, 0, W, H};
+  int w, h;
+  PictureSize(w, h);
+  return {0, 0, w, h};
 }
 
 void TCirrelDraw::ApplyMode() {
-  if (FWindow) {
-    int W, H;
-    PictureSize(W, H);
+  if (OwnedWindow) {
+    int w, h;
+    PictureSize(w, h);
     try {
-      FWindow->SetMode(FScreenMode == smFullScreen, W, H);
-    } catch (const EPlatformError& E) {
-      throw EDirectDrawError(E.Code, E.Name);
+      OwnedWindow->SetMode(ScreenModeSetting == smFullScreen, w, h);
+    } catch (const EPlatformError& e) {
+      throw EDirectDrawError(e.Code, e.Name);
     }
   }
   if (OnModeChange) OnModeChange();
 }
 
-bool TCirrelDraw::MouseToBoard(int& X, int& Y) const {
-  if (!FWindow || !FWindow->GetMouse(X, Y)) return false;
-  TPictureRect T = TargetRect();
-  X = (X - T.Left) * kBoardWidth / T.Width();
-  Y = (Y - T.Top) * kBoardHeight / T.Height();
+bool TCirrelDraw::MouseToBoard(int& x, int& y) const {
+  if (!OwnedWindow || !OwnedWindow->GetMouse(x, y)) return false;
+  TPictureRect t = TargetRect();
+  x = (x - t.Left) * kBoardWidth / t.Width();
+  y = (y - t.Top) * kBoardHeight / t.Height();
   return true;
 }
 
-void TCirrelDraw::MouseFromBoard(int X, int Y) {
-  TPictureRect T = TargetRect();
-  FWindow->SetMouse(T.Left + X * T.Width() / kBoardWidth, T.Top + Y * T.Height() / kBoardHeight);
+void TCirrelDraw::MouseFromBoard(int x, int y) {
+  TPictureRect t = TargetRect();
+  OwnedWindow->SetMouse(t.Left + x * t.Width() / kBoardWidth,
+                        t.Top + y * t.Height() / kBoardHeight);
 }
 
-void TCirrelDraw::SetScreenMode(TScreenMode Value) {
-  if (Value == FScreenMode) return;
-  if (!FInitialized) {
-    FScreenMode = Value;
+void TCirrelDraw::SetScreenMode(TScreenMode value) {
+  if (value == ScreenModeSetting) return;
+  if (!Initialized) {
+    ScreenModeSetting = value;
     return;
   }
-  int MX, MY;
-  bool HasMouse = MouseToBoard(MX, MY);
-  FScreenMode = Value;
+  int mx, my;
+  bool hasMouse = MouseToBoard(mx, my);
+  ScreenModeSetting = value;
   ApplyMode();
-  if (HasMouse) MouseFromBoard(MX, MY);
+  if (hasMouse) MouseFromBoard(mx, my);
   ResyncFrames();
 }
 
-void TCirrelDraw::SetScreenZoom(bool Value) {
-  FScreenZoom = Value;
-  if (!FInitialized || !FWindow) return;
+void TCirrelDraw::SetScreenZoom(bool value) {
+  ScreenZoomSetting = value;
+  if (!Initialized || !OwnedWindow) return;
   // Full screen only moves the target; a window changes its size.
-  if (FScreenMode == smWindow) {
-    int W, H;
-    PictureSize(W, H);
+  if (ScreenModeSetting == smWindow) {
+    int w, h;
+    PictureSize(w, h);
     try {
-      FWindow->SetMode(false, W, H);
-    } catch (const EPlatformError& E) {
-      throw EDirectDrawError(E.Code, E.Name);
+      OwnedWindow->SetMode(false, w, h);
+    } catch (const EPlatformError& e) {
+      throw EDirectDrawError(e.Code, e.Name);
     }
   }
 }
 
-void TCirrelDraw::SetLowResolution(bool Value) {
-  FLowResolution = Value;
-  if (FInitialized && FScreenMode == smFullScreen) ApplyMode();
+void TCirrelDraw::SetLowResolution(bool value) {
+  LowResolutionSetting = value;
+  if (Initialized && ScreenModeSetting == smFullScreen) ApplyMode();
 }
 
-void TCirrelDraw::SetUseMovie(bool Value) {
-  FUseMovie = Value;
+void TCirrelDraw::SetUseMovie(bool value) {
+  UseMovieSetting = value;
 }
 
 // --- Frames -------------------------------------------------------------------------------------
 
 void TCirrelDraw::Flip() {
-  if (!FBoard) return;
-  if (FWindow && FBoard->Height() > 0) {
-    std::ptrdiff_t Pitch =
-        FBoard->Pitch() != 0 ? FBoard->Pitch() : std::ptrdiff_t(FBoard->Width()) * 2;
-    FWindow->Present(FBoard->ScanLine(0), Pitch, FBoard->Width(), FBoard->Height(), TargetRect());
+  if (!OwnedBoard) return;
+  if (OwnedWindow && OwnedBoard->Height() > 0) {
+    std::ptrdiff_t pitch =
+        OwnedBoard->Pitch() != 0 ? OwnedBoard->Pitch() : std::ptrdiff_t(OwnedBoard->Width()) * 2;
+    OwnedWindow->Present(OwnedBoard->ScanLine(0), pitch, OwnedBoard->Width(), OwnedBoard->Height(),
+                         TargetRect());
   }
-  int64_t Second = Elapsed() / 1000;
-  if (Second != FLastSecond) {
-    FFramesPerSecond = FFramesShown;
-    FFramesShown = 0;
-    FLastSecond = Second;
+  int64_t second = Elapsed() / 1000;
+  if (second != LastSecond) {
+    MeasuredFramesPerSecond = FramesShown;
+    FramesShown = 0;
+    LastSecond = second;
   }
-  FFramesShown++;
+  FramesShown++;
 }
 
 int TCirrelDraw::GetFrameLag() {
-  double Behind = double(Elapsed() - Base) - Count * MsPerFrame;
-  return int(std::nearbyint(Behind / MsPerFrame));
+  double behind = double(Elapsed() - Base) - Count * MsPerFrame;
+  return int(std::nearbyint(behind / MsPerFrame));
 }
 
 void TCirrelDraw::ResyncFrames() {
@@ -195,31 +197,31 @@ void TCirrelDraw::ResyncFrames() {
 void TCirrelDraw::WaitFrame() {
   if (OnWaitFrame) OnWaitFrame();
   for (;;) {
-    FClock->Sleep(1);
-    if (GetFrameLag() > FMaxLag) ResyncFrames();
-    int64_t T0 = Elapsed();
+    Clock->Sleep(1);
+    if (GetFrameLag() > MaxLagSetting) ResyncFrames();
+    int64_t t0 = Elapsed();
     for (;;) {
       ProcessMessages();
       if (double(Elapsed()) > double(Base) + Count * MsPerFrame) break;
-      FClock->Sleep(1);
+      Clock->Sleep(1);
     }
-    if (++Count >= FFrameRate) {
+    if (++Count >= FrameRateSetting) {
       // The clock re-anchors every second, so rounding never accumulates.
       Base += 1000;
       Count = 0;
     }
     // A stall while pumping (a dragged window, a blocking dialog) is not caught up.
-    if (double(Elapsed() - T0) > 2 * MsPerFrame) ResyncFrames();
+    if (double(Elapsed() - t0) > 2 * MsPerFrame) ResyncFrames();
     if (IsActive()) return;
     // In the background the game stands still until something happens to the window.
-    FWindow->WaitEvent(100);
+    OwnedWindow->WaitEvent(100);
     ResyncFrames();
   }
 }
 
 void TCirrelDraw::ProcessMessages() {
-  if (FWindow) FWindow->Pump(*FWindowEvents);
-  if (FTerminated) throw ECirrelDrawAbort();
+  if (OwnedWindow) OwnedWindow->Pump(*WindowEvents);
+  if (TerminateRequested) throw ECirrelDrawAbort();
 }
 
 void TCirrelDraw::Reset() {
@@ -229,21 +231,21 @@ void TCirrelDraw::Reset() {
 // --- The game loop ------------------------------------------------------------------------------
 
 void TCirrelDraw::Idle() {
-  if (FInMain) return;
-  FInMain = true;
+  if (InMain) return;
+  InMain = true;
   try {
     if (OnMain) {
-      bool Done = false;
-      OnMain(Done);
+      bool done = false;
+      OnMain(done);
     }
     WaitFrame();
   } catch (const ECirrelDrawReset&) {
     // Back to the title: the next idle call enters the game loop afresh.
   } catch (...) {
-    FInMain = false;
+    InMain = false;
     throw;
   }
-  FInMain = false;
+  InMain = false;
 }
 
 int TCirrelDraw::Run() {
@@ -258,32 +260,32 @@ int TCirrelDraw::Run() {
     } catch (const std::bad_alloc&) {
       ReportFatal(kOutOfMemory);
       return 1;
-    } catch (const std::exception& E) {
-      ReportFatal(E.what());
+    } catch (const std::exception& e) {
+      ReportFatal(e.what());
       return 1;
     }
   }
 }
 
-void TCirrelDraw::ReportFatal(const std::string& Message) {
-  std::fprintf(stderr, "%s\n", Message.c_str());
-  if (!FWindow) return;
+void TCirrelDraw::ReportFatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!OwnedWindow) return;
   try {
     // A message box is not seen over a full-screen picture.
     SetScreenMode(smWindow);
   } catch (const std::exception&) {
   }
-  TWindow::ShowErrorMessage(FTitle, Message, FWindow.get());
+  TWindow::ShowErrorMessage(TitleText, message, OwnedWindow.get());
 }
 
-void TCirrelDraw::HandleKey(int Key, bool Alt) {
+void TCirrelDraw::HandleKey(int key, bool alt) {
   // The keys belong to the running game loop only.
-  if (!FInMain) return;
-  if ((Key == KeyCode::F4 && !Alt) || (Key == KeyCode::Return && Alt))
-    SetScreenMode(FScreenMode == smWindow ? smFullScreen : smWindow);
-  else if (Key == KeyCode::F5)
-    SetScreenZoom(!FScreenZoom);
-  else if (Key == KeyCode::F12)
+  if (!InMain) return;
+  if ((key == KeyCode::F4 && !alt) || (key == KeyCode::Return && alt))
+    SetScreenMode(ScreenModeSetting == smWindow ? smFullScreen : smWindow);
+  else if (key == KeyCode::F5)
+    SetScreenZoom(!ScreenZoomSetting);
+  else if (key == KeyCode::F12)
     Reset();
 }
 
@@ -297,13 +299,13 @@ void TCirrelDraw::WindowExposed() {
 
 // --- Movies -------------------------------------------------------------------------------------
 
-void TCirrelDraw::DrawMoviePicture(const uint16_t* Pixels, int X, int Y, int Width, int Height) {
-  int X0 = std::max(X, 0), Y0 = std::max(Y, 0);
-  int X1 = std::min<int64_t>(int64_t(X) + Width, FBoard->Width());
-  int Y1 = std::min<int64_t>(int64_t(Y) + Height, FBoard->Height());
-  for (int Row = Y0; Row < Y1; Row++)
-    std::copy_n(Pixels + size_t(Row - Y) * size_t(Width) + size_t(X0 - X), X1 - X0,
-                FBoard->ScanLine(Row) + X0);
+void TCirrelDraw::DrawMoviePicture(const uint16_t* pixels, int x, int y, int width, int height) {
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min<int64_t>(int64_t(x) + width, OwnedBoard->Width());
+  int y1 = std::min<int64_t>(int64_t(y) + height, OwnedBoard->Height());
+  for (int row = y0; row < y1; row++)
+    std::copy_n(pixels + size_t(row - y) * size_t(width) + size_t(x0 - x), x1 - x0,
+                OwnedBoard->ScanLine(row) + x0);
 }
 
 namespace {
@@ -312,7 +314,7 @@ namespace {
 // queued on a stream voice.
 class MovieSound {
  public:
-  explicit MovieSound(TMovieDecoder& TheMovie) : Movie(TheMovie) {
+  explicit MovieSound(TMovieDecoder& theMovie) : Movie(theMovie) {
     if (!Movie.HasAudio()) return;
     Out = &TAudioOut::Shared();
     Queue = std::make_shared<TAudioQueue>(TAudioOut::kRate, 2);
@@ -333,8 +335,8 @@ class MovieSound {
   }
 
   // Decodes until the queue reaches half a second past Now (in seconds of the movie).
-  void Feed(double Now) {
-    while (!Ended && double(Frames) < (Now + kSoundAheadSeconds) * TAudioOut::kRate) {
+  void Feed(double now) {
+    while (!Ended && double(Frames) < (now + kSoundAheadSeconds) * TAudioOut::kRate) {
       Samples.clear();
       if (!Movie.NextSound(TAudioOut::kRate, Samples)) {
         Ended = true;
@@ -346,10 +348,10 @@ class MovieSound {
   }
 
   // A headless run has no sound card to keep time: the output is stepped along with the movie.
-  void Advance(double Now) {
+  void Advance(double now) {
     if (!Voice || Out->GetSink() != TAudioOut::Sink::Null) return;
-    auto Target = uint64_t(Now * 1000.0);
-    if (Target > Played) Out->AdvanceMs(Target - Played), Played = Target;
+    auto target = uint64_t(now * 1000.0);
+    if (target > Played) Out->AdvanceMs(target - Played), Played = target;
   }
 
   bool Done() const { return Ended; }
@@ -369,71 +371,71 @@ class MovieSound {
 
 }  // namespace
 
-void TCirrelDraw::PlayMovie(const std::string& FileName, int X, int Y, int Width, int Height) {
+void TCirrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width, int height) {
   // Movies switched off: there is no player to play them.
-  if (!FUseMovie) return;
-  std::unique_ptr<TMovieDecoder> Movie;
+  if (!UseMovieSetting) return;
+  std::unique_ptr<TMovieDecoder> movie;
   try {
-    Movie = TMovieDecoder::Open(FileName);
-  } catch (const EPlatformError& E) {
-    throw EDirectShowError(E.Code, E.Name);
+    movie = TMovieDecoder::Open(fileName);
+  } catch (const EPlatformError& e) {
+    throw EDirectShowError(e.Code, e.Name);
   }
   struct Finish {
     TCirrelDraw& D;
     ~Finish() {
-      D.FMoviePlaying = false;
+      D.MovieRunning = false;
       D.ResyncFrames();
     }
-  } Finally{*this};
-  FMoviePlaying = true;
-  MovieSound Sound(*Movie);
+  } finally{*this};
+  MovieRunning = true;
+  MovieSound sound(*movie);
 
   // The pictures are decoded at the size of the rectangle; the part on the board is drawn.
-  bool Visible = Width > 0 && Height > 0 && X < FBoard->Width() && Y < FBoard->Height() &&
-                 int64_t(X) + Width > 0 && int64_t(Y) + Height > 0;
-  std::vector<uint16_t> Pixels;
-  double Due = 0, LastDue = 0, Interval = 0;
-  bool HavePicture = Movie->HasVideo() && Movie->NextPicture(Width, Height, Pixels, Due);
-  double PicturesEnd = HavePicture ? Due : 0;
-  Sound.Feed(0);
-  Sound.Start();
-  int64_t Start = Elapsed();
-  int64_t PausedAt = -1;
+  bool visible = width > 0 && height > 0 && x < OwnedBoard->Width() && y < OwnedBoard->Height() &&
+                 int64_t(x) + width > 0 && int64_t(y) + height > 0;
+  std::vector<uint16_t> pixels;
+  double due = 0, lastDue = 0, interval = 0;
+  bool havePicture = movie->HasVideo() && movie->NextPicture(width, height, pixels, due);
+  double picturesEnd = havePicture ? due : 0;
+  sound.Feed(0);
+  sound.Start();
+  int64_t start = Elapsed();
+  int64_t pausedAt = -1;
   for (;;) {
     ProcessMessages();
     if (!IsActive()) {
       // The movie waits in the background and goes on where it was.
-      if (PausedAt < 0) {
-        PausedAt = Elapsed();
-        Sound.Pause();
+      if (pausedAt < 0) {
+        pausedAt = Elapsed();
+        sound.Pause();
       }
-      FWindow->WaitEvent(100);
+      OwnedWindow->WaitEvent(100);
       continue;
     }
-    if (PausedAt >= 0) {
-      Start += Elapsed() - PausedAt;
-      PausedAt = -1;
-      Sound.Start();
+    if (pausedAt >= 0) {
+      start += Elapsed() - pausedAt;
+      pausedAt = -1;
+      sound.Start();
     }
-    double Now = double(Elapsed() - Start) / 1000.0;
-    Sound.Feed(Now);
-    Sound.Advance(Now);
-    if (HavePicture && Due <= Now) {
-      if (Visible) DrawMoviePicture(Pixels.data(), X, Y, Width, Height);
+    double now = double(Elapsed() - start) / 1000.0;
+    sound.Feed(now);
+    sound.Advance(now);
+    if (havePicture && due <= now) {
+      if (visible) DrawMoviePicture(pixels.data(), x, y, width, height);
       Flip();
-      LastDue = Due;
-      HavePicture = Movie->NextPicture(Width, Height, Pixels, Due);
-      if (HavePicture) {
+      lastDue = due;
+      havePicture = movie->NextPicture(width, height, pixels, due);
+      if (havePicture) {
         // Times out of order or far apart (a damaged file) neither rewind nor stall the movie.
-        Due = std::clamp(Due, LastDue, LastDue + kMaxPictureGapSeconds);
-        Interval = Due - LastDue;
+        due = std::clamp(due, lastDue, lastDue + kMaxPictureGapSeconds);
+        interval = due - lastDue;
       }
-      PicturesEnd = HavePicture ? Due : LastDue + std::min(Interval, kMaxLastPictureSeconds);
+      picturesEnd = havePicture ? due : lastDue + std::min(interval, kMaxLastPictureSeconds);
       continue;
     }
-    double EndTime = std::max(PicturesEnd, Sound.EndTime());
-    if (!HavePicture && Sound.Done() && Now >= EndTime) break;
-    double Next = HavePicture ? Due : EndTime;
-    FClock->Sleep(std::clamp<int64_t>(int64_t(std::ceil((Next - Now) * 1000.0)), 1, 10));
+    double endTime = std::max(picturesEnd, sound.EndTime());
+    if (!havePicture && sound.Done() && now >= endTime) break;
+    double next = havePicture ? due : endTime;
+    Clock->Sleep(std::clamp<int64_t>(int64_t(std::ceil((next - now) * 1000.0)), 1, 10));
   }
 }

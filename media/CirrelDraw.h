@@ -30,7 +30,7 @@ class ECirrelDrawAbort : public Exception {
 // The window or its renderer failed; Name is the system's text for the failure.
 class EDirectDrawError : public Exception {
  public:
-  EDirectDrawError(int TheCode, const std::string& Name);
+  EDirectDrawError(int theCode, const std::string& name);
   int Code;
 };
 
@@ -43,11 +43,11 @@ constexpr int kBoardHeight = 240;
 class TCirrelDraw {
  public:
   // The game loop handler: runs the game until a reset; Done is always handed back false.
-  using TMainEvent = std::function<void(bool& Done)>;
+  using TMainEvent = std::function<void(bool& done)>;
 
   // Headless: no window ever, the program always counts as active, and unless a clock is given,
   // a virtual clock that only moves while frames are waited for. Otherwise the real clock.
-  explicit TCirrelDraw(bool Headless = false, std::shared_ptr<TClock> TheClock = nullptr);
+  explicit TCirrelDraw(bool headless = false, std::shared_ptr<TClock> theClock = nullptr);
   ~TCirrelDraw();
   TCirrelDraw(const TCirrelDraw&) = delete;
   TCirrelDraw& operator=(const TCirrelDraw&) = delete;
@@ -56,21 +56,21 @@ class TCirrelDraw {
   // when no window can be made.
   void Initialize();
 
-  int FrameRate() const { return FFrameRate; }
-  void SetFrameRate(int Value);
-  int MaxLag() const { return FMaxLag; }
-  void SetMaxLag(int Value);
-  TScreenMode ScreenMode() const { return FScreenMode; }
-  void SetScreenMode(TScreenMode Value);
-  bool ScreenZoom() const { return FScreenZoom; }
-  void SetScreenZoom(bool Value);
-  bool LowResolution() const { return FLowResolution; }
-  void SetLowResolution(bool Value);
-  bool UseMovie() const { return FUseMovie; }
-  void SetUseMovie(bool Value);
+  int FrameRate() const { return FrameRateSetting; }
+  void SetFrameRate(int value);
+  int MaxLag() const { return MaxLagSetting; }
+  void SetMaxLag(int value);
+  TScreenMode ScreenMode() const { return ScreenModeSetting; }
+  void SetScreenMode(TScreenMode value);
+  bool ScreenZoom() const { return ScreenZoomSetting; }
+  void SetScreenZoom(bool value);
+  bool LowResolution() const { return LowResolutionSetting; }
+  void SetLowResolution(bool value);
+  bool UseMovie() const { return UseMovieSetting; }
+  void SetUseMovie(bool value);
   // The application's title: the window's caption and the caption of error messages.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(const std::string& Value);
+  const std::string& Title() const { return TitleText; }
+  void SetTitle(const std::string& value);
 
   TMainEvent OnMain;
   // After every change of the screen mode.
@@ -81,7 +81,7 @@ class TCirrelDraw {
   // scripted run reads the frame and feeds the next one's input here.
   std::function<void()> OnWaitFrame;
 
-  TCirrelBoard* Board() const { return FBoard.get(); }
+  TCirrelBoard* Board() const { return OwnedBoard.get(); }
 
   // Shows the board.
   void Flip();
@@ -96,9 +96,9 @@ class TCirrelDraw {
   [[noreturn]] void Reset();
   // The display's own keys, while the game loop runs: F4 or Alt+Enter switch between window and
   // full screen, F5 switches the zoom, F12 returns to the title.
-  void HandleKey(int Key, bool Alt);
+  void HandleKey(int key, bool alt);
   // Plays a movie to its end into the rectangle (X, Y, Width, Height) of the board.
-  void PlayMovie(const std::string& FileName, int X, int Y, int Width, int Height);
+  void PlayMovie(const std::string& fileName, int x, int y, int width, int height);
 
   // The idle hook: runs the game loop once (unless it is already running), then waits a frame.
   void Idle();
@@ -107,47 +107,47 @@ class TCirrelDraw {
   // and, when a window exists, in a message box.
   int Run();
   // Tells the program to quit; the next message processing raises ECirrelDrawAbort.
-  void Terminate() { FTerminated = true; }
-  bool Terminated() const { return FTerminated; }
+  void Terminate() { TerminateRequested = true; }
+  bool Terminated() const { return TerminateRequested; }
 
-  bool Headless() const { return FHeadless; }
+  bool Headless() const { return HeadlessRun; }
   bool IsActive() const;
-  bool MoviePlaying() const { return FMoviePlaying; }
+  bool MoviePlaying() const { return MovieRunning; }
   // Where the board goes in the picture.
   TPictureRect TargetRect() const;
   // Frames shown in the last whole second.
-  int FramesPerSecond() const { return FFramesPerSecond; }
+  int FramesPerSecond() const { return MeasuredFramesPerSecond; }
   // Milliseconds since the component was made, on its clock.
   int64_t Elapsed();
-  TWindow* GetWindow() const { return FWindow.get(); }
+  TWindow* GetWindow() const { return OwnedWindow.get(); }
 
  private:
   void ApplyMode();
-  void PictureSize(int& Width, int& Height) const;
-  bool MouseToBoard(int& X, int& Y) const;
-  void MouseFromBoard(int X, int Y);
-  void ReportFatal(const std::string& Message);
-  void DrawMoviePicture(const uint16_t* Pixels, int X, int Y, int Width, int Height);
+  void PictureSize(int& width, int& height) const;
+  bool MouseToBoard(int& x, int& y) const;
+  void MouseFromBoard(int x, int y);
+  void ReportFatal(const std::string& message);
+  void DrawMoviePicture(const uint16_t* pixels, int x, int y, int width, int height);
 
   // Window events, through a listener that forwards them here.
   struct TWindowEvents;
   void WindowCloseRequested();
   void WindowExposed();
 
-  bool FHeadless;
-  std::shared_ptr<TClock> FClock;
-  std::unique_ptr<TCirrelBoard> FBoard;
-  std::unique_ptr<TWindow> FWindow;
-  std::unique_ptr<TWindowEvents> FWindowEvents;
-  bool FInitialized = false;
+  bool HeadlessRun;
+  std::shared_ptr<TClock> Clock;
+  std::unique_ptr<TCirrelBoard> OwnedBoard;
+  std::unique_ptr<TWindow> OwnedWindow;
+  std::unique_ptr<TWindowEvents> WindowEvents;
+  bool Initialized = false;
 
-  int FFrameRate = 20;
-  int FMaxLag = 4;
-  TScreenMode FScreenMode = smFullScreen;
-  bool FScreenZoom = false;
-  bool FLowResolution = true;
-  bool FUseMovie = true;
-  std::string FTitle;
+  int FrameRateSetting = 20;
+  int MaxLagSetting = 4;
+  TScreenMode ScreenModeSetting = smFullScreen;
+  bool ScreenZoomSetting = false;
+  bool LowResolutionSetting = true;
+  bool UseMovieSetting = true;
+  std::string TitleText;
 
   // The frame clock: frames fall due at Base + Count x MsPerFrame.
   int64_t StartTime = 0;
@@ -155,11 +155,11 @@ class TCirrelDraw {
   int64_t Base = 0;
   int Count = 0;
 
-  int FFramesShown = 0;
-  int FFramesPerSecond = 0;
-  int64_t FLastSecond = 0;
+  int FramesShown = 0;
+  int MeasuredFramesPerSecond = 0;
+  int64_t LastSecond = 0;
 
-  bool FInMain = false;
-  bool FTerminated = false;
-  bool FMoviePlaying = false;
+  bool InMain = false;
+  bool TerminateRequested = false;
+  bool MovieRunning = false;
 };

@@ -19,20 +19,20 @@ class TCirrelFont {
  public:
   // Opens the faces of a kind (0 Gothic, other rounded). A missing font file raises Exception
   // with a message that names the file and the package to install.
-  explicit TCirrelFont(int Kind);
+  explicit TCirrelFont(int kind);
   ~TCirrelFont();
   TCirrelFont(const TCirrelFont&) = delete;
   TCirrelFont& operator=(const TCirrelFont&) = delete;
 
   // The mask of the character of Count (1 or 2) bytes at Bytes; an empty mask for a character
   // the fonts do not hold.
-  const TCirrelGlyph& Glyph(const char* Bytes, int Count);
+  const TCirrelGlyph& Glyph(const char* bytes, int count);
 
   // The shared font of a kind, opened on first use.
-  static TCirrelFont& OfKind(int Kind);
+  static TCirrelFont& OfKind(int kind);
 
  private:
-  void Make(const char* Bytes, int Count, TCirrelGlyph& Mask) const;
+  void Make(const char* bytes, int count, TCirrelGlyph& mask) const;
   void ResetForCodePage();
 
   std::unique_ptr<BitmapFonts> Faces;
@@ -44,4 +44,4 @@ class TCirrelFont {
 
 // The JIS X 0208 code ((row + 0x20) << 8 | (cell + 0x20)) of a Shift-JIS double-byte character;
 // 0 when the bytes are not one.
-uint16_t ShiftJisToJis(uint8_t Lead, uint8_t Trail);
+uint16_t ShiftJisToJis(uint8_t lead, uint8_t trail);

@@ -8,22 +8,22 @@
 #include "media/CirrelXyz.h"
 #include "media/FileUtils.h"
 
-void ReadImage(TBitmap& Bitmap, std::istream& Stream) {
-  std::streampos start = Stream.tellg();
+void ReadImage(TBitmap& bitmap, std::istream& stream) {
+  std::streampos start = stream.tellg();
   char head[4] = {};
-  Stream.read(head, 4);
-  Stream.clear();
-  Stream.seekg(start);
+  stream.read(head, 4);
+  stream.clear();
+  stream.seekg(start);
   if (std::memcmp(head, "\x89PNG", 4) == 0)
-    ReadPngImage(Bitmap, Stream);
+    ReadPngImage(bitmap, stream);
   else if (std::memcmp(head, "XYZ1", 4) == 0)
-    ReadXyzImage(Bitmap, Stream);
+    ReadXyzImage(bitmap, stream);
   else
-    ReadBmpImage(Bitmap, Stream);
-  if (Bitmap.Empty()) throw EInvalidGraphic(SInvalidBitmap);
+    ReadBmpImage(bitmap, stream);
+  if (bitmap.Empty()) throw EInvalidGraphic(SInvalidBitmap);
 }
 
-void LoadImageFile(TBitmap& Bitmap, const std::string& FileName) {
-  std::ifstream file = OpenInputFile(FileName);
-  ReadImage(Bitmap, file);
+void LoadImageFile(TBitmap& bitmap, const std::string& fileName) {
+  std::ifstream file = OpenInputFile(fileName);
+  ReadImage(bitmap, file);
 }

@@ -21,11 +21,11 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-constexpr uint32_t ChunkType(const char (&Name)[5]) {
-  return (static_cast<uint32_t>(static_cast<uint8_t>(Name[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(Name[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(Name[2])) << 8) |
-         static_cast<uint32_t>(static_cast<uint8_t>(Name[3]));
+constexpr uint32_t ChunkType(const char (&name)[5]) {
+  return (static_cast<uint32_t>(static_cast<uint8_t>(name[0])) << 24) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 8) |
+         static_cast<uint32_t>(static_cast<uint8_t>(name[3]));
 }
 constexpr uint32_t kIHDR = ChunkType("IHDR");
 constexpr uint32_t kPLTE = ChunkType("PLTE");
@@ -47,32 +47,32 @@ void PutBigEndian32(uint8_t* p, uint32_t v) {
 // The row-by-row state of one image-data stream.
 class TPngRowDecoder {
  public:
-  TPngRowDecoder(TBitmap& Bitmap, bool Truecolor)
-      : Bitmap_(Bitmap),
-        Truecolor_(Truecolor),
-        BytesPerPixel_(Truecolor ? 3 : 1),
-        RowLength_(Bitmap.RowBytes() + 1),
-        Current_(RowLength_, 0),
-        Prior_(RowLength_, 0) {}
+  TPngRowDecoder(TBitmap& bitmap, bool truecolor)
+      : Bitmap(bitmap),
+        Truecolor(truecolor),
+        BytesPerPixel(truecolor ? 3 : 1),
+        RowLength(bitmap.RowBytes() + 1),
+        Current(RowLength, 0),
+        Prior(RowLength, 0) {}
 
-  bool AllRowsDecoded() const { return NextRow_ >= Bitmap_.Height(); }
+  bool AllRowsDecoded() const { return NextRow >= Bitmap.Height(); }
   // A row has been started but not finished: the image data must go on in the next chunk.
-  bool InsideRow() const { return Fill_ > 0; }
+  bool InsideRow() const { return Fill > 0; }
 
   // Inflates as many rows as this piece of image data gives.
-  void Feed(const uint8_t* Data, size_t Size) {
-    z_stream& z = Inflate_.z;
-    z.next_in = const_cast<Bytef*>(Data);
-    z.avail_in = static_cast<uInt>(Size);
+  void Feed(const uint8_t* data, size_t size) {
+    z_stream& z = Inflate.Z;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
     while (!AllRowsDecoded()) {
-      if (Fill_ == 0 && z.avail_in == 0) return;  // wait for more image data
-      z.next_out = Current_.data() + Fill_;
-      z.avail_out = static_cast<uInt>(RowLength_ - Fill_);
+      if (Fill == 0 && z.avail_in == 0) return;  // wait for more image data
+      z.next_out = Current.data() + Fill;
+      z.avail_out = static_cast<uInt>(RowLength - Fill);
       int result = inflate(&z, Z_NO_FLUSH);
-      Fill_ = RowLength_ - z.avail_out;
+      Fill = RowLength - z.avail_out;
       if (result == Z_NEED_DICT || (result < 0 && result != Z_BUF_ERROR))
         throw EInvalidGraphic(SInvalidPng);
-      if (Fill_ < RowLength_) {
+      if (Fill < RowLength) {
         // The stream ended inside the image: nothing further can fill the row.
         if (result == Z_STREAM_END) throw EInvalidGraphic(SInvalidPng);
         if (z.avail_in == 0) return;
@@ -84,52 +84,52 @@ class TPngRowDecoder {
 
  private:
   void FinishRow() {
-    UnfilterPngRow(Current_.data(), Prior_.data(), BytesPerPixel_, RowLength_);
-    uint8_t* dest = Bitmap_.ScanLine(NextRow_);
-    std::memcpy(dest, Current_.data() + 1, RowLength_ - 1);
-    std::swap(Current_, Prior_);
-    if (Truecolor_) {
+    UnfilterPngRow(Current.data(), Prior.data(), BytesPerPixel, RowLength);
+    uint8_t* dest = Bitmap.ScanLine(NextRow);
+    std::memcpy(dest, Current.data() + 1, RowLength - 1);
+    std::swap(Current, Prior);
+    if (Truecolor) {
       // Red-green-blue in the file, blue-green-red in the bitmap.
-      for (size_t x = 0; x + 2 < RowLength_ - 1; x += 3) std::swap(dest[x], dest[x + 2]);
+      for (size_t x = 0; x + 2 < RowLength - 1; x += 3) std::swap(dest[x], dest[x + 2]);
     }
-    Fill_ = 0;
-    ++NextRow_;
+    Fill = 0;
+    ++NextRow;
   }
 
-  TBitmap& Bitmap_;
-  bool Truecolor_;
-  int BytesPerPixel_;
-  size_t RowLength_;
-  std::vector<uint8_t> Current_;
-  std::vector<uint8_t> Prior_;
-  TInflateStream Inflate_;
-  size_t Fill_ = 0;
-  int NextRow_ = 0;
+  TBitmap& Bitmap;
+  bool Truecolor;
+  int BytesPerPixel;
+  size_t RowLength;
+  std::vector<uint8_t> Current;
+  std::vector<uint8_t> Prior;
+  TInflateStream Inflate;
+  size_t Fill = 0;
+  int NextRow = 0;
 };
 
-void WriteChunk(std::ostream& Stream, uint32_t Type, const uint8_t* Data, size_t Size) {
+void WriteChunk(std::ostream& stream, uint32_t type, const uint8_t* data, size_t size) {
   uint8_t head[8];
-  PutBigEndian32(head, static_cast<uint32_t>(Size));
-  PutBigEndian32(head + 4, Type);
+  PutBigEndian32(head, static_cast<uint32_t>(size));
+  PutBigEndian32(head + 4, type);
   uLong crc = crc32(0L, head + 4, 4);
-  if (Size > 0) crc = crc32(crc, Data, static_cast<uInt>(Size));
+  if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
   uint8_t tail[4];
   PutBigEndian32(tail, static_cast<uint32_t>(crc));
-  Stream.write(reinterpret_cast<const char*>(head), 8);
-  if (Size > 0)
-    Stream.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
-  Stream.write(reinterpret_cast<const char*>(tail), 4);
+  stream.write(reinterpret_cast<const char*>(head), 8);
+  if (size > 0)
+    stream.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  stream.write(reinterpret_cast<const char*>(tail), 4);
 }
 
 }  // namespace
 
-void UnfilterPngRow(uint8_t* Row, const uint8_t* PriorRow, int BytesPerPixel, size_t Length) {
-  if (Length < 1) return;
-  uint8_t* x = Row + 1;
-  const uint8_t* up = PriorRow + 1;
-  const size_t n = Length - 1;
-  const size_t bpp = static_cast<size_t>(BytesPerPixel);
-  switch (Row[0]) {
+void UnfilterPngRow(uint8_t* row, const uint8_t* priorRow, int bytesPerPixel, size_t length) {
+  if (length < 1) return;
+  uint8_t* x = row + 1;
+  const uint8_t* up = priorRow + 1;
+  const size_t n = length - 1;
+  const size_t bpp = static_cast<size_t>(bytesPerPixel);
+  switch (row[0]) {
     case 1:  // Sub
       for (size_t i = bpp; i < n; ++i) x[i] = static_cast<uint8_t>(x[i] + x[i - bpp]);
       break;
@@ -159,8 +159,8 @@ void UnfilterPngRow(uint8_t* Row, const uint8_t* PriorRow, int BytesPerPixel, si
   }
 }
 
-void ReadPngImage(TBitmap& Bitmap, std::istream& Stream) {
-  TImageStreamReader in(Stream, SInvalidPng);
+void ReadPngImage(TBitmap& bitmap, std::istream& stream) {
+  TImageStreamReader in(stream, SInvalidPng);
   uint8_t signature[8];
   in.Read(signature, 8);
   if (std::memcmp(signature, kSignature, 8) != 0) in.Fail();
@@ -187,14 +187,14 @@ void ReadPngImage(TBitmap& Bitmap, std::istream& Stream) {
       if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
           static_cast<int64_t>(width) * height > kMaxImagePixels)
         in.Fail();
-      Bitmap.Palette = TPalette{};
-      Bitmap.SetFormat(colorType == 2 ? TPixelFormat::pf24bit : TPixelFormat::pf8bit,
+      bitmap.Palette = TPalette{};
+      bitmap.SetFormat(colorType == 2 ? TPixelFormat::pf24bit : TPixelFormat::pf8bit,
                        static_cast<int>(width), static_cast<int>(height));
-      rows = std::make_unique<TPngRowDecoder>(Bitmap, colorType == 2);
+      rows = std::make_unique<TPngRowDecoder>(bitmap, colorType == 2);
     } else if (type == kPLTE) {
       if (!rows || length > 768) in.Fail();
       in.Read(paletteBuffer.data(), length);
-      PaletteFromRgb(Bitmap.Palette, paletteBuffer.data());
+      PaletteFromRgb(bitmap.Palette, paletteBuffer.data());
     } else if (type == kIDAT) {
       if (!rows) in.Fail();
       uint64_t left = length;
@@ -211,7 +211,7 @@ void ReadPngImage(TBitmap& Bitmap, std::istream& Stream) {
       if (length != 0) in.Fail();
       // An image that ends before its header holds no picture: the bitmap is left empty, which
       // LoadImageFile reports as an invalid bitmap.
-      if (!rows) Bitmap.SetFormat(TPixelFormat::pf8bit, 0, 0);
+      if (!rows) bitmap.SetFormat(TPixelFormat::pf8bit, 0, 0);
       uint8_t crc[4];
       in.ReadSome(crc, 4);  // a file cut right after its end chunk still loads
       return;
@@ -222,28 +222,28 @@ void ReadPngImage(TBitmap& Bitmap, std::istream& Stream) {
   }
 }
 
-void LoadPngFile(TBitmap& Bitmap, const std::string& FileName) {
-  std::ifstream file = OpenInputFile(FileName);
-  ReadPngImage(Bitmap, file);
+void LoadPngFile(TBitmap& bitmap, const std::string& fileName) {
+  std::ifstream file = OpenInputFile(fileName);
+  ReadPngImage(bitmap, file);
 }
 
-void WritePngImage(const TBitmap& Bitmap, std::ostream& Stream) {
+void WritePngImage(const TBitmap& bitmap, std::ostream& stream) {
   TDeflateStream deflater;
-  z_stream& z = deflater.z;
-  const bool indexed = Bitmap.PixelFormat() == TPixelFormat::pf8bit;
+  z_stream& z = deflater.Z;
+  const bool indexed = bitmap.PixelFormat() == TPixelFormat::pf8bit;
 
-  Stream.write(reinterpret_cast<const char*>(kSignature), 8);
+  stream.write(reinterpret_cast<const char*>(kSignature), 8);
   uint8_t header[13];
-  PutBigEndian32(header, static_cast<uint32_t>(Bitmap.Width()));
-  PutBigEndian32(header + 4, static_cast<uint32_t>(Bitmap.Height()));
+  PutBigEndian32(header, static_cast<uint32_t>(bitmap.Width()));
+  PutBigEndian32(header + 4, static_cast<uint32_t>(bitmap.Height()));
   header[8] = 8;
   header[9] = indexed ? 3 : 2;
   header[10] = header[11] = header[12] = 0;
-  WriteChunk(Stream, kIHDR, header, sizeof(header));
+  WriteChunk(stream, kIHDR, header, sizeof(header));
   if (indexed) {
     uint8_t palette[768];
-    PaletteToRgb(Bitmap.Palette, palette);
-    WriteChunk(Stream, kPLTE, palette, sizeof(palette));
+    PaletteToRgb(bitmap.Palette, palette);
+    WriteChunk(stream, kPLTE, palette, sizeof(palette));
   }
 
   std::vector<uint8_t> out(kPngIdatSize);
@@ -255,7 +255,7 @@ void WritePngImage(const TBitmap& Bitmap, std::ostream& Stream) {
       int result = deflate(&z, flush);
       if (result < 0) throw Exception(SZlibError);
       if (z.avail_out == 0) {
-        WriteChunk(Stream, kIDAT, out.data(), out.size());
+        WriteChunk(stream, kIDAT, out.data(), out.size());
         z.next_out = out.data();
         z.avail_out = static_cast<uInt>(out.size());
       }
@@ -263,10 +263,10 @@ void WritePngImage(const TBitmap& Bitmap, std::ostream& Stream) {
     }
   };
 
-  std::vector<uint8_t> row(Bitmap.RowBytes() + 1);
-  for (int y = 0; y < Bitmap.Height(); ++y) {
+  std::vector<uint8_t> row(bitmap.RowBytes() + 1);
+  for (int y = 0; y < bitmap.Height(); ++y) {
     row[0] = 0;
-    const uint8_t* src = Bitmap.ScanLine(y);
+    const uint8_t* src = bitmap.ScanLine(y);
     std::memcpy(row.data() + 1, src, row.size() - 1);
     if (!indexed) {
       for (size_t x = 1; x + 2 < row.size(); x += 3) std::swap(row[x], row[x + 2]);
@@ -279,12 +279,12 @@ void WritePngImage(const TBitmap& Bitmap, std::ostream& Stream) {
   z.avail_in = 0;
   pump(Z_FINISH);
   size_t rest = out.size() - z.avail_out;
-  if (rest > 0) WriteChunk(Stream, kIDAT, out.data(), rest);
-  WriteChunk(Stream, kIEND, nullptr, 0);
+  if (rest > 0) WriteChunk(stream, kIDAT, out.data(), rest);
+  WriteChunk(stream, kIEND, nullptr, 0);
 }
 
-void TCirrelPng::SaveToFile(const std::string& FileName) const {
+void TCirrelPng::SaveToFile(const std::string& fileName) const {
   std::ostringstream data;
   SaveToStream(data);
-  WriteStringToFile(FileName, data.str());
+  WriteStringToFile(fileName, data.str());
 }

@@ -13,36 +13,37 @@
 // ---------------------------------------------------------------------------------------------
 // Colour control
 
-TCirrelColorControl::TCirrelColorControl(TCirrelSheet* Sheet) : Sheet_(Sheet) {}
+TCirrelColorControl::TCirrelColorControl(TCirrelSheet* sheet) : Sheet(sheet) {}
 
-void TCirrelColorControl::Reset(bool Update) {
-  SetAll(100, 100, 100, 100, 0, 0, 0, 0, Update);
+void TCirrelColorControl::Reset(bool update) {
+  SetAll(100, 100, 100, 100, 0, 0, 0, 0, update);
 }
 
-void TCirrelColorControl::SetTone(int Red, int Green, int Blue, int Saturation, bool Update) {
-  SetAll(Red, Green, Blue, Saturation, FlashRed_, FlashGreen_, FlashBlue_, FlashLevel_, Update);
+void TCirrelColorControl::SetTone(int red, int green, int blue, int saturation, bool update) {
+  SetAll(red, green, blue, saturation, FlashRedLevel, FlashGreenLevel, FlashBlueLevel,
+         FlashStrength, update);
 }
 
-void TCirrelColorControl::SetFlash(int Red, int Green, int Blue, int Level, bool Update) {
-  SetAll(Red_, Green_, Blue_, Saturation_, Red, Green, Blue, Level, Update);
+void TCirrelColorControl::SetFlash(int red, int green, int blue, int level, bool update) {
+  SetAll(ToneRed, ToneGreen, ToneBlue, ToneSaturation, red, green, blue, level, update);
 }
 
-void TCirrelColorControl::SetAll(int Red, int Green, int Blue, int Saturation, int FlashRed,
-                                 int FlashGreen, int FlashBlue, int FlashLevel, bool Update) {
+void TCirrelColorControl::SetAll(int red, int green, int blue, int saturation, int flashRed,
+                                 int flashGreen, int flashBlue, int flashLevel, bool update) {
   // Scenes call the setters every frame: nothing is recomputed when nothing changes.
-  if (Red == Red_ && Green == Green_ && Blue == Blue_ && Saturation == Saturation_ &&
-      FlashRed == FlashRed_ && FlashGreen == FlashGreen_ && FlashBlue == FlashBlue_ &&
-      FlashLevel == FlashLevel_)
+  if (red == ToneRed && green == ToneGreen && blue == ToneBlue && saturation == ToneSaturation &&
+      flashRed == FlashRedLevel && flashGreen == FlashGreenLevel && flashBlue == FlashBlueLevel &&
+      flashLevel == FlashStrength)
     return;
-  Red_ = Red;
-  Green_ = Green;
-  Blue_ = Blue;
-  Saturation_ = Saturation;
-  FlashRed_ = FlashRed;
-  FlashGreen_ = FlashGreen;
-  FlashBlue_ = FlashBlue;
-  FlashLevel_ = FlashLevel;
-  if (Update && Sheet_) Sheet_->UpdateColors();
+  ToneRed = red;
+  ToneGreen = green;
+  ToneBlue = blue;
+  ToneSaturation = saturation;
+  FlashRedLevel = flashRed;
+  FlashGreenLevel = flashGreen;
+  FlashBlueLevel = flashBlue;
+  FlashStrength = flashLevel;
+  if (update && Sheet) Sheet->UpdateColors();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -50,59 +51,59 @@ void TCirrelColorControl::SetAll(int Red, int Green, int Blue, int Saturation, i
 
 TCirrelSheet::TCirrelSheet() : OwnColor(this), ScreenColor(this) {}
 
-void TCirrelSheet::SetSize(int Width, int Height) {
-  Width = std::max(Width, 0);
-  Height = std::max(Height, 0);
-  if (Width == Width_ && Height == Height_) return;
-  Pixels_.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), 0);
-  Width_ = Width;
-  Height_ = Height;
+void TCirrelSheet::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == PixelWidth && height == PixelHeight) return;
+  PixelData.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  PixelWidth = width;
+  PixelHeight = height;
 }
 
 void TCirrelSheet::Clear() {
-  std::fill(Pixels_.begin(), Pixels_.end(), 0);
+  std::fill(PixelData.begin(), PixelData.end(), 0);
   Palette.fill(TPaletteEntry{});
   Colors.fill(0);
 }
 
 void TCirrelSheet::FreeImage() {
-  Pixels_.clear();
-  Pixels_.shrink_to_fit();
-  Width_ = 0;
-  Height_ = 0;
+  PixelData.clear();
+  PixelData.shrink_to_fit();
+  PixelWidth = 0;
+  PixelHeight = 0;
 }
 
-void TCirrelSheet::SetPaletteColor(int Index, uint8_t Red, uint8_t Green, uint8_t Blue) {
-  if (Index < 0 || Index > 255) return;
-  Palette[static_cast<size_t>(Index)].Red = Red;
-  Palette[static_cast<size_t>(Index)].Green = Green;
-  Palette[static_cast<size_t>(Index)].Blue = Blue;
+void TCirrelSheet::SetPaletteColor(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 0 || index > 255) return;
+  Palette[static_cast<size_t>(index)].Red = red;
+  Palette[static_cast<size_t>(index)].Green = green;
+  Palette[static_cast<size_t>(index)].Blue = blue;
 }
 
 namespace {
 
-int Clamp(int Value, int Low, int High) {
-  return std::max(Low, std::min(Value, High));
+int Clamp(int value, int low, int high) {
+  return std::max(low, std::min(value, high));
 }
 
 // A channel c of maximum m moved towards m (Level > 100) or towards 0 (Level < 100).
-int ScaleChannel(int c, int Level, int Max) {
-  if (Level > 100) return c + (Level - 100) * (Max - c) / 100;
-  if (Level < 100) return Level * c / 100;
+int ScaleChannel(int c, int level, int max) {
+  if (level > 100) return c + (level - 100) * (max - c) / 100;
+  if (level < 100) return level * c / 100;
   return c;
 }
 
-void ApplyFlash(const TCirrelColorControl& Control, int& R, int& G, int& B) {
+void ApplyFlash(const TCirrelColorControl& control, int& r, int& g, int& b) {
   // Levels and colours outside their ranges are held to them: a flash never leaves the 5- and
   // 6-bit channels.
-  int level = Clamp(Control.FlashLevel(), 0, 32);
+  int level = Clamp(control.FlashLevel(), 0, 32);
   if (level <= 0) return;
-  int fr = Clamp(Control.FlashRed(), 0, 31);
-  int fg = Clamp(Control.FlashGreen(), 0, 31);
-  int fb = Clamp(Control.FlashBlue(), 0, 31);
-  R = (level * fr + (32 - level) * R) / 32;
-  G = (level * 2 * fg + (32 - level) * G) / 32;
-  B = (level * fb + (32 - level) * B) / 32;
+  int fr = Clamp(control.FlashRed(), 0, 31);
+  int fg = Clamp(control.FlashGreen(), 0, 31);
+  int fb = Clamp(control.FlashBlue(), 0, 31);
+  r = (level * fr + (32 - level) * r) / 32;
+  g = (level * 2 * fg + (32 - level) * g) / 32;
+  b = (level * fb + (32 - level) * b) / 32;
 }
 
 }  // namespace
@@ -113,33 +114,33 @@ void TCirrelSheet::UpdateColors() {
   const int toneB = Clamp(OwnColor.Blue() + ScreenColor.Blue() - 100, 0, 200);
   const int sat = Clamp(OwnColor.Saturation() + ScreenColor.Saturation() - 100, 0, 200);
   for (size_t i = 0; i < 256; ++i) {
-    int R = Palette[i].Red >> 3;
-    int G = Palette[i].Green >> 2;
-    int B = Palette[i].Blue >> 3;
+    int r = Palette[i].Red >> 3;
+    int g = Palette[i].Green >> 2;
+    int b = Palette[i].Blue >> 3;
     if (sat < 100) {
-      int gray = (3 * R + 3 * G + B) / 10;
-      R = ((100 - sat) * gray + sat * R) / 100;
-      G = ((100 - sat) * 2 * gray + sat * G) / 100;
-      B = ((100 - sat) * gray + sat * B) / 100;
+      int gray = (3 * r + 3 * g + b) / 10;
+      r = ((100 - sat) * gray + sat * r) / 100;
+      g = ((100 - sat) * 2 * gray + sat * g) / 100;
+      b = ((100 - sat) * gray + sat * b) / 100;
     } else if (sat > 100) {
-      int gray = (3 * R + 3 * G + B) / 10;
-      R = Clamp(((200 - sat) * R + (sat - 100) * (3 * R - 2 * gray)) / 100, 0, 31);
-      G = Clamp(((200 - sat) * G + (sat - 100) * (3 * G - 4 * gray)) / 100, 0, 63);
-      B = Clamp(((200 - sat) * B + (sat - 100) * (3 * B - 2 * gray)) / 100, 0, 31);
+      int gray = (3 * r + 3 * g + b) / 10;
+      r = Clamp(((200 - sat) * r + (sat - 100) * (3 * r - 2 * gray)) / 100, 0, 31);
+      g = Clamp(((200 - sat) * g + (sat - 100) * (3 * g - 4 * gray)) / 100, 0, 63);
+      b = Clamp(((200 - sat) * b + (sat - 100) * (3 * b - 2 * gray)) / 100, 0, 31);
     }
-    R = ScaleChannel(R, toneR, 31);
-    G = ScaleChannel(G, toneG, 63);
-    B = ScaleChannel(B, toneB, 31);
-    ApplyFlash(OwnColor, R, G, B);
-    ApplyFlash(ScreenColor, R, G, B);
-    R = ScaleChannel(R, Brightness, 31);
-    G = ScaleChannel(G, Brightness, 63);
-    B = ScaleChannel(B, Brightness, 31);
+    r = ScaleChannel(r, toneR, 31);
+    g = ScaleChannel(g, toneG, 63);
+    b = ScaleChannel(b, toneB, 31);
+    ApplyFlash(OwnColor, r, g, b);
+    ApplyFlash(ScreenColor, r, g, b);
+    r = ScaleChannel(r, Brightness, 31);
+    g = ScaleChannel(g, Brightness, 63);
+    b = ScaleChannel(b, Brightness, 31);
     // A brightness outside 0..200 would push channels out of their bits.
-    R = Clamp(R, 0, 31);
-    G = Clamp(G, 0, 63);
-    B = Clamp(B, 0, 31);
-    Colors[i] = static_cast<uint16_t>((R << 11) | (G << 5) | B);
+    r = Clamp(r, 0, 31);
+    g = Clamp(g, 0, 63);
+    b = Clamp(b, 0, 31);
+    Colors[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
   }
 }
 
@@ -151,8 +152,8 @@ uint8_t RoundToByte(double v) {
 
 }  // namespace
 
-void TCirrelSheet::RotateHue(int Degrees) {
-  if (Degrees != 0) {
+void TCirrelSheet::RotateHue(int degrees) {
+  if (degrees != 0) {
     for (size_t i = 1; i < 256; ++i) {
       const int r = Palette[i].Red, g = Palette[i].Green, b = Palette[i].Blue;
       const int v = std::max({r, g, b});
@@ -169,7 +170,7 @@ void TCirrelSheet::RotateHue(int Degrees) {
         if (h < 0) h += 360;
       }
       // Floor modulo: a negative turn lands in 0..359 like a positive one.
-      long long turned = static_cast<long long>(std::nearbyint(h + Degrees));
+      long long turned = static_cast<long long>(std::nearbyint(h + degrees));
       int hue = static_cast<int>(((turned % 360) + 360) % 360);
       if (s == 0) {
         Palette[i].Red = Palette[i].Green = Palette[i].Blue = static_cast<uint8_t>(v);
@@ -221,70 +222,70 @@ void TCirrelSheet::RotateHue(int Degrees) {
   UpdateColors();
 }
 
-void TCirrelSheet::LoadFromBitmap(const TBitmap& Bitmap, TPoint Origin) {
-  if (Bitmap.PixelFormat() != TPixelFormat::pf8bit) throw EInvalidGraphic(SInvalidImageFormat);
-  if (AutoSize) SetSize(Bitmap.Width(), Bitmap.Height());
+void TCirrelSheet::LoadFromBitmap(const TBitmap& bitmap, TPoint origin) {
+  if (bitmap.PixelFormat() != TPixelFormat::pf8bit) throw EInvalidGraphic(SInvalidImageFormat);
+  if (AutoSize) SetSize(bitmap.Width(), bitmap.Height());
   // An origin before the bitmap's first pixel would read before its rows.
-  const int ox = std::max(Origin.X, 0);
-  const int oy = std::max(Origin.Y, 0);
-  const int columns = std::min(Bitmap.Width() - ox, Width_);
-  const int rows = std::min(Bitmap.Height() - oy, Height_);
+  const int ox = std::max(origin.X, 0);
+  const int oy = std::max(origin.Y, 0);
+  const int columns = std::min(bitmap.Width() - ox, PixelWidth);
+  const int rows = std::min(bitmap.Height() - oy, PixelHeight);
   for (int y = 0; y < rows && columns > 0; ++y)
-    std::memcpy(ScanLine(y), Bitmap.ScanLine(oy + y) + ox, static_cast<size_t>(columns));
-  Palette = Bitmap.Palette;
+    std::memcpy(ScanLine(y), bitmap.ScanLine(oy + y) + ox, static_cast<size_t>(columns));
+  Palette = bitmap.Palette;
   UpdateColors();
 }
 
-void TCirrelSheet::LoadFromFileAt(const std::string& FileName, TPoint Origin, bool RaiseErrors) {
+void TCirrelSheet::LoadFromFileAt(const std::string& fileName, TPoint origin, bool raiseErrors) {
   Clear();
-  if (FileName.empty()) return;
+  if (fileName.empty()) return;
   try {
     TBitmap bitmap;
-    LoadImageFile(bitmap, FileName);
-    LoadFromBitmap(bitmap, Origin);
+    LoadImageFile(bitmap, fileName);
+    LoadFromBitmap(bitmap, origin);
   } catch (const std::exception&) {
     Clear();
-    if (RaiseErrors) throw;
+    if (raiseErrors) throw;
   }
 }
 
-void TCirrelSheet::LoadFromFile(const std::string& FileName, bool RaiseErrors) {
-  LoadFromFileAt(FileName, Point(0, 0), RaiseErrors);
+void TCirrelSheet::LoadFromFile(const std::string& fileName, bool raiseErrors) {
+  LoadFromFileAt(fileName, Point(0, 0), raiseErrors);
 }
 
-void TCirrelSheet::LoadFromStream(std::span<const uint8_t> Data, bool Xyz, bool RaiseErrors) {
+void TCirrelSheet::LoadFromStream(std::span<const uint8_t> data, bool xyz, bool raiseErrors) {
   Clear();
   try {
-    std::istringstream stream(std::string(reinterpret_cast<const char*>(Data.data()), Data.size()));
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(data.data()), data.size()));
     TBitmap bitmap;
-    if (Xyz)
+    if (xyz)
       ReadXyzImage(bitmap, stream);
     else
       ReadBmpImage(bitmap, stream);
     LoadFromBitmap(bitmap, Point(0, 0));
   } catch (const std::exception&) {
     Clear();
-    if (RaiseErrors) throw;
+    if (raiseErrors) throw;
   }
 }
 
-void TCirrelSheet::LoadFromResourceName(std::span<const uint8_t> Data, bool RaiseErrors) {
-  LoadFromStream(Data, false, RaiseErrors);
+void TCirrelSheet::LoadFromResourceName(std::span<const uint8_t> data, bool raiseErrors) {
+  LoadFromStream(data, false, raiseErrors);
 }
 
-void TCirrelSheet::LoadFromXyzResource(std::span<const uint8_t> Data, bool RaiseErrors) {
-  LoadFromStream(Data, true, RaiseErrors);
+void TCirrelSheet::LoadFromXyzResource(std::span<const uint8_t> data, bool raiseErrors) {
+  LoadFromStream(data, true, raiseErrors);
 }
 
 void TCirrelSheet::FlipHorizontal() {
-  for (int y = 0; y < Height_; ++y) std::reverse(ScanLine(y), ScanLine(y) + Width_);
+  for (int y = 0; y < PixelHeight; ++y) std::reverse(ScanLine(y), ScanLine(y) + PixelWidth);
 }
 
 namespace {
 
-TRect Intersect(const TRect& A, const TRect& B) {
-  TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-          std::min(A.Bottom, B.Bottom)};
+TRect Intersect(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
   if (r.Right < r.Left) r.Right = r.Left;
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   return r;
@@ -292,9 +293,9 @@ TRect Intersect(const TRect& A, const TRect& B) {
 
 }  // namespace
 
-bool TCirrelSheet::CompareRects(const TRect& RectA, const TRect& RectB) const {
-  const TRect a = Intersect(RectA, GetBoundsRect());
-  const TRect b = Intersect(RectB, GetBoundsRect());
+bool TCirrelSheet::CompareRects(const TRect& rectA, const TRect& rectB) const {
+  const TRect a = Intersect(rectA, GetBoundsRect());
+  const TRect b = Intersect(rectB, GetBoundsRect());
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   if (a.Width() == 0) return true;
   for (int y = 0; y < a.Height(); ++y)
@@ -304,8 +305,8 @@ bool TCirrelSheet::CompareRects(const TRect& RectA, const TRect& RectB) const {
   return true;
 }
 
-bool TCirrelSheet::IsAreaBlank(const TRect& Area) const {
-  const TRect a = Intersect(Area, GetBoundsRect());
+bool TCirrelSheet::IsAreaBlank(const TRect& area) const {
+  const TRect a = Intersect(area, GetBoundsRect());
   for (int y = a.Top; y < a.Bottom; ++y) {
     const uint8_t* row = ScanLine(y);
     if (std::any_of(row + a.Left, row + a.Right, [](uint8_t p) { return p != 0; })) return false;
@@ -313,8 +314,8 @@ bool TCirrelSheet::IsAreaBlank(const TRect& Area) const {
   return true;
 }
 
-bool TCirrelSheet::IsAreaSolid(const TRect& Area) const {
-  const TRect a = Intersect(Area, GetBoundsRect());
+bool TCirrelSheet::IsAreaSolid(const TRect& area) const {
+  const TRect a = Intersect(area, GetBoundsRect());
   for (int y = a.Top; y < a.Bottom; ++y) {
     const uint8_t* row = ScanLine(y);
     if (std::find(row + a.Left, row + a.Right, 0) != row + a.Right) return false;
@@ -322,24 +323,26 @@ bool TCirrelSheet::IsAreaSolid(const TRect& Area) const {
   return true;
 }
 
-void TCirrelSheet::FillRect(const TRect& Area, uint8_t Index) {
-  int x = Area.Left, w = Area.Width();
-  int y = Area.Top, h = Area.Height();
-  ClipSpan(x, w, Width_);
-  ClipSpan(y, h, Height_);
+void TCirrelSheet::FillRect(const TRect& area, uint8_t index) {
+  int x = area.Left, w = area.Width();
+  int y = area.Top, h = area.Height();
+  ClipSpan(x, w, PixelWidth);
+  ClipSpan(y, h, PixelHeight);
   if (w <= 0 || h <= 0) return;
   for (int row = y; row < y + h; ++row)
-    std::memset(ScanLine(row) + x, Index, static_cast<size_t>(w));
+    std::memset(ScanLine(row) + x, index, static_cast<size_t>(w));
 }
 
-void TCirrelSheet::Draw(int X, int Y, const TCirrelSheet& Source, const TRect& SrcRect) {
-  int sx = SrcRect.Left, sy = SrcRect.Top;
-  int w = SrcRect.Width(), h = SrcRect.Height();
-  if (!ClipBlitRect(X, Y, sx, sy, w, h, Source.Width_, Source.Height_, Width_, Height_)) return;
+void TCirrelSheet::Draw(int x, int y, const TCirrelSheet& source, const TRect& srcRect) {
+  int sx = srcRect.Left, sy = srcRect.Top;
+  int w = srcRect.Width(), h = srcRect.Height();
+  if (!ClipBlitRect(x, y, sx, sy, w, h, source.PixelWidth, source.PixelHeight, PixelWidth,
+                    PixelHeight))
+    return;
   for (int row = 0; row < h; ++row) {
-    const uint8_t* src = Source.ScanLine(sy + row) + sx;
-    uint8_t* dest = ScanLine(Y + row) + X;
-    if (!Source.Transparent) {
+    const uint8_t* src = source.ScanLine(sy + row) + sx;
+    uint8_t* dest = ScanLine(y + row) + x;
+    if (!source.Transparent) {
       std::memmove(dest, src, static_cast<size_t>(w));
     } else {
       for (int i = 0; i < w; ++i)
@@ -371,11 +374,11 @@ const TTrigTables& Trig() {
 
 }  // namespace
 
-double TableSin(uint8_t Angle) {
-  return Trig().Sin[Angle];
+double TableSin(uint8_t angle) {
+  return Trig().Sin[angle];
 }
-double TableCos(uint8_t Angle) {
-  return Trig().Cos[Angle];
+double TableCos(uint8_t angle) {
+  return Trig().Cos[angle];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -389,73 +392,73 @@ int ToInt(int64_t v) {
 
 }  // namespace
 
-void ClipSpan(int& Pos, int& Len, int Limit) {
-  int64_t pos = Pos, len = Len;
-  if (pos < 0) {
-    len += pos;
-    pos = 0;
+void ClipSpan(int& pos, int& len, int limit) {
+  int64_t at = pos, span = len;
+  if (at < 0) {
+    span += at;
+    at = 0;
   }
-  if (pos + len > Limit) len = Limit - pos;
-  Pos = ToInt(pos);
-  Len = ToInt(len);
+  if (at + span > limit) span = limit - at;
+  pos = ToInt(at);
+  len = ToInt(span);
 }
 
-void ClipBlitAxis(int& Pos, int& OtherPos, int& Len, int Limit) {
-  if (Pos < 0) OtherPos = ToInt(static_cast<int64_t>(OtherPos) - Pos);
-  ClipSpan(Pos, Len, Limit);
+void ClipBlitAxis(int& pos, int& otherPos, int& len, int limit) {
+  if (pos < 0) otherPos = ToInt(static_cast<int64_t>(otherPos) - pos);
+  ClipSpan(pos, len, limit);
 }
 
-bool ClipBlitRect(int& DestX, int& DestY, int& SrcX, int& SrcY, int& Width, int& Height,
-                  int SrcWidth, int SrcHeight, int DestWidth, int DestHeight) {
-  ClipBlitAxis(SrcX, DestX, Width, SrcWidth);
-  ClipBlitAxis(SrcY, DestY, Height, SrcHeight);
-  ClipBlitAxis(DestX, SrcX, Width, DestWidth);
-  ClipBlitAxis(DestY, SrcY, Height, DestHeight);
-  return Width > 0 && Height > 0;
+bool ClipBlitRect(int& destX, int& destY, int& srcX, int& srcY, int& width, int& height,
+                  int srcWidth, int srcHeight, int destWidth, int destHeight) {
+  ClipBlitAxis(srcX, destX, width, srcWidth);
+  ClipBlitAxis(srcY, destY, height, srcHeight);
+  ClipBlitAxis(destX, srcX, width, destWidth);
+  ClipBlitAxis(destY, srcY, height, destHeight);
+  return width > 0 && height > 0;
 }
 
-bool ClipScaledAxis(int& Pos, int& OtherPos, int& Len, int Limit, int& OtherLen) {
-  int64_t pos = Pos, other = OtherPos, len = Len, otherLen = OtherLen;
-  bool visible = len > 0 && otherLen > 0;
-  if (visible && pos < 0) {
-    int64_t newLen = len + pos;
-    if (newLen > 0) {
-      otherLen = otherLen * newLen / len;
-      other -= otherLen * pos / newLen;
-      pos = 0;
+bool ClipScaledAxis(int& pos, int& otherPos, int& len, int limit, int& otherLen) {
+  int64_t at = pos, otherAt = otherPos, span = len, otherSpan = otherLen;
+  bool visible = span > 0 && otherSpan > 0;
+  if (visible && at < 0) {
+    int64_t newSpan = span + at;
+    if (newSpan > 0) {
+      otherSpan = otherSpan * newSpan / span;
+      otherAt -= otherSpan * at / newSpan;
+      at = 0;
     }
-    len = newLen;
-    visible = len > 0;
+    span = newSpan;
+    visible = span > 0;
   }
   // A span wholly past the limit leaves nothing, not one column.
-  if (visible && pos + len > Limit) {
-    if (Limit - pos <= 0) {
+  if (visible && at + span > limit) {
+    if (limit - at <= 0) {
       visible = false;
-      len = Limit - pos;
+      span = limit - at;
     } else {
-      otherLen = std::max<int64_t>(1, otherLen * (Limit - pos) / len);
-      len = Limit - pos;
+      otherSpan = std::max<int64_t>(1, otherSpan * (limit - at) / span);
+      span = limit - at;
     }
   }
-  Pos = ToInt(pos);
-  OtherPos = ToInt(other);
-  Len = ToInt(len);
-  OtherLen = ToInt(otherLen);
-  return visible && otherLen > 0;
+  pos = ToInt(at);
+  otherPos = ToInt(otherAt);
+  len = ToInt(span);
+  otherLen = ToInt(otherSpan);
+  return visible && otherSpan > 0;
 }
 
-bool ClipScaledBlitRect(int& SrcX, int& SrcY, int& SrcWidth, int& SrcHeight, int SrcLimitX,
-                        int SrcLimitY, int& DestX, int& DestY, int& DestWidth, int& DestHeight,
-                        int DestLimitX, int DestLimitY) {
-  bool visible = ClipScaledAxis(SrcX, DestX, SrcWidth, SrcLimitX, DestWidth);
-  visible = ClipScaledAxis(SrcY, DestY, SrcHeight, SrcLimitY, DestHeight) && visible;
-  visible = ClipScaledAxis(DestX, SrcX, DestWidth, DestLimitX, SrcWidth) && visible;
-  visible = ClipScaledAxis(DestY, SrcY, DestHeight, DestLimitY, SrcHeight) && visible;
+bool ClipScaledBlitRect(int& srcX, int& srcY, int& srcWidth, int& srcHeight, int srcLimitX,
+                        int srcLimitY, int& destX, int& destY, int& destWidth, int& destHeight,
+                        int destLimitX, int destLimitY) {
+  bool visible = ClipScaledAxis(srcX, destX, srcWidth, srcLimitX, destWidth);
+  visible = ClipScaledAxis(srcY, destY, srcHeight, srcLimitY, destHeight) && visible;
+  visible = ClipScaledAxis(destX, srcX, destWidth, destLimitX, srcWidth) && visible;
+  visible = ClipScaledAxis(destY, srcY, destHeight, destLimitY, srcHeight) && visible;
   return visible;
 }
 
-bool ClipScaledBlitRectY(int& SrcY, int& SrcHeight, int SrcLimitY, int& DestY, int& DestHeight,
-                         int DestLimitY) {
-  bool visible = ClipScaledAxis(SrcY, DestY, SrcHeight, SrcLimitY, DestHeight);
-  return ClipScaledAxis(DestY, SrcY, DestHeight, DestLimitY, SrcHeight) && visible;
+bool ClipScaledBlitRectY(int& srcY, int& srcHeight, int srcLimitY, int& destY, int& destHeight,
+                         int destLimitY) {
+  bool visible = ClipScaledAxis(srcY, destY, srcHeight, srcLimitY, destHeight);
+  return ClipScaledAxis(destY, srcY, destHeight, destLimitY, srcHeight) && visible;
 }

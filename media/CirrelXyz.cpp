@@ -18,8 +18,8 @@ constexpr size_t kPaletteBytes = 768;
 
 }  // namespace
 
-void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream) {
-  TImageStreamReader in(Stream, SInvalidXyz);
+void ReadXyzImage(TBitmap& bitmap, std::istream& stream) {
+  TImageStreamReader in(stream, SInvalidXyz);
   char magic[4];
   in.Read(magic, 4);
   if (std::memcmp(magic, "XYZ1", 4) != 0) in.Fail();
@@ -28,7 +28,7 @@ void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream) {
   if (static_cast<int64_t>(width) * height > kMaxImagePixels) in.Fail();
 
   TInflateStream inflater;
-  z_stream& z = inflater.z;
+  z_stream& z = inflater.Z;
   std::vector<uint8_t> out(kPaletteBytes + static_cast<size_t>(width) * height, 0);
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
@@ -45,31 +45,31 @@ void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream) {
     if (result != Z_OK || z.avail_out == 0) break;
   }
 
-  Bitmap.SetFormat(TPixelFormat::pf8bit, width, height);
-  PaletteFromRgb(Bitmap.Palette, out.data());
+  bitmap.SetFormat(TPixelFormat::pf8bit, width, height);
+  PaletteFromRgb(bitmap.Palette, out.data());
   for (int y = 0; y < height && width > 0; ++y)
-    std::memcpy(Bitmap.ScanLine(y), out.data() + kPaletteBytes + static_cast<size_t>(y) * width,
+    std::memcpy(bitmap.ScanLine(y), out.data() + kPaletteBytes + static_cast<size_t>(y) * width,
                 static_cast<size_t>(width));
 }
 
-void LoadXyzFile(TBitmap& Bitmap, const std::string& FileName) {
-  std::ifstream file = OpenInputFile(FileName);
-  ReadXyzImage(Bitmap, file);
+void LoadXyzFile(TBitmap& bitmap, const std::string& fileName) {
+  std::ifstream file = OpenInputFile(fileName);
+  ReadXyzImage(bitmap, file);
 }
 
-void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream) {
-  if (Bitmap.PixelFormat() != TPixelFormat::pf8bit || Bitmap.Width() > 0xFFFF ||
-      Bitmap.Height() > 0xFFFF)
+void WriteXyzImage(const TBitmap& bitmap, std::ostream& stream) {
+  if (bitmap.PixelFormat() != TPixelFormat::pf8bit || bitmap.Width() > 0xFFFF ||
+      bitmap.Height() > 0xFFFF)
     throw EInvalidGraphic(SInvalidImageFormat);
-  const int width = Bitmap.Width(), height = Bitmap.Height();
+  const int width = bitmap.Width(), height = bitmap.Height();
   std::vector<uint8_t> data(kPaletteBytes + static_cast<size_t>(width) * height);
-  PaletteToRgb(Bitmap.Palette, data.data());
+  PaletteToRgb(bitmap.Palette, data.data());
   for (int y = 0; y < height; ++y)
-    std::memcpy(data.data() + kPaletteBytes + static_cast<size_t>(y) * width, Bitmap.ScanLine(y),
+    std::memcpy(data.data() + kPaletteBytes + static_cast<size_t>(y) * width, bitmap.ScanLine(y),
                 static_cast<size_t>(width));
 
   TDeflateStream deflater;
-  z_stream& z = deflater.z;
+  z_stream& z = deflater.Z;
   std::vector<uint8_t> out(data.size() * 2);
   z.next_in = data.data();
   z.avail_in = static_cast<uInt>(data.size());
@@ -86,12 +86,12 @@ void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream) {
                        static_cast<uint8_t>(width >> 8),
                        static_cast<uint8_t>(height),
                        static_cast<uint8_t>(height >> 8)};
-  Stream.write(reinterpret_cast<const char*>(header), sizeof(header));
-  Stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  stream.write(reinterpret_cast<const char*>(header), sizeof(header));
+  stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
-void TCirrelXyz::SaveToFile(const std::string& FileName) const {
+void TCirrelXyz::SaveToFile(const std::string& fileName) const {
   std::ostringstream data;
   SaveToStream(data);
-  WriteStringToFile(FileName, data.str());
+  WriteStringToFile(fileName, data.str());
 }

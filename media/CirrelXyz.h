@@ -12,18 +12,18 @@ extern const char* const SInvalidXyz;  // "Image XYZ non valide"
 // it must begin where its stream begins. A stream that inflates to fewer bytes than the image
 // needs leaves the rest zero. Raises EInvalidGraphic with SInvalidXyz, or Exception with
 // SZlibError when the compressed data is corrupt.
-void ReadXyzImage(TBitmap& Bitmap, std::istream& Stream);
-void LoadXyzFile(TBitmap& Bitmap, const std::string& FileName);
+void ReadXyzImage(TBitmap& bitmap, std::istream& stream);
+void LoadXyzFile(TBitmap& bitmap, const std::string& fileName);
 
 // Encodes Bitmap as XYZ1 (deflate at the default level); it must be 8-bit indexed and at most
 // 65535 pixels each way, else EInvalidGraphic with SInvalidImageFormat.
-void WriteXyzImage(const TBitmap& Bitmap, std::ostream& Stream);
+void WriteXyzImage(const TBitmap& bitmap, std::ostream& stream);
 
 // A bitmap that loads and saves itself as XYZ1.
 class TCirrelXyz : public TBitmap {
  public:
-  void LoadFromStream(std::istream& Stream) { ReadXyzImage(*this, Stream); }
-  void SaveToStream(std::ostream& Stream) const { WriteXyzImage(*this, Stream); }
-  void LoadFromFile(const std::string& FileName) { LoadXyzFile(*this, FileName); }
-  void SaveToFile(const std::string& FileName) const;
+  void LoadFromStream(std::istream& stream) { ReadXyzImage(*this, stream); }
+  void SaveToStream(std::ostream& stream) const { WriteXyzImage(*this, stream); }
+  void LoadFromFile(const std::string& fileName) { LoadXyzFile(*this, fileName); }
+  void SaveToFile(const std::string& fileName) const;
 };

@@ -6,37 +6,37 @@
 namespace {
 
 std::function<double()>& Source() {
-  static std::function<double()> TheSource;
-  return TheSource;
+  static std::function<double()> theSource;
+  return theSource;
 }
 
 // Days from 1899-12-30 to the date (proleptic Gregorian calendar).
-long DaysFromEpoch(int Year, int Month, int Day) {
+long DaysFromEpoch(int year, int month, int day) {
   // Days since 1970-01-01 by the civil-from-days method, then moved to 1899-12-30.
-  int Y = Year - (Month <= 2 ? 1 : 0);
-  long Era = (Y >= 0 ? Y : Y - 399) / 400;
-  long YearOfEra = Y - Era * 400;
-  long DayOfYear = (153 * (Month + (Month > 2 ? -3 : 9)) + 2) / 5 + Day - 1;
-  long DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
-  return Era * 146097 + DayOfEra - 719468 + 25569;
+  int y = year - (month <= 2 ? 1 : 0);
+  long era = (y >= 0 ? y : y - 399) / 400;
+  long yearOfEra = y - era * 400;
+  long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468 + 25569;
 }
 
 }  // namespace
 
-double EncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second) {
-  return static_cast<double>(DaysFromEpoch(Year, Month, Day)) +
-         (Hour * 3600.0 + Minute * 60.0 + Second) / 86400.0;
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<double>(DaysFromEpoch(year, month, day)) +
+         (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 
 double Now() {
   if (Source()) return Source()();
-  std::time_t T = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&T, &Local);
-  return EncodeDateTime(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour,
-                        Local.tm_min, Local.tm_sec);
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, local.tm_sec);
 }
 
-void SetNowSource(std::function<double()> NewSource) {
-  Source() = std::move(NewSource);
+void SetNowSource(std::function<double()> newSource) {
+  Source() = std::move(newSource);
 }

@@ -7,6 +7,6 @@
 
 double Now();
 // Replaces the wall clock; an empty function restores it.
-void SetNowSource(std::function<double()> Source);
+void SetNowSource(std::function<double()> source);
 // The date-time value of a calendar date and time.
-double EncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second);
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second);

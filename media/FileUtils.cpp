@@ -13,22 +13,22 @@
 
 namespace {
 
-std::string EnvOr(const char* Name, const std::string& Fallback) {
-  const char* v = std::getenv(Name);
-  return (v && *v) ? std::string(v) : Fallback;
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? std::string(v) : fallback;
 }
 
 // The XDG user directory named Key ("XDG_DOCUMENTS_DIR") from user-dirs.dirs; the home folder when
 // it is not configured, as the XDG user-directory rules say.
-std::string XdgUserDir(const std::string& Key) {
+std::string XdgUserDir(const std::string& key) {
   std::string home = EnvOr("HOME", "");
   if (home.empty()) throw Exception("Le dossier de l'utilisateur est introuvable.");
   std::string config = EnvOr("XDG_CONFIG_HOME", home + "/.config");
   std::ifstream in(config + "/user-dirs.dirs");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind(Key + "=", 0) != 0) continue;
-    std::string value = line.substr(Key.size() + 1);
+    if (line.rfind(key + "=", 0) != 0) continue;
+    std::string value = line.substr(key.size() + 1);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
@@ -46,9 +46,9 @@ std::string GetExeFolder() {
   return AppendPathDelimiter(exe.parent_path().string());
 }
 
-std::string AppendPathDelimiter(const std::string& Path) {
-  if (!Path.empty() && Path.back() == '/') return Path;
-  return Path + "/";
+std::string AppendPathDelimiter(const std::string& path) {
+  if (!path.empty() && path.back() == '/') return path;
+  return path + "/";
 }
 
 std::string GetTempFolder() {
@@ -57,8 +57,8 @@ std::string GetTempFolder() {
   return AppendPathDelimiter(ec ? std::string("/tmp") : temp.string());
 }
 
-std::string GetSpecialFolder(int FolderId) {
-  switch (FolderId) {
+std::string GetSpecialFolder(int folderId) {
+  switch (folderId) {
     case CSIDL_PERSONAL:
       return AppendPathDelimiter(XdgUserDir("XDG_DOCUMENTS_DIR"));
     case CSIDL_DESKTOP:
@@ -76,8 +76,8 @@ std::string GetPersonalFolder() {
   }
 }
 
-bool IsRiffFile(const std::string& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
+bool IsRiffFile(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
   char head[4];
   if (!in.read(head, 4)) return false;
   return head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
@@ -113,16 +113,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
   return bytes;
 }
 
-bool ReplaceFileContents(const std::string& FileName, const std::string& Data) {
+bool ReplaceFileContents(const std::string& fileName, const std::string& data) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path target(FileName);
+  fs::path target(fileName);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string temp = FileName + ".XXXXXX";
+  std::string temp = fileName + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
-  const char* p = Data.data();
-  size_t left = Data.size();
+  const char* p = data.data();
+  size_t left = data.size();
   bool ok = true;
   while (left > 0) {
     ssize_t n = write(fd, p, left);
@@ -136,13 +136,13 @@ bool ReplaceFileContents(const std::string& FileName, const std::string& Data) {
   }
   // A new file gets the usual permissions, an existing one keeps its own.
   struct stat st;
-  if (stat(FileName.c_str(), &st) == 0)
+  if (stat(fileName.c_str(), &st) == 0)
     fchmod(fd, st.st_mode & 07777);
   else
     fchmod(fd, 0644);
   if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), FileName.c_str()) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
   if (!ok) unlink(temp.c_str());
   return ok;
 }

@@ -9,25 +9,25 @@ const char* const SInvalidBitmap = "Image Bitmap non valide.";
 const char* const SInvalidImageFormat = "Format d'image non valide.";
 const char* const SZlibError = "Erreur de Zlib";
 
-void TBitmap::SetFormat(TPixelFormat Format, int Width, int Height) {
-  Format_ = Format;
-  Width_ = std::max(Width, 0);
-  Height_ = std::max(Height, 0);
-  Bits_.assign(RowBytes() * static_cast<size_t>(Height_), 0);
+void TBitmap::SetFormat(TPixelFormat format, int width, int height) {
+  Format = format;
+  PixelWidth = std::max(width, 0);
+  PixelHeight = std::max(height, 0);
+  Bits.assign(RowBytes() * static_cast<size_t>(PixelHeight), 0);
 }
 
-void PaletteToRgb(const TPalette& Palette, uint8_t* Rgb) {
-  for (const TPaletteEntry& e : Palette) {
-    *Rgb++ = e.Red;
-    *Rgb++ = e.Green;
-    *Rgb++ = e.Blue;
+void PaletteToRgb(const TPalette& palette, uint8_t* rgb) {
+  for (const TPaletteEntry& e : palette) {
+    *rgb++ = e.Red;
+    *rgb++ = e.Green;
+    *rgb++ = e.Blue;
   }
 }
 
-void PaletteFromRgb(TPalette& Palette, const uint8_t* Rgb) {
-  for (TPaletteEntry& e : Palette) {
-    e = TPaletteEntry{Rgb[0], Rgb[1], Rgb[2], 0};
-    Rgb += 3;
+void PaletteFromRgb(TPalette& palette, const uint8_t* rgb) {
+  for (TPaletteEntry& e : palette) {
+    e = TPaletteEntry{rgb[0], rgb[1], rgb[2], 0};
+    rgb += 3;
   }
 }
 
@@ -40,44 +40,44 @@ constexpr uint32_t kBiRle4 = 2;
 // Writes run-length coded pixels, dropping every one that falls outside the bitmap.
 class TRlePainter {
  public:
-  TRlePainter(TBitmap& Bitmap, bool BottomUp) : Bitmap_(Bitmap), BottomUp_(BottomUp) {}
+  TRlePainter(TBitmap& bitmap, bool bottomUp) : Bitmap(bitmap), BottomUp(bottomUp) {}
 
-  void Put(uint8_t Index) {
-    if (X_ < Bitmap_.Width() && Y_ < Bitmap_.Height()) {
-      int row = BottomUp_ ? Bitmap_.Height() - 1 - static_cast<int>(Y_) : static_cast<int>(Y_);
-      Bitmap_.ScanLine(row)[X_] = Index;
+  void Put(uint8_t index) {
+    if (X < Bitmap.Width() && Y < Bitmap.Height()) {
+      int row = BottomUp ? Bitmap.Height() - 1 - static_cast<int>(Y) : static_cast<int>(Y);
+      Bitmap.ScanLine(row)[X] = index;
     }
-    if (X_ < kFar) ++X_;
+    if (X < kFar) ++X;
   }
   void EndOfLine() {
-    X_ = 0;
-    if (Y_ < kFar) ++Y_;
+    X = 0;
+    if (Y < kFar) ++Y;
   }
-  void Move(int Dx, int Dy) {
-    X_ = std::min<int64_t>(X_ + Dx, kFar);
-    Y_ = std::min<int64_t>(Y_ + Dy, kFar);
+  void Move(int dx, int dy) {
+    X = std::min<int64_t>(X + dx, kFar);
+    Y = std::min<int64_t>(Y + dy, kFar);
   }
-  bool Done() const { return Y_ >= Bitmap_.Height(); }
+  bool Done() const { return Y >= Bitmap.Height(); }
 
  private:
   static constexpr int64_t kFar = int64_t{1} << 40;
-  TBitmap& Bitmap_;
-  bool BottomUp_;
-  int64_t X_ = 0;
-  int64_t Y_ = 0;
+  TBitmap& Bitmap;
+  bool BottomUp;
+  int64_t X = 0;
+  int64_t Y = 0;
 };
 
-void DecodeRle(TBitmap& Bitmap, const std::vector<uint8_t>& Data, bool BottomUp, bool FourBit) {
-  TRlePainter out(Bitmap, BottomUp);
+void DecodeRle(TBitmap& bitmap, const std::vector<uint8_t>& data, bool bottomUp, bool fourBit) {
+  TRlePainter out(bitmap, bottomUp);
   size_t pos = 0;
-  const size_t n = Data.size();
+  const size_t n = data.size();
   while (pos + 1 < n && !out.Done()) {
-    uint8_t count = Data[pos];
-    uint8_t value = Data[pos + 1];
+    uint8_t count = data[pos];
+    uint8_t value = data[pos + 1];
     pos += 2;
     if (count > 0) {
       for (int k = 0; k < count; ++k) {
-        uint8_t index = FourBit ? ((k & 1) ? (value & 0x0F) : (value >> 4)) : value;
+        uint8_t index = fourBit ? ((k & 1) ? (value & 0x0F) : (value >> 4)) : value;
         out.Put(index);
       }
     } else if (value == 0) {
@@ -86,16 +86,16 @@ void DecodeRle(TBitmap& Bitmap, const std::vector<uint8_t>& Data, bool BottomUp,
       break;
     } else if (value == 2) {
       if (pos + 1 >= n) break;
-      out.Move(Data[pos], Data[pos + 1]);
+      out.Move(data[pos], data[pos + 1]);
       pos += 2;
     } else {
       // An absolute run of `value` pixels, padded to a 16-bit boundary.
-      size_t bytes = FourBit ? (value + 1u) / 2u : value;
+      size_t bytes = fourBit ? (value + 1u) / 2u : value;
       for (int k = 0; k < value; ++k) {
-        size_t at = pos + (FourBit ? static_cast<size_t>(k / 2) : static_cast<size_t>(k));
+        size_t at = pos + (fourBit ? static_cast<size_t>(k / 2) : static_cast<size_t>(k));
         if (at >= n) break;
-        uint8_t b = Data[at];
-        out.Put(FourBit ? ((k & 1) ? (b & 0x0F) : (b >> 4)) : b);
+        uint8_t b = data[at];
+        out.Put(fourBit ? ((k & 1) ? (b & 0x0F) : (b >> 4)) : b);
       }
       pos += bytes + (bytes & 1u);
     }
@@ -104,8 +104,8 @@ void DecodeRle(TBitmap& Bitmap, const std::vector<uint8_t>& Data, bool BottomUp,
 
 }  // namespace
 
-void ReadBmpImage(TBitmap& Bitmap, std::istream& Stream) {
-  TImageStreamReader in(Stream, SInvalidBitmap);
+void ReadBmpImage(TBitmap& bitmap, std::istream& stream) {
+  TImageStreamReader in(stream, SInvalidBitmap);
   const uint64_t fileSize = in.Remaining();
 
   // File header.
@@ -172,9 +172,9 @@ void ReadBmpImage(TBitmap& Bitmap, std::istream& Stream) {
     in.Skip(offBits - here);
   }
 
-  Bitmap.SetFormat(indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit, static_cast<int>(width),
+  bitmap.SetFormat(indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit, static_cast<int>(width),
                    static_cast<int>(height));
-  Bitmap.Palette = palette;
+  bitmap.Palette = palette;
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
 
@@ -183,7 +183,7 @@ void ReadBmpImage(TBitmap& Bitmap, std::istream& Stream) {
     uint8_t piece[65536];
     while (size_t got = in.ReadSome(piece, sizeof(piece)))
       data.insert(data.end(), piece, piece + got);
-    DecodeRle(Bitmap, data, bottomUp, compression == kBiRle4);
+    DecodeRle(bitmap, data, bottomUp, compression == kBiRle4);
     return;
   }
 
@@ -194,7 +194,7 @@ void ReadBmpImage(TBitmap& Bitmap, std::istream& Stream) {
   for (int y = 0; y < h; ++y) {
     size_t want = y == h - 1 ? static_cast<size_t>(lastRow) : row.size();
     in.Read(row.data(), want);
-    uint8_t* dest = Bitmap.ScanLine(bottomUp ? h - 1 - y : y);
+    uint8_t* dest = bitmap.ScanLine(bottomUp ? h - 1 - y : y);
     switch (bitCount) {
       case 1:
         for (int x = 0; x < w; ++x) dest[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;

@@ -27,8 +27,8 @@ struct TPaletteEntry {
 using TPalette = std::array<TPaletteEntry, 256>;
 
 // The palette as the files hold it: 768 bytes of red, green and blue. Reading clears Flags.
-void PaletteToRgb(const TPalette& Palette, uint8_t* Rgb);
-void PaletteFromRgb(TPalette& Palette, const uint8_t* Rgb);
+void PaletteToRgb(const TPalette& palette, uint8_t* rgb);
+void PaletteFromRgb(TPalette& palette, const uint8_t* rgb);
 
 enum class TPixelFormat {
   pf8bit,   // one palette index a pixel
@@ -45,32 +45,32 @@ class TBitmap {
  public:
   TBitmap() = default;
 
-  int Width() const { return Width_; }
-  int Height() const { return Height_; }
-  TPixelFormat PixelFormat() const { return Format_; }
-  bool Empty() const { return Width_ <= 0 || Height_ <= 0; }
-  int BytesPerPixel() const { return Format_ == TPixelFormat::pf8bit ? 1 : 3; }
-  size_t RowBytes() const { return static_cast<size_t>(Width_) * BytesPerPixel(); }
+  int Width() const { return PixelWidth; }
+  int Height() const { return PixelHeight; }
+  TPixelFormat PixelFormat() const { return Format; }
+  bool Empty() const { return PixelWidth <= 0 || PixelHeight <= 0; }
+  int BytesPerPixel() const { return Format == TPixelFormat::pf8bit ? 1 : 3; }
+  size_t RowBytes() const { return static_cast<size_t>(PixelWidth) * BytesPerPixel(); }
 
   // Gives the bitmap a format and a size; every pixel becomes 0, the palette stays.
-  void SetFormat(TPixelFormat Format, int Width, int Height);
+  void SetFormat(TPixelFormat format, int width, int height);
 
-  uint8_t* ScanLine(int Row) { return Bits_.data() + static_cast<size_t>(Row) * RowBytes(); }
-  const uint8_t* ScanLine(int Row) const {
-    return Bits_.data() + static_cast<size_t>(Row) * RowBytes();
+  uint8_t* ScanLine(int row) { return Bits.data() + static_cast<size_t>(row) * RowBytes(); }
+  const uint8_t* ScanLine(int row) const {
+    return Bits.data() + static_cast<size_t>(row) * RowBytes();
   }
 
   TPalette Palette;
 
  private:
-  int Width_ = 0;
-  int Height_ = 0;
-  TPixelFormat Format_ = TPixelFormat::pf8bit;
-  std::vector<uint8_t> Bits_;
+  int PixelWidth = 0;
+  int PixelHeight = 0;
+  TPixelFormat Format = TPixelFormat::pf8bit;
+  std::vector<uint8_t> Bits;
 };
 
 // Decodes a BMP file (1, 4 or 8 bits a pixel, uncompressed or run-length coded, into an 8-bit
 // indexed bitmap; 24 or 32 bits a pixel into a 24-bit bitmap) from the stream's current position.
 // Anything else, or a file whose offsets, palette or pixel data do not fit, raises
 // EInvalidGraphic with SInvalidBitmap.
-void ReadBmpImage(TBitmap& Bitmap, std::istream& Stream);
+void ReadBmpImage(TBitmap& bitmap, std::istream& stream);

@@ -9,39 +9,39 @@
 
 #include "media/SysUtils.h"
 
-int LimitToRange(int Value, int Min, int Max) {
-  if (Value < Min) return Min;
-  if (Value > Max) return Max;
-  return Value;
+int LimitToRange(int value, int min, int max) {
+  if (value < min) return min;
+  if (value > max) return max;
+  return value;
 }
 
-bool IsLatinLetter(char Ch) {
-  return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z');
+bool IsLatinLetter(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }
 
-std::string ConvertCodePage(const std::string& Text, const std::string& From,
-                            const std::string& To) {
+std::string ConvertCodePage(const std::string& text, const std::string& from,
+                            const std::string& to) {
   bool ascii = true;
-  for (unsigned char c : Text) ascii = ascii && c < 0x80;
-  if (ascii) return Text;
-  iconv_t cd = iconv_open(To.c_str(), From.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return Text;
-  std::string out(Text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(Text.data());
-  size_t inLeft = Text.size();
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return text;
+  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
   char* dest = out.data();
   size_t outLeft = out.size();
   size_t result = iconv(cd, &in, &inLeft, &dest, &outLeft);
   bool ok = result != static_cast<size_t>(-1) &&
             iconv(cd, nullptr, nullptr, &dest, &outLeft) != static_cast<size_t>(-1);
   iconv_close(cd);
-  if (!ok || inLeft != 0) return Text;
+  if (!ok || inLeft != 0) return text;
   out.resize(out.size() - outLeft);
   return out;
 }
 
-bool IsKnownCodePage(const std::string& CodePage) {
-  iconv_t cd = iconv_open("UTF-8", CodePage.c_str());
+bool IsKnownCodePage(const std::string& codePage) {
+  iconv_t cd = iconv_open("UTF-8", codePage.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   iconv_close(cd);
   return true;

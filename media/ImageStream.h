@@ -11,53 +11,53 @@
 
 class TImageStreamReader {
  public:
-  TImageStreamReader(std::istream& Stream, const char* InvalidMessage)
-      : Stream_(Stream), Invalid_(InvalidMessage) {
-    std::streampos here = Stream_.tellg();
+  TImageStreamReader(std::istream& stream, const char* invalidMessage)
+      : Stream(stream), Invalid(invalidMessage) {
+    std::streampos here = Stream.tellg();
     if (here != std::streampos(-1)) {
-      Stream_.seekg(0, std::ios::end);
-      std::streampos end = Stream_.tellg();
-      Stream_.seekg(here);
-      if (end != std::streampos(-1) && end >= here) Remaining_ = static_cast<uint64_t>(end - here);
+      Stream.seekg(0, std::ios::end);
+      std::streampos end = Stream.tellg();
+      Stream.seekg(here);
+      if (end != std::streampos(-1) && end >= here) BytesLeft = static_cast<uint64_t>(end - here);
     }
-    Stream_.clear();
+    Stream.clear();
   }
 
   // Bytes left from the current position (a very large number for a stream that cannot tell).
-  uint64_t Remaining() const { return Remaining_; }
+  uint64_t Remaining() const { return BytesLeft; }
 
-  [[noreturn]] void Fail() const { throw EInvalidGraphic(Invalid_); }
+  [[noreturn]] void Fail() const { throw EInvalidGraphic(Invalid); }
 
-  void Read(void* Dest, size_t Count) {
-    if (Count > Remaining_) Fail();
-    Stream_.read(static_cast<char*>(Dest), static_cast<std::streamsize>(Count));
-    if (static_cast<size_t>(Stream_.gcount()) != Count) Fail();
-    Consume(Count);
+  void Read(void* dest, size_t count) {
+    if (count > BytesLeft) Fail();
+    Stream.read(static_cast<char*>(dest), static_cast<std::streamsize>(count));
+    if (static_cast<size_t>(Stream.gcount()) != count) Fail();
+    Consume(count);
   }
 
   // Reads up to Count bytes; gives how many were read.
-  size_t ReadSome(void* Dest, size_t Count) {
-    if (Count > Remaining_) Count = static_cast<size_t>(Remaining_);
-    Stream_.read(static_cast<char*>(Dest), static_cast<std::streamsize>(Count));
-    size_t got = static_cast<size_t>(Stream_.gcount());
+  size_t ReadSome(void* dest, size_t count) {
+    if (count > BytesLeft) count = static_cast<size_t>(BytesLeft);
+    Stream.read(static_cast<char*>(dest), static_cast<std::streamsize>(count));
+    size_t got = static_cast<size_t>(Stream.gcount());
     Consume(got);
-    Stream_.clear();
+    Stream.clear();
     return got;
   }
 
-  void Skip(uint64_t Count) {
-    if (Count > Remaining_) Fail();
-    if (Remaining_ != kUnknown) {
-      Stream_.seekg(static_cast<std::streamoff>(Count), std::ios::cur);
-      if (!Stream_) Fail();
-      Consume(Count);
+  void Skip(uint64_t count) {
+    if (count > BytesLeft) Fail();
+    if (BytesLeft != kUnknown) {
+      Stream.seekg(static_cast<std::streamoff>(count), std::ios::cur);
+      if (!Stream) Fail();
+      Consume(count);
       return;
     }
     char scratch[4096];
-    while (Count > 0) {
-      size_t n = Count < sizeof(scratch) ? static_cast<size_t>(Count) : sizeof(scratch);
+    while (count > 0) {
+      size_t n = count < sizeof(scratch) ? static_cast<size_t>(count) : sizeof(scratch);
       Read(scratch, n);
-      Count -= n;
+      count -= n;
     }
   }
 
@@ -86,10 +86,10 @@ class TImageStreamReader {
 
  private:
   static constexpr uint64_t kUnknown = std::numeric_limits<uint64_t>::max();
-  void Consume(uint64_t Count) {
-    if (Remaining_ != kUnknown) Remaining_ -= Count;
+  void Consume(uint64_t count) {
+    if (BytesLeft != kUnknown) BytesLeft -= count;
   }
-  std::istream& Stream_;
-  const char* Invalid_;
-  uint64_t Remaining_ = kUnknown;
+  std::istream& Stream;
+  const char* Invalid;
+  uint64_t BytesLeft = kUnknown;
 };

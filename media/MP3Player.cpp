@@ -10,123 +10,123 @@
 // The decoded file as a stream that goes back to its start each time it completes.
 class TMP3Player::Source : public TAudioStreamSource {
  public:
-  explicit Source(const std::string& fileName) : decoder_(fileName) {}
-  int Rate() const override { return decoder_.Rate(); }
-  int Channels() const override { return decoder_.Channels(); }
-  bool Ended() const override { return ended_.load(); }
-  bool Looped() const { return looped_.load(); }
-  double Seconds() const { return static_cast<double>(sinceStart_.load()) / decoder_.Rate(); }
+  explicit Source(const std::string& fileName) : Decoder(fileName) {}
+  int Rate() const override { return Decoder.Rate(); }
+  int Channels() const override { return Decoder.Channels(); }
+  bool Ended() const override { return HasEnded.load(); }
+  bool Looped() const { return HasLooped.load(); }
+  double Seconds() const { return static_cast<double>(SinceStart.load()) / Decoder.Rate(); }
 
   size_t Read(float* out, size_t frames) override {
-    if (ended_) return 0;
-    size_t n = decoder_.Read(out, frames);
-    sinceStart_ += n;
+    if (HasEnded) return 0;
+    size_t n = Decoder.Read(out, frames);
+    SinceStart += n;
     if (n < frames) {
       // A file that gave nothing since its start would be rewound for ever: it has ended.
-      if (sinceStart_ == 0 || !decoder_.Rewind()) {
-        ended_ = true;
+      if (SinceStart == 0 || !Decoder.Rewind()) {
+        HasEnded = true;
         return n;
       }
-      looped_ = true;
-      sinceStart_ = 0;
-      size_t more = decoder_.Read(out + n * static_cast<size_t>(Channels()), frames - n);
-      if (more == 0) ended_ = true;
-      sinceStart_ += more;
+      HasLooped = true;
+      SinceStart = 0;
+      size_t more = Decoder.Read(out + n * static_cast<size_t>(Channels()), frames - n);
+      if (more == 0) HasEnded = true;
+      SinceStart += more;
       n += more;
     }
     return n;
   }
 
  private:
-  TMp3Decoder decoder_;
-  std::atomic<bool> ended_{false};
-  std::atomic<bool> looped_{false};
-  std::atomic<uint64_t> sinceStart_{0};
+  TMp3Decoder Decoder;
+  std::atomic<bool> HasEnded{false};
+  std::atomic<bool> HasLooped{false};
+  std::atomic<uint64_t> SinceStart{0};
 };
 
-TMP3Player::TMP3Player(TAudioOut& audio) : audio_(audio) {
-  ticker_ = audio_.AddTicker(50, [this](uint64_t) { Update(); });
+TMP3Player::TMP3Player(TAudioOut& audio) : AudioOut(audio) {
+  Ticker = AudioOut.AddTicker(50, [this](uint64_t) { Update(); });
 }
 
 TMP3Player::~TMP3Player() {
-  audio_.RemoveTicker(ticker_);
+  AudioOut.RemoveTicker(Ticker);
   Stop();
 }
 
-void TMP3Player::Play(const std::string& FileName) {
+void TMP3Player::Play(const std::string& fileName) {
   Stop();
   std::shared_ptr<Source> source;
   try {
-    source = std::make_shared<Source>(FileName);
+    source = std::make_shared<Source>(fileName);
   } catch (const EMp3Error& e) {
     throw EDirectShowError(e.Code(), e.what());
   }
-  std::lock_guard lock(mu_);
-  voice_ = audio_.CreateStreamVoice(source);
-  if (voice_ == 0) throw EDirectShowError(-1, "unsupported stream format");
-  source_ = std::move(source);
+  std::lock_guard lock(Mu);
+  Voice = AudioOut.CreateStreamVoice(source);
+  if (Voice == 0) throw EDirectShowError(-1, "unsupported stream format");
+  CurrentSource = std::move(source);
   // Balance and tempo stay as the new stream starts (the caller sets them after every start);
   // the volume holds from the first sample rather than from the next timer.
   Update();
-  audio_.Play(voice_, false);
+  AudioOut.Play(Voice, false);
 }
 
 void TMP3Player::Stop() {
-  std::lock_guard lock(mu_);
-  if (voice_ != 0) audio_.DestroyVoice(voice_);
-  voice_ = 0;
-  source_.reset();
+  std::lock_guard lock(Mu);
+  if (Voice != 0) AudioOut.DestroyVoice(Voice);
+  Voice = 0;
+  CurrentSource.reset();
 }
 
-void TMP3Player::FadeIn(int Milliseconds) {
-  std::lock_guard lock(mu_);
-  if (fade_.FadingIn) return;
-  fade_.BeginIn(Milliseconds, audio_.NowMs());
+void TMP3Player::FadeIn(int milliseconds) {
+  std::lock_guard lock(Mu);
+  if (Fade.FadingIn) return;
+  Fade.BeginIn(milliseconds, AudioOut.NowMs());
   Update();
 }
 
-void TMP3Player::FadeOut(int Milliseconds) {
-  std::lock_guard lock(mu_);
-  if (fade_.FadingOut) return;
-  fade_.BeginOut(Milliseconds, audio_.NowMs());
+void TMP3Player::FadeOut(int milliseconds) {
+  std::lock_guard lock(Mu);
+  if (Fade.FadingOut) return;
+  Fade.BeginOut(milliseconds, AudioOut.NowMs());
   Update();
 }
 
 void TMP3Player::Update() {
-  std::lock_guard lock(mu_);
-  fade_.Step(audio_.NowMs());
-  if (voice_ != 0) audio_.SetVolume(voice_, VolumeToHundredthsDb(volume_, fade_.FadeLevel));
+  std::lock_guard lock(Mu);
+  Fade.Step(AudioOut.NowMs());
+  if (Voice != 0) AudioOut.SetVolume(Voice, VolumeToHundredthsDb(Volume, Fade.FadeLevel));
 }
 
-void TMP3Player::SetBalance(int Value) {
-  std::lock_guard lock(mu_);
-  balance_ = std::clamp(Value, 0, 100);
-  if (voice_ != 0) audio_.SetPan(voice_, BalanceToPan(balance_));
+void TMP3Player::SetBalance(int value) {
+  std::lock_guard lock(Mu);
+  Balance = std::clamp(value, 0, 100);
+  if (Voice != 0) AudioOut.SetPan(Voice, BalanceToPan(Balance));
 }
 
-void TMP3Player::SetVolume(int Value) {
-  std::lock_guard lock(mu_);
-  volume_ = std::clamp(Value, 0, 100);
+void TMP3Player::SetVolume(int value) {
+  std::lock_guard lock(Mu);
+  Volume = std::clamp(value, 0, 100);
   Update();
 }
 
-void TMP3Player::SetTempo(int Value) {
-  std::lock_guard lock(mu_);
-  tempo_ = std::clamp(Value, 1, 10000);
-  if (voice_ != 0) audio_.SetRate(voice_, tempo_ / 100.0);
+void TMP3Player::SetTempo(int value) {
+  std::lock_guard lock(Mu);
+  Tempo = std::clamp(value, 1, 10000);
+  if (Voice != 0) AudioOut.SetRate(Voice, Tempo / 100.0);
 }
 
 double TMP3Player::GetPosition() const {
-  std::lock_guard lock(mu_);
-  return source_ ? source_->Seconds() : 0.0;
+  std::lock_guard lock(Mu);
+  return CurrentSource ? CurrentSource->Seconds() : 0.0;
 }
 
 bool TMP3Player::Playing() const {
-  std::lock_guard lock(mu_);
-  return voice_ != 0 && audio_.IsPlaying(voice_);
+  std::lock_guard lock(Mu);
+  return Voice != 0 && AudioOut.IsPlaying(Voice);
 }
 
 bool TMP3Player::Looped() const {
-  std::lock_guard lock(mu_);
-  return source_ && source_->Looped();
+  std::lock_guard lock(Mu);
+  return CurrentSource && CurrentSource->Looped();
 }

@@ -16,13 +16,13 @@ class TMP3Player {
   TMP3Player(const TMP3Player&) = delete;
   TMP3Player& operator=(const TMP3Player&) = delete;
 
-  void Play(const std::string& FileName);
+  void Play(const std::string& fileName);
   void Stop();
-  void FadeIn(int Milliseconds);
-  void FadeOut(int Milliseconds);
-  void SetBalance(int Value);  // 0..100
-  void SetVolume(int Value);   // 0..100
-  void SetTempo(int Value);    // 1..10000 percent
+  void FadeIn(int milliseconds);
+  void FadeOut(int milliseconds);
+  void SetBalance(int value);  // 0..100
+  void SetVolume(int value);   // 0..100
+  void SetTempo(int value);    // 1..10000 percent
   double GetPosition() const;  // seconds into the file
   void Update();
 
@@ -34,14 +34,14 @@ class TMP3Player {
  private:
   class Source;
 
-  TAudioOut& audio_;
-  mutable std::recursive_mutex mu_;
-  int ticker_ = 0;
-  std::shared_ptr<Source> source_;
-  TVoiceId voice_ = 0;  // 0 while stopped
+  TAudioOut& AudioOut;
+  mutable std::recursive_mutex Mu;
+  int Ticker = 0;
+  std::shared_ptr<Source> CurrentSource;
+  TVoiceId Voice = 0;  // 0 while stopped
 
-  int balance_ = 0;
-  int volume_ = 0;
-  int tempo_ = 0;
-  TFade fade_{.FadeLevel = 0};
+  int Balance = 0;
+  int Volume = 0;
+  int Tempo = 0;
+  TFade Fade{.FadeLevel = 0};
 };

@@ -8,7 +8,7 @@
 #include "platform/MidiOut.h"
 
 void TMidiEventList::Add(TMidiEvent event) {
-  if (items_.size() < kCapacity) items_.push_back(std::move(event));
+  if (Items.size() < kCapacity) Items.push_back(std::move(event));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -27,17 +27,17 @@ uint32_t BigEndian(const uint8_t* p, int n) {
 
 // One track's bytes, read strictly within them.
 struct Track {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  size_t pos = 0;
-  uint8_t running = 0;
-  uint64_t nextTick = 0;
+  const uint8_t* Data = nullptr;
+  size_t Size = 0;
+  size_t Pos = 0;
+  uint8_t Running = 0;
+  uint64_t NextTick = 0;
 
-  bool HasBytes() const { return pos < size; }
+  bool HasBytes() const { return Pos < Size; }
 
   uint8_t Byte() {
-    if (pos >= size) throw EInvalidMidiFile();
-    return data[pos++];
+    if (Pos >= Size) throw EInvalidMidiFile();
+    return Data[Pos++];
   }
 
   // A variable-length quantity: 7 bits a byte, high bit = more, at most 4 bytes.
@@ -52,9 +52,9 @@ struct Track {
   }
 
   std::vector<uint8_t> Bytes(uint32_t n) {
-    if (n > size - pos) throw EInvalidMidiFile();
-    std::vector<uint8_t> out(data + pos, data + pos + n);
-    pos += n;
+    if (n > Size - Pos) throw EInvalidMidiFile();
+    std::vector<uint8_t> out(Data + Pos, Data + Pos + n);
+    Pos += n;
     return out;
   }
 };
@@ -62,7 +62,7 @@ struct Track {
 // Reads one event of `track` at its next tick.
 TMidiEvent ReadEvent(Track& track) {
   TMidiEvent e;
-  e.Tick = track.nextTick;
+  e.Tick = track.NextTick;
   uint8_t status = track.Byte();
   if (status == 0xFF) {
     uint8_t type = track.Byte();
@@ -85,19 +85,19 @@ TMidiEvent ReadEvent(Track& track) {
   } else {
     uint8_t data1;
     if (status & 0x80) {
-      track.running = status;
+      track.Running = status;
       data1 = track.Byte();
     } else {
-      if (track.running == 0) throw EInvalidMidiFile();
+      if (track.Running == 0) throw EInvalidMidiFile();
       data1 = status;
-      status = track.running;
+      status = track.Running;
     }
     uint8_t data2 = 0;
     uint8_t kind = status & 0xF0;
     if (kind != 0xC0 && kind != 0xD0) data2 = track.Byte();
     e.ShortMsg = status | (uint32_t{data1} << 8) | (uint32_t{data2} << 16);
   }
-  if (track.HasBytes()) track.nextTick += track.Vlq();
+  if (track.HasBytes()) track.NextTick += track.Vlq();
   return e;
 }
 
@@ -122,10 +122,10 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
     at += 8;
     if (length > size - at) throw EInvalidMidiFile();
     Track t;
-    t.data = data + at;
-    t.size = length;
+    t.Data = data + at;
+    t.Size = length;
     at += length;
-    if (t.HasBytes()) t.nextTick = t.Vlq();
+    if (t.HasBytes()) t.NextTick = t.Vlq();
     tracks.push_back(t);
   }
 
@@ -135,7 +135,7 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
   for (;;) {
     Track* next = nullptr;
     for (Track& t : tracks) {
-      if (t.HasBytes() && (next == nullptr || t.nextTick < next->nextTick)) next = &t;
+      if (t.HasBytes() && (next == nullptr || t.NextTick < next->NextTick)) next = &t;
     }
     if (next == nullptr) break;
     TMidiEvent e = ReadEvent(*next);
@@ -191,44 +191,44 @@ std::unique_ptr<TMidiOut> OpenSynth(TAudioOut& audio) {
 TMidiPlayer::TMidiPlayer(TAudioOut& audio) : TMidiPlayer(audio, OpenSynth(audio)) {}
 
 TMidiPlayer::TMidiPlayer(TAudioOut& audio, std::unique_ptr<TMidiOut> output)
-    : audio_(audio), out_(std::move(output)) {
-  channelVolume_.fill(100);
-  channelPan_.fill(64);
+    : AudioOut(audio), Out(std::move(output)) {
+  ChannelVolume.fill(100);
+  ChannelPan.fill(64);
   ComputeQuarterLength();
-  ticker_ = audio_.AddTicker(1, [this](uint64_t now) { Tick(now); });
+  Ticker = AudioOut.AddTicker(1, [this](uint64_t now) { Tick(now); });
 }
 
 TMidiPlayer::~TMidiPlayer() {
-  audio_.RemoveTicker(ticker_);
-  std::lock_guard lock(mu_);
+  AudioOut.RemoveTicker(Ticker);
+  std::lock_guard lock(Mu);
   StopLocked();
-  out_->Reset();
+  Out->Reset();
 }
 
-void TMidiPlayer::LoadFromFile(const std::string& FileName) {
+void TMidiPlayer::LoadFromFile(const std::string& fileName) {
   {
-    std::lock_guard lock(mu_);
+    std::lock_guard lock(Mu);
     StopLocked();
-    song_ = TMidiSong{};
-    fileName_.clear();
+    Song = TMidiSong{};
+    SourceFile.clear();
   }
   bool tooLarge = false;
-  std::vector<uint8_t> bytes = ReadAudioFile(FileName, kMaxMidiFile, tooLarge);
+  std::vector<uint8_t> bytes = ReadAudioFile(fileName, kMaxMidiFile, tooLarge);
   if (tooLarge) throw EInvalidMidiFile();
   TMidiSong song;
   ReadMidiSong(bytes.data(), bytes.size(), song);
 
-  std::lock_guard lock(mu_);
+  std::lock_guard lock(Mu);
   for (int ch = 0; ch < 16; ++ch) SendController(ch, 121, 0);  // reset all controllers
-  song_ = std::move(song);
-  fileName_ = FileName;
+  Song = std::move(song);
+  SourceFile = fileName;
 }
 
 void TMidiPlayer::ComputeQuarterLength() {
   // The quarter note's length in microseconds after the tempo factor, rounded down to a multiple
   // of a divisor up to 128 whose quotient fits 16 bits, the divisor that leaves least behind.
-  uint64_t q = static_cast<uint64_t>(std::max(0, tempo_)) * 100 /
-               static_cast<uint64_t>(std::clamp(tempoPercent_, 1, 10000));
+  uint64_t q = static_cast<uint64_t>(std::max(0, Tempo)) * 100 /
+               static_cast<uint64_t>(std::clamp(TempoPercent, 1, 10000));
   uint64_t best = std::numeric_limits<uint64_t>::max();
   uint64_t quotient = 0, divisor = 0;
   for (uint64_t i = 1; i <= 128; ++i) {
@@ -243,27 +243,27 @@ void TMidiPlayer::ComputeQuarterLength() {
     divisor = 1024;
   }
   // A tempo of 0 would stop the clock and divide by zero: the shortest quarter note instead.
-  quarterLength_ = static_cast<int>(std::clamp<uint64_t>(quotient * divisor, 1, 0x7FFFFFFF));
+  QuarterNoteLength = static_cast<int>(std::clamp<uint64_t>(quotient * divisor, 1, 0x7FFFFFFF));
 }
 
 void TMidiPlayer::Play() {
-  std::lock_guard lock(mu_);
+  std::lock_guard lock(Mu);
   StopLocked();
-  const TMidiEventList& events = song_.Events;
+  const TMidiEventList& events = Song.Events;
   if (events.Count() == 0) return;
-  position_ = 0;
-  currentTick_ = 0;
-  remainder_ = 0;
-  balance_ = 50;
-  volume_ = 100;
-  tempoPercent_ = 100;
-  fadingIn_ = fadingOut_ = false;
-  fadeLevel_ = 100;
-  resetRequested_ = pitchBendSent_ = volumesSent_ = pansSent_ = false;
-  tempo_ = 500000;
+  Position = 0;
+  TickPosition = 0;
+  Remainder = 0;
+  Balance = 50;
+  Volume = 100;
+  TempoPercent = 100;
+  FadingIn = FadingOut = false;
+  FadeLevel = 100;
+  ResetRequested = PitchBendSent = VolumesSent = PansSent = false;
+  Tempo = 500000;
   for (size_t i = 0; i < events.Count(); ++i) {
     if (events[i].IsTempo()) {
-      tempo_ = static_cast<int>(events[i].Tempo);
+      Tempo = static_cast<int>(events[i].Tempo);
       break;
     }
   }
@@ -276,216 +276,214 @@ void TMidiPlayer::Play() {
     bool loop = kind == 0xB0 && ((e.ShortMsg >> 8) & 0xFF) == 111;
     if (kind == 0x90 || loop || e.SysExIndex >= 0) {
       auto start = static_cast<int16_t>(
-          static_cast<uint16_t>(e.Tick - static_cast<uint64_t>(song_.Division / 2)));
-      currentTick_ = start < 0 ? 0 : static_cast<uint64_t>(start);
+          static_cast<uint16_t>(e.Tick - static_cast<uint64_t>(Song.Division / 2)));
+      TickPosition = start < 0 ? 0 : static_cast<uint64_t>(start);
       break;
     }
   }
-  channelVolume_.fill(100);
-  channelPan_.fill(64);
-  playing_ = true;
-  looped_ = false;
-  startTime_ = audio_.NowMs();
+  ChannelVolume.fill(100);
+  ChannelPan.fill(64);
+  IsPlaying = true;
+  HasLooped = false;
+  StartTime = AudioOut.NowMs();
 }
 
 void TMidiPlayer::Stop() {
-  std::lock_guard lock(mu_);
+  std::lock_guard lock(Mu);
   StopLocked();
 }
 
 void TMidiPlayer::StopLocked() {
-  if (!playing_) return;
-  playing_ = false;
-  looped_ = false;
+  if (!IsPlaying) return;
+  IsPlaying = false;
+  HasLooped = false;
   for (int ch = 0; ch < 16; ++ch) {
     SendController(ch, 64, 0);   // sustain off
     SendController(ch, 123, 0);  // all notes off
   }
 }
 
-void TMidiPlayer::FadeIn(int Milliseconds) {
-  std::lock_guard lock(mu_);
-  uint64_t now = audio_.NowMs();
-  fadingIn_ = true;
-  fadingOut_ = false;
-  fadeTime_ = Milliseconds;
-  fadeLevel_ = fadeStartLevel_ = 0;
-  fadeStart_ = now;
-  if (Milliseconds <= 0) {  // a negative time is no fade either
-    fadingIn_ = false;
-    fadeLevel_ = 100;
+void TMidiPlayer::FadeIn(int milliseconds) {
+  std::lock_guard lock(Mu);
+  uint64_t now = AudioOut.NowMs();
+  FadingIn = true;
+  FadingOut = false;
+  FadeTime = milliseconds;
+  FadeLevel = FadeStartLevel = 0;
+  FadeStart = now;
+  if (milliseconds <= 0) {  // a negative time is no fade either
+    FadingIn = false;
+    FadeLevel = 100;
   }
-  if (volumesSent_) SendVolumes(now);
+  if (VolumesSent) SendVolumes(now);
 }
 
-void TMidiPlayer::FadeOut(int Milliseconds) {
-  std::lock_guard lock(mu_);
-  uint64_t now = audio_.NowMs();
-  fadingOut_ = true;
-  fadingIn_ = false;
-  fadeTime_ = Milliseconds;
-  fadeStartLevel_ = fadeLevel_;
-  fadeStart_ = now;
-  if (Milliseconds <= 0) {
-    fadingOut_ = false;
-    fadeLevel_ = 0;
+void TMidiPlayer::FadeOut(int milliseconds) {
+  std::lock_guard lock(Mu);
+  uint64_t now = AudioOut.NowMs();
+  FadingOut = true;
+  FadingIn = false;
+  FadeTime = milliseconds;
+  FadeStartLevel = FadeLevel;
+  FadeStart = now;
+  if (milliseconds <= 0) {
+    FadingOut = false;
+    FadeLevel = 0;
   }
-  if (volumesSent_) SendVolumes(now);
+  if (VolumesSent) SendVolumes(now);
 }
 
-void TMidiPlayer::SetBalance(int Value) {
-  std::lock_guard lock(mu_);
-  balance_ = std::clamp(Value, 0, 100);
-  if (pansSent_) SendPans();
+void TMidiPlayer::SetBalance(int value) {
+  std::lock_guard lock(Mu);
+  Balance = std::clamp(value, 0, 100);
+  if (PansSent) SendPans();
 }
 
-void TMidiPlayer::SetVolume(int Value) {
-  std::lock_guard lock(mu_);
-  volume_ = std::clamp(Value, 0, 100);
-  if (volumesSent_) SendVolumes(audio_.NowMs());
+void TMidiPlayer::SetVolume(int value) {
+  std::lock_guard lock(Mu);
+  Volume = std::clamp(value, 0, 100);
+  if (VolumesSent) SendVolumes(AudioOut.NowMs());
 }
 
-void TMidiPlayer::SetTempo(int Value) {
-  std::lock_guard lock(mu_);
-  tempoPercent_ = std::clamp(Value, 1, 10000);
+void TMidiPlayer::SetTempo(int value) {
+  std::lock_guard lock(Mu);
+  TempoPercent = std::clamp(value, 1, 10000);
   ComputeQuarterLength();
 }
 
 bool TMidiPlayer::Playing() const {
-  std::lock_guard lock(mu_);
-  return playing_;
+  std::lock_guard lock(Mu);
+  return IsPlaying;
 }
 
 bool TMidiPlayer::Looped() const {
-  std::lock_guard lock(mu_);
-  return looped_;
+  std::lock_guard lock(Mu);
+  return HasLooped;
 }
 
 uint64_t TMidiPlayer::CurrentTick() const {
-  std::lock_guard lock(mu_);
-  return currentTick_;
+  std::lock_guard lock(Mu);
+  return TickPosition;
 }
 
 std::string TMidiPlayer::FileName() const {
-  std::lock_guard lock(mu_);
-  return fileName_;
+  std::lock_guard lock(Mu);
+  return SourceFile;
 }
 
 int TMidiPlayer::QuarterLength() const {
-  std::lock_guard lock(mu_);
-  return quarterLength_;
+  std::lock_guard lock(Mu);
+  return QuarterNoteLength;
 }
 
 void TMidiPlayer::SendController(int channel, int controller, int value) {
-  out_->ShortMsg(static_cast<uint32_t>(0xB0 | channel) | static_cast<uint32_t>(controller) << 8 |
-                 static_cast<uint32_t>(std::clamp(value, 0, 127)) << 16);
+  Out->ShortMsg(static_cast<uint32_t>(0xB0 | channel) | static_cast<uint32_t>(controller) << 8 |
+                static_cast<uint32_t>(std::clamp(value, 0, 127)) << 16);
 }
 
 void TMidiPlayer::SendVolumes(uint64_t now) {
   bool done = false;
-  if (fadingIn_ && fadeTime_ > 0) {
-    fadeLevel_ =
-        FadeInLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, fadeStartLevel_, done);
-    if (done) fadingIn_ = false;
-  } else if (fadingOut_ && fadeTime_ > 0) {
-    fadeLevel_ =
-        FadeOutLevel(static_cast<int64_t>(now - fadeStart_), fadeTime_, fadeStartLevel_, done);
-    if (done) fadingOut_ = false;
+  if (FadingIn && FadeTime > 0) {
+    FadeLevel = FadeInLevel(static_cast<int64_t>(now - FadeStart), FadeTime, FadeStartLevel, done);
+    if (done) FadingIn = false;
+  } else if (FadingOut && FadeTime > 0) {
+    FadeLevel = FadeOutLevel(static_cast<int64_t>(now - FadeStart), FadeTime, FadeStartLevel, done);
+    if (done) FadingOut = false;
   }
   for (int ch = 0; ch < 16; ++ch) {
-    SendController(ch, 7, MulDiv(MulDiv(channelVolume_[ch], volume_, 100), fadeLevel_, 100));
+    SendController(ch, 7, MulDiv(MulDiv(ChannelVolume[ch], Volume, 100), FadeLevel, 100));
   }
-  lastVolumeUpdate_ = now;
+  LastVolumeUpdate = now;
 }
 
 void TMidiPlayer::SendPans() {
-  for (int ch = 0; ch < 16; ++ch) SendController(ch, 10, channelPan_[ch] + 2 * balance_ - 100);
+  for (int ch = 0; ch < 16; ++ch) SendController(ch, 10, ChannelPan[ch] + 2 * Balance - 100);
 }
 
 void TMidiPlayer::Tick(uint64_t now) {
-  std::lock_guard lock(mu_);
-  if (!playing_) return;
-  uint64_t elapsed = now - startTime_;
+  std::lock_guard lock(Mu);
+  if (!IsPlaying) return;
+  uint64_t elapsed = now - StartTime;
   // Start-up: a General MIDI reset, then the pitch-bend range, volumes and pans, a step a tick.
-  if (!resetRequested_) {
+  if (!ResetRequested) {
     if (elapsed < 50) return;
-    resetRequested_ = true;
-    const TMidiSysEx& reset = song_.SysEx[0];
-    out_->LongMsg(reset.Bytes.data(), reset.Bytes.size());
-    startTime_ = now - 50;
+    ResetRequested = true;
+    const TMidiSysEx& reset = Song.SysEx[0];
+    Out->LongMsg(reset.Bytes.data(), reset.Bytes.size());
+    StartTime = now - 50;
     return;
   }
-  if (!pitchBendSent_ && elapsed >= 100) {
+  if (!PitchBendSent && elapsed >= 100) {
     for (int ch = 0; ch < 16; ++ch) {
       SendController(ch, 101, 0);
       SendController(ch, 100, 0);
       SendController(ch, 6, 2);
       SendController(ch, 38, 0);
     }
-    pitchBendSent_ = true;
+    PitchBendSent = true;
     return;
   }
-  if (!volumesSent_ && elapsed >= 120) {
+  if (!VolumesSent && elapsed >= 120) {
     SendVolumes(now);
-    volumesSent_ = true;
+    VolumesSent = true;
     return;
   }
-  if (!pansSent_ && elapsed >= 130) {
+  if (!PansSent && elapsed >= 130) {
     SendPans();
-    pansSent_ = true;
+    PansSent = true;
     return;
   }
   if (elapsed < 140) return;
 
-  uint64_t acc = static_cast<uint64_t>(song_.Division) * 1000 + remainder_;
-  uint64_t ticks = acc / static_cast<uint64_t>(quarterLength_);
-  currentTick_ += ticks;
-  remainder_ = acc - static_cast<uint64_t>(quarterLength_) * ticks;
+  uint64_t acc = static_cast<uint64_t>(Song.Division) * 1000 + Remainder;
+  uint64_t ticks = acc / static_cast<uint64_t>(QuarterNoteLength);
+  TickPosition += ticks;
+  Remainder = acc - static_cast<uint64_t>(QuarterNoteLength) * ticks;
 
-  if ((fadingIn_ || fadingOut_) && now - lastVolumeUpdate_ >= 100) SendVolumes(now);
+  if ((FadingIn || FadingOut) && now - LastVolumeUpdate >= 100) SendVolumes(now);
   SendEvents();
 }
 
 void TMidiPlayer::SendEvents() {
-  const TMidiEventList& events = song_.Events;
+  const TMidiEventList& events = Song.Events;
   bool jumped = false;
   for (;;) {
-    if (position_ >= events.Count()) {
-      looped_ = true;
+    if (Position >= events.Count()) {
+      HasLooped = true;
       // A loop point at the very end leads nowhere: the song stays silent at its end.
-      if (song_.LoopTick >= song_.SongLength) return;
+      if (Song.LoopTick >= Song.SongLength) return;
       // One jump a tick: with a quarter note clamped short the song could otherwise come round
       // again and again within one millisecond.
       if (jumped) return;
       jumped = true;
-      position_ = std::min(song_.LoopIndex, events.Count() - 1);
-      currentTick_ = events[position_].Tick;
-      remainder_ = 0;
+      Position = std::min(Song.LoopIndex, events.Count() - 1);
+      TickPosition = events[Position].Tick;
+      Remainder = 0;
       continue;
     }
-    const TMidiEvent& e = events[position_];
-    if (e.Tick > currentTick_) return;
-    ++position_;
+    const TMidiEvent& e = events[Position];
+    if (e.Tick > TickPosition) return;
+    ++Position;
     if (e.ShortMsg != 0) {
       int status = static_cast<int>(e.ShortMsg & 0xFF);
       int channel = status & 0x0F;
       int controller = static_cast<int>((e.ShortMsg >> 8) & 0xFF);
       int value = static_cast<int>((e.ShortMsg >> 16) & 0xFF);
       if ((status & 0xF0) == 0xB0 && controller == 7) {
-        channelVolume_[channel] = value;
-        SendController(channel, 7, value * volume_ / 100 * fadeLevel_ / 100);
+        ChannelVolume[channel] = value;
+        SendController(channel, 7, value * Volume / 100 * FadeLevel / 100);
       } else if ((status & 0xF0) == 0xB0 && controller == 10) {
-        channelPan_[channel] = value;
-        SendController(channel, 10, value + 2 * balance_ - 100);
+        ChannelPan[channel] = value;
+        SendController(channel, 10, value + 2 * Balance - 100);
       } else {
-        out_->ShortMsg(e.ShortMsg);
+        Out->ShortMsg(e.ShortMsg);
       }
     } else if (e.IsTempo()) {
-      tempo_ = static_cast<int>(e.Tempo);
+      Tempo = static_cast<int>(e.Tempo);
       ComputeQuarterLength();
-    } else if (e.SysExIndex >= 0 && static_cast<size_t>(e.SysExIndex) < song_.SysEx.size()) {
-      const TMidiSysEx& sx = song_.SysEx[static_cast<size_t>(e.SysExIndex)];
-      out_->LongMsg(sx.Bytes.data(), sx.Bytes.size());
+    } else if (e.SysExIndex >= 0 && static_cast<size_t>(e.SysExIndex) < Song.SysEx.size()) {
+      const TMidiSysEx& sx = Song.SysEx[static_cast<size_t>(e.SysExIndex)];
+      Out->LongMsg(sx.Bytes.data(), sx.Bytes.size());
       return;  // a system-exclusive message ends the tick
     }
     // Other meta and system events send nothing.

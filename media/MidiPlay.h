@@ -48,12 +48,12 @@ class TMidiEventList {
  public:
   static constexpr size_t kCapacity = 100000;
   void Add(TMidiEvent event);
-  size_t Count() const { return items_.size(); }
-  const TMidiEvent& operator[](size_t i) const { return items_[i]; }
-  void Clear() { items_.clear(); }
+  size_t Count() const { return Items.size(); }
+  const TMidiEvent& operator[](size_t i) const { return Items[i]; }
+  void Clear() { Items.clear(); }
 
  private:
-  std::vector<TMidiEvent> items_;
+  std::vector<TMidiEvent> Items;
 };
 
 // One system-exclusive message ready for output, F0 ... F7.
@@ -87,14 +87,14 @@ class TMidiPlayer {
   TMidiPlayer(const TMidiPlayer&) = delete;
   TMidiPlayer& operator=(const TMidiPlayer&) = delete;
 
-  void LoadFromFile(const std::string& FileName);
+  void LoadFromFile(const std::string& fileName);
   void Play();
   void Stop();
-  void FadeIn(int Milliseconds);
-  void FadeOut(int Milliseconds);
-  void SetBalance(int Value);  // 0..100
-  void SetVolume(int Value);   // 0..100
-  void SetTempo(int Value);    // 1..10000 percent
+  void FadeIn(int milliseconds);
+  void FadeOut(int milliseconds);
+  void SetBalance(int value);  // 0..100
+  void SetVolume(int value);   // 0..100
+  void SetTempo(int value);    // 1..10000 percent
 
   bool Playing() const;
   bool Looped() const;
@@ -111,42 +111,42 @@ class TMidiPlayer {
   void SendEvents();
   void SendController(int channel, int controller, int value);
 
-  TAudioOut& audio_;
-  std::unique_ptr<TMidiOut> out_;
-  int ticker_ = 0;
-  mutable std::mutex mu_;  // the tick runs on the mixing thread
+  TAudioOut& AudioOut;
+  std::unique_ptr<TMidiOut> Out;
+  int Ticker = 0;
+  mutable std::mutex Mu;  // the tick runs on the mixing thread
 
-  std::string fileName_;
-  TMidiSong song_;
+  std::string SourceFile;
+  TMidiSong Song;
 
-  int tempo_ = 500000;  // microseconds per quarter note
-  int quarterLength_ = 500000;
+  int Tempo = 500000;  // microseconds per quarter note
+  int QuarterNoteLength = 500000;
 
-  size_t position_ = 0;
-  uint64_t currentTick_ = 0;
-  uint64_t remainder_ = 0;
+  size_t Position = 0;
+  uint64_t TickPosition = 0;
+  uint64_t Remainder = 0;
 
-  int balance_ = 50;
-  int volume_ = 100;
-  int tempoPercent_ = 100;
+  int Balance = 50;
+  int Volume = 100;
+  int TempoPercent = 100;
 
-  bool fadingIn_ = false;
-  bool fadingOut_ = false;
-  int fadeTime_ = 0;
-  int fadeLevel_ = 100;
-  int fadeStartLevel_ = 100;
-  uint64_t fadeStart_ = 0;
-  uint64_t lastVolumeUpdate_ = 0;
+  bool FadingIn = false;
+  bool FadingOut = false;
+  int FadeTime = 0;
+  int FadeLevel = 100;
+  int FadeStartLevel = 100;
+  uint64_t FadeStart = 0;
+  uint64_t LastVolumeUpdate = 0;
 
-  std::array<int, 16> channelVolume_{};
-  std::array<int, 16> channelPan_{};
+  std::array<int, 16> ChannelVolume{};
+  std::array<int, 16> ChannelPan{};
 
-  bool playing_ = false;
-  bool looped_ = false;
+  bool IsPlaying = false;
+  bool HasLooped = false;
 
-  bool resetRequested_ = false;
-  bool pitchBendSent_ = false;
-  bool volumesSent_ = false;
-  bool pansSent_ = false;
-  uint64_t startTime_ = 0;
+  bool ResetRequested = false;
+  bool PitchBendSent = false;
+  bool VolumesSent = false;
+  bool PansSent = false;
+  uint64_t StartTime = 0;
 };

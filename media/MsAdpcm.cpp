@@ -13,19 +13,19 @@ int16_t Int16At(const uint8_t* p) {
 }
 
 struct Channel {
-  int coef1 = 0, coef2 = 0, delta = 0, sample1 = 0, sample2 = 0;
+  int Coef1 = 0, Coef2 = 0, Delta = 0, Sample1 = 0, Sample2 = 0;
 
   int16_t Decode(int nibble) {
     int signedNibble = nibble >= 8 ? nibble - 16 : nibble;
     // 64 bits: a file's own coefficients may be any 16-bit values.
     int64_t predicted =
-        (int64_t{sample1} * coef1 + int64_t{sample2} * coef2) / 256 + int64_t{signedNibble} * delta;
+        (int64_t{Sample1} * Coef1 + int64_t{Sample2} * Coef2) / 256 + int64_t{signedNibble} * Delta;
     predicted = std::clamp<int64_t>(predicted, -32768, 32767);
-    sample2 = sample1;
-    sample1 = static_cast<int>(predicted);
+    Sample2 = Sample1;
+    Sample1 = static_cast<int>(predicted);
     // A broken stream can make the step grow without end: keep it where the next step still fits.
-    delta =
-        std::clamp(kAdaptation[nibble] * delta / 256, 16, std::numeric_limits<int>::max() / 768);
+    Delta =
+        std::clamp(kAdaptation[nibble] * Delta / 256, 16, std::numeric_limits<int>::max() / 768);
     return static_cast<int16_t>(predicted);
   }
 };
@@ -56,15 +56,15 @@ std::vector<int16_t> DecodeMsAdpcm(const TMsAdpcmFormat& format, const uint8_t* 
     for (int i = 0; i < ch; ++i) {
       size_t predictor = p[i];
       if (predictor >= format.Coefficients.size()) throw EMsAdpcmError("predictor");
-      c[i].coef1 = format.Coefficients[predictor].first;
-      c[i].coef2 = format.Coefficients[predictor].second;
-      c[i].delta = Int16At(p + ch + 2 * i);
-      c[i].sample1 = Int16At(p + 3 * ch + 2 * i);
-      c[i].sample2 = Int16At(p + 5 * ch + 2 * i);
+      c[i].Coef1 = format.Coefficients[predictor].first;
+      c[i].Coef2 = format.Coefficients[predictor].second;
+      c[i].Delta = Int16At(p + ch + 2 * i);
+      c[i].Sample1 = Int16At(p + 3 * ch + 2 * i);
+      c[i].Sample2 = Int16At(p + 5 * ch + 2 * i);
     }
     // The block's first two frames are stored whole, the older one first.
-    for (int i = 0; i < ch; ++i) out.push_back(static_cast<int16_t>(c[i].sample2));
-    for (int i = 0; i < ch; ++i) out.push_back(static_cast<int16_t>(c[i].sample1));
+    for (int i = 0; i < ch; ++i) out.push_back(static_cast<int16_t>(c[i].Sample2));
+    for (int i = 0; i < ch; ++i) out.push_back(static_cast<int16_t>(c[i].Sample1));
     // Then a nibble a sample, high nibble first, channels interleaved.
     size_t nibbles = (perBlock - 2) * static_cast<size_t>(ch);
     nibbles = std::min(nibbles, (avail - header) * 2);

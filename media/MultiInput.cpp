@@ -6,14 +6,14 @@
 
 TMultiInput::TMultiInput() : TMultiInput(TInputDevices::System()) {}
 
-TMultiInput::TMultiInput(TInputDevices& TheDevices) : Devices(TheDevices) {
+TMultiInput::TMultiInput(TInputDevices& theDevices) : Devices(theDevices) {
   LoadDefaultKeys();
   SetUpJoystick();
 }
 
 void TMultiInput::LoadDefaultKeys() {
   using namespace KeyCode;
-  for (auto& Row : Keys) Row.fill(0);
+  for (auto& row : Keys) row.fill(0);
   Keys[ibDown] = {KeyCode::Down, Numpad0 + 2, A + ('J' - 'A')};
   Keys[ibLeft] = {KeyCode::Left, Numpad0 + 4, A + ('H' - 'A')};
   Keys[ibRight] = {KeyCode::Right, Numpad0 + 6, A + ('L' - 'A')};
@@ -21,7 +21,7 @@ void TMultiInput::LoadDefaultKeys() {
   Keys[ibDecision] = {Space, Return, A + ('Z' - 'A')};
   Keys[ibCancel] = {Escape,          Numpad0,         Insert,          A + ('X' - 'A'),
                     A + ('C' - 'A'), A + ('V' - 'A'), A + ('B' - 'A'), A + ('N' - 'A')};
-  for (int N = 0; N <= 9; N++) Keys[ibNum0 + N] = {Numpad0 + N, Digit0 + N};
+  for (int n = 0; n <= 9; n++) Keys[ibNum0 + n] = {Numpad0 + n, Digit0 + n};
   Keys[ibAdd] = {KeyCode::Add};
   Keys[ibSubtract] = {KeyCode::Subtract};
   Keys[ibMultiply] = {KeyCode::Multiply};
@@ -31,96 +31,96 @@ void TMultiInput::LoadDefaultKeys() {
 
 void TMultiInput::SetUpJoystick() {
   // The dead zone is the middle half of each axis.
-  int Centre = (kJoystickAxisMax + kJoystickAxisMin) >> 1;
-  int Half = ((kJoystickAxisMax - kJoystickAxisMin) >> 1) * 25 / 100;
-  XLow = YLow = Centre - Half;
-  XHigh = YHigh = Centre + Half;
+  int centre = (kJoystickAxisMax + kJoystickAxisMin) >> 1;
+  int half = ((kJoystickAxisMax - kJoystickAxisMin) >> 1) * 25 / 100;
+  XLow = YLow = centre - half;
+  XHigh = YHigh = centre + half;
   NoJoystick = !Devices.JoystickPresent();
 }
 
 void TMultiInput::Poll() {
-  TInputSnapshot S = Devices.Take();
-  if (!S.Active) {
+  TInputSnapshot s = Devices.Take();
+  if (!s.Active) {
     // In the background nothing is held and nothing pressed. Only the words shared with the
     // devices' side are cleared here; the next update derives the frame's sets from them.
     Polled.store(0);
     Latch.store(0);
     return;
   }
-  TMultiInputButtons Old = Polled.load();
-  TMultiInputButtons Held = 0, Pressed = 0;
-  auto Set = [&](TMultiInputButton B, bool IsHeld, bool WasPressed) {
-    if (IsHeld) Held |= ButtonBit(B);
-    if (WasPressed) Pressed |= ButtonBit(B);
+  TMultiInputButtons old = Polled.load();
+  TMultiInputButtons held = 0, pressed = 0;
+  auto set = [&](TMultiInputButton b, bool isHeld, bool wasPressed) {
+    if (isHeld) held |= ButtonBit(b);
+    if (wasPressed) pressed |= ButtonBit(b);
   };
 
-  if (!NoJoystick && S.JoystickPresent) {
-    Set(ibLeft, S.JoyX < XLow, false);
-    Set(ibRight, S.JoyX > XHigh, false);
-    Set(ibUp, S.JoyY < YLow, false);
-    Set(ibDown, S.JoyY > YHigh, false);
+  if (!NoJoystick && s.JoystickPresent) {
+    set(ibLeft, s.JoyX < XLow, false);
+    set(ibRight, s.JoyX > XHigh, false);
+    set(ibUp, s.JoyY < YLow, false);
+    set(ibDown, s.JoyY > YHigh, false);
     static constexpr TMultiInputButton kJoyButtons[6] = {ibDecision, ibCancel, ibDecision,
                                                          ibShift,    ibShift,  ibShift};
-    for (int I = 0; I < 6; I++)
-      Set(kJoyButtons[I], S.JoyButtonsDown >> I & 1, S.JoyButtonsPressed >> I & 1);
+    for (int i = 0; i < 6; i++)
+      set(kJoyButtons[i], s.JoyButtonsDown >> i & 1, s.JoyButtonsPressed >> i & 1);
   }
 
   // Alt with a key belongs to the window (Alt+Enter), so the keyboard counts only without it.
-  if (!S.AltDown) {
-    for (int B = 0; B < kMultiInputButtonCount; B++)
-      for (int Key : Keys[B])
-        if (Key > 0 && Key < kKeyCodeCount)
-          Set(TMultiInputButton(B), S.KeysDown[Key], S.KeysPressed[Key]);
+  if (!s.AltDown) {
+    for (int b = 0; b < kMultiInputButtonCount; b++)
+      for (int key : Keys[b])
+        if (key > 0 && key < kKeyCodeCount)
+          set(TMultiInputButton(b), s.KeysDown[key], s.KeysPressed[key]);
   }
-  Set(ibMouseLeft, S.MouseDown & kMouseLeft, S.MousePressed & kMouseLeft);
-  Set(ibMouseRight, S.MouseDown & kMouseRight, S.MousePressed & kMouseRight);
-  Set(ibShift, S.KeysDown[KeyCode::Shift], S.KeysPressed[KeyCode::Shift]);
-  Set(ibCtrl, S.KeysDown[KeyCode::Control], S.KeysPressed[KeyCode::Control]);
+  set(ibMouseLeft, s.MouseDown & kMouseLeft, s.MousePressed & kMouseLeft);
+  set(ibMouseRight, s.MouseDown & kMouseRight, s.MousePressed & kMouseRight);
+  set(ibShift, s.KeysDown[KeyCode::Shift], s.KeysPressed[KeyCode::Shift]);
+  set(ibCtrl, s.KeysDown[KeyCode::Control], s.KeysPressed[KeyCode::Control]);
 
-  Polled.store(Held);
+  Polled.store(held);
   // A press is a button held now that was not held at the last poll, or one that went down and
   // up again in between.
-  Latch.fetch_or((Held & ~Old) | Pressed);
+  Latch.fetch_or((held & ~old) | pressed);
 }
 
 void TMultiInput::Update() {
   Poll();
-  FState = Polled.load();
-  FTrigger = Latch.exchange(0);
+  StateBits = Polled.load();
+  TriggerBits = Latch.exchange(0);
 
   // Key repeat follows the highest button pressed last: it fires on the press frame, then every
   // RepeatInterval frames once the button has been held for six intervals.
-  if (FTrigger != 0) {
+  if (TriggerBits != 0) {
     RepeatCount = 1;
-    RepeatButton = TMultiInputButton(31 - std::countl_zero(FTrigger));
+    RepeatButton = TMultiInputButton(31 - std::countl_zero(TriggerBits));
   }
-  FRepeat = 0;
-  if (RepeatCount > 0 && HasButton(FState, RepeatButton)) {
+  RepeatBits = 0;
+  if (RepeatCount > 0 && HasButton(StateBits, RepeatButton)) {
     if (RepeatCount == 1)
-      FRepeat = ButtonBit(RepeatButton);
+      RepeatBits = ButtonBit(RepeatButton);
     else if (RepeatInterval > 0 && RepeatCount >= 6 * RepeatInterval &&
              RepeatCount % RepeatInterval == 0)
-      FRepeat = ButtonBit(RepeatButton);
+      RepeatBits = ButtonBit(RepeatButton);
     RepeatCount++;
   }
 
   // Four-way direction: of two axes held together, the one pressed last wins.
-  int Dy = 0, Dx = 0;
-  if (HasButton(FState, ibDown)) Dy++;
-  if (HasButton(FState, ibUp)) Dy--;
-  if (HasButton(FState, ibLeft)) Dx--;
-  if (HasButton(FState, ibRight)) Dx++;
-  if (Dx != 0 && Dy != 0) {
+  int dy = 0, dx = 0;
+  if (HasButton(StateBits, ibDown)) dy++;
+  if (HasButton(StateBits, ibUp)) dy--;
+  if (HasButton(StateBits, ibLeft)) dx--;
+  if (HasButton(StateBits, ibRight)) dx++;
+  if (dx != 0 && dy != 0) {
     if (AxisPreference == 0)
-      Dy = 0;
+      dy = 0;
     else
-      Dx = 0;
-  } else if (Dx != 0) {
+      dx = 0;
+  } else if (dx != 0) {
     AxisPreference = 1;
-  } else if (Dy != 0) {
+  } else if (dy != 0) {
     AxisPreference = 0;
   }
-  FDirection = Dy > 0 ? 2 : Dx < 0 ? 4 : Dx > 0 ? 6 : Dy < 0 ? 8 : 0;
+  HeldDirection = dy > 0 ? 2 : dx < 0 ? 4 : dx > 0 ? 6 : dy < 0 ? 8 : 0;
 }
 
 void TMultiInput::Flush() {

@@ -41,11 +41,11 @@ constexpr int kKeysPerButton = 8;
 // A set of logical buttons: bit n stands for the button of ordinal n.
 using TMultiInputButtons = uint32_t;
 
-constexpr TMultiInputButtons ButtonBit(TMultiInputButton Button) {
-  return TMultiInputButtons{1} << Button;
+constexpr TMultiInputButtons ButtonBit(TMultiInputButton button) {
+  return TMultiInputButtons{1} << button;
 }
-constexpr bool HasButton(TMultiInputButtons Set, TMultiInputButton Button) {
-  return (Set & ButtonBit(Button)) != 0;
+constexpr bool HasButton(TMultiInputButtons set, TMultiInputButton button) {
+  return (set & ButtonBit(button)) != 0;
 }
 
 class TMultiInput {
@@ -53,7 +53,7 @@ class TMultiInput {
   // Reads the devices that the program's window feeds.
   TMultiInput();
   // Reads the given devices (a headless run's scripted input, a test).
-  explicit TMultiInput(TInputDevices& Devices);
+  explicit TMultiInput(TInputDevices& devices);
 
   // Once a frame: takes what the devices saw since the previous update.
   void Update();
@@ -63,11 +63,11 @@ class TMultiInput {
   // whenever the devices have news; Update runs it first.
   void Poll();
 
-  TMultiInputButtons State() const { return FState; }
-  TMultiInputButtons Trigger() const { return FTrigger; }
-  TMultiInputButtons Repeat() const { return FRepeat; }
+  TMultiInputButtons State() const { return StateBits; }
+  TMultiInputButtons Trigger() const { return TriggerBits; }
+  TMultiInputButtons Repeat() const { return RepeatBits; }
   // 0 none, 2 down, 4 left, 6 right, 8 up.
-  int Direction() const { return FDirection; }
+  int Direction() const { return HeldDirection; }
 
   int JoystickId = 0;
   int RepeatInterval = 4;  // frames
@@ -81,11 +81,11 @@ class TMultiInput {
   TInputDevices& Devices;
   std::atomic<TMultiInputButtons> Polled{0};
   std::atomic<TMultiInputButtons> Latch{0};
-  TMultiInputButtons FState = 0, FTrigger = 0, FRepeat = 0;
+  TMultiInputButtons StateBits = 0, TriggerBits = 0, RepeatBits = 0;
   int XLow = 0, XHigh = 0, YLow = 0, YHigh = 0;
   TMultiInputButton RepeatButton = ibDown;
   int64_t RepeatCount = 0;
   int AxisPreference = 0;
-  int FDirection = 0;
+  int HeldDirection = 0;
   bool NoJoystick = true;
 };

@@ -6,23 +6,23 @@
 
 namespace {
 std::function<void(const std::string&)>& Sink() {
-  static std::function<void(const std::string&)> TheSink;
-  return TheSink;
+  static std::function<void(const std::string&)> theSink;
+  return theSink;
 }
 }  // namespace
 
-void PlayLog(const std::string& Event) {
-  if (Sink()) Sink()(Event);
+void PlayLog(const std::string& event) {
+  if (Sink()) Sink()(event);
 }
 
 bool PlayLogOpen() {
   return static_cast<bool>(Sink());
 }
 
-void SetPlayLogSink(std::function<void(const std::string& Event)> NewSink) {
-  Sink() = std::move(NewSink);
+void SetPlayLogSink(std::function<void(const std::string& event)> newSink) {
+  Sink() = std::move(newSink);
 }
 
-std::string PlayLogText(const std::string& GameText) {
-  return GameNameToFileName(GameText);
+std::string PlayLogText(const std::string& gameText) {
+  return GameNameToFileName(gameText);
 }

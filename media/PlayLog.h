@@ -6,10 +6,10 @@
 #include <string>
 
 // Reports an event; UTF-8 text.
-void PlayLog(const std::string& Event);
+void PlayLog(const std::string& event);
 // Whether a log is open (callers skip building texts that nobody reads).
 bool PlayLogOpen();
 // Where events go; an empty function closes the log.
-void SetPlayLogSink(std::function<void(const std::string& Event)> Sink);
+void SetPlayLogSink(std::function<void(const std::string& event)> sink);
 // A text of the game (bytes in its code page) as UTF-8 for the log.
-std::string PlayLogText(const std::string& GameText);
+std::string PlayLogText(const std::string& gameText);

@@ -40,15 +40,15 @@ int& LeadByteKind() {
   return kind;
 }
 
-bool IsFile(const std::string& Path) {
+bool IsFile(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(Path, ec);
+  return std::filesystem::is_regular_file(path, ec);
 }
 
 // The first Base + "." + extension that exists, or "".
-std::string FirstExisting(const std::string& Base, const std::vector<std::string>& Extensions) {
-  for (const std::string& ext : Extensions) {
-    std::string path = Base + "." + ext;
+std::string FirstExisting(const std::string& base, const std::vector<std::string>& extensions) {
+  for (const std::string& ext : extensions) {
+    std::string path = base + "." + ext;
     if (IsFile(path)) return path;
   }
   return {};
@@ -78,13 +78,13 @@ std::string GetRuntimePackagePath() {
   return path.empty() ? path : AppendPathDelimiter(path);
 }
 
-void SetRuntimePackagePath(const std::string& Path) {
+void SetRuntimePackagePath(const std::string& path) {
   TUserSettings settings(kPackageKey);
-  if (!settings.WriteString("", kPackageValue, Path)) RaiseCannotWrite(settings.FileName());
+  if (!settings.WriteString("", kPackageValue, path)) RaiseCannotWrite(settings.FileName());
 }
 
-void OverrideRuntimePackagePath(const std::string& Path) {
-  PackageOverride() = Path;
+void OverrideRuntimePackagePath(const std::string& path) {
+  PackageOverride() = path;
 }
 
 bool IsFullPackage() {
@@ -109,24 +109,24 @@ bool IsFullPackage() {
   return n != 0;
 }
 
-std::string FindAssetFile(const std::string& Name, const std::string& Folder,
-                          const std::vector<std::string>& Extensions) {
-  if (Name.empty()) return {};
-  const std::string relative = Folder + "/" + GameNameToFileName(Name);
-  std::string found = FirstExisting(GameFolder + relative, Extensions);
+std::string FindAssetFile(const std::string& name, const std::string& folder,
+                          const std::vector<std::string>& extensions) {
+  if (name.empty()) return {};
+  const std::string relative = folder + "/" + GameNameToFileName(name);
+  std::string found = FirstExisting(GameFolder + relative, extensions);
   if (!found.empty()) return found;
   // GetRuntimePackagePath is "" when there is no package folder: the relative path is tried then.
-  found = FirstExisting(GetRuntimePackagePath() + relative, Extensions);
+  found = FirstExisting(GetRuntimePackagePath() + relative, extensions);
   if (!found.empty()) return found;
-  return GameNameToFileName(Name);
+  return GameNameToFileName(name);
 }
 
 const std::string& GameCodePage() {
   return CodePage();
 }
 
-bool SetGameCodePage(const std::string& Page) {
-  std::string name = Page;
+bool SetGameCodePage(const std::string& page) {
+  std::string name = page;
   if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name = "CP" + name;
   if (!IsKnownCodePage(name)) return false;
   CodePage() = name;
@@ -143,17 +143,17 @@ bool LoadGameCodePage() {
   return page.empty();
 }
 
-bool IsGameLeadByte(unsigned char Byte) {
+bool IsGameLeadByte(unsigned char byte) {
   switch (LeadByteKind()) {
     case 1:
-      return (Byte >= 0x81 && Byte <= 0x9F) || (Byte >= 0xE0 && Byte <= 0xFC);
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 2:
-      return Byte >= 0x81 && Byte <= 0xFE;
+      return byte >= 0x81 && byte <= 0xFE;
     default:
       return false;
   }
 }
 
-std::string GameNameToFileName(const std::string& Name) {
-  return ConvertCodePage(Name, CodePage(), "UTF-8");
+std::string GameNameToFileName(const std::string& name) {
+  return ConvertCodePage(name, CodePage(), "UTF-8");
 }

@@ -19,9 +19,9 @@ extern const std::vector<std::string> MovieExtensions;  // "avi", "mpg"
 // beside the program, that folder is taken and written back to the setting.
 std::string GetRuntimePackagePath();
 // Writes the per-user setting "RuntimePackagePath"; raises EWriteError when it cannot.
-void SetRuntimePackagePath(const std::string& Path);
+void SetRuntimePackagePath(const std::string& path);
 // A folder given on the command line that stands in for the per-user setting ("" to drop it).
-void OverrideRuntimePackagePath(const std::string& Path);
+void OverrideRuntimePackagePath(const std::string& path);
 
 // "FullPackageFlag" of section "Kestrel" in GameFolder + "Kestrel.ini", false when missing.
 bool IsFullPackage();
@@ -29,21 +29,21 @@ bool IsFullPackage();
 // The first existing file Folder/Name.ext over Extensions, first in the game folder, then in the
 // runtime package folder (or relative to the current folder when there is none); Name itself when
 // none exists, and "" for an empty Name. Name is taken as bytes in the game's code page.
-std::string FindAssetFile(const std::string& Name, const std::string& Folder,
-                          const std::vector<std::string>& Extensions);
+std::string FindAssetFile(const std::string& name, const std::string& folder,
+                          const std::vector<std::string>& extensions);
 
 // The code page of the game's texts ("CP932" unless set otherwise). SetGameCodePage accepts an
 // iconv name or a Windows code page number ("1252"); it gives false and changes nothing for a
 // code page the system cannot convert.
 const std::string& GameCodePage();
-bool SetGameCodePage(const std::string& CodePage);
+bool SetGameCodePage(const std::string& codePage);
 // Takes the game's code page from "CodePage" of section "Kestrel" in GameFolder + "Kestrel.ini"
 // (an iconv name or a Windows code page number); CP932 when the key is missing, and also, with
 // false, when it names a code page the system cannot convert.
 bool LoadGameCodePage();
 // True when the byte begins a double-byte character in the game's code page (never in a
 // single-byte code page such as CP1252, where "\xE9" is one letter).
-bool IsGameLeadByte(unsigned char Byte);
+bool IsGameLeadByte(unsigned char byte);
 // A name from game data (bytes in the game's code page) as a file-system name (UTF-8); ASCII names
 // are unchanged.
-std::string GameNameToFileName(const std::string& Name);
+std::string GameNameToFileName(const std::string& name);

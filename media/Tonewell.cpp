@@ -58,41 +58,41 @@ bool TonewellFreeWave() {
   });
 }
 
-bool TonewellPlayMusic(const char* FileName) {
-  return With([&](TAudioTonewell& t) { return t.PlayMusic(FileName ? FileName : ""); });
+bool TonewellPlayMusic(const char* fileName) {
+  return With([&](TAudioTonewell& t) { return t.PlayMusic(fileName ? fileName : ""); });
 }
 
-bool TonewellFadeInMusic(int Milliseconds) {
+bool TonewellFadeInMusic(int milliseconds) {
   return With([&](TAudioTonewell& t) {
-    t.FadeInMusic(Milliseconds);
+    t.FadeInMusic(milliseconds);
     return true;
   });
 }
 
-bool TonewellFadeOutMusic(int Milliseconds) {
+bool TonewellFadeOutMusic(int milliseconds) {
   return With([&](TAudioTonewell& t) {
-    t.FadeOutMusic(Milliseconds);
+    t.FadeOutMusic(milliseconds);
     return true;
   });
 }
 
-bool TonewellSetMusicVolume(int Volume) {
+bool TonewellSetMusicVolume(int volume) {
   return With([&](TAudioTonewell& t) {
-    t.SetMusicVolume(Volume);
+    t.SetMusicVolume(volume);
     return true;
   });
 }
 
-bool TonewellSetMusicTempo(int Tempo) {
+bool TonewellSetMusicTempo(int tempo) {
   return With([&](TAudioTonewell& t) {
-    t.SetMusicTempo(Tempo);
+    t.SetMusicTempo(tempo);
     return true;
   });
 }
 
-bool TonewellSetMusicBalance(int Balance) {
+bool TonewellSetMusicBalance(int balance) {
   return With([&](TAudioTonewell& t) {
-    t.SetMusicBalance(Balance);
+    t.SetMusicBalance(balance);
     return true;
   });
 }
@@ -112,9 +112,9 @@ bool TonewellIsMusicLooped() {
   return With([](TAudioTonewell& t) { return t.IsMusicLooped(); });
 }
 
-bool TonewellPlaySound(const char* FileName, int Volume, int Tempo, int Balance) {
+bool TonewellPlaySound(const char* fileName, int volume, int tempo, int balance) {
   return With([&](TAudioTonewell& t) {
-    return t.PlaySound(FileName ? FileName : "", Volume, Tempo, Balance);
+    return t.PlaySound(fileName ? fileName : "", volume, tempo, balance);
   });
 }
 
@@ -125,13 +125,13 @@ bool TonewellStopSounds() {
   });
 }
 
-bool TonewellLoadSound(const char* FileName) {
-  return With([&](TAudioTonewell& t) { return t.LoadSound(FileName ? FileName : ""); });
+bool TonewellLoadSound(const char* fileName) {
+  return With([&](TAudioTonewell& t) { return t.LoadSound(fileName ? fileName : ""); });
 }
 
-bool TonewellReleaseSound(const char* FileName) {
+bool TonewellReleaseSound(const char* fileName) {
   return With([&](TAudioTonewell& t) {
-    t.ReleaseSound(FileName ? FileName : "");
+    t.ReleaseSound(fileName ? fileName : "");
     return true;
   });
 }

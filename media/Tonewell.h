@@ -10,19 +10,19 @@ bool TonewellFree();
 bool TonewellInitMidi();
 bool TonewellInitWave();
 bool TonewellFreeWave();
-bool TonewellPlayMusic(const char* FileName);
-bool TonewellFadeInMusic(int Milliseconds);
-bool TonewellFadeOutMusic(int Milliseconds);
-bool TonewellSetMusicVolume(int Volume);
-bool TonewellSetMusicTempo(int Tempo);
-bool TonewellSetMusicBalance(int Balance);
+bool TonewellPlayMusic(const char* fileName);
+bool TonewellFadeInMusic(int milliseconds);
+bool TonewellFadeOutMusic(int milliseconds);
+bool TonewellSetMusicVolume(int volume);
+bool TonewellSetMusicTempo(int tempo);
+bool TonewellSetMusicBalance(int balance);
 bool TonewellStopMusic();
 bool TonewellIsMusicPlaying();
 bool TonewellIsMusicLooped();
-bool TonewellPlaySound(const char* FileName, int Volume, int Tempo, int Balance);
+bool TonewellPlaySound(const char* fileName, int volume, int tempo, int balance);
 bool TonewellStopSounds();
-bool TonewellLoadSound(const char* FileName);
-bool TonewellReleaseSound(const char* FileName);
+bool TonewellLoadSound(const char* fileName);
+bool TonewellReleaseSound(const char* fileName);
 int TonewellGetMusicPosition();
 
 // The global facade, or null.

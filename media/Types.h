@@ -20,13 +20,13 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TPoint Point(int X, int Y) {
-  return TPoint{X, Y};
+inline TPoint Point(int x, int y) {
+  return TPoint{x, y};
 }
-inline TRect Rect(int Left, int Top, int Right, int Bottom) {
-  return TRect{Left, Top, Right, Bottom};
+inline TRect Rect(int left, int top, int right, int bottom) {
+  return TRect{left, top, right, bottom};
 }
 // A rectangle from its top-left corner and its size.
-inline TRect Bounds(int Left, int Top, int Width, int Height) {
-  return TRect{Left, Top, Left + Width, Top + Height};
+inline TRect Bounds(int left, int top, int width, int height) {
+  return TRect{left, top, left + width, top + height};
 }

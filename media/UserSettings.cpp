@@ -34,9 +34,9 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& FileName) {
+std::vector<std::string> ReadLines(const std::string& fileName) {
   std::vector<std::string> lines;
-  std::ifstream in(FileName, std::ios::binary);
+  std::ifstream in(fileName, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -46,23 +46,23 @@ std::vector<std::string> ReadLines(const std::string& FileName) {
 }
 
 // A line "[Name]" gives Name.
-bool SectionHeader(const std::string& Line, std::string* Name) {
-  std::string t = Trim(Line);
+bool SectionHeader(const std::string& line, std::string* name) {
+  std::string t = Trim(line);
   if (t.size() < 2 || t.front() != '[') return false;
   size_t close = t.find(']');
   if (close == std::string::npos) return false;
-  *Name = Trim(t.substr(1, close - 1));
+  *name = Trim(t.substr(1, close - 1));
   return true;
 }
 
 // A line "key=value" gives its trimmed key and raw value; comments and other lines give false.
-bool KeyLine(const std::string& Line, std::string* Key, std::string* Value) {
-  std::string t = Trim(Line);
+bool KeyLine(const std::string& line, std::string* key, std::string* value) {
+  std::string t = Trim(line);
   if (t.empty() || t[0] == ';') return false;
   size_t eq = t.find('=');
   if (eq == std::string::npos) return false;
-  *Key = Trim(t.substr(0, eq));
-  *Value = t.substr(eq + 1);
+  *key = Trim(t.substr(0, eq));
+  *value = t.substr(eq + 1);
   return true;
 }
 
@@ -75,45 +75,46 @@ std::string ConfigHome() {
 
 }  // namespace
 
-std::string ReadIniString(const std::string& FileName, const std::string& Section,
-                          const std::string& Key, const std::string& Default) {
+std::string ReadIniString(const std::string& fileName, const std::string& section,
+                          const std::string& key, const std::string& fallback) {
   std::string current;  // lines before the first header belong to the empty section
-  std::string name, key, value;
-  for (const std::string& line : ReadLines(FileName)) {
+  std::string name, lineKey, lineValue;
+  for (const std::string& line : ReadLines(fileName)) {
     if (SectionHeader(line, &name)) {
       current = name;
       continue;
     }
-    if (!SameName(current, Section) || !KeyLine(line, &key, &value) || !SameName(key, Key))
+    if (!SameName(current, section) || !KeyLine(line, &lineKey, &lineValue) ||
+        !SameName(lineKey, key))
       continue;
-    value = Trim(value);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    return value;
+    lineValue = Trim(lineValue);
+    if (lineValue.size() >= 2 && (lineValue.front() == '"' || lineValue.front() == '\'') &&
+        lineValue.back() == lineValue.front())
+      lineValue = lineValue.substr(1, lineValue.size() - 2);
+    return lineValue;
   }
-  return Default;
+  return fallback;
 }
 
-bool WriteIniString(const std::string& FileName, const std::string& Section, const std::string& Key,
-                    const std::string& Value) {
-  std::vector<std::string> lines = ReadLines(FileName);
-  std::string current, name, key, value;
-  bool sectionSeen = Section.empty();
+bool WriteIniString(const std::string& fileName, const std::string& section, const std::string& key,
+                    const std::string& value) {
+  std::vector<std::string> lines = ReadLines(fileName);
+  std::string current, name, lineKey, lineValue;
+  bool sectionSeen = section.empty();
   size_t insertAt = std::string::npos;  // after the last line of the section
-  if (Section.empty()) insertAt = 0;
+  if (section.empty()) insertAt = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (SectionHeader(lines[i], &name)) {
       current = name;
-      if (SameName(current, Section)) {
+      if (SameName(current, section)) {
         sectionSeen = true;
         insertAt = i + 1;
       }
       continue;
     }
-    if (!SameName(current, Section)) continue;
-    if (KeyLine(lines[i], &key, &value) && SameName(key, Key)) {
-      lines[i] = key + "=" + Value;
+    if (!SameName(current, section)) continue;
+    if (KeyLine(lines[i], &lineKey, &lineValue) && SameName(lineKey, key)) {
+      lines[i] = lineKey + "=" + value;
       insertAt = std::string::npos;
       sectionSeen = true;
       break;
@@ -122,32 +123,32 @@ bool WriteIniString(const std::string& FileName, const std::string& Section, con
   }
   if (!sectionSeen) {
     if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
-    lines.push_back("[" + Section + "]");
+    lines.push_back("[" + section + "]");
     insertAt = lines.size();
   }
   if (insertAt != std::string::npos)
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Key + "=" + Value);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + value);
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  return ReplaceFileContents(FileName, text);
+  return ReplaceFileContents(fileName, text);
 }
 
-TUserSettings::TUserSettings(const std::string& Key) {
-  std::string path = Key;
+TUserSettings::TUserSettings(const std::string& key) {
+  std::string path = key;
   for (char& c : path)
     if (c == '\\') c = '/';
   const std::string software = "Software/";
   if (path.size() >= software.size() && SameName(path.substr(0, software.size()), software))
     path = path.substr(software.size());
-  FileName_ = ConfigHome() + "/" + path + ".ini";
+  SettingsFile = ConfigHome() + "/" + path + ".ini";
 }
 
-std::string TUserSettings::ReadString(const std::string& Section, const std::string& Name,
-                                      const std::string& Default) const {
-  return ReadIniString(FileName_, Section, Name, Default);
+std::string TUserSettings::ReadString(const std::string& section, const std::string& name,
+                                      const std::string& fallback) const {
+  return ReadIniString(SettingsFile, section, name, fallback);
 }
 
-bool TUserSettings::WriteString(const std::string& Section, const std::string& Name,
-                                const std::string& Value) {
-  return WriteIniString(FileName_, Section, Name, Value);
+bool TUserSettings::WriteString(const std::string& section, const std::string& name,
+                                const std::string& value) {
+  return WriteIniString(SettingsFile, section, name, value);
 }

@@ -3,30 +3,30 @@
 // per-user store that stands in for the registry (an ini file under $XDG_CONFIG_HOME).
 #include <string>
 
-// The value of Key in Section of an ini file, or Default when the file, the section or the key is
+// The value of key in section of an ini file, or fallback when the file, the section or the key is
 // missing. Section and key names ignore ASCII case; blanks around the value and one pair of
 // surrounding quotes are removed. The empty section is the part before the first section header.
-std::string ReadIniString(const std::string& FileName, const std::string& Section,
-                          const std::string& Key, const std::string& Default);
+std::string ReadIniString(const std::string& fileName, const std::string& section,
+                          const std::string& key, const std::string& fallback);
 
 // Sets Key in Section of an ini file, keeping every other line as it was; creates the file, the
 // section and the folders above it when missing. Gives false when the file cannot be written.
-bool WriteIniString(const std::string& FileName, const std::string& Section, const std::string& Key,
-                    const std::string& Value);
+bool WriteIniString(const std::string& fileName, const std::string& section, const std::string& key,
+                    const std::string& value);
 
 // One per-user key of settings, such as "Software\Company\Product". Its values live in
 // $XDG_CONFIG_HOME/Company/Product.ini (~/.config when XDG_CONFIG_HOME is unset); values of the key
 // itself are those of the empty section. Nothing is cached: every read goes to the file.
 class TUserSettings {
  public:
-  explicit TUserSettings(const std::string& Key);
+  explicit TUserSettings(const std::string& key);
 
-  std::string ReadString(const std::string& Section, const std::string& Name,
-                         const std::string& Default = "") const;
-  bool WriteString(const std::string& Section, const std::string& Name, const std::string& Value);
+  std::string ReadString(const std::string& section, const std::string& name,
+                         const std::string& fallback = "") const;
+  bool WriteString(const std::string& section, const std::string& name, const std::string& value);
 
-  const std::string& FileName() const { return FileName_; }
+  const std::string& FileName() const { return SettingsFile; }
 
  private:
-  std::string FileName_;
+  std::string SettingsFile;
 };

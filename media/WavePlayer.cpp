@@ -24,8 +24,8 @@ uint32_t U32(const uint8_t* p) {
 }
 
 struct Chunk {
-  size_t body = 0;  // offset of the chunk's data
-  size_t size = 0;
+  size_t Body = 0;  // offset of the chunk's data
+  size_t Size = 0;
 };
 
 // Scans from `at` to the chunk named `id`, skipping each other chunk by exactly its stored size
@@ -37,7 +37,7 @@ Chunk FindChunk(const uint8_t* data, size_t size, size_t& at, const char* id) {
     if (std::memcmp(data + at, id, 4) == 0) {
       if (length > size - at - 8) throw EInvalidWaveFile();
       Chunk c{at + 8, static_cast<size_t>(length)};
-      at = c.body + c.size;
+      at = c.Body + c.Size;
       return c;
     }
     uint64_t next = uint64_t{at} + 8 + length;
@@ -86,8 +86,8 @@ TWaveData ReadWaveData(const uint8_t* data, size_t size) {
   }
   size_t at = 12;
   Chunk fmt = FindChunk(data, size, at, "fmt ");
-  if (fmt.size < 16) throw EInvalidWaveFile();
-  const uint8_t* f = data + fmt.body;
+  if (fmt.Size < 16) throw EInvalidWaveFile();
+  const uint8_t* f = data + fmt.Body;
   TWaveFormat format;
   format.FormatTag = U16(f);
   format.Channels = U16(f + 2);
@@ -111,11 +111,11 @@ TWaveData ReadWaveData(const uint8_t* data, size_t size) {
     pcm->Channels = format.Channels;
     pcm->Bits = format.BitsPerSample;
     size_t frameBytes = static_cast<size_t>(format.Channels) * (format.BitsPerSample / 8);
-    size_t bytes = body.size - body.size % frameBytes;
-    pcm->Bytes.assign(data + body.body, data + body.body + bytes);
+    size_t bytes = body.Size - body.Size % frameBytes;
+    pcm->Bytes.assign(data + body.Body, data + body.Body + bytes);
     out.Pcm = std::move(pcm);
   } else {
-    out.Pcm = DecodeAdpcm(f, fmt.size, format, data + body.body, body.size);
+    out.Pcm = DecodeAdpcm(f, fmt.Size, format, data + body.Body, body.Size);
   }
   // The voices play PCM: the format they are given is the decoded one, its sizes consistent.
   TWaveFormat& pf = out.Format;
@@ -131,7 +131,7 @@ TWaveData ReadWaveData(const uint8_t* data, size_t size) {
 // ---------------------------------------------------------------------------------------------
 // TWaveBuffer
 
-TWaveBuffer::TWaveBuffer(TWavePlayer& player) : player_(player) {}
+TWaveBuffer::TWaveBuffer(TWavePlayer& player) : Player(player) {}
 
 TWaveBuffer::~TWaveBuffer() {
   Free();
@@ -140,38 +140,38 @@ TWaveBuffer::~TWaveBuffer() {
 template <typename Fn>
 void TWaveBuffer::ForVoices(int voice, Fn fn) {
   for (int i = 0; i < kVoices; ++i) {
-    if ((voice < 0 || voice == i) && voices_[i].Id != 0) fn(voices_[i]);
+    if ((voice < 0 || voice == i) && Voices[i].Id != 0) fn(Voices[i]);
   }
 }
 
 void TWaveBuffer::Free() {
-  std::lock_guard lock(player_.Lock());
+  std::lock_guard lock(Player.Lock());
   FreeLocked();
 }
 
 void TWaveBuffer::FreeLocked() {
-  for (Voice& v : voices_) {
-    if (v.Id != 0) player_.Audio().DestroyVoice(v.Id);
+  for (Voice& v : Voices) {
+    if (v.Id != 0) Player.Audio().DestroyVoice(v.Id);
     v = Voice{};
   }
-  fileName_.clear();
-  nextVoice_ = 0;
-  format_ = TWaveFormat{};
+  SourceFile.clear();
+  NextVoiceId = 0;
+  Format = TWaveFormat{};
 }
 
-void TWaveBuffer::LoadFromFile(const std::string& FileName) {
+void TWaveBuffer::LoadFromFile(const std::string& fileName) {
   Free();
   bool tooLarge = false;
-  std::vector<uint8_t> bytes = ReadAudioFile(FileName, kMaxWaveFile, tooLarge);
+  std::vector<uint8_t> bytes = ReadAudioFile(fileName, kMaxWaveFile, tooLarge);
   if (tooLarge) throw EInvalidWaveFile();
   TWaveData wave = ReadWaveData(bytes.data(), bytes.size());
 
-  std::lock_guard lock(player_.Lock());
+  std::lock_guard lock(Player.Lock());
   FreeLocked();
-  TAudioOut& audio = player_.Audio();
+  TAudioOut& audio = Player.Audio();
   std::shared_ptr<const TPcmBuffer> pcm = wave.Pcm;
-  format_ = wave.Format;  // the tempo of each voice is reckoned from its rate
-  for (Voice& v : voices_) {
+  Format = wave.Format;  // the tempo of each voice is reckoned from its rate
+  for (Voice& v : Voices) {
     v = Voice{};
     v.Id = audio.CreateVoice(pcm);  // all four share the samples
     if (v.Id == 0) {
@@ -181,156 +181,156 @@ void TWaveBuffer::LoadFromFile(const std::string& FileName) {
     ApplyBalance(v);
     ApplyTempo(v);
   }
-  fileName_ = FileName;
+  SourceFile = fileName;
   Update();
 }
 
-void TWaveBuffer::Play(int Volume, int Tempo, int Balance, bool Loop) {
-  std::lock_guard lock(player_.Lock());
-  if (voices_[0].Id == 0) return;
-  int n = nextVoice_;
-  Voice& v = voices_[n];
+void TWaveBuffer::Play(int volume, int tempo, int balance, bool loop) {
+  std::lock_guard lock(Player.Lock());
+  if (Voices[0].Id == 0) return;
+  int n = NextVoiceId;
+  Voice& v = Voices[n];
   v.Fade = TFade{};  // no fade, full level
-  SetVolume(n, Volume);
-  SetTempo(n, Tempo);
-  SetBalance(n, Balance);
-  TAudioOut& audio = player_.Audio();
+  SetVolume(n, volume);
+  SetTempo(n, tempo);
+  SetBalance(n, balance);
+  TAudioOut& audio = Player.Audio();
   audio.Stop(v.Id);
   audio.SetPosition(v.Id, 0);
-  audio.Play(v.Id, Loop);
-  nextVoice_ = (n + 1) % kVoices;
+  audio.Play(v.Id, loop);
+  NextVoiceId = (n + 1) % kVoices;
 }
 
 void TWaveBuffer::Stop() {
-  std::lock_guard lock(player_.Lock());
-  ForVoices(-1, [&](Voice& v) { player_.Audio().Stop(v.Id); });
+  std::lock_guard lock(Player.Lock());
+  ForVoices(-1, [&](Voice& v) { Player.Audio().Stop(v.Id); });
 }
 
 void TWaveBuffer::ApplyBalance(Voice& v) {
-  player_.Audio().SetPan(v.Id, BalanceToPan(v.Balance));
+  Player.Audio().SetPan(v.Id, BalanceToPan(v.Balance));
 }
 
 void TWaveBuffer::ApplyTempo(Voice& v) {
-  int64_t hz = int64_t{v.Tempo} * format_.SamplesPerSec / 100;
-  player_.Audio().SetFrequency(v.Id, static_cast<int>(std::clamp<int64_t>(hz, 100, 100000)));
+  int64_t hz = int64_t{v.Tempo} * Format.SamplesPerSec / 100;
+  Player.Audio().SetFrequency(v.Id, static_cast<int>(std::clamp<int64_t>(hz, 100, 100000)));
 }
 
-void TWaveBuffer::SetBalance(int Voice, int Value) {
-  std::lock_guard lock(player_.Lock());
-  ForVoices(Voice, [&](auto& v) {
-    v.Balance = std::clamp(Value, 0, 100);
+void TWaveBuffer::SetBalance(int voice, int value) {
+  std::lock_guard lock(Player.Lock());
+  ForVoices(voice, [&](auto& v) {
+    v.Balance = std::clamp(value, 0, 100);
     ApplyBalance(v);
   });
 }
 
-void TWaveBuffer::SetVolume(int Voice, int Value) {
-  std::lock_guard lock(player_.Lock());
-  ForVoices(Voice, [&](auto& v) { v.Volume = std::clamp(Value, 0, 100); });
+void TWaveBuffer::SetVolume(int voice, int value) {
+  std::lock_guard lock(Player.Lock());
+  ForVoices(voice, [&](auto& v) { v.Volume = std::clamp(value, 0, 100); });
   Update();
 }
 
-void TWaveBuffer::SetTempo(int Voice, int Value) {
-  std::lock_guard lock(player_.Lock());
-  ForVoices(Voice, [&](auto& v) {
-    v.Tempo = std::clamp(Value, 1, 10000);
+void TWaveBuffer::SetTempo(int voice, int value) {
+  std::lock_guard lock(Player.Lock());
+  ForVoices(voice, [&](auto& v) {
+    v.Tempo = std::clamp(value, 1, 10000);
     ApplyTempo(v);
   });
 }
 
-void TWaveBuffer::FadeIn(int Milliseconds) {
-  std::lock_guard lock(player_.Lock());
-  if (voices_[0].Fade.FadingIn) return;
-  for (Voice& v : voices_) v.Fade.BeginIn(Milliseconds, player_.Audio().NowMs());
+void TWaveBuffer::FadeIn(int milliseconds) {
+  std::lock_guard lock(Player.Lock());
+  if (Voices[0].Fade.FadingIn) return;
+  for (Voice& v : Voices) v.Fade.BeginIn(milliseconds, Player.Audio().NowMs());
   Update();
 }
 
-void TWaveBuffer::FadeOut(int Milliseconds) {
-  std::lock_guard lock(player_.Lock());
-  if (voices_[0].Fade.FadingOut) return;
-  for (Voice& v : voices_) v.Fade.BeginOut(Milliseconds, player_.Audio().NowMs());
+void TWaveBuffer::FadeOut(int milliseconds) {
+  std::lock_guard lock(Player.Lock());
+  if (Voices[0].Fade.FadingOut) return;
+  for (Voice& v : Voices) v.Fade.BeginOut(milliseconds, Player.Audio().NowMs());
   Update();
 }
 
 void TWaveBuffer::Update() {
-  std::lock_guard lock(player_.Lock());
-  uint64_t now = player_.Audio().NowMs();
+  std::lock_guard lock(Player.Lock());
+  uint64_t now = Player.Audio().NowMs();
   ForVoices(-1, [&](Voice& v) {
     v.Fade.Step(now);
-    player_.Audio().SetVolume(v.Id, VolumeToHundredthsDb(v.Volume, v.Fade.FadeLevel));
+    Player.Audio().SetVolume(v.Id, VolumeToHundredthsDb(v.Volume, v.Fade.FadeLevel));
   });
 }
 
 bool TWaveBuffer::IsPlaying() const {
-  std::lock_guard lock(player_.Lock());
-  for (const Voice& v : voices_) {
-    if (v.Id != 0 && player_.Audio().IsPlaying(v.Id)) return true;
+  std::lock_guard lock(Player.Lock());
+  for (const Voice& v : Voices) {
+    if (v.Id != 0 && Player.Audio().IsPlaying(v.Id)) return true;
   }
   return false;
 }
 
 double TWaveBuffer::GetPosition() const {
-  std::lock_guard lock(player_.Lock());
-  for (const Voice& v : voices_) {
-    if (v.Id != 0 && format_.AvgBytesPerSec != 0 && player_.Audio().IsPlaying(v.Id)) {
-      double bytes = static_cast<double>(player_.Audio().Position(v.Id)) * format_.BlockAlign;
-      return bytes / format_.AvgBytesPerSec;
+  std::lock_guard lock(Player.Lock());
+  for (const Voice& v : Voices) {
+    if (v.Id != 0 && Format.AvgBytesPerSec != 0 && Player.Audio().IsPlaying(v.Id)) {
+      double bytes = static_cast<double>(Player.Audio().Position(v.Id)) * Format.BlockAlign;
+      return bytes / Format.AvgBytesPerSec;
     }
   }
   return 0.0;
 }
 
 std::string TWaveBuffer::FileName() const {
-  std::lock_guard lock(player_.Lock());
-  return fileName_;
+  std::lock_guard lock(Player.Lock());
+  return SourceFile;
 }
 
 bool TWaveBuffer::Loaded() const {
-  std::lock_guard lock(player_.Lock());
-  return voices_[0].Id != 0;
+  std::lock_guard lock(Player.Lock());
+  return Voices[0].Id != 0;
 }
 
 int TWaveBuffer::NextVoice() const {
-  std::lock_guard lock(player_.Lock());
-  return nextVoice_;
+  std::lock_guard lock(Player.Lock());
+  return NextVoiceId;
 }
 
 TAudioOut::VoiceId TWaveBuffer::VoiceAt(int voice) const {
-  std::lock_guard lock(player_.Lock());
-  return voice >= 0 && voice < kVoices ? voices_[voice].Id : 0;
+  std::lock_guard lock(Player.Lock());
+  return voice >= 0 && voice < kVoices ? Voices[voice].Id : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // TWavePlayer
 
 TWavePlayer::TWavePlayer(TAudioOut& audio)
-    : audio_(audio), music_(std::make_unique<TWaveBuffer>(*this)) {
-  ticker_ = audio_.AddTicker(50, [this](uint64_t) {
-    std::lock_guard lock(mu_);
-    music_->Update();
-    for (auto& slot : slots_) slot->Update();
+    : AudioOut(audio), MusicBuffer(std::make_unique<TWaveBuffer>(*this)) {
+  Ticker = AudioOut.AddTicker(50, [this](uint64_t) {
+    std::lock_guard lock(Mu);
+    MusicBuffer->Update();
+    for (auto& slot : Slots) slot->Update();
   });
 }
 
 TWavePlayer::~TWavePlayer() {
-  audio_.RemoveTicker(ticker_);
-  std::lock_guard lock(mu_);
-  slots_.clear();
-  music_.reset();
+  AudioOut.RemoveTicker(Ticker);
+  std::lock_guard lock(Mu);
+  Slots.clear();
+  MusicBuffer.reset();
 }
 
-TWaveBuffer& TWavePlayer::GetSlot(int Index) {
-  std::lock_guard lock(mu_);
-  return *slots_.at(static_cast<size_t>(Index));
+TWaveBuffer& TWavePlayer::GetSlot(int index) {
+  std::lock_guard lock(Mu);
+  return *Slots.at(static_cast<size_t>(index));
 }
 
 int TWavePlayer::SlotCount() const {
-  std::lock_guard lock(mu_);
-  return static_cast<int>(slots_.size());
+  std::lock_guard lock(Mu);
+  return static_cast<int>(Slots.size());
 }
 
-void TWavePlayer::SetSlotCount(int Count) {
-  std::lock_guard lock(mu_);
-  size_t n = static_cast<size_t>(std::max(0, Count));
-  while (slots_.size() < n) slots_.push_back(std::make_unique<TWaveBuffer>(*this));
-  slots_.resize(n);
+void TWavePlayer::SetSlotCount(int count) {
+  std::lock_guard lock(Mu);
+  size_t n = static_cast<size_t>(std::max(0, count));
+  while (Slots.size() < n) Slots.push_back(std::make_unique<TWaveBuffer>(*this));
+  Slots.resize(n);
 }

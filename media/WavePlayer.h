@@ -64,16 +64,16 @@ class TWaveBuffer {
   TWaveBuffer(const TWaveBuffer&) = delete;
   TWaveBuffer& operator=(const TWaveBuffer&) = delete;
 
-  void LoadFromFile(const std::string& FileName);
+  void LoadFromFile(const std::string& fileName);
   void Free();
-  void Play(int Volume, int Tempo, int Balance, bool Loop);
+  void Play(int volume, int tempo, int balance, bool loop);
   void Stop();
-  void FadeIn(int Milliseconds);
-  void FadeOut(int Milliseconds);
+  void FadeIn(int milliseconds);
+  void FadeOut(int milliseconds);
   // Voice -1 means all four.
-  void SetBalance(int Voice, int Value);
-  void SetVolume(int Voice, int Value);
-  void SetTempo(int Voice, int Value);
+  void SetBalance(int voice, int value);
+  void SetVolume(int voice, int value);
+  void SetTempo(int voice, int value);
   bool IsPlaying() const;
   double GetPosition() const;  // seconds
   void Update();
@@ -99,11 +99,11 @@ class TWaveBuffer {
   void ApplyBalance(Voice& v);
   void ApplyTempo(Voice& v);
 
-  TWavePlayer& player_;
-  std::array<Voice, kVoices> voices_;
-  std::string fileName_;
-  int nextVoice_ = 0;
-  TWaveFormat format_;  // of the PCM loaded; all zero when nothing is
+  TWavePlayer& Player;
+  std::array<Voice, kVoices> Voices;
+  std::string SourceFile;
+  int NextVoiceId = 0;
+  TWaveFormat Format;  // of the PCM loaded; all zero when nothing is
 };
 
 class TWavePlayer {
@@ -114,20 +114,20 @@ class TWavePlayer {
   TWavePlayer(const TWavePlayer&) = delete;
   TWavePlayer& operator=(const TWavePlayer&) = delete;
 
-  TWaveBuffer& Music() { return *music_; }
-  TWaveBuffer& GetSlot(int Index);
+  TWaveBuffer& Music() { return *MusicBuffer; }
+  TWaveBuffer& GetSlot(int index);
   int SlotCount() const;
   // Grows the list with empty buffers or frees the surplus from the end; negative counts as 0.
-  void SetSlotCount(int Count);
+  void SetSlotCount(int count);
 
-  TAudioOut& Audio() { return audio_; }
+  TAudioOut& Audio() { return AudioOut; }
   // Held by every buffer operation and by the fade timer.
-  std::recursive_mutex& Lock() { return mu_; }
+  std::recursive_mutex& Lock() { return Mu; }
 
  private:
-  TAudioOut& audio_;
-  mutable std::recursive_mutex mu_;
-  std::unique_ptr<TWaveBuffer> music_;
-  std::vector<std::unique_ptr<TWaveBuffer>> slots_;
-  int ticker_ = 0;
+  TAudioOut& AudioOut;
+  mutable std::recursive_mutex Mu;
+  std::unique_ptr<TWaveBuffer> MusicBuffer;
+  std::vector<std::unique_ptr<TWaveBuffer>> Slots;
+  int Ticker = 0;
 };

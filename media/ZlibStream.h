@@ -6,22 +6,22 @@
 #include "media/Graphics.h"
 
 struct TInflateStream {
-  z_stream z{};
+  z_stream Z{};
   TInflateStream() {
-    if (inflateInit(&z) != Z_OK) throw Exception(SZlibError);
+    if (inflateInit(&Z) != Z_OK) throw Exception(SZlibError);
   }
-  ~TInflateStream() { inflateEnd(&z); }
+  ~TInflateStream() { inflateEnd(&Z); }
   TInflateStream(const TInflateStream&) = delete;
   TInflateStream& operator=(const TInflateStream&) = delete;
 };
 
 // Deflate at the default level.
 struct TDeflateStream {
-  z_stream z{};
+  z_stream Z{};
   TDeflateStream() {
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw Exception(SZlibError);
+    if (deflateInit(&Z, Z_DEFAULT_COMPRESSION) != Z_OK) throw Exception(SZlibError);
   }
-  ~TDeflateStream() { deflateEnd(&z); }
+  ~TDeflateStream() { deflateEnd(&Z); }
   TDeflateStream(const TDeflateStream&) = delete;
   TDeflateStream& operator=(const TDeflateStream&) = delete;
 };

@@ -53,8 +53,8 @@ class TAudioStreamSource {
 class TAudioQueue : public TAudioStreamSource {
  public:
   TAudioQueue(int rate, int channels);
-  int Rate() const override { return rate_; }
-  int Channels() const override { return channels_; }
+  int Rate() const override { return SampleRate; }
+  int Channels() const override { return ChannelCount; }
   size_t Read(float* out, size_t frames) override;
 
   void Push(const int16_t* interleaved, size_t frames);
@@ -63,11 +63,11 @@ class TAudioQueue : public TAudioStreamSource {
   void Clear();
 
  private:
-  int rate_;
-  int channels_;
-  mutable std::mutex mu_;
-  std::vector<float> data_;  // interleaved samples
-  size_t head_ = 0;          // first unread sample
+  int SampleRate;
+  int ChannelCount;
+  mutable std::mutex Mu;
+  std::vector<float> Data;  // interleaved samples
+  size_t Head = 0;          // first unread sample
 };
 
 // Something that renders its own audio into the mix at full level (the MIDI synthesizer).
@@ -99,7 +99,7 @@ class TAudioOut {
   static TAudioOut& Shared();
   static void UseNullSink();
 
-  Sink GetSink() const { return sink_; }
+  Sink GetSink() const { return OutputSink; }
 
   // Voices. Id 0 is no voice; methods given an unknown id do nothing (or return 0/false).
   // A new voice is stopped at position 0, volume 0 dB, centred, at the buffer's own rate.
@@ -128,7 +128,7 @@ class TAudioOut {
   void RemoveGenerator(TAudioGenerator* generator);
 
   // Milliseconds of audio mixed so far.
-  uint64_t NowMs() const { return nowMs_.load(std::memory_order_acquire); }
+  uint64_t NowMs() const { return ClockMs.load(std::memory_order_acquire); }
 
   // Null sink: mixes `frames` more frames (interleaved stereo) into `out`, running the tickers
   // that fall due. The device calls the same from its callback.
@@ -139,10 +139,10 @@ class TAudioOut {
  private:
   struct Voice;
   struct Ticker {
-    int id;
-    int period;
-    uint64_t next;
-    std::function<void(uint64_t)> fn;
+    int Id;
+    int Period;
+    uint64_t Next;
+    std::function<void(uint64_t)> Fn;
   };
 
   void MixChunk();
@@ -151,22 +151,22 @@ class TAudioOut {
   VoiceId AddVoice(std::unique_ptr<Voice> v);
   static void DeviceCallback(void* self, uint8_t* stream, int len);
 
-  Sink sink_;
-  uint32_t device_ = 0;
+  Sink OutputSink;
+  uint32_t Device = 0;
 
-  mutable std::mutex mu_;                       // voices and generators
-  std::vector<std::unique_ptr<Voice>> voices_;  // index = id - 1; null where free
-  std::vector<TAudioGenerator*> generators_;
+  mutable std::mutex Mu;                       // voices and generators
+  std::vector<std::unique_ptr<Voice>> Voices;  // index = id - 1; null where free
+  std::vector<TAudioGenerator*> Generators;
 
-  std::mutex tickMu_;  // tickers
-  std::vector<Ticker> tickers_;
-  int nextTickerId_ = 1;
+  std::mutex TickMu;  // tickers
+  std::vector<Ticker> Tickers;
+  int NextTickerId = 1;
 
-  std::atomic<uint64_t> nowMs_{0};
+  std::atomic<uint64_t> ClockMs{0};
   // The chunk being handed out, and how much of it is left.
-  std::vector<float> chunk_;
-  size_t chunkUsed_;
-  std::vector<float> scratch_;
+  std::vector<float> Chunk;
+  size_t ChunkUsed;
+  std::vector<float> Scratch;
 };
 
 // The sound device could not be opened.

@@ -16,8 +16,8 @@ struct BitmapFonts::Library {
   }
 };
 
-std::string BitmapFonts::FaceFile(FontFace Face, int Kind) {
-  switch (Face) {
+std::string BitmapFonts::FaceFile(FontFace face, int kind) {
+  switch (face) {
     case FontFace::Latin1:
       return "shnm6x12a.pcf.gz";
     case FontFace::Kana:
@@ -25,16 +25,16 @@ std::string BitmapFonts::FaceFile(FontFace Face, int Kind) {
     case FontFace::Kanji:
       break;
   }
-  return Kind == 0 ? "shnmk12.pcf.gz" : "shnmk12maru.pcf.gz";
+  return kind == 0 ? "shnmk12.pcf.gz" : "shnmk12maru.pcf.gz";
 }
 
-BitmapFonts::BitmapFonts(int Kind, const std::string& Folder) : Lib(std::make_unique<Library>()) {
+BitmapFonts::BitmapFonts(int kind, const std::string& folder) : Lib(std::make_unique<Library>()) {
   if (FT_Error error = FT_Init_FreeType(&Lib->Handle))
     throw EPlatformError(error, "FreeType cannot start");
   for (int i = 0; i < 3; ++i) {
-    std::string path = Folder;
+    std::string path = folder;
     if (!path.empty() && path.back() != '/') path += '/';
-    path += FaceFile(static_cast<FontFace>(i), Kind);
+    path += FaceFile(static_cast<FontFace>(i), kind);
     FT_Face face = nullptr;
     if (FT_Error error = FT_New_Face(Lib->Handle, path.c_str(), 0, &face))
       throw EPlatformError(
@@ -49,10 +49,10 @@ BitmapFonts::BitmapFonts(int Kind, const std::string& Folder) : Lib(std::make_un
 
 BitmapFonts::~BitmapFonts() = default;
 
-bool BitmapFonts::Render(FontFace Face, uint32_t Code, GlyphMask& Mask) const {
-  Mask.fill(0);
-  FT_Face face = Lib->Faces[static_cast<int>(Face)];
-  const FT_UInt index = FT_Get_Char_Index(face, Code);
+bool BitmapFonts::Render(FontFace faceId, uint32_t code, GlyphMask& mask) const {
+  mask.fill(0);
+  FT_Face face = Lib->Faces[static_cast<int>(faceId)];
+  const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) return false;
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
   const FT_GlyphSlot slot = face->glyph;
@@ -68,7 +68,7 @@ bool BitmapFonts::Render(FontFace Face, uint32_t Code, GlyphMask& Mask) const {
       const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                            ? (bits[col >> 3] >> (7 - (col & 7))) & 1
                            : bits[col] >= 128;
-      Mask[y * 12 + x] = ink ? 1 : 0;
+      mask[y * 12 + x] = ink ? 1 : 0;
     }
   }
   return true;

@@ -26,16 +26,16 @@ class BitmapFonts {
   // double-byte face has a rounded design; the half-width faces are shared). Raises PlatformError
   // naming the missing file and the package to install when a face cannot be opened.
   // Folder is the font folder, the system's X11 font folder unless given.
-  explicit BitmapFonts(int Kind, const std::string& Folder = kFontFolder);
+  explicit BitmapFonts(int kind, const std::string& folder = kFontFolder);
   ~BitmapFonts();
   BitmapFonts(const BitmapFonts&) = delete;
   BitmapFonts& operator=(const BitmapFonts&) = delete;
 
   // Writes the glyph of Code into Mask; false (and an empty mask) when the face has no glyph.
-  bool Render(FontFace Face, uint32_t Code, GlyphMask& Mask) const;
+  bool Render(FontFace face, uint32_t code, GlyphMask& mask) const;
 
   // The file a face of a kind is read from.
-  static std::string FaceFile(FontFace Face, int Kind);
+  static std::string FaceFile(FontFace face, int kind);
 
  private:
   struct Library;

@@ -12,8 +12,8 @@ class RealClock : public TClock {
                                                                  Start)
         .count();
   }
-  void Sleep(int64_t Ms) override {
-    if (Ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+  void Sleep(int64_t ms) override {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
 
  private:

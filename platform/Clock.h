@@ -11,7 +11,7 @@ class TClock {
   // Milliseconds since the clock was made; never goes backwards.
   virtual int64_t Milliseconds() = 0;
   // Lets at least Ms milliseconds pass (nothing for Ms <= 0).
-  virtual void Sleep(int64_t Ms) = 0;
+  virtual void Sleep(int64_t ms) = 0;
 };
 
 // The monotonic clock of the system.
@@ -20,10 +20,10 @@ std::shared_ptr<TClock> MakeRealClock();
 class TVirtualClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
-  void Sleep(int64_t Ms) override { Advance(Ms); }
+  void Sleep(int64_t ms) override { Advance(ms); }
   // Moves time on, as a frame that took that long would.
-  void Advance(int64_t Ms) {
-    if (Ms > 0) Now += Ms;
+  void Advance(int64_t ms) {
+    if (ms > 0) Now += ms;
   }
 
  private:

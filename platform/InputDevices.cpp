@@ -2,13 +2,13 @@
 
 namespace {
 
-bool InRange(int Key) {
-  return Key > 0 && Key < kKeyCodeCount;
+bool InRange(int key) {
+  return key > 0 && key < kKeyCodeCount;
 }
 
 // The side-independent code of a left or right modifier key, or 0.
-int Generic(int Key) {
-  switch (Key) {
+int Generic(int key) {
+  switch (key) {
     case KeyCode::LShift:
     case KeyCode::RShift:
       return KeyCode::Shift;
@@ -23,21 +23,21 @@ int Generic(int Key) {
   }
 }
 
-bool IsModifier(int Key) {
-  return Key == KeyCode::Shift || Key == KeyCode::Control || Key == KeyCode::Alt ||
-         Generic(Key) != 0;
+bool IsModifier(int key) {
+  return key == KeyCode::Shift || key == KeyCode::Control || key == KeyCode::Alt ||
+         Generic(key) != 0;
 }
 
 }  // namespace
 
 TInputDevices& TInputDevices::System() {
-  static TInputDevices Devices;
-  return Devices;
+  static TInputDevices devices;
+  return devices;
 }
 
-bool TInputDevices::IsKeyDown(int Key) const {
-  if (!InRange(Key)) return false;
-  switch (Key) {
+bool TInputDevices::IsKeyDown(int key) const {
+  if (!InRange(key)) return false;
+  switch (key) {
     case KeyCode::Shift:
       return Down[KeyCode::Shift] || Down[KeyCode::LShift] || Down[KeyCode::RShift];
     case KeyCode::Control:
@@ -45,74 +45,74 @@ bool TInputDevices::IsKeyDown(int Key) const {
     case KeyCode::Alt:
       return Down[KeyCode::Alt] || Down[KeyCode::LAlt] || Down[KeyCode::RAlt];
     default:
-      return Down[Key];
+      return Down[key];
   }
 }
 
-void TInputDevices::KeyDown(int Key) {
-  if (!InRange(Key)) return;
-  bool AltHeld = IsKeyDown(KeyCode::Alt);
-  if (!Down[Key] && (!AltHeld || IsModifier(Key))) {
-    Pressed[Key] = true;
-    if (int G = Generic(Key)) Pressed[G] = true;
+void TInputDevices::KeyDown(int key) {
+  if (!InRange(key)) return;
+  bool altHeld = IsKeyDown(KeyCode::Alt);
+  if (!Down[key] && (!altHeld || IsModifier(key))) {
+    Pressed[key] = true;
+    if (int g = Generic(key)) Pressed[g] = true;
   }
-  Down[Key] = true;
+  Down[key] = true;
 }
 
-void TInputDevices::KeyUp(int Key) {
-  if (InRange(Key)) Down[Key] = false;
+void TInputDevices::KeyUp(int key) {
+  if (InRange(key)) Down[key] = false;
 }
 
-void TInputDevices::MouseButton(uint8_t Button, bool IsDown) {
-  if (IsDown) {
-    if (!(Mouse & Button)) MousePressed |= Button;
-    Mouse |= Button;
+void TInputDevices::MouseButton(uint8_t button, bool isDown) {
+  if (isDown) {
+    if (!(Mouse & button)) MousePressed |= button;
+    Mouse |= button;
   } else {
-    Mouse &= static_cast<uint8_t>(~Button);
+    Mouse &= static_cast<uint8_t>(~button);
   }
 }
 
-void TInputDevices::SetJoystickPresent(bool Present) {
-  Joystick = Present;
-  if (!Present) JoyX = JoyY = 0, JoyButtons = JoyPressed = 0;
+void TInputDevices::SetJoystickPresent(bool present) {
+  Joystick = present;
+  if (!present) JoyX = JoyY = 0, JoyButtons = JoyPressed = 0;
 }
 
-void TInputDevices::JoystickAxis(int Axis, int Value) {
-  if (Axis == 0) JoyX = Value;
-  if (Axis == 1) JoyY = Value;
+void TInputDevices::JoystickAxis(int axis, int value) {
+  if (axis == 0) JoyX = value;
+  if (axis == 1) JoyY = value;
 }
 
-void TInputDevices::JoystickButton(int Index, bool IsDown) {
-  if (Index < 0 || Index >= 32) return;
-  uint32_t Bit = 1u << Index;
-  if (IsDown) {
-    if (!(JoyButtons & Bit)) JoyPressed |= Bit;
-    JoyButtons |= Bit;
+void TInputDevices::JoystickButton(int index, bool isDown) {
+  if (index < 0 || index >= 32) return;
+  uint32_t bit = 1u << index;
+  if (isDown) {
+    if (!(JoyButtons & bit)) JoyPressed |= bit;
+    JoyButtons |= bit;
   } else {
-    JoyButtons &= ~Bit;
+    JoyButtons &= ~bit;
   }
 }
 
-void TInputDevices::SetActive(bool IsActive) {
-  Active = IsActive;
+void TInputDevices::SetActive(bool isActive) {
+  Active = isActive;
 }
 
 TInputSnapshot TInputDevices::Take() {
-  TInputSnapshot S;
-  S.Active = Active;
-  S.KeysDown = Down;
-  for (int Key : {KeyCode::Shift, KeyCode::Control, KeyCode::Alt}) S.KeysDown[Key] = IsKeyDown(Key);
-  S.KeysPressed = Pressed;
-  S.AltDown = S.KeysDown[KeyCode::Alt];
-  S.MouseDown = Mouse;
-  S.MousePressed = MousePressed;
-  S.JoystickPresent = Joystick;
-  S.JoyX = JoyX;
-  S.JoyY = JoyY;
-  S.JoyButtonsDown = JoyButtons;
-  S.JoyButtonsPressed = JoyPressed;
+  TInputSnapshot s;
+  s.Active = Active;
+  s.KeysDown = Down;
+  for (int key : {KeyCode::Shift, KeyCode::Control, KeyCode::Alt}) s.KeysDown[key] = IsKeyDown(key);
+  s.KeysPressed = Pressed;
+  s.AltDown = s.KeysDown[KeyCode::Alt];
+  s.MouseDown = Mouse;
+  s.MousePressed = MousePressed;
+  s.JoystickPresent = Joystick;
+  s.JoyX = JoyX;
+  s.JoyY = JoyY;
+  s.JoyButtonsDown = JoyButtons;
+  s.JoyButtonsPressed = JoyPressed;
   Pressed.reset();
   MousePressed = 0;
   JoyPressed = 0;
-  return S;
+  return s;
 }

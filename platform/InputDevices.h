@@ -83,17 +83,17 @@ class TInputDevices {
   // The devices that the program's window feeds.
   static TInputDevices& System();
 
-  void KeyDown(int Key);
-  void KeyUp(int Key);
-  void MouseButton(uint8_t Button, bool Down);
-  void SetJoystickPresent(bool Present);
-  void JoystickAxis(int Axis, int Value);     // axis 0 = X, 1 = Y; others are ignored
-  void JoystickButton(int Index, bool Down);  // index 0 = button 1
-  void SetActive(bool Active);
+  void KeyDown(int key);
+  void KeyUp(int key);
+  void MouseButton(uint8_t button, bool down);
+  void SetJoystickPresent(bool present);
+  void JoystickAxis(int axis, int value);     // axis 0 = X, 1 = Y; others are ignored
+  void JoystickButton(int index, bool down);  // index 0 = button 1
+  void SetActive(bool active);
 
   bool IsActive() const { return Active; }
   bool JoystickPresent() const { return Joystick; }
-  bool IsKeyDown(int Key) const;
+  bool IsKeyDown(int key) const;
 
   // The state now and the presses since the previous call, which are then forgotten.
   TInputSnapshot Take();

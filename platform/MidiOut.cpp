@@ -17,36 +17,36 @@ void QuietLog(int, const char*, void*) {}
 
 class FluidMidiOut : public TMidiOut, public TAudioGenerator {
  public:
-  explicit FluidMidiOut(TAudioOut& audio) : audio_(audio) {
+  explicit FluidMidiOut(TAudioOut& audio) : AudioOut(audio) {
     static std::once_flag quiet;
     std::call_once(quiet, [] {
       fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
       fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
       fluid_set_log_function(FLUID_DBG, QuietLog, nullptr);
     });
-    settings_ = new_fluid_settings();
-    if (settings_ == nullptr) throw EMidiOutError("FluidSynth: no settings");
-    fluid_settings_setnum(settings_, "synth.sample-rate", TAudioOut::kRate);
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    synth_ = new_fluid_synth(settings_);
-    if (synth_ == nullptr) {
-      delete_fluid_settings(settings_);
+    Settings = new_fluid_settings();
+    if (Settings == nullptr) throw EMidiOutError("FluidSynth: no settings");
+    fluid_settings_setnum(Settings, "synth.sample-rate", TAudioOut::kRate);
+    fluid_settings_setint(Settings, "synth.threadsafe-api", 1);
+    fluid_settings_setint(Settings, "synth.dynamic-sample-loading", 1);
+    Synth = new_fluid_synth(Settings);
+    if (Synth == nullptr) {
+      delete_fluid_settings(Settings);
       throw EMidiOutError("FluidSynth: the synthesizer could not be created");
     }
     std::string font = SoundFont();
-    if (fluid_synth_sfload(synth_, font.c_str(), 1) == FLUID_FAILED) {
-      delete_fluid_synth(synth_);
-      delete_fluid_settings(settings_);
+    if (fluid_synth_sfload(Synth, font.c_str(), 1) == FLUID_FAILED) {
+      delete_fluid_synth(Synth);
+      delete_fluid_settings(Settings);
       throw EMidiOutError("FluidSynth: cannot load the sound font " + font);
     }
-    audio_.AddGenerator(this);
+    AudioOut.AddGenerator(this);
   }
 
   ~FluidMidiOut() override {
-    audio_.RemoveGenerator(this);
-    delete_fluid_synth(synth_);
-    delete_fluid_settings(settings_);
+    AudioOut.RemoveGenerator(this);
+    delete_fluid_synth(Synth);
+    delete_fluid_settings(Settings);
   }
 
   void ShortMsg(uint32_t message) override {
@@ -56,25 +56,25 @@ class FluidMidiOut : public TMidiOut, public TAudioGenerator {
     int ch = status & 0x0F;
     switch (status & 0xF0) {
       case 0x80:
-        fluid_synth_noteoff(synth_, ch, d1);
+        fluid_synth_noteoff(Synth, ch, d1);
         break;
       case 0x90:
-        fluid_synth_noteon(synth_, ch, d1, d2);
+        fluid_synth_noteon(Synth, ch, d1, d2);
         break;  // velocity 0 is a note-off
       case 0xA0:
-        fluid_synth_key_pressure(synth_, ch, d1, d2);
+        fluid_synth_key_pressure(Synth, ch, d1, d2);
         break;
       case 0xB0:
-        fluid_synth_cc(synth_, ch, d1, d2);
+        fluid_synth_cc(Synth, ch, d1, d2);
         break;
       case 0xC0:
-        fluid_synth_program_change(synth_, ch, d1);
+        fluid_synth_program_change(Synth, ch, d1);
         break;
       case 0xD0:
-        fluid_synth_channel_pressure(synth_, ch, d1);
+        fluid_synth_channel_pressure(Synth, ch, d1);
         break;
       case 0xE0:
-        fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7));
+        fluid_synth_pitch_bend(Synth, ch, d1 | (d2 << 7));
         break;
       default:
         break;  // data bytes and system messages
@@ -85,29 +85,29 @@ class FluidMidiOut : public TMidiOut, public TAudioGenerator {
     if (size < 2 || data[0] != 0xF0) return;
     size_t n = size - 1;
     if (data[size - 1] == 0xF7) --n;
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
+    fluid_synth_sysex(Synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
                       nullptr, nullptr, 0);
   }
 
   void Reset() override {
     for (int ch = 0; ch < 16; ++ch) {
-      fluid_synth_cc(synth_, ch, 64, 0);
-      fluid_synth_all_sounds_off(synth_, ch);
-      fluid_synth_cc(synth_, ch, 121, 0);
+      fluid_synth_cc(Synth, ch, 64, 0);
+      fluid_synth_all_sounds_off(Synth, ch);
+      fluid_synth_cc(Synth, ch, 121, 0);
     }
   }
 
   void Generate(float* mix, size_t frames) override {
-    buf_.resize(frames * 2);
-    fluid_synth_write_float(synth_, static_cast<int>(frames), buf_.data(), 0, 2, buf_.data(), 1, 2);
-    for (size_t i = 0; i < frames * 2; ++i) mix[i] += buf_[i];
+    Buf.resize(frames * 2);
+    fluid_synth_write_float(Synth, static_cast<int>(frames), Buf.data(), 0, 2, Buf.data(), 1, 2);
+    for (size_t i = 0; i < frames * 2; ++i) mix[i] += Buf[i];
   }
 
  private:
-  TAudioOut& audio_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
-  std::vector<float> buf_;
+  TAudioOut& AudioOut;
+  fluid_settings_t* Settings = nullptr;
+  fluid_synth_t* Synth = nullptr;
+  std::vector<float> Buf;
 };
 
 }  // namespace

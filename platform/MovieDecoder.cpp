@@ -16,17 +16,17 @@ extern "C" {
 
 namespace {
 
-[[noreturn]] void RaiseAv(int Code) {
-  char Text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(Code, Text, sizeof Text);
-  throw EPlatformError(Code, Text);
+[[noreturn]] void RaiseAv(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  throw EPlatformError(code, text);
 }
 
 // The largest picture size a movie is scaled to, whatever the caller asks.
 constexpr int kMaxPictureSide = 4096;
 
 struct PacketDeleter {
-  void operator()(AVPacket* P) const { av_packet_free(&P); }
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
@@ -62,88 +62,88 @@ struct TMovieDecoder::Impl {
 
   // Finds the best stream of a type and opens its decoder; leaves S unused when there is none
   // or when no decoder for it exists here.
-  void OpenStream(AVMediaType Type, Stream& S) {
-    const AVCodec* Decoder = nullptr;
-    int Index = av_find_best_stream(Format, Type, -1, -1, &Decoder, 0);
-    if (Index < 0 || !Decoder) return;
-    AVCodecContext* C = avcodec_alloc_context3(Decoder);
-    if (!C) throw std::bad_alloc();
-    if (avcodec_parameters_to_context(C, Format->streams[Index]->codecpar) < 0 ||
-        avcodec_open2(C, Decoder, nullptr) < 0) {
-      avcodec_free_context(&C);
+  void OpenStream(AVMediaType type, Stream& s) {
+    const AVCodec* decoder = nullptr;
+    int index = av_find_best_stream(Format, type, -1, -1, &decoder, 0);
+    if (index < 0 || !decoder) return;
+    AVCodecContext* c = avcodec_alloc_context3(decoder);
+    if (!c) throw std::bad_alloc();
+    if (avcodec_parameters_to_context(c, Format->streams[index]->codecpar) < 0 ||
+        avcodec_open2(c, decoder, nullptr) < 0) {
+      avcodec_free_context(&c);
       return;
     }
-    S.Codec = C;
-    S.Index = Index;
+    s.Codec = c;
+    s.Index = index;
   }
 
   // Reads one packet of the file into the queue of its stream. False at the end of the file.
   bool ReadPacket() {
     if (EndOfFile) return false;
-    PacketPtr Pkt(av_packet_alloc());
-    if (!Pkt) throw std::bad_alloc();
-    int Rc = av_read_frame(Format, Pkt.get());
-    if (Rc < 0) {
+    PacketPtr pkt(av_packet_alloc());
+    if (!pkt) throw std::bad_alloc();
+    int rc = av_read_frame(Format, pkt.get());
+    if (rc < 0) {
       // The end, or damage the demuxer cannot get past: either way no more packets come.
       EndOfFile = true;
       return false;
     }
-    if (Pkt->stream_index == Video.Index && Video.Codec)
-      Video.Queue.push_back(std::move(Pkt));
-    else if (Pkt->stream_index == Audio.Index && Audio.Codec)
-      Audio.Queue.push_back(std::move(Pkt));
+    if (pkt->stream_index == Video.Index && Video.Codec)
+      Video.Queue.push_back(std::move(pkt));
+    else if (pkt->stream_index == Audio.Index && Audio.Codec)
+      Audio.Queue.push_back(std::move(pkt));
     return true;
   }
 
   // The next decoded frame of S in Frame; false when the stream has ended.
-  bool Decode(Stream& S) {
-    if (!S.Codec || S.Ended) return false;
+  bool Decode(Stream& s) {
+    if (!s.Codec || s.Ended) return false;
     for (;;) {
-      int Rc = avcodec_receive_frame(S.Codec, Frame);
-      if (Rc == 0) return true;
-      if (Rc != AVERROR(EAGAIN)) {
+      int rc = avcodec_receive_frame(s.Codec, Frame);
+      if (rc == 0) return true;
+      if (rc != AVERROR(EAGAIN)) {
         // The end of the stream, or a decoder that cannot go on.
-        S.Ended = true;
+        s.Ended = true;
         return false;
       }
-      while (S.Queue.empty() && ReadPacket()) {
+      while (s.Queue.empty() && ReadPacket()) {
       }
-      if (!S.Queue.empty()) {
-        PacketPtr Pkt = std::move(S.Queue.front());
-        S.Queue.pop_front();
+      if (!s.Queue.empty()) {
+        PacketPtr pkt = std::move(s.Queue.front());
+        s.Queue.pop_front();
         // A damaged packet is dropped; the decoder goes on with the next one.
-        avcodec_send_packet(S.Codec, Pkt.get());
-      } else if (!S.Flushed) {
-        S.Flushed = true;
-        avcodec_send_packet(S.Codec, nullptr);
+        avcodec_send_packet(s.Codec, pkt.get());
+      } else if (!s.Flushed) {
+        s.Flushed = true;
+        avcodec_send_packet(s.Codec, nullptr);
       } else {
-        S.Ended = true;
+        s.Ended = true;
         return false;
       }
     }
   }
 };
 
-TMovieDecoder::TMovieDecoder(std::unique_ptr<Impl> TheImpl) : P(std::move(TheImpl)) {}
+TMovieDecoder::TMovieDecoder(std::unique_ptr<Impl> theImpl) : P(std::move(theImpl)) {}
 TMovieDecoder::~TMovieDecoder() = default;
 
-std::unique_ptr<TMovieDecoder> TMovieDecoder::Open(const std::string& Path) {
+std::unique_ptr<TMovieDecoder> TMovieDecoder::Open(const std::string& path) {
   av_log_set_level(AV_LOG_QUIET);
-  auto I = std::make_unique<Impl>();
-  if (!I->Frame) throw std::bad_alloc();
-  int Rc = avformat_open_input(&I->Format, Path.c_str(), nullptr, nullptr);
-  if (Rc < 0) RaiseAv(Rc);
-  Rc = avformat_find_stream_info(I->Format, nullptr);
-  if (Rc < 0) RaiseAv(Rc);
-  bool AnyStream = false;
-  for (unsigned N = 0; N < I->Format->nb_streams; N++) {
-    AVMediaType T = I->Format->streams[N]->codecpar->codec_type;
-    if (T == AVMEDIA_TYPE_VIDEO || T == AVMEDIA_TYPE_AUDIO) AnyStream = true;
+  auto i = std::make_unique<Impl>();
+  if (!i->Frame) throw std::bad_alloc();
+  int rc = avformat_open_input(&i->Format, path.c_str(), nullptr, nullptr);
+  if (rc < 0) RaiseAv(rc);
+  rc = avformat_find_stream_info(i->Format, nullptr);
+  if (rc < 0) RaiseAv(rc);
+  bool anyStream = false;
+  for (unsigned n = 0; n < i->Format->nb_streams; n++) {
+    AVMediaType t = i->Format->streams[n]->codecpar->codec_type;
+    if (t == AVMEDIA_TYPE_VIDEO || t == AVMEDIA_TYPE_AUDIO) anyStream = true;
   }
-  if (!AnyStream) RaiseAv(AVERROR_INVALIDDATA);
-  I->OpenStream(AVMEDIA_TYPE_VIDEO, I->Video);
-  I->OpenStream(AVMEDIA_TYPE_AUDIO, I->Audio);
-  return std::unique_ptr<TMovieDecoder>(new TMovieDecoder(std::move(I)));
+  if (!anyStream) RaiseAv(AVERROR_INVALIDDATA);
+  i->OpenStream(AVMEDIA_TYPE_VIDEO, i->Video);
+  i->OpenStream(AVMEDIA_TYPE_AUDIO, i->Audio);
+  return std::unique_ptr<TMovieDecoder>(new TMovieDecoder(std::move(i)));
 }
 
 bool TMovieDecoder::HasVideo() const {
@@ -153,63 +153,63 @@ bool TMovieDecoder::HasAudio() const {
   return P->Audio.Codec != nullptr;
 }
 
-bool TMovieDecoder::NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels,
-                                double& Time) {
-  Width = std::clamp(Width, 1, kMaxPictureSide);
-  Height = std::clamp(Height, 1, kMaxPictureSide);
+bool TMovieDecoder::NextPicture(int width, int height, std::vector<uint16_t>& pixels,
+                                double& time) {
+  width = std::clamp(width, 1, kMaxPictureSide);
+  height = std::clamp(height, 1, kMaxPictureSide);
   for (;;) {
     if (!P->Decode(P->Video)) return false;
-    AVFrame* F = P->Frame;
-    if (F->width <= 0 || F->height <= 0) continue;
+    AVFrame* f = P->Frame;
+    if (f->width <= 0 || f->height <= 0) continue;
     P->Scaler =
-        sws_getCachedContext(P->Scaler, F->width, F->height, AVPixelFormat(F->format), Width,
-                             Height, AV_PIX_FMT_RGB565, SWS_POINT, nullptr, nullptr, nullptr);
+        sws_getCachedContext(P->Scaler, f->width, f->height, AVPixelFormat(f->format), width,
+                             height, AV_PIX_FMT_RGB565, SWS_POINT, nullptr, nullptr, nullptr);
     if (!P->Scaler) continue;
-    Pixels.assign(size_t(Width) * size_t(Height), 0);
-    uint8_t* Dst[4] = {reinterpret_cast<uint8_t*>(Pixels.data()), nullptr, nullptr, nullptr};
-    int DstStride[4] = {Width * 2, 0, 0, 0};
-    sws_scale(P->Scaler, F->data, F->linesize, 0, F->height, Dst, DstStride);
+    pixels.assign(size_t(width) * size_t(height), 0);
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
+    int dstStride[4] = {width * 2, 0, 0, 0};
+    sws_scale(P->Scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
 
-    AVStream* St = P->Format->streams[P->Video.Index];
-    int64_t Pts = F->best_effort_timestamp;
-    if (Pts != AV_NOPTS_VALUE) {
-      int64_t Start = St->start_time != AV_NOPTS_VALUE ? St->start_time : 0;
-      Time = double(Pts - Start) * av_q2d(St->time_base);
+    AVStream* st = P->Format->streams[P->Video.Index];
+    int64_t pts = f->best_effort_timestamp;
+    if (pts != AV_NOPTS_VALUE) {
+      int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+      time = double(pts - start) * av_q2d(st->time_base);
     } else {
-      AVRational Rate = St->avg_frame_rate.num > 0 ? St->avg_frame_rate : AVRational{25, 1};
-      Time = double(P->PicturesMade) / av_q2d(Rate);
+      AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : AVRational{25, 1};
+      time = double(P->PicturesMade) / av_q2d(rate);
     }
-    if (Time < 0) Time = 0;
+    if (time < 0) time = 0;
     P->PicturesMade++;
     return true;
   }
 }
 
-bool TMovieDecoder::NextSound(int Rate, std::vector<int16_t>& Samples) {
-  if (Rate <= 0) return false;
+bool TMovieDecoder::NextSound(int rate, std::vector<int16_t>& samples) {
+  if (rate <= 0) return false;
   for (;;) {
     if (!P->Decode(P->Audio)) return false;
-    AVFrame* F = P->Frame;
-    if (F->nb_samples <= 0 || F->sample_rate <= 0) continue;
-    if (!P->Resampler || P->ResamplerRate != Rate) {
+    AVFrame* f = P->Frame;
+    if (f->nb_samples <= 0 || f->sample_rate <= 0) continue;
+    if (!P->Resampler || P->ResamplerRate != rate) {
       swr_free(&P->Resampler);
-      AVChannelLayout Stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&P->Resampler, &Stereo, AV_SAMPLE_FMT_S16, Rate, &F->ch_layout,
-                              AVSampleFormat(F->format), F->sample_rate, 0, nullptr) < 0 ||
+      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+      if (swr_alloc_set_opts2(&P->Resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &f->ch_layout,
+                              AVSampleFormat(f->format), f->sample_rate, 0, nullptr) < 0 ||
           swr_init(P->Resampler) < 0) {
         swr_free(&P->Resampler);
         return false;
       }
-      P->ResamplerRate = Rate;
+      P->ResamplerRate = rate;
     }
-    int Out = swr_get_out_samples(P->Resampler, F->nb_samples);
-    if (Out <= 0) continue;
-    size_t Old = Samples.size();
-    Samples.resize(Old + size_t(Out) * 2);
-    uint8_t* Dst = reinterpret_cast<uint8_t*>(Samples.data() + Old);
-    int Got = swr_convert(P->Resampler, &Dst, Out, const_cast<const uint8_t**>(F->extended_data),
-                          F->nb_samples);
-    Samples.resize(Old + size_t(std::max(Got, 0)) * 2);
-    if (Got > 0) return true;
+    int out = swr_get_out_samples(P->Resampler, f->nb_samples);
+    if (out <= 0) continue;
+    size_t old = samples.size();
+    samples.resize(old + size_t(out) * 2);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(samples.data() + old);
+    int got = swr_convert(P->Resampler, &dst, out, const_cast<const uint8_t**>(f->extended_data),
+                          f->nb_samples);
+    samples.resize(old + size_t(std::max(got, 0)) * 2);
+    if (got > 0) return true;
   }
 }

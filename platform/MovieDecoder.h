@@ -11,7 +11,7 @@ class TMovieDecoder {
   // Opens Path. Raises PlatformError with the decoder library's code and text when the file is
   // missing or is not a movie at all. A movie whose streams have no decoder here opens, and has
   // neither pictures nor sound.
-  static std::unique_ptr<TMovieDecoder> Open(const std::string& Path);
+  static std::unique_ptr<TMovieDecoder> Open(const std::string& path);
   ~TMovieDecoder();
 
   bool HasVideo() const;
@@ -20,15 +20,15 @@ class TMovieDecoder {
   // The next picture, scaled to Width x Height (row-major, Width pixels a row), and the time in
   // seconds at which it is due. False at the end of the pictures. A picture that cannot be
   // decoded is skipped.
-  bool NextPicture(int Width, int Height, std::vector<uint16_t>& Pixels, double& Time);
+  bool NextPicture(int width, int height, std::vector<uint16_t>& pixels, double& time);
 
   // Appends the next piece of sound to Samples (interleaved stereo, 16-bit, Rate frames a
   // second). False at the end of the sound.
-  bool NextSound(int Rate, std::vector<int16_t>& Samples);
+  bool NextSound(int rate, std::vector<int16_t>& samples);
 
   struct Impl;
 
  private:
-  explicit TMovieDecoder(std::unique_ptr<Impl> TheImpl);
+  explicit TMovieDecoder(std::unique_ptr<Impl> theImpl);
   std::unique_ptr<Impl> P;
 };

@@ -5,7 +5,7 @@
 #include <mutex>
 
 struct TMp3Decoder::Handle {
-  mpg123_handle* mh = nullptr;
+  mpg123_handle* Mh = nullptr;
 };
 
 namespace {
@@ -21,54 +21,54 @@ void InitLibrary() {
 
 }  // namespace
 
-TMp3Decoder::TMp3Decoder(const std::string& path) : h_(new Handle) {
+TMp3Decoder::TMp3Decoder(const std::string& path) : H(new Handle) {
   InitLibrary();
   int err = MPG123_OK;
-  h_->mh = mpg123_new(nullptr, &err);
+  H->Mh = mpg123_new(nullptr, &err);
   auto fail = [&](int code) {
-    std::string text = h_->mh != nullptr && code == MPG123_ERR ? mpg123_strerror(h_->mh)
-                                                               : mpg123_plain_strerror(code);
-    if (h_->mh != nullptr) mpg123_delete(h_->mh);
-    delete h_;
+    std::string text = H->Mh != nullptr && code == MPG123_ERR ? mpg123_strerror(H->Mh)
+                                                              : mpg123_plain_strerror(code);
+    if (H->Mh != nullptr) mpg123_delete(H->Mh);
+    delete H;
     throw EMp3Error(code, text);
   };
-  if (h_->mh == nullptr) fail(err);
-  mpg123_param(h_->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  if (H->Mh == nullptr) fail(err);
+  mpg123_param(H->Mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
   // Float output at the file's own rate and channel count, whatever they are.
-  mpg123_format_none(h_->mh);
+  mpg123_format_none(H->Mh);
   const long* rates = nullptr;
   size_t count = 0;
   mpg123_rates(&rates, &count);
   for (size_t i = 0; i < count; ++i) {
-    mpg123_format(h_->mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    mpg123_format(H->Mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
   }
-  if ((err = mpg123_open(h_->mh, path.c_str())) != MPG123_OK) fail(err);
+  if ((err = mpg123_open(H->Mh, path.c_str())) != MPG123_OK) fail(err);
   long rate = 0;
   int channels = 0, encoding = 0;
-  if ((err = mpg123_getformat(h_->mh, &rate, &channels, &encoding)) != MPG123_OK) fail(err);
+  if ((err = mpg123_getformat(H->Mh, &rate, &channels, &encoding)) != MPG123_OK) fail(err);
   if (rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_FLOAT_32) {
     fail(MPG123_BAD_OUTFORMAT);
   }
   // The format is fixed from here on: a later frame with another one is converted to it.
-  mpg123_format_none(h_->mh);
-  mpg123_format(h_->mh, rate, channels, MPG123_ENC_FLOAT_32);
-  rate_ = static_cast<int>(rate);
-  channels_ = channels;
+  mpg123_format_none(H->Mh);
+  mpg123_format(H->Mh, rate, channels, MPG123_ENC_FLOAT_32);
+  SampleRate = static_cast<int>(rate);
+  ChannelCount = channels;
 }
 
 TMp3Decoder::~TMp3Decoder() {
-  mpg123_close(h_->mh);
-  mpg123_delete(h_->mh);
-  delete h_;
+  mpg123_close(H->Mh);
+  mpg123_delete(H->Mh);
+  delete H;
 }
 
 size_t TMp3Decoder::Read(float* out, size_t frames) {
-  size_t frameBytes = sizeof(float) * static_cast<size_t>(channels_);
+  size_t frameBytes = sizeof(float) * static_cast<size_t>(ChannelCount);
   size_t done = 0;
   // A few empty reads in a row are format changes or skipped junk; more than that is the end.
   for (int idle = 0; done < frames && idle < 8;) {
     size_t got = 0;
-    int err = mpg123_read(h_->mh, reinterpret_cast<unsigned char*>(out + done * channels_),
+    int err = mpg123_read(H->Mh, reinterpret_cast<unsigned char*>(out + done * ChannelCount),
                           (frames - done) * frameBytes, &got);
     done += got / frameBytes;
     if (err == MPG123_DONE) break;
@@ -79,5 +79,5 @@ size_t TMp3Decoder::Read(float* out, size_t frames) {
 }
 
 bool TMp3Decoder::Rewind() {
-  return mpg123_seek(h_->mh, 0, SEEK_SET) >= 0;
+  return mpg123_seek(H->Mh, 0, SEEK_SET) >= 0;
 }

@@ -15,8 +15,8 @@ class TMp3Decoder {
   TMp3Decoder(const TMp3Decoder&) = delete;
   TMp3Decoder& operator=(const TMp3Decoder&) = delete;
 
-  int Rate() const { return rate_; }
-  int Channels() const { return channels_; }
+  int Rate() const { return SampleRate; }
+  int Channels() const { return ChannelCount; }
   // Decodes up to `frames` interleaved frames; returns how many. 0 at the end of the file or on
   // a decoding error that ends the stream.
   size_t Read(float* out, size_t frames);
@@ -25,17 +25,17 @@ class TMp3Decoder {
 
  private:
   struct Handle;
-  Handle* h_;
-  int rate_ = 0;
-  int channels_ = 0;
+  Handle* H;
+  int SampleRate = 0;
+  int ChannelCount = 0;
 };
 
 // The decoder's error code and its text.
 class EMp3Error : public std::runtime_error {
  public:
-  EMp3Error(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
-  int Code() const { return code_; }
+  EMp3Error(int code, const std::string& text) : std::runtime_error(text), ErrorCode(code) {}
+  int Code() const { return ErrorCode; }
 
  private:
-  int code_;
+  int ErrorCode;
 };

@@ -6,8 +6,8 @@
 
 class EPlatformError : public std::runtime_error {
  public:
-  EPlatformError(int TheCode, const std::string& TheName)
-      : std::runtime_error(TheName), Code(TheCode), Name(TheName) {}
+  EPlatformError(int theCode, const std::string& theName)
+      : std::runtime_error(theName), Code(theCode), Name(theName) {}
   int Code;
   std::string Name;
 };

@@ -10,13 +10,13 @@
 namespace {
 
 // The key of an SDL key event under the virtual-key numbering of InputDevices.
-int KeyOf(const SDL_Keysym& Sym) {
-  SDL_Keycode K = Sym.sym;
-  if (K >= SDLK_a && K <= SDLK_z) return KeyCode::A + (K - SDLK_a);
-  if (K >= SDLK_0 && K <= SDLK_9) return KeyCode::Digit0 + (K - SDLK_0);
-  if (K >= SDLK_F1 && K <= SDLK_F12) return KeyCode::F1 + (K - SDLK_F1);
-  if (K >= SDLK_KP_1 && K <= SDLK_KP_9) return KeyCode::Numpad0 + 1 + (K - SDLK_KP_1);
-  switch (K) {
+int KeyOf(const SDL_Keysym& sym) {
+  SDL_Keycode k = sym.sym;
+  if (k >= SDLK_a && k <= SDLK_z) return KeyCode::A + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return KeyCode::Digit0 + (k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode::F1 + (k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return KeyCode::Numpad0 + 1 + (k - SDLK_KP_1);
+  switch (k) {
     case SDLK_BACKSPACE:
       return KeyCode::Back;
     case SDLK_TAB:
@@ -84,8 +84,8 @@ int KeyOf(const SDL_Keysym& Sym) {
   }
 }
 
-[[noreturn]] void RaiseSdl(const char* What) {
-  throw EPlatformError(0, std::string(What) + ": " + SDL_GetError());
+[[noreturn]] void RaiseSdl(const char* what) {
+  throw EPlatformError(0, std::string(what) + ": " + SDL_GetError());
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ struct TWindow::Impl {
   bool Active = true;
   int PictureW = 320, PictureH = 240;
 
-  explicit Impl(TInputDevices& D) : Devices(D) {}
+  explicit Impl(TInputDevices& d) : Devices(d) {}
   ~Impl() {
     if (Joystick) {
       SDL_JoystickClose(Joystick);
@@ -114,124 +114,124 @@ struct TWindow::Impl {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
   }
 
-  void OpenJoystick(int Index) {
+  void OpenJoystick(int index) {
     if (Joystick) return;
-    Joystick = SDL_JoystickOpen(Index);
+    Joystick = SDL_JoystickOpen(index);
     if (!Joystick) return;
     JoystickInstance = SDL_JoystickInstanceID(Joystick);
     Devices.SetJoystickPresent(true);
   }
 
-  void SetActive(bool IsActive, TWindowListener& Listener) {
-    if (Active == IsActive) return;
-    Active = IsActive;
-    Devices.SetActive(IsActive);
+  void SetActive(bool isActive, TWindowListener& listener) {
+    if (Active == isActive) return;
+    Active = isActive;
+    Devices.SetActive(isActive);
     // The pointer is hidden over the picture while the game has the user's attention.
-    SDL_ShowCursor(IsActive ? SDL_DISABLE : SDL_ENABLE);
-    Listener.WindowActivated(IsActive);
+    SDL_ShowCursor(isActive ? SDL_DISABLE : SDL_ENABLE);
+    listener.WindowActivated(isActive);
   }
 };
 
-TWindow::TWindow(std::unique_ptr<Impl> TheImpl) : P(std::move(TheImpl)) {}
+TWindow::TWindow(std::unique_ptr<Impl> theImpl) : P(std::move(theImpl)) {}
 TWindow::~TWindow() = default;
 
-std::unique_ptr<TWindow> TWindow::Create(const std::string& Title, TInputDevices& Devices) {
+std::unique_ptr<TWindow> TWindow::Create(const std::string& title, TInputDevices& devices) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0)
     RaiseSdl("Cannot start the video system");
-  auto I = std::make_unique<Impl>(Devices);
+  auto i = std::make_unique<Impl>(devices);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  I->Win = SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            I->PictureW, I->PictureH, 0);
-  if (!I->Win) RaiseSdl("Cannot create the window");
-  I->Renderer = SDL_CreateRenderer(I->Win, -1, 0);
-  if (!I->Renderer) I->Renderer = SDL_CreateRenderer(I->Win, -1, SDL_RENDERER_SOFTWARE);
-  if (!I->Renderer) RaiseSdl("Cannot create the renderer");
-  if (SDL_RenderSetLogicalSize(I->Renderer, I->PictureW, I->PictureH) != 0)
+  i->Win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            i->PictureW, i->PictureH, 0);
+  if (!i->Win) RaiseSdl("Cannot create the window");
+  i->Renderer = SDL_CreateRenderer(i->Win, -1, 0);
+  if (!i->Renderer) i->Renderer = SDL_CreateRenderer(i->Win, -1, SDL_RENDERER_SOFTWARE);
+  if (!i->Renderer) RaiseSdl("Cannot create the renderer");
+  if (SDL_RenderSetLogicalSize(i->Renderer, i->PictureW, i->PictureH) != 0)
     RaiseSdl("Cannot size the picture");
-  if (SDL_NumJoysticks() > 0) I->OpenJoystick(0);
-  Devices.SetActive(true);
+  if (SDL_NumJoysticks() > 0) i->OpenJoystick(0);
+  devices.SetActive(true);
   SDL_ShowCursor(SDL_DISABLE);
-  SDL_SetRenderDrawColor(I->Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(I->Renderer);
-  SDL_RenderPresent(I->Renderer);
-  return std::unique_ptr<TWindow>(new TWindow(std::move(I)));
+  SDL_SetRenderDrawColor(i->Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(i->Renderer);
+  SDL_RenderPresent(i->Renderer);
+  return std::unique_ptr<TWindow>(new TWindow(std::move(i)));
 }
 
-void TWindow::SetTitle(const std::string& Title) {
-  SDL_SetWindowTitle(P->Win, Title.c_str());
+void TWindow::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(P->Win, title.c_str());
 }
 
 bool TWindow::IsActive() const {
   return P->Active;
 }
 
-void TWindow::SetMode(bool FullScreen, int Width, int Height) {
-  if (Width <= 0 || Height <= 0) return;
-  P->PictureW = Width;
-  P->PictureH = Height;
-  if (FullScreen) {
+void TWindow::SetMode(bool fullScreen, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  P->PictureW = width;
+  P->PictureH = height;
+  if (fullScreen) {
     if (SDL_SetWindowFullscreen(P->Win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       RaiseSdl("Cannot switch to full screen");
   } else {
     if (P->FullScreen && SDL_SetWindowFullscreen(P->Win, 0) != 0)
       RaiseSdl("Cannot switch to a window");
-    SDL_SetWindowSize(P->Win, Width, Height);
+    SDL_SetWindowSize(P->Win, width, height);
     SDL_SetWindowPosition(P->Win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  P->FullScreen = FullScreen;
-  SDL_RenderSetLogicalSize(P->Renderer, Width, Height);
+  P->FullScreen = fullScreen;
+  SDL_RenderSetLogicalSize(P->Renderer, width, height);
   SDL_ShowWindow(P->Win);
 }
 
-bool TWindow::Present(const void* Row0, std::ptrdiff_t Pitch, int Width, int Height,
-                      const TPictureRect& Target) {
-  if (Width <= 0 || Height <= 0) return false;
-  if (!P->Texture || P->TextureW != Width || P->TextureH != Height) {
+bool TWindow::Present(const void* row0, std::ptrdiff_t pitch, int width, int height,
+                      const TPictureRect& target) {
+  if (width <= 0 || height <= 0) return false;
+  if (!P->Texture || P->TextureW != width || P->TextureH != height) {
     if (P->Texture) SDL_DestroyTexture(P->Texture);
     P->Texture = SDL_CreateTexture(P->Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                   Width, Height);
+                                   width, height);
     if (!P->Texture) return false;
-    P->TextureW = Width;
-    P->TextureH = Height;
+    P->TextureW = width;
+    P->TextureH = height;
   }
-  void* Dst;
-  int DstPitch;
-  if (SDL_LockTexture(P->Texture, nullptr, &Dst, &DstPitch) != 0) return false;
-  const auto* Src = static_cast<const uint8_t*>(Row0);
-  for (int Y = 0; Y < Height; Y++)
-    std::memcpy(static_cast<uint8_t*>(Dst) + std::ptrdiff_t(Y) * DstPitch, Src + Y * Pitch,
-                size_t(Width) * 2);
+  void* dst;
+  int dstPitch;
+  if (SDL_LockTexture(P->Texture, nullptr, &dst, &dstPitch) != 0) return false;
+  const auto* src = static_cast<const uint8_t*>(row0);
+  for (int y = 0; y < height; y++)
+    std::memcpy(static_cast<uint8_t*>(dst) + std::ptrdiff_t(y) * dstPitch, src + y * pitch,
+                size_t(width) * 2);
   SDL_UnlockTexture(P->Texture);
   SDL_SetRenderDrawColor(P->Renderer, 0, 0, 0, 255);
   SDL_RenderClear(P->Renderer);
-  SDL_Rect R{Target.Left, Target.Top, Target.Width(), Target.Height()};
-  bool Ok = SDL_RenderCopy(P->Renderer, P->Texture, nullptr, &R) == 0;
+  SDL_Rect r{target.Left, target.Top, target.Width(), target.Height()};
+  bool ok = SDL_RenderCopy(P->Renderer, P->Texture, nullptr, &r) == 0;
   SDL_RenderPresent(P->Renderer);
-  return Ok;
+  return ok;
 }
 
-void TWindow::Pump(TWindowListener& Listener) {
-  SDL_Event E;
-  while (SDL_PollEvent(&E)) {
-    switch (E.type) {
+void TWindow::Pump(TWindowListener& listener) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
       case SDL_QUIT:
-        Listener.WindowCloseRequested();
+        listener.WindowCloseRequested();
         break;
       case SDL_WINDOWEVENT:
-        switch (E.window.event) {
+        switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED:
-            P->SetActive(true, Listener);
+            P->SetActive(true, listener);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
-            P->SetActive(false, Listener);
+            P->SetActive(false, listener);
             break;
           case SDL_WINDOWEVENT_EXPOSED:
-            Listener.WindowExposed();
+            listener.WindowExposed();
             break;
           case SDL_WINDOWEVENT_CLOSE:
-            Listener.WindowCloseRequested();
+            listener.WindowCloseRequested();
             break;
         }
         break;
@@ -240,91 +240,91 @@ void TWindow::Pump(TWindowListener& Listener) {
         // The texture's contents are gone; it is made again by the next frame.
         if (P->Texture) SDL_DestroyTexture(P->Texture);
         P->Texture = nullptr;
-        Listener.WindowExposed();
+        listener.WindowExposed();
         break;
       case SDL_KEYDOWN: {
-        int Key = KeyOf(E.key.keysym);
-        if (Key == KeyCode::None || E.key.repeat) break;
-        P->Devices.KeyDown(Key);
-        Listener.WindowKeyDown(Key, (E.key.keysym.mod & KMOD_ALT) != 0);
+        int key = KeyOf(e.key.keysym);
+        if (key == KeyCode::None || e.key.repeat) break;
+        P->Devices.KeyDown(key);
+        listener.WindowKeyDown(key, (e.key.keysym.mod & KMOD_ALT) != 0);
         break;
       }
       case SDL_KEYUP: {
-        int Key = KeyOf(E.key.keysym);
-        if (Key != KeyCode::None) P->Devices.KeyUp(Key);
+        int key = KeyOf(e.key.keysym);
+        if (key != KeyCode::None) P->Devices.KeyUp(key);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        uint8_t B = E.button.button == SDL_BUTTON_LEFT    ? kMouseLeft
-                    : E.button.button == SDL_BUTTON_RIGHT ? kMouseRight
+        uint8_t b = e.button.button == SDL_BUTTON_LEFT    ? kMouseLeft
+                    : e.button.button == SDL_BUTTON_RIGHT ? kMouseRight
                                                           : 0;
-        if (B) P->Devices.MouseButton(B, E.type == SDL_MOUSEBUTTONDOWN);
+        if (b) P->Devices.MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_JOYDEVICEADDED:
-        P->OpenJoystick(E.jdevice.which);
+        P->OpenJoystick(e.jdevice.which);
         break;
       case SDL_JOYDEVICEREMOVED:
-        if (P->Joystick && E.jdevice.which == P->JoystickInstance) {
+        if (P->Joystick && e.jdevice.which == P->JoystickInstance) {
           SDL_JoystickClose(P->Joystick);
           P->Joystick = nullptr;
           P->Devices.SetJoystickPresent(false);
         }
         break;
       case SDL_JOYAXISMOTION:
-        if (E.jaxis.which == P->JoystickInstance)
-          P->Devices.JoystickAxis(E.jaxis.axis, E.jaxis.value);
+        if (e.jaxis.which == P->JoystickInstance)
+          P->Devices.JoystickAxis(e.jaxis.axis, e.jaxis.value);
         break;
       case SDL_JOYBUTTONDOWN:
       case SDL_JOYBUTTONUP:
-        if (E.jbutton.which == P->JoystickInstance)
-          P->Devices.JoystickButton(E.jbutton.button, E.type == SDL_JOYBUTTONDOWN);
+        if (e.jbutton.which == P->JoystickInstance)
+          P->Devices.JoystickButton(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
         break;
     }
   }
 }
 
-void TWindow::WaitEvent(int TimeoutMs) {
-  SDL_WaitEventTimeout(nullptr, TimeoutMs);
+void TWindow::WaitEvent(int timeoutMs) {
+  SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
-bool TWindow::GetMouse(int& X, int& Y) const {
+bool TWindow::GetMouse(int& x, int& y) const {
   if (SDL_GetMouseFocus() != P->Win) return false;
-  int WX, WY;
-  SDL_GetMouseState(&WX, &WY);
-  float LX, LY;
-  SDL_RenderWindowToLogical(P->Renderer, WX, WY, &LX, &LY);
-  X = int(LX);
-  Y = int(LY);
+  int wx, wy;
+  SDL_GetMouseState(&wx, &wy);
+  float lx, ly;
+  SDL_RenderWindowToLogical(P->Renderer, wx, wy, &lx, &ly);
+  x = int(lx);
+  y = int(ly);
   return true;
 }
 
-void TWindow::SetMouse(int X, int Y) {
-  int WX, WY;
-  SDL_RenderLogicalToWindow(P->Renderer, float(X), float(Y), &WX, &WY);
-  SDL_WarpMouseInWindow(P->Win, WX, WY);
+void TWindow::SetMouse(int x, int y) {
+  int wx, wy;
+  SDL_RenderLogicalToWindow(P->Renderer, float(x), float(y), &wx, &wy);
+  SDL_WarpMouseInWindow(P->Win, wx, wy);
 }
 
-std::vector<uint32_t> TWindow::ReadPicture(int& Width, int& Height) const {
-  Width = Height = 0;
-  SDL_Rect View;
-  SDL_RenderGetViewport(P->Renderer, &View);
-  float SX, SY;
-  SDL_RenderGetScale(P->Renderer, &SX, &SY);
-  int W = int(float(View.w) * SX), H = int(float(View.h) * SY);
-  if (W <= 0 || H <= 0) return {};
-  std::vector<uint32_t> Pixels(size_t(W) * size_t(H));
-  if (SDL_RenderReadPixels(P->Renderer, nullptr, SDL_PIXELFORMAT_RGB888, Pixels.data(), W * 4) != 0)
+std::vector<uint32_t> TWindow::ReadPicture(int& width, int& height) const {
+  width = height = 0;
+  SDL_Rect view;
+  SDL_RenderGetViewport(P->Renderer, &view);
+  float sx, sy;
+  SDL_RenderGetScale(P->Renderer, &sx, &sy);
+  int w = int(float(view.w) * sx), h = int(float(view.h) * sy);
+  if (w <= 0 || h <= 0) return {};
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  if (SDL_RenderReadPixels(P->Renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0)
     return {};
-  for (auto& Px : Pixels) Px &= 0xFFFFFF;
-  Width = W;
-  Height = H;
-  return Pixels;
+  for (auto& px : pixels) px &= 0xFFFFFF;
+  width = w;
+  height = h;
+  return pixels;
 }
 
-void TWindow::ShowErrorMessage(const std::string& Caption, const std::string& Text,
-                               TWindow* Parent) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Caption.c_str(), Text.c_str(),
-                           Parent ? Parent->P->Win : nullptr);
+void TWindow::ShowErrorMessage(const std::string& caption, const std::string& text,
+                               TWindow* parent) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
+                           parent ? parent->P->Win : nullptr);
 }

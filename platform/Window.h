@@ -35,41 +35,41 @@ class TWindow {
  public:
   // Opens a window titled Title showing a black picture of 320x240, windowed. Its input goes to
   // Devices. Raises PlatformError with the system's text when no window or renderer can be made.
-  static std::unique_ptr<TWindow> Create(const std::string& Title, TInputDevices& Devices);
+  static std::unique_ptr<TWindow> Create(const std::string& title, TInputDevices& devices);
   ~TWindow();
 
-  void SetTitle(const std::string& Title);
+  void SetTitle(const std::string& title);
   // Windowed: a window of Width x Height, centred on the desktop. Full screen: the whole desktop,
   // showing a picture of Width x Height scaled to fit with its aspect kept.
-  void SetMode(bool FullScreen, int Width, int Height);
+  void SetMode(bool fullScreen, int width, int height);
 
   // Draws Width x Height RGB565 pixels (row r at Row0 + r x Pitch bytes; Pitch may be negative)
   // stretched into Target of the picture, black around it, and shows the result. False when the
   // frame could not be drawn (the renderer lost its contents); the next frame tries again.
-  bool Present(const void* Row0, std::ptrdiff_t Pitch, int Width, int Height,
-               const TPictureRect& Target);
+  bool Present(const void* row0, std::ptrdiff_t pitch, int width, int height,
+               const TPictureRect& target);
 
   // Handles every pending event.
-  void Pump(TWindowListener& Listener);
+  void Pump(TWindowListener& listener);
   // Waits until an event is pending or TimeoutMs milliseconds have passed.
-  void WaitEvent(int TimeoutMs);
+  void WaitEvent(int timeoutMs);
   bool IsActive() const;
 
   // The mouse in picture coordinates; false when it is not over the window.
-  bool GetMouse(int& X, int& Y) const;
-  void SetMouse(int X, int Y);
+  bool GetMouse(int& x, int& y) const;
+  void SetMouse(int x, int y);
 
   // The picture as last drawn, 0xRRGGBB per pixel, row by row, in the window's pixels.
-  std::vector<uint32_t> ReadPicture(int& Width, int& Height) const;
+  std::vector<uint32_t> ReadPicture(int& width, int& height) const;
 
   // A message box with an error icon over Parent (which may be null); does nothing when no
   // display can show it.
-  static void ShowErrorMessage(const std::string& Caption, const std::string& Text,
-                               TWindow* Parent);
+  static void ShowErrorMessage(const std::string& caption, const std::string& text,
+                               TWindow* parent);
 
   struct Impl;
 
  private:
-  explicit TWindow(std::unique_ptr<Impl> TheImpl);
+  explicit TWindow(std::unique_ptr<Impl> theImpl);
   std::unique_ptr<Impl> P;
 };

@@ -102,15 +102,15 @@ void BuildLargeDataBase() {
 
 struct TFixture {
   TFixture() {
-    file = "/tmp/kestrel-bench-" + std::to_string(::getpid()) + ".ldb";
+    File = "/tmp/kestrel-bench-" + std::to_string(::getpid()) + ".ldb";
     BuildLargeDataBase();
-    db.SaveToFile(file);
-    bytes = ReadWholeFile(file);
+    Db.SaveToFile(File);
+    Bytes = ReadWholeFile(File);
   }
-  ~TFixture() { std::remove(file.c_str()); }
-  TLcfDataBase db;
-  std::string file;
-  std::vector<uint8_t> bytes;
+  ~TFixture() { std::remove(File.c_str()); }
+  TLcfDataBase Db;
+  std::string File;
+  std::vector<uint8_t> Bytes;
 };
 
 TFixture& Fixture() {
@@ -124,45 +124,45 @@ void BM_LoadDataBaseFile(benchmark::State& state) {
     // A load starts from the reset database, as at start-up (and the unchanged file would
     // otherwise not be reset); freeing the previous tables is not part of a load.
     state.PauseTiming();
-    f.db.Reset();
+    f.Db.Reset();
     state.ResumeTiming();
-    f.db.LoadFromFile(f.file);
+    f.Db.LoadFromFile(f.File);
     benchmark::DoNotOptimize(LcfPlayer->Count());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.bytes.size());
-  state.counters["MB"] = static_cast<double>(f.bytes.size()) / 1e6;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.Bytes.size());
+  state.counters["MB"] = static_cast<double>(f.Bytes.size()) / 1e6;
 }
 
 void BM_ParseDataBaseFromMemory(benchmark::State& state) {
   TFixture& f = Fixture();
   for (auto _ : state) {
     state.PauseTiming();
-    f.db.Reset();
+    f.Db.Reset();
     state.ResumeTiming();
-    TReader r(f.bytes);
-    f.db.LoadFileFromStream(r);
+    TReader r(f.Bytes);
+    f.Db.LoadFileFromStream(r);
     benchmark::DoNotOptimize(LcfPlayer->Count());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.bytes.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.Bytes.size());
 }
 
 void BM_PlainReadOfTheFile(benchmark::State& state) {
   TFixture& f = Fixture();
   for (auto _ : state) {
-    std::vector<uint8_t> b = ReadWholeFile(f.file);
+    std::vector<uint8_t> b = ReadWholeFile(f.File);
     benchmark::DoNotOptimize(b.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.bytes.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.Bytes.size());
 }
 
 void BM_SaveDataBase(benchmark::State& state) {
   TFixture& f = Fixture();
   for (auto _ : state) {
     TWriter w;
-    f.db.SaveFileToStream(w);
+    f.Db.SaveFileToStream(w);
     benchmark::DoNotOptimize(w.Bytes().data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.bytes.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.Bytes.size());
 }
 
 BENCHMARK(BM_LoadDataBaseFile)->Unit(benchmark::kMillisecond);

@@ -58,7 +58,7 @@ struct TBenchGame {
     TLcfChipSetItem& chipSet = LcfChipSet->GetItem(1);
     chipSet.GraphicName = "World";
     for (int32_t u = 1; u < 144; u += 4) chipSet.UpperFlags[static_cast<size_t>(u)] |= kChipAbove;
-    map.Resize(40, 30);
+    Map.Resize(40, 30);
     std::mt19937 rng(5);
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 40; ++x) {
@@ -72,14 +72,14 @@ struct TBenchGame {
           lower = static_cast<int32_t>(4000 + (rng() % 12) * 50 + rng() % 50);
         else
           lower = static_cast<int32_t>(5000 + rng() % 144);
-        map.LowerLayer.SetTile(x, y, lower);
-        map.UpperLayer.SetTile(x, y,
+        Map.LowerLayer.SetTile(x, y, lower);
+        Map.UpperLayer.SetTile(x, y,
                                rng() % 3 == 0 ? static_cast<int32_t>(10000 + rng() % 144) : 10000);
       }
-    map.SetChipSet(&chipSet);
-    map.ChipSetGraphic.SetColorKey(true);
-    map.CharSetGraphic.ColorKey = true;
-    map.CharSetGraphic.AcquireSheet("People");
+    Map.SetChipSet(&chipSet);
+    Map.ChipSetGraphic.SetColorKey(true);
+    Map.CharSetGraphic.ColorKey = true;
+    Map.CharSetGraphic.AcquireSheet("People");
     // Twelve characters over the view: sheet frames on the three layers, two shown as tiles, one
     // the party.
     for (int i = 0; i < 12; ++i) {
@@ -94,13 +94,13 @@ struct TBenchGame {
       s.Facing = i % 4;
       s.BushDepth = i % 7 == 0 ? 1 : 0;
       s.Transparency = i % 5 == 0 ? 2 : 0;
-      sprites.push_back(s);
+      Sprites.push_back(s);
     }
   }
 
-  TLcfDataBase db;
-  TLcfMap map{1};
-  std::vector<TMapSprite> sprites;
+  TLcfDataBase Db;
+  TLcfMap Map{1};
+  std::vector<TMapSprite> Sprites;
 };
 
 TBenchGame& Game() {
@@ -116,14 +116,14 @@ void DrawFrames(benchmark::State& state, bool withCharacters) {
   // Half a tile into the map on both axes, so that the edge cells are drawn in part.
   settings.OriginX = 10 * 256 + 8 * 16;
   settings.OriginY = 7 * 256 + 8 * 16;
-  const TMapViewTiles tiles{&game.map.LowerLayer, &game.map.UpperLayer};
+  const TMapViewTiles tiles{&game.Map.LowerLayer, &game.Map.UpperLayer};
   const std::span<const TMapSprite> sprites =
-      withCharacters ? std::span<const TMapSprite>(game.sprites) : std::span<const TMapSprite>();
+      withCharacters ? std::span<const TMapSprite>(game.Sprites) : std::span<const TMapSprite>();
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     board.Clear();
-    view.Draw(board, tiles, game.map.ChipSetGraphic, game.map.CharSetGraphic, settings, sprites);
+    view.Draw(board, tiles, game.Map.ChipSetGraphic, game.Map.CharSetGraphic, settings, sprites);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(board.ScanLine(120)[160]);
     ++settings.Tick;

@@ -35,11 +35,11 @@ std::string ToneFile(const TempDir& dir, int kind) {
         PutLe16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
     }
   }
-  WaveSpec spec;
-  spec.channels = channels[kind];
-  spec.rate = rate;
-  spec.bits = bits[kind];
-  return dir.Write("tone" + std::to_string(kind) + ".wav", WaveBytes(spec, data));
+  WaveFormat format;
+  format.Channels = channels[kind];
+  format.Rate = rate;
+  format.Bits = bits[kind];
+  return dir.Write("tone" + std::to_string(kind) + ".wav", WaveBytes(format, data));
 }
 
 // Twelve seconds of four parts: a bass line, chords, a melody in eighths and drums.

@@ -18,51 +18,51 @@ constexpr int kW = 320, kH = 240;
 constexpr double kPixels = kW * kH;
 
 // A sheet of the board's size with a varied picture; about one pixel in five is index 0.
-void Fill(TCirrelSheet& Sheet, int Width = kW, int Height = kH) {
-  Sheet.SetSize(Width, Height);
+void Fill(TCirrelSheet& sheet, int width = kW, int height = kH) {
+  sheet.SetSize(width, height);
   uint32_t seed = 12345;
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       seed = seed * 1103515245 + 12345;
       uint8_t v = static_cast<uint8_t>(seed >> 24);
-      Sheet.ScanLine(y)[x] = v < 51 ? 0 : v;
+      sheet.ScanLine(y)[x] = v < 51 ? 0 : v;
     }
   for (int i = 0; i < 256; ++i)
-    Sheet.SetPaletteColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+    sheet.SetPaletteColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
                           static_cast<uint8_t>(255 - i));
-  Sheet.UpdateColors();
+  sheet.UpdateColors();
 }
 
 // Times each pass itself, so that the figure printed is plain nanoseconds per board pixel.
 class TPerPixel {
  public:
-  explicit TPerPixel(benchmark::State& State, double Pixels = kPixels)
-      : State_(State), Pixels_(Pixels) {}
+  explicit TPerPixel(benchmark::State& state, double pixels = kPixels)
+      : State(state), PixelData(pixels) {}
   ~TPerPixel() {
-    if (State_.iterations() > 0)
-      State_.counters["ns_per_px"] =
-          Nanoseconds_ / (static_cast<double>(State_.iterations()) * Pixels_);
+    if (State.iterations() > 0)
+      State.counters["ns_per_px"] =
+          Nanoseconds / (static_cast<double>(State.iterations()) * PixelData);
   }
   template <class F>
-  void Time(F&& Pass) {
+  void Time(F&& pass) {
     auto start = std::chrono::steady_clock::now();
-    Pass();
-    Nanoseconds_ +=
+    pass();
+    Nanoseconds +=
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   }
 
  private:
-  benchmark::State& State_;
-  double Pixels_;
-  double Nanoseconds_ = 0;
+  benchmark::State& State;
+  double PixelData;
+  double Nanoseconds = 0;
 };
 
-void BM_Floor_ColourTableCopy(benchmark::State& State) {
+void BM_Floor_ColourTableCopy(benchmark::State& state) {
   TCirrelSheet sheet;
   Fill(sheet);
   TCirrelBoard board(kW, kH);
-  TPerPixel timer(State);
-  for (auto _ : State) {
+  TPerPixel timer(state);
+  for (auto _ : state) {
     timer.Time([&] {
       const uint16_t* colors = sheet.Colors.data();
       for (int y = 0; y < kH; ++y) {
@@ -78,16 +78,16 @@ void BM_Floor_ColourTableCopy(benchmark::State& State) {
 BENCHMARK(BM_Floor_ColourTableCopy);
 
 template <class Blit>
-void Blitter(benchmark::State& State, bool Transparent, int Opacity, Blit Draw, int Width = kW,
-             int Height = kH) {
+void Blitter(benchmark::State& state, bool transparent, int opacity, Blit draw, int width = kW,
+             int height = kH) {
   TCirrelSheet sheet;
-  Fill(sheet, Width, Height);
-  sheet.Transparent = Transparent;
-  sheet.Opacity = Opacity;
+  Fill(sheet, width, height);
+  sheet.Transparent = transparent;
+  sheet.Opacity = opacity;
   TCirrelBoard board(kW, kH);
-  TPerPixel timer(State);
-  for (auto _ : State) {
-    timer.Time([&] { Draw(board, sheet); });
+  TPerPixel timer(state);
+  for (auto _ : state) {
+    timer.Time([&] { draw(board, sheet); });
     benchmark::DoNotOptimize(board.GetBits());
     benchmark::ClobberMemory();
   }
@@ -137,10 +137,10 @@ void BM_WaveDraw(benchmark::State& s) {
     b.WaveDraw(kW / 2, kH / 2, sh, sh.GetBoundsRect(), kW / 2, kH / 2, 8, 32, 5, 1.0);
   });
 }
-void BM_DrawBoard(benchmark::State& State) {
+void BM_DrawBoard(benchmark::State& state) {
   TCirrelBoard source(kW, kH), board(kW, kH);
-  TPerPixel timer(State);
-  for (auto _ : State) {
+  TPerPixel timer(state);
+  for (auto _ : state) {
     timer.Time([&] { board.DrawBoard(0, 0, source, Rect(0, 0, kW, kH)); });
     benchmark::DoNotOptimize(board.GetBits());
     benchmark::ClobberMemory();
@@ -156,11 +156,11 @@ BENCHMARK(BM_RotateDraw);
 BENCHMARK(BM_WaveDraw);
 BENCHMARK(BM_DrawBoard);
 
-void BM_UpdateColors(benchmark::State& State) {
+void BM_UpdateColors(benchmark::State& state) {
   TCirrelSheet sheet;
   Fill(sheet, 16, 16);
   sheet.OwnColor.SetAll(120, 90, 100, 60, 31, 0, 0, 10);
-  for (auto _ : State) {
+  for (auto _ : state) {
     sheet.UpdateColors();
     benchmark::DoNotOptimize(sheet.Colors.data());
   }
@@ -168,7 +168,7 @@ void BM_UpdateColors(benchmark::State& State) {
 BENCHMARK(BM_UpdateColors);
 
 template <bool Xyz>
-void Decode(benchmark::State& State) {
+void Decode(benchmark::State& state) {
   TCirrelSheet sheet;
   Fill(sheet);
   TBitmap bitmap;
@@ -180,8 +180,8 @@ void Decode(benchmark::State& State) {
   else
     WritePngImage(bitmap, out);
   const std::string file = out.str();
-  TPerPixel timer(State);
-  for (auto _ : State) {
+  TPerPixel timer(state);
+  for (auto _ : state) {
     timer.Time([&] {
       std::istringstream in(file);
       TBitmap decoded;

@@ -13,45 +13,45 @@
 
 namespace {
 
-void Fill(TCirrelBoard& Board) {
-  for (int Y = 0; Y < Board.Height(); Y++)
-    for (int X = 0; X < Board.Width(); X++) Board.ScanLine(Y)[X] = uint16_t(X * 31 + Y * 7);
+void Fill(TCirrelBoard& board) {
+  for (int y = 0; y < board.Height(); y++)
+    for (int x = 0; x < board.Width(); x++) board.ScanLine(y)[x] = uint16_t(x * 31 + y * 7);
 }
 
-void BM_CopyBoard(benchmark::State& State) {
-  std::vector<uint16_t> From(320 * 240, 0x1234), To(320 * 240);
-  for (auto _ : State) {
-    std::memcpy(To.data(), From.data(), From.size() * 2);
-    benchmark::DoNotOptimize(To.data());
+void BM_CopyBoard(benchmark::State& state) {
+  std::vector<uint16_t> from(320 * 240, 0x1234), to(320 * 240);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 2);
+    benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(From.size() * 2));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * 2));
 }
 BENCHMARK(BM_CopyBoard);
 
-void BM_FlipHeadless(benchmark::State& State) {
-  TCirrelDraw Draw(true);
-  Draw.Initialize();
-  Fill(*Draw.Board());
-  for (auto _ : State) Draw.Flip();
+void BM_FlipHeadless(benchmark::State& state) {
+  TCirrelDraw draw(true);
+  draw.Initialize();
+  Fill(*draw.Board());
+  for (auto _ : state) draw.Flip();
 }
 BENCHMARK(BM_FlipHeadless);
 
 // A window on the video driver of the environment (the dummy one in scripts/bench) drawn by SDL's
 // software renderer, at zoom 1 (320x240) and 2 (640x480).
-void BM_FlipSoftwareRenderer(benchmark::State& State) {
+void BM_FlipSoftwareRenderer(benchmark::State& state) {
   setenv("SDL_RENDER_DRIVER", "software", 1);
-  TCirrelDraw Draw(false, std::make_shared<TVirtualClock>());
-  Draw.SetScreenMode(smWindow);
-  Draw.SetScreenZoom(State.range(0) == 2);
+  TCirrelDraw draw(false, std::make_shared<TVirtualClock>());
+  draw.SetScreenMode(smWindow);
+  draw.SetScreenZoom(state.range(0) == 2);
   try {
-    Draw.Initialize();
-  } catch (const std::exception& E) {
-    State.SkipWithError(E.what());
+    draw.Initialize();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
     return;
   }
-  Fill(*Draw.Board());
-  for (auto _ : State) Draw.Flip();
+  Fill(*draw.Board());
+  for (auto _ : state) draw.Flip();
 }
 BENCHMARK(BM_FlipSoftwareRenderer)->Arg(1)->Arg(2);
 

@@ -15,42 +15,42 @@
 
 namespace image_fuzz {
 
-inline void CheckDecoded(const TBitmap& Bitmap) {
-  if (Bitmap.Width() < 0 || Bitmap.Height() < 0 ||
-      static_cast<int64_t>(Bitmap.Width()) * Bitmap.Height() > kMaxImagePixels)
+inline void CheckDecoded(const TBitmap& bitmap) {
+  if (bitmap.Width() < 0 || bitmap.Height() < 0 ||
+      static_cast<int64_t>(bitmap.Width()) * bitmap.Height() > kMaxImagePixels)
     std::abort();
-  if (Bitmap.PixelFormat() != TPixelFormat::pf8bit || Bitmap.Empty()) return;
+  if (bitmap.PixelFormat() != TPixelFormat::pf8bit || bitmap.Empty()) return;
   TCirrelSheet sheet;
   sheet.AutoSize = true;
-  sheet.LoadFromBitmap(Bitmap, Point(0, 0));
+  sheet.LoadFromBitmap(bitmap, Point(0, 0));
   sheet.Transparent = true;
   TCirrelBoard board(64, 48);
   board.Draw(-3, -3, sheet, sheet.GetBoundsRect());
   board.RotateDraw(32, 24, sheet, sheet.GetBoundsRect(), sheet.Width() / 2.0, sheet.Height() / 2.0,
                    37, 0.7);
-  if (static_cast<int64_t>(Bitmap.Width()) * Bitmap.Height() > 1 << 16) return;
+  if (static_cast<int64_t>(bitmap.Width()) * bitmap.Height() > 1 << 16) return;
   for (int kind = 0; kind < 2; ++kind) {
     std::ostringstream out;
     if (kind == 0)
-      WritePngImage(Bitmap, out);
+      WritePngImage(bitmap, out);
     else
-      WriteXyzImage(Bitmap, out);
+      WriteXyzImage(bitmap, out);
     std::istringstream in(out.str());
     TBitmap again;
     if (kind == 0)
       ReadPngImage(again, in);
     else
       ReadXyzImage(again, in);
-    if (!media_test::SamePicture(again, Bitmap)) std::abort();
+    if (!media_test::SamePicture(again, bitmap)) std::abort();
   }
 }
 
 template <class Reader>
-int Run(const uint8_t* Data, size_t Size, Reader Read) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(Data), Size));
+int Run(const uint8_t* data, size_t size, Reader read) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   TBitmap bitmap;
   try {
-    Read(bitmap, in);
+    read(bitmap, in);
   } catch (const EInvalidGraphic&) {
     return 0;
   } catch (const Exception& e) {
@@ -61,12 +61,12 @@ int Run(const uint8_t* Data, size_t Size, Reader Read) {
   return 0;
 }
 
-inline std::vector<uint8_t> Written(const TBitmap& Bitmap, bool Xyz) {
+inline std::vector<uint8_t> Written(const TBitmap& bitmap, bool xyz) {
   std::ostringstream out;
-  if (Xyz)
-    WriteXyzImage(Bitmap, out);
+  if (xyz)
+    WriteXyzImage(bitmap, out);
   else
-    WritePngImage(Bitmap, out);
+    WritePngImage(bitmap, out);
   std::string s = out.str();
   return std::vector<uint8_t>(s.begin(), s.end());
 }

@@ -29,14 +29,14 @@ using audio_fixtures::PutLe16;
 // A wave file with a chunk of odd size, not padded, before "fmt ".
 std::vector<uint8_t> Wave(uint16_t tag, uint16_t channels, uint16_t bits, uint16_t align,
                           const std::vector<uint8_t>& extra, const std::vector<uint8_t>& data) {
-  audio_fixtures::WaveSpec s;
-  s.tag = tag;
-  s.channels = channels;
-  s.bits = bits;
-  s.blockAlign = align;
-  s.fmtSize = static_cast<int32_t>(16 + extra.size());
-  s.fmtExtra = extra;
-  s.before = {{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c'}};
+  audio_fixtures::WaveFormat s;
+  s.Tag = tag;
+  s.Channels = channels;
+  s.Bits = bits;
+  s.BlockAlign = align;
+  s.FmtSize = static_cast<int32_t>(16 + extra.size());
+  s.FmtExtra = extra;
+  s.Before = {{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c'}};
   return audio_fixtures::WaveBytes(s, data);
 }
 

@@ -219,7 +219,7 @@ TEST(BattlerLayout, WithoutATerrain) {
   // Layout 2: spread 24, base Y 132, angle 0.196. Four battlers: slot 1 has factor 0.33, so
   // g = trunc(24 x 0.67) = 16; slot 2 has 0.66, so g = 8. sin(0.196) x 120 = 23.37.
   const struct {
-    int32_t condition, slot, actorX, actorY, enemyX, enemyY;
+    int32_t Condition, Slot, ActorX, ActorY, EnemyX, EnemyY;
   } cases[] = {
       {0, 1, 320 - (16 + 24 + 5), 132 + 7, 16 + 48 + 5, 132 + 17},
       {1, 1, 320 - (16 + 24 + 5), 132 + 7, 16 + 48 + 5, 132 + 17},
@@ -230,11 +230,11 @@ TEST(BattlerLayout, WithoutATerrain) {
       {4, 2, 172 - 5, 132 + 15, 320 - (8 + 16 + 5), 132 + 5},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "condition " << c.condition << " slot " << c.slot);
-    EXPECT_EQ(TLcfBattle::GetActorBattlerX(c.condition, 2, 0, 4, c.slot, 5), c.actorX);
-    EXPECT_EQ(TLcfBattle::GetActorBattlerY(c.condition, 2, 0, 4, c.slot), c.actorY);
-    EXPECT_EQ(TLcfBattle::GetEnemyBattlerX(c.condition, 2, 0, 4, c.slot, 5), c.enemyX);
-    EXPECT_EQ(TLcfBattle::GetEnemyBattlerY(c.condition, 2, 0, 4, c.slot), c.enemyY);
+    SCOPED_TRACE(testing::Message() << "condition " << c.Condition << " slot " << c.Slot);
+    EXPECT_EQ(TLcfBattle::GetActorBattlerX(c.Condition, 2, 0, 4, c.Slot, 5), c.ActorX);
+    EXPECT_EQ(TLcfBattle::GetActorBattlerY(c.Condition, 2, 0, 4, c.Slot), c.ActorY);
+    EXPECT_EQ(TLcfBattle::GetEnemyBattlerX(c.Condition, 2, 0, 4, c.Slot, 5), c.EnemyX);
+    EXPECT_EQ(TLcfBattle::GetEnemyBattlerY(c.Condition, 2, 0, 4, c.Slot), c.EnemyY);
   }
   // Counts and slots outside the tables are taken as the nearest inside.
   EXPECT_EQ(TLcfBattle::GetActorBattlerX(0, 1, 0, 0, 0, 0), 288);

@@ -171,12 +171,12 @@ TEST(ChunkedRecord, CountedBufferIsPaddedOrCutToItsCountOnSave) {
 
 // Loading chunk sequences that a reader must take in its stride.
 struct LoadCase {
-  const char* what;
-  Bytes bytes;
-  int32_t level;
-  uint8_t direction;
-  int16_t table0;
-  std::string name;
+  const char* What;
+  Bytes Input;
+  int32_t Level;
+  uint8_t Direction;
+  int16_t Table0;
+  std::string Name;
 };
 
 TEST(ChunkedRecord, LoadToleratesUnknownAndMisfitChunks) {
@@ -196,13 +196,13 @@ TEST(ChunkedRecord, LoadToleratesUnknownAndMisfitChunks) {
        ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     TSample s;
-    s.LoadFromBytes(c.bytes);
-    EXPECT_EQ(s.Level, c.level);
-    EXPECT_EQ(s.Direction, c.direction);
-    EXPECT_EQ(s.Table[0], c.table0);
-    EXPECT_EQ(s.Name, c.name);
+    s.LoadFromBytes(c.Input);
+    EXPECT_EQ(s.Level, c.Level);
+    EXPECT_EQ(s.Direction, c.Direction);
+    EXPECT_EQ(s.Table[0], c.Table0);
+    EXPECT_EQ(s.Name, c.Name);
     EXPECT_EQ(s.Enabled, 1);
   }
 }
@@ -284,10 +284,10 @@ TEST(ChunkedRecord, JsonWithAWrongFieldIsRefused) {
 
 TEST(ChunkedRecord, LoadMatchesCountsToTheirBuffers) {
   const struct {
-    const char* what;
-    Bytes bytes;
-    int32_t count;
-    std::vector<int16_t> items;
+    const char* What;
+    Bytes Input;
+    int32_t Count;
+    std::vector<int16_t> Items;
   } cases[] = {
       {"count above the buffer", {0x08, 0x01, 0x05, 0x09, 0x04, 1, 0, 2, 0, 0x00}, 2, {1, 2}},
       {"huge count", {0x08, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x09, 0x02, 1, 0, 0x00}, 1, {1}},
@@ -296,11 +296,11 @@ TEST(ChunkedRecord, LoadMatchesCountsToTheirBuffers) {
       {"buffer without its count", {0x09, 0x04, 1, 0, 2, 0, 0x00}, 0, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     TSample s;
-    s.LoadFromBytes(c.bytes);
-    EXPECT_EQ(s.Count, c.count);
-    EXPECT_EQ(s.Items16, c.items);
+    s.LoadFromBytes(c.Input);
+    EXPECT_EQ(s.Count, c.Count);
+    EXPECT_EQ(s.Items16, c.Items);
     TSample t;
     t.LoadFromBytes(s.SaveToBytes());
     EXPECT_TRUE(t.SameFields(s));

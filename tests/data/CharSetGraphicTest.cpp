@@ -35,21 +35,21 @@ TBitmap WhiteSheet() {
 
 class CharSetGraphic : public ::testing::Test {
  protected:
-  CharSetGraphic() : folder("kestrel-charset-test") {
-    folder.WritePicture("CharSet", "Code", FrameCodeSheet());
-    folder.WritePicture("CharSet", "White", WhiteSheet());
-    board.SetSize(24, 32);
+  CharSetGraphic() : Folder("kestrel-charset-test") {
+    Folder.WritePicture("CharSet", "Code", FrameCodeSheet());
+    Folder.WritePicture("CharSet", "White", WhiteSheet());
+    Board.SetSize(24, 32);
   }
 
-  TempGameFolder folder;
-  TLcfCharSetGraphic cache;
-  TCirrelBoard board;
+  TempGameFolder Folder;
+  TLcfCharSetGraphic Cache;
+  TCirrelBoard Board;
 };
 
 TEST_F(CharSetGraphic, FramesByCharacterPatternAndDirection) {
-  const int sheet = cache.AcquireSheet("Code");
+  const int sheet = Cache.AcquireSheet("Code");
   struct Case {
-    int character, pattern, direction, frameColumn, frameRow;
+    int Character, Pattern, Direction, FrameColumn, FrameRow;
   } cases[] = {
       {0, 0, 0, 0, 0},
       {0, 1, 3, 1, 3},
@@ -60,11 +60,11 @@ TEST_F(CharSetGraphic, FramesByCharacterPatternAndDirection) {
       {4, 0, 0, 0, 4},
   };
   for (const Case& c : cases) {
-    board.Clear();
-    cache.DrawCharacter(board, 12, 32, sheet, c.character, c.pattern, c.direction, 0);
-    const int want = 1 + c.frameColumn + 12 * c.frameRow;
-    EXPECT_EQ(IndexAt(board, 0, 0), want) << c.character << " " << c.pattern << " " << c.direction;
-    EXPECT_EQ(IndexAt(board, 23, 31), want);
+    Board.Clear();
+    Cache.DrawCharacter(Board, 12, 32, sheet, c.Character, c.Pattern, c.Direction, 0);
+    const int want = 1 + c.FrameColumn + 12 * c.FrameRow;
+    EXPECT_EQ(IndexAt(Board, 0, 0), want) << c.Character << " " << c.Pattern << " " << c.Direction;
+    EXPECT_EQ(IndexAt(Board, 23, 31), want);
   }
   // Values outside their ranges draw nothing.
   for (auto [character, pattern, direction, bush] : {std::array<int, 4>{8, 0, 0, 0},
@@ -75,47 +75,47 @@ TEST_F(CharSetGraphic, FramesByCharacterPatternAndDirection) {
                                                      {0, 0, -1, 0},
                                                      {0, 0, 0, 4},
                                                      {0, 0, 0, -1}}) {
-    board.Clear();
-    cache.DrawCharacter(board, 12, 32, sheet, character, pattern, direction, bush);
-    EXPECT_EQ(board.ScanLine(10)[10], 0);
+    Board.Clear();
+    Cache.DrawCharacter(Board, 12, 32, sheet, character, pattern, direction, bush);
+    EXPECT_EQ(Board.ScanLine(10)[10], 0);
   }
-  board.Clear();
-  cache.DrawCharacter(board, 12, 32, 5, 0, 0, 0, 0);
-  cache.DrawCharacter(board, 12, 32, -1, 0, 0, 0, 0);
-  EXPECT_EQ(board.ScanLine(10)[10], 0);
+  Board.Clear();
+  Cache.DrawCharacter(Board, 12, 32, 5, 0, 0, 0, 0);
+  Cache.DrawCharacter(Board, 12, 32, -1, 0, 0, 0, 0);
+  EXPECT_EQ(Board.ScanLine(10)[10], 0);
 }
 
 TEST_F(CharSetGraphic, BushDepthAndTransparency) {
-  const int sheet = cache.AcquireSheet("White");
-  cache.TransparencyLevel = 1;
+  const int sheet = Cache.AcquireSheet("White");
+  Cache.TransparencyLevel = 1;
   // Red channel of white drawn over black at an opacity: 31 x (opacity + 1) div 256.
-  auto red = [&](int y) { return board.ScanLine(y)[5] >> 11; };
+  auto red = [&](int y) { return Board.ScanLine(y)[5] >> 11; };
   struct Case {
-    int bush, lastDryRow;
+    int Bush, LastDryRow;
   } cases[] = {{0, 31}, {1, 20}, {2, 15}, {3, -1}};
   for (const Case& c : cases) {
-    board.Clear();
-    cache.DrawCharacter(board, 12, 32, sheet, 0, 0, 0, c.bush);
+    Board.Clear();
+    Cache.DrawCharacter(Board, 12, 32, sheet, 0, 0, 0, c.Bush);
     for (int y = 0; y < 32; ++y)
-      EXPECT_EQ(red(y), y <= c.lastDryRow ? 31 * 226 / 256 : 31 * 113 / 256)
-          << "depth " << c.bush << " row " << y;
+      EXPECT_EQ(red(y), y <= c.LastDryRow ? 31 * 226 / 256 : 31 * 113 / 256)
+          << "depth " << c.Bush << " row " << y;
   }
   // The opacity stays on the sheet; the colour key and grey go to the sheet as it is drawn.
-  EXPECT_EQ(cache.GetSheet(sheet).Opacity, 112);
-  cache.ColorKey = true;
-  cache.Grey = true;
-  cache.DrawCharacter(board, 12, 32, sheet, 0, 0, 0, 0);
-  EXPECT_TRUE(cache.GetSheet(sheet).Transparent);
-  EXPECT_EQ(cache.GetSheet(sheet).OwnColor.Saturation(), 0);
-  EXPECT_EQ(cache.GetSheet(sheet).Opacity, 225);
+  EXPECT_EQ(Cache.GetSheet(sheet).Opacity, 112);
+  Cache.ColorKey = true;
+  Cache.Grey = true;
+  Cache.DrawCharacter(Board, 12, 32, sheet, 0, 0, 0, 0);
+  EXPECT_TRUE(Cache.GetSheet(sheet).Transparent);
+  EXPECT_EQ(Cache.GetSheet(sheet).OwnColor.Saturation(), 0);
+  EXPECT_EQ(Cache.GetSheet(sheet).Opacity, 225);
 }
 
 TEST_F(CharSetGraphic, NamesAreFoundWithoutRegardToCase) {
-  const int a = cache.AcquireSheet("White");
-  EXPECT_EQ(cache.AcquireSheet("WHITE"), a);
-  EXPECT_EQ(cache.IndexOfSheet("white"), a);
-  EXPECT_EQ(cache.IndexOfSheet("Whit"), -1);
-  EXPECT_EQ(cache.Count(), 1);
+  const int a = Cache.AcquireSheet("White");
+  EXPECT_EQ(Cache.AcquireSheet("WHITE"), a);
+  EXPECT_EQ(Cache.IndexOfSheet("white"), a);
+  EXPECT_EQ(Cache.IndexOfSheet("Whit"), -1);
+  EXPECT_EQ(Cache.Count(), 1);
   EXPECT_TRUE(SameGraphicName("Hero-1", "hERO-1"));
   // The second byte of a double-byte character is no letter to fold.
   EXPECT_FALSE(SameGraphicName("\x83\x61", "\x83\x41"));
@@ -123,14 +123,14 @@ TEST_F(CharSetGraphic, NamesAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(CharSetGraphic, AMissingSheetRaisesOnceAndStays) {
-  EXPECT_THROW(cache.AcquireSheet("Nobody"), EFOpenError);
+  EXPECT_THROW(Cache.AcquireSheet("Nobody"), EFOpenError);
   int index = -1;
-  EXPECT_NO_THROW(index = cache.AcquireSheet("nobody"));
+  EXPECT_NO_THROW(index = Cache.AcquireSheet("nobody"));
   EXPECT_EQ(index, 0);
-  EXPECT_EQ(cache.GetSheet(0).Width(), 288);
-  EXPECT_TRUE(cache.GetSheet(0).IsAreaBlank(Bounds(0, 0, 288, 256)));
-  cache.DrawCharacter(board, 12, 32, index, 0, 0, 0, 0);
-  EXPECT_EQ(board.ScanLine(3)[3], 0);
+  EXPECT_EQ(Cache.GetSheet(0).Width(), 288);
+  EXPECT_TRUE(Cache.GetSheet(0).IsAreaBlank(Bounds(0, 0, 288, 256)));
+  Cache.DrawCharacter(Board, 12, 32, index, 0, 0, 0, 0);
+  EXPECT_EQ(Board.ScanLine(3)[3], 0);
 }
 
 TEST_F(CharSetGraphic, PicturesOfAnotherSizeFillTheSheetAsFarAsTheyReach) {
@@ -139,63 +139,63 @@ TEST_F(CharSetGraphic, PicturesOfAnotherSizeFillTheSheetAsFarAsTheyReach) {
   TBitmap small = CodedBitmap(30, 40);
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 30; ++x) small.ScanLine(y)[x] = 9;
-  folder.WritePicture("CharSet", "Small", small);
+  Folder.WritePicture("CharSet", "Small", small);
   TBitmap large = CodedBitmap(400, 300);
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 400; ++x)
       large.ScanLine(y)[x] =
           static_cast<uint8_t>(x < 288 && y < 256 ? 1 + x / 24 + 12 * (y / 32) : 200);
-  folder.WritePicture("CharSet", "Large", large);
+  Folder.WritePicture("CharSet", "Large", large);
 
-  const int s = cache.AcquireSheet("Small");
-  EXPECT_EQ(cache.GetSheet(s).Width(), 288);
-  EXPECT_EQ(cache.GetSheet(s).Height(), 256);
-  cache.ColorKey = true;
-  cache.DrawCharacter(board, 12, 32, s, 0, 0, 0, 0);
-  EXPECT_EQ(IndexAt(board, 23, 31), 9);
-  board.Clear();
-  cache.DrawCharacter(board, 12, 32, s, 7, 2, 3, 0);
-  EXPECT_EQ(board.ScanLine(16)[12], 0);
+  const int s = Cache.AcquireSheet("Small");
+  EXPECT_EQ(Cache.GetSheet(s).Width(), 288);
+  EXPECT_EQ(Cache.GetSheet(s).Height(), 256);
+  Cache.ColorKey = true;
+  Cache.DrawCharacter(Board, 12, 32, s, 0, 0, 0, 0);
+  EXPECT_EQ(IndexAt(Board, 23, 31), 9);
+  Board.Clear();
+  Cache.DrawCharacter(Board, 12, 32, s, 7, 2, 3, 0);
+  EXPECT_EQ(Board.ScanLine(16)[12], 0);
   // A larger one is cut to the sheet: the last frame is whole and nothing beyond it shows.
-  const int l = cache.AcquireSheet("Large");
-  EXPECT_EQ(cache.GetSheet(l).Width(), 288);
-  cache.DrawCharacter(board, 12, 32, l, 7, 2, 3, 0);
-  EXPECT_EQ(IndexAt(board, 0, 0), 1 + 11 + 12 * 7);
-  EXPECT_EQ(IndexAt(board, 23, 31), 1 + 11 + 12 * 7);
+  const int l = Cache.AcquireSheet("Large");
+  EXPECT_EQ(Cache.GetSheet(l).Width(), 288);
+  Cache.DrawCharacter(Board, 12, 32, l, 7, 2, 3, 0);
+  EXPECT_EQ(IndexAt(Board, 0, 0), 1 + 11 + 12 * 7);
+  EXPECT_EQ(IndexAt(Board, 23, 31), 1 + 11 + 12 * 7);
 }
 
 TEST_F(CharSetGraphic, ReleaseKeepsTheUsedTheLastAndNineteen) {
   for (int i = 0; i < 25; ++i)
-    folder.WritePicture("CharSet", "S" + std::to_string(i), WhiteSheet());
-  for (int i = 0; i < 25; ++i) cache.AcquireSheet("S" + std::to_string(i));
-  cache.ClearUseMarks();
-  cache.ReleaseUnused();
-  ASSERT_EQ(cache.Count(), 19);
-  EXPECT_EQ(cache.Names.front(), "S6");
-  EXPECT_EQ(cache.Names.back(), "S24");
+    Folder.WritePicture("CharSet", "S" + std::to_string(i), WhiteSheet());
+  for (int i = 0; i < 25; ++i) Cache.AcquireSheet("S" + std::to_string(i));
+  Cache.ClearUseMarks();
+  Cache.ReleaseUnused();
+  ASSERT_EQ(Cache.Count(), 19);
+  EXPECT_EQ(Cache.Names.front(), "S6");
+  EXPECT_EQ(Cache.Names.back(), "S24");
 
   // Used entries are passed over, and the walk ends once fewer than 20 are held.
-  cache.Clear();
-  for (int i = 0; i < 25; ++i) cache.AcquireSheet("S" + std::to_string(i));
-  cache.ClearUseMarks();
-  cache.AcquireSheet("S0");
-  cache.AcquireSheet("S2");
-  cache.ReleaseUnused();
-  ASSERT_EQ(cache.Count(), 19);
-  EXPECT_EQ(cache.Names[0], "S0");
-  EXPECT_EQ(cache.Names[1], "S2");
-  EXPECT_EQ(cache.Names[2], "S8");
+  Cache.Clear();
+  for (int i = 0; i < 25; ++i) Cache.AcquireSheet("S" + std::to_string(i));
+  Cache.ClearUseMarks();
+  Cache.AcquireSheet("S0");
+  Cache.AcquireSheet("S2");
+  Cache.ReleaseUnused();
+  ASSERT_EQ(Cache.Count(), 19);
+  EXPECT_EQ(Cache.Names[0], "S0");
+  EXPECT_EQ(Cache.Names[1], "S2");
+  EXPECT_EQ(Cache.Names[2], "S8");
 
   // A cache below 20 keeps its unused sheets; Clear empties it and turns the settings off.
-  cache.ClearUseMarks();
-  cache.ReleaseUnused();
-  EXPECT_EQ(cache.Count(), 19);
-  cache.ColorKey = true;
-  cache.TransparencyLevel = 3;
-  cache.Clear();
-  EXPECT_EQ(cache.Count(), 0);
-  EXPECT_FALSE(cache.ColorKey);
-  EXPECT_EQ(cache.TransparencyLevel, 0);
+  Cache.ClearUseMarks();
+  Cache.ReleaseUnused();
+  EXPECT_EQ(Cache.Count(), 19);
+  Cache.ColorKey = true;
+  Cache.TransparencyLevel = 3;
+  Cache.Clear();
+  EXPECT_EQ(Cache.Count(), 0);
+  EXPECT_FALSE(Cache.ColorKey);
+  EXPECT_EQ(Cache.TransparencyLevel, 0);
 }
 
 // A map file with two events that show character sheets, on tile set 1 of a database.
@@ -211,21 +211,21 @@ class MapGraphics : public CharSetGraphic {
         tiles.ScanLine(128 + y)[x] = 9;
         tiles.ScanLine(192 + y)[48 + 16 + x] = 9;
       }
-    folder.WritePicture("ChipSet", "Tiles", tiles);
+    Folder.WritePicture("ChipSet", "Tiles", tiles);
     LcfChipSet->GetItem(1).GraphicName = "Tiles";
     TLcfMap map(1);
     map.Events.GetOrCreateItem(1).Pages.GetItem(1).CharSetName = "Code";
     map.Events.GetOrCreateItem(2).Pages.GetItem(1).CharSetName = "white";
-    map.SaveToFile(folder.Path() + "Map0001.Imu");
+    map.SaveToFile(Folder.Path() + "Map0001.Imu");
   }
 
-  TLcfDataBase db;
+  TLcfDataBase Db;
 };
 
 TEST_F(MapGraphics, LoadingAMapLoadsItsPicturesAndPartners) {
   TLcfMap map;
   map.CharSetGraphic.AcquireSheet("White");
-  map.LoadByID(folder.Path(), 1);
+  map.LoadByID(Folder.Path(), 1);
   EXPECT_EQ(map.ChipSetGraphic.ChipSet, &LcfChipSet->GetItem(1));
   EXPECT_EQ(map.ChipSetGraphic.SheetName, "Tiles");
   EXPECT_EQ(map.AutoTilePartners[9], 6);
@@ -238,11 +238,11 @@ TEST_F(MapGraphics, LoadingAMapLoadsItsPicturesAndPartners) {
   // An event whose sheet cannot be found stops the load with the file error.
   TLcfMap other(2);
   other.Events.GetOrCreateItem(1).Pages.GetItem(1).CharSetName = "Missing";
-  other.SaveToFile(folder.Path() + "Map0002.Imu");
-  EXPECT_THROW(map.LoadByID(folder.Path(), 2), EFOpenError);
+  other.SaveToFile(Folder.Path() + "Map0002.Imu");
+  EXPECT_THROW(map.LoadByID(Folder.Path(), 2), EFOpenError);
   // So does a tile-set picture that cannot be found.
   LcfChipSet->GetItem(1).GraphicName = "NoTiles";
-  EXPECT_THROW(map.LoadByID(folder.Path(), 1), EFOpenError);
+  EXPECT_THROW(map.LoadByID(Folder.Path(), 1), EFOpenError);
 }
 
 }  // namespace

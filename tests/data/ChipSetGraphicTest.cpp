@@ -121,24 +121,24 @@ std::array<Quarter, 4> DrawnQuarters(const TCirrelBoard& board, int scale = 1) {
 
 class ChipSetGraphic : public ::testing::Test {
  protected:
-  ChipSetGraphic() : folder("kestrel-chipset-test"), record(1) {
-    folder.WritePicture("ChipSet", "Code", QuarterCodeSheet());
-    record.GraphicName = "Code";
+  ChipSetGraphic() : Folder("kestrel-chipset-test"), Record(1) {
+    Folder.WritePicture("ChipSet", "Code", QuarterCodeSheet());
+    Record.GraphicName = "Code";
   }
 
-  void Bind() { graphic.SetChipSet(&record); }
+  void Bind() { Graphic.SetChipSet(&Record); }
 
   // Draws one tile alone on a board of its size.
   const TCirrelBoard& Draw(int32_t tileId, int32_t tick, int size = 16) {
-    board.SetSize(size, size);
-    graphic.DrawTile(board, 0, 0, tileId, tick, size);
-    return board;
+    Board.SetSize(size, size);
+    Graphic.DrawTile(Board, 0, 0, tileId, tick, size);
+    return Board;
   }
 
-  TempGameFolder folder;
-  TLcfChipSetItem record;
-  TLcfChipSetGraphic graphic;
-  TCirrelBoard board;
+  TempGameFolder Folder;
+  TLcfChipSetItem Record;
+  TLcfChipSetGraphic Graphic;
+  TCirrelBoard Board;
 };
 
 TEST_F(ChipSetGraphic, EveryQuarterOfEveryWaterTileAtEveryFrame) {
@@ -183,8 +183,8 @@ TEST_F(ChipSetGraphic, AnimatedTilesLowerAndUpperTiles) {
   Bind();
   // Animated tiles: the columns at x 48, 64, 80 from y 64, a frame every 6 ticks whatever the
   // tile set says.
-  record.WaterAnimSpeed = 1;
-  record.WaterAnimType = 1;
+  Record.WaterAnimSpeed = 1;
+  Record.WaterAnimType = 1;
   for (int kind = 0; kind < 3; ++kind)
     for (int tick = 0; tick < 30; ++tick) {
       const int frame = tick / 6 % 4;
@@ -196,16 +196,16 @@ TEST_F(ChipSetGraphic, AnimatedTilesLowerAndUpperTiles) {
   // Lower tiles in columns of six from x 192, the second column's top half; upper tiles in the
   // second column's bottom half and the third column.
   struct Case {
-    int32_t id;
-    Quarter topLeft;
+    int32_t Id;
+    Quarter TopLeft;
   } cases[] = {{5000, {24, 0}},  {5005, {34, 0}},   {5006, {24, 2}},   {5095, {34, 30}},
                {5096, {36, 0}},  {5143, {46, 14}},  {10000, {36, 16}}, {10047, {46, 30}},
                {10048, {48, 0}}, {10143, {58, 30}}, {10200, {58, 30}}, {19999, {58, 30}}};
   for (const Case& c : cases) {
-    const Quarter q = c.topLeft;
+    const Quarter q = c.TopLeft;
     std::array<Quarter, 4> want{q, Quarter{q.X + 1, q.Y}, Quarter{q.X, q.Y + 1},
                                 Quarter{q.X + 1, q.Y + 1}};
-    EXPECT_EQ(DrawnQuarters(Draw(c.id, 0)), want) << c.id;
+    EXPECT_EQ(DrawnQuarters(Draw(c.Id, 0)), want) << c.Id;
   }
 }
 
@@ -218,12 +218,12 @@ TEST_F(ChipSetGraphic, WaterFramesFollowTheTileSetFlags) {
     return frames;
   };
   EXPECT_EQ(framesOver(24), (std::vector<int>{0, 1, 2, 1, 0, 1, 2, 1}));
-  record.WaterAnimType = 1;
+  Record.WaterAnimType = 1;
   EXPECT_EQ(framesOver(24), (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1}));
-  record.WaterAnimSpeed = 1;
+  Record.WaterAnimSpeed = 1;
   EXPECT_EQ(framesOver(12), (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1}));
   // Water pattern 0 without edge flags is the 16x16 at (0, 64), at (16, 64) a frame later.
-  record.WaterAnimType = record.WaterAnimSpeed = 0;
+  Record.WaterAnimType = Record.WaterAnimSpeed = 0;
   EXPECT_EQ(DrawnQuarters(Draw(0, 0))[0], (Quarter{0, 8}));
   EXPECT_EQ(DrawnQuarters(Draw(0, 24))[0], (Quarter{2, 8}));
   // Water B shape 15 with all four edge flags differs from the same shape without them in the
@@ -236,16 +236,16 @@ TEST_F(ChipSetGraphic, WaterFramesFollowTheTileSetFlags) {
 
 TEST_F(ChipSetGraphic, IdsOutsideTheTileRangesAndNoTileSetDrawNothing) {
   // Without a bound tile set nothing is drawn, whatever the picture.
-  graphic.LoadSheet("Code");
-  board.SetSize(16, 16);
-  board.FillRect(Bounds(0, 0, 16, 16), RGB(8, 8, 8));
-  const uint16_t background = board.ScanLine(0)[0];
+  Graphic.LoadSheet("Code");
+  Board.SetSize(16, 16);
+  Board.FillRect(Bounds(0, 0, 16, 16), RGB(8, 8, 8));
+  const uint16_t background = Board.ScanLine(0)[0];
   auto untouched = [&](int32_t id) {
-    board.FillRect(Bounds(0, 0, 16, 16), RGB(8, 8, 8));
-    graphic.DrawTile(board, 0, 0, id, 0);
+    Board.FillRect(Bounds(0, 0, 16, 16), RGB(8, 8, 8));
+    Graphic.DrawTile(Board, 0, 0, id, 0);
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
-        if (board.ScanLine(y)[x] != background) return false;
+        if (Board.ScanLine(y)[x] != background) return false;
     return true;
   };
   EXPECT_TRUE(untouched(5000));
@@ -256,9 +256,9 @@ TEST_F(ChipSetGraphic, IdsOutsideTheTileRangesAndNoTileSetDrawNothing) {
   // The opacity answers false for negative ids, ids past the plain lower tiles and upper-layer
   // ids; ids between the kinds below 5000 answer for the chip of their block of 50.
   for (int32_t id : {-1, 5144, 9999, 10000, 99999, 100000})
-    EXPECT_FALSE(graphic.IsTileOpaque(id)) << id;
+    EXPECT_FALSE(Graphic.IsTileOpaque(id)) << id;
   for (int32_t id : {0, 3150, 3999, 4599, 4600, 4999, 5143})
-    EXPECT_TRUE(graphic.IsTileOpaque(id)) << id;
+    EXPECT_TRUE(Graphic.IsTileOpaque(id)) << id;
 }
 
 // A sheet with every pixel set but the areas the test clears.
@@ -295,101 +295,101 @@ TEST_F(ChipSetGraphic, ProbesFindBlankSolidAndPartners) {
   for (int k = 0; k < 12; ++k) copy16(blocks[k][0], blocks[k][1], blocks[k][0] + 16, blocks[k][1]);
   copy16(blocks[6][0], blocks[6][1], blocks[1][0] + 16, blocks[1][1]);
   Fill(b, blocks[0][0] + 16, blocks[0][1], 16, 16, 99);
-  folder.WritePicture("ChipSet", "Probe", b);
-  record.GraphicName = "Probe";
+  Folder.WritePicture("ChipSet", "Probe", b);
+  Record.GraphicName = "Probe";
   Bind();
 
-  EXPECT_EQ(graphic.GetAutoTilePartner(6), -1);
-  EXPECT_EQ(graphic.GetAutoTilePartner(7), 12);
-  for (int k = 8; k < 18; ++k) EXPECT_EQ(graphic.GetAutoTilePartner(k), k) << k;
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(graphic.GetAutoTilePartner(k), 0) << k;
-  EXPECT_EQ(graphic.GetAutoTilePartner(-1), -1);
-  EXPECT_EQ(graphic.GetAutoTilePartner(18), -1);
-  EXPECT_EQ(graphic.AutoTilePartners()[7], 12);
+  EXPECT_EQ(Graphic.GetAutoTilePartner(6), -1);
+  EXPECT_EQ(Graphic.GetAutoTilePartner(7), 12);
+  for (int k = 8; k < 18; ++k) EXPECT_EQ(Graphic.GetAutoTilePartner(k), k) << k;
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(Graphic.GetAutoTilePartner(k), 0) << k;
+  EXPECT_EQ(Graphic.GetAutoTilePartner(-1), -1);
+  EXPECT_EQ(Graphic.GetAutoTilePartner(18), -1);
+  EXPECT_EQ(Graphic.AutoTilePartners()[7], 12);
 
-  EXPECT_TRUE(graphic.LowerChips[18].Blank);
-  EXPECT_FALSE(graphic.LowerChips[18].Solid);
-  EXPECT_FALSE(graphic.LowerChips[19].Blank);
-  EXPECT_FALSE(graphic.LowerChips[19].Solid);
-  EXPECT_TRUE(graphic.LowerChips[20].Solid);
-  EXPECT_FALSE(graphic.IsTileOpaque(999));
-  EXPECT_FALSE(graphic.IsTileOpaque(2999));
-  EXPECT_TRUE(graphic.IsTileOpaque(3000));
-  EXPECT_FALSE(graphic.IsTileOpaque(3050));
-  EXPECT_TRUE(graphic.IsTileOpaque(3100));
-  EXPECT_FALSE(graphic.IsTileOpaque(4000 + 4 * 50));
-  EXPECT_TRUE(graphic.IsTileOpaque(4000 + 5 * 50));
+  EXPECT_TRUE(Graphic.LowerChips[18].Blank);
+  EXPECT_FALSE(Graphic.LowerChips[18].Solid);
+  EXPECT_FALSE(Graphic.LowerChips[19].Blank);
+  EXPECT_FALSE(Graphic.LowerChips[19].Solid);
+  EXPECT_TRUE(Graphic.LowerChips[20].Solid);
+  EXPECT_FALSE(Graphic.IsTileOpaque(999));
+  EXPECT_FALSE(Graphic.IsTileOpaque(2999));
+  EXPECT_TRUE(Graphic.IsTileOpaque(3000));
+  EXPECT_FALSE(Graphic.IsTileOpaque(3050));
+  EXPECT_TRUE(Graphic.IsTileOpaque(3100));
+  EXPECT_FALSE(Graphic.IsTileOpaque(4000 + 4 * 50));
+  EXPECT_TRUE(Graphic.IsTileOpaque(4000 + 5 * 50));
   // Between the kinds: 3300 and 3350 fall on the chips of autotile kinds 9 and 10, 4600 and
   // 4650 on those of lower tiles 5000 and 5001.
-  EXPECT_TRUE(graphic.IsTileOpaque(3300));
-  EXPECT_FALSE(graphic.IsTileOpaque(3350));
-  EXPECT_FALSE(graphic.IsTileOpaque(4600));
-  EXPECT_FALSE(graphic.IsTileOpaque(4650));
-  EXPECT_TRUE(graphic.UpperChips[48].Blank);
-  EXPECT_FALSE(graphic.UpperChips[0].Blank);
+  EXPECT_TRUE(Graphic.IsTileOpaque(3300));
+  EXPECT_FALSE(Graphic.IsTileOpaque(3350));
+  EXPECT_FALSE(Graphic.IsTileOpaque(4600));
+  EXPECT_FALSE(Graphic.IsTileOpaque(4650));
+  EXPECT_TRUE(Graphic.UpperChips[48].Blank);
+  EXPECT_FALSE(Graphic.UpperChips[0].Blank);
 
   // A blank lower tile draws nothing on a transparent sheet, and black (index 0) otherwise.
-  board.SetSize(16, 16);
-  board.FillRect(Bounds(0, 0, 16, 16), RGB(255, 255, 255));
-  graphic.SetColorKey(true);
-  graphic.DrawTile(board, 0, 0, 5000, 0);
-  EXPECT_EQ(board.ScanLine(5)[5], 0xFFFF);
-  graphic.SetColorKey(false);
-  graphic.DrawTile(board, 0, 0, 5000, 0);
-  EXPECT_EQ(board.ScanLine(5)[5], 0);
+  Board.SetSize(16, 16);
+  Board.FillRect(Bounds(0, 0, 16, 16), RGB(255, 255, 255));
+  Graphic.SetColorKey(true);
+  Graphic.DrawTile(Board, 0, 0, 5000, 0);
+  EXPECT_EQ(Board.ScanLine(5)[5], 0xFFFF);
+  Graphic.SetColorKey(false);
+  Graphic.DrawTile(Board, 0, 0, 5000, 0);
+  EXPECT_EQ(Board.ScanLine(5)[5], 0);
   // The transparency level sets the opacity of the tiles.
-  graphic.SetTransparency(2);
-  EXPECT_EQ(graphic.Sheet.Opacity, 195);
+  Graphic.SetTransparency(2);
+  EXPECT_EQ(Graphic.Sheet.Opacity, 195);
 }
 
 TEST_F(ChipSetGraphic, TheSameNameIsNotLoadedTwice) {
   Bind();
   EXPECT_EQ(DrawnQuarters(Draw(5000, 0))[0], (Quarter{24, 0}));
   // Another picture under the same name is not read again.
-  folder.WritePicture("ChipSet", "Code", FullSheet());
+  Folder.WritePicture("ChipSet", "Code", FullSheet());
   Bind();
-  graphic.LoadSheet("Code");
+  Graphic.LoadSheet("Code");
   EXPECT_EQ(DrawnQuarters(Draw(5000, 0))[0], (Quarter{24, 0}));
   // Another name is.
-  folder.WritePicture("ChipSet", "Other", FullSheet());
-  record.GraphicName = "Other";
+  Folder.WritePicture("ChipSet", "Other", FullSheet());
+  Record.GraphicName = "Other";
   Bind();
   EXPECT_EQ(IndexAt(Draw(5000, 0), 3, 3), 7);
-  EXPECT_EQ(graphic.SheetName, "Other");
+  EXPECT_EQ(Graphic.SheetName, "Other");
 }
 
 TEST_F(ChipSetGraphic, MissingOddSizedAndUndecodablePictures) {
   // A smaller picture fills the sheet's top-left corner; everything beyond is index 0 and the
   // probes see it so: no read outside the picture or the sheet.
-  folder.WritePicture("ChipSet", "Small", QuarterCodeSheet(100, 60));
-  record.GraphicName = "Small";
+  Folder.WritePicture("ChipSet", "Small", QuarterCodeSheet(100, 60));
+  Record.GraphicName = "Small";
   Bind();
-  EXPECT_TRUE(graphic.LowerChips[18].Blank);
-  EXPECT_FALSE(graphic.IsTileOpaque(0));
-  EXPECT_EQ(graphic.Sheet.Width(), 480);
-  EXPECT_EQ(graphic.Sheet.Height(), 256);
+  EXPECT_TRUE(Graphic.LowerChips[18].Blank);
+  EXPECT_FALSE(Graphic.IsTileOpaque(0));
+  EXPECT_EQ(Graphic.Sheet.Width(), 480);
+  EXPECT_EQ(Graphic.Sheet.Height(), 256);
   EXPECT_EQ(DrawnQuarters(Draw(0, 0))[0], (Quarter{-1, -1}));
-  EXPECT_EQ(graphic.Sheet.ScanLine(0)[8], 2);
+  EXPECT_EQ(Graphic.Sheet.ScanLine(0)[8], 2);
   // A larger picture is cut to the sheet.
-  folder.WritePicture("ChipSet", "Large", QuarterCodeSheet(600, 300));
-  record.GraphicName = "Large";
+  Folder.WritePicture("ChipSet", "Large", QuarterCodeSheet(600, 300));
+  Record.GraphicName = "Large";
   Bind();
   EXPECT_EQ(DrawnQuarters(Draw(10143, 0))[0], (Quarter{58, 30}));
   // A missing picture raises the file error; the sheet is left cleared, and the same name asked
   // for again is not tried again.
-  record.GraphicName = "Missing";
+  Record.GraphicName = "Missing";
   EXPECT_THROW(Bind(), EFOpenError);
-  EXPECT_TRUE(graphic.LowerChips[18].Blank);
+  EXPECT_TRUE(Graphic.LowerChips[18].Blank);
   EXPECT_NO_THROW(Bind());
   // A truecolour picture is not a tile sheet.
   TBitmap rgb;
   rgb.SetFormat(TPixelFormat::pf24bit, 480, 256);
-  folder.WritePicture("ChipSet", "Truecolour", rgb);
-  record.GraphicName = "Truecolour";
+  Folder.WritePicture("ChipSet", "Truecolour", rgb);
+  Record.GraphicName = "Truecolour";
   EXPECT_THROW(Bind(), EInvalidGraphic);
   // No tile set at all: the empty name, nothing loaded, nothing raised.
-  EXPECT_NO_THROW(graphic.SetChipSet(nullptr));
-  EXPECT_EQ(graphic.SheetName, "");
+  EXPECT_NO_THROW(Graphic.SetChipSet(nullptr));
+  EXPECT_EQ(Graphic.SheetName, "");
 }
 
 }  // namespace

@@ -30,16 +30,16 @@ Bytes WithHeader(const Bytes& tables) {
 class DataBaseFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("db-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    Dir = fs::temp_directory_path() /
+          ("db-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Dir);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void TearDown() override { fs::remove_all(Dir); }
+  std::string Path(const std::string& name) const { return (Dir / name).string(); }
   static void Write(const std::string& path, const Bytes& bytes) { WriteWholeFile(path, bytes); }
 
-  fs::path dir_;
+  fs::path Dir;
 };
 
 void ExpectEveryTableAtItsReset() {
@@ -153,7 +153,7 @@ TEST_F(DataBaseFile, SavingTheFileCountsTheSave) {
   db.SaveToFile(Path("Kestrel.ldb"));
   EXPECT_EQ(LcfSystem->SaveCount, 2);
   db.Reset();
-  GameFolder = dir_.string() + "/";
+  GameFolder = Dir.string() + "/";
   db.Load();
   GameFolder.clear();
   EXPECT_EQ(LcfSystem->SaveCount, 2);

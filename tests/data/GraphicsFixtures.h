@@ -20,29 +20,29 @@ class TempGameFolder {
   // A folder of its own for every test, since ctest runs tests side by side.
   explicit TempGameFolder(const std::string& name) {
     std::string base = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
-    Path_ = std::string(mkdtemp(base.data())) + "/";
-    Saved_ = GameFolder;
-    GameFolder = Path_;
-    OverrideRuntimePackagePath(Path_ + "no-package/");
+    Root = std::string(mkdtemp(base.data())) + "/";
+    Saved = GameFolder;
+    GameFolder = Root;
+    OverrideRuntimePackagePath(Root + "no-package/");
   }
   ~TempGameFolder() {
-    GameFolder = Saved_;
+    GameFolder = Saved;
     OverrideRuntimePackagePath("");
     std::error_code ec;
-    std::filesystem::remove_all(Path_, ec);
+    std::filesystem::remove_all(Root, ec);
   }
-  const std::string& Path() const { return Path_; }
+  const std::string& Path() const { return Root; }
 
   // Writes a picture as Folder/Name.png in the game folder.
   void WritePicture(const std::string& folder, const std::string& name, const TBitmap& bitmap) {
-    std::filesystem::create_directories(Path_ + folder);
-    std::ofstream out(Path_ + folder + "/" + name + ".png", std::ios::binary);
+    std::filesystem::create_directories(Root + folder);
+    std::ofstream out(Root + folder + "/" + name + ".png", std::ios::binary);
     WritePngImage(bitmap, out);
   }
 
  private:
-  std::string Path_;
-  std::string Saved_;
+  std::string Root;
+  std::string Saved;
 };
 
 // An indexed bitmap of that size, all index 0, with the decoding palette below.

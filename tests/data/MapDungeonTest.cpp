@@ -26,18 +26,18 @@ std::unique_ptr<TLcfMap> MakeMap(int32_t w, int32_t h, int32_t mode) {
 // Draws come from the script, then 0 for ever.
 class ScriptedDraws {
  public:
-  explicit ScriptedDraws(std::deque<int32_t> draws) : draws_(std::move(draws)) {
+  explicit ScriptedDraws(std::deque<int32_t> draws) : Draws(std::move(draws)) {
     SetRandomSource([this](int32_t) {
-      if (draws_.empty()) return 0;
-      int32_t v = draws_.front();
-      draws_.pop_front();
+      if (Draws.empty()) return 0;
+      int32_t v = Draws.front();
+      Draws.pop_front();
       return v;
     });
   }
   ~ScriptedDraws() { SetRandomSource({}); }
 
  private:
-  std::deque<int32_t> draws_;
+  std::deque<int32_t> Draws;
 };
 
 bool IsFloorAt(const TLcfMap& map, int32_t x, int32_t y) {
@@ -49,9 +49,9 @@ bool IsFloorAt(const TLcfMap& map, int32_t x, int32_t y) {
 
 TEST(Dungeon, EveryModePassesTheCheckOverSeedsSizesAndSettings) {
   struct Settings {
-    const char* what;
-    int32_t widen;
-    uint8_t clearBorder, tallWalls, floorB, floorC;
+    const char* What;
+    int32_t Widen;
+    uint8_t ClearBorder, TallWalls, FloorB, FloorC;
   } settings[] = {
       {"defaults", 0, 1, 1, 1, 1},
       {"widened", 1, 1, 1, 1, 1},
@@ -65,17 +65,17 @@ TEST(Dungeon, EveryModePassesTheCheckOverSeedsSizesAndSettings) {
     for (const Settings& s : settings)
       for (auto [w, h] : sizes)
         for (uint32_t seed = 1; seed <= 6; ++seed) {
-          auto owned_map = MakeMap(w, h, mode);
-          TLcfMap& map = *owned_map;
-          map.GeneratorWiden = s.widen;
-          map.GeneratorClearBorder = s.clearBorder;
-          map.GeneratorTallWalls = s.tallWalls;
-          map.GeneratorFloorB = s.floorB;
-          map.GeneratorFloorC = s.floorC;
+          auto ownedMap = MakeMap(w, h, mode);
+          TLcfMap& map = *ownedMap;
+          map.GeneratorWiden = s.Widen;
+          map.GeneratorClearBorder = s.ClearBorder;
+          map.GeneratorTallWalls = s.TallWalls;
+          map.GeneratorFloorB = s.FloorB;
+          map.GeneratorFloorC = s.FloorC;
           RandomSeed(seed);
           map.GenerateDungeon({}, -1, -1);
           std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles);
-          ASSERT_TRUE(faults.empty()) << "mode " << mode << ", " << s.what << ", " << w << "x" << h
+          ASSERT_TRUE(faults.empty()) << "mode " << mode << ", " << s.What << ", " << w << "x" << h
                                       << ", seed " << seed << ": " << faults.front() << "\n"
                                       << DungeonToText(map, map.GeneratorTiles);
           // Only the open field has objects on the upper layer.
@@ -87,8 +87,8 @@ TEST(Dungeon, EveryModePassesTheCheckOverSeedsSizesAndSettings) {
 
 TEST(Dungeon, EventsVehiclesAndThePartyStandOnFloor) {
   for (int32_t mode = 0; mode < 4; ++mode) {
-    auto owned_map = MakeMap(20, 15, mode);
-    TLcfMap& map = *owned_map;
+    auto ownedMap = MakeMap(20, 15, mode);
+    TLcfMap& map = *ownedMap;
     const std::pair<int32_t, int32_t> events[] = {{0, 0}, {19, 14}, {5, 7}, {-40, 3}, {300, -9}};
     for (auto [x, y] : events) {
       auto& e = map.Events.AddNewItem();
@@ -113,9 +113,9 @@ TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
   // Only events move in from the edge; the party and the vehicles stand where they are, and their
   // cells become floor after the border is cleared, joined to the rest through the cell inside.
   struct Case {
-    const char* what;
-    TDungeonPoint party;
-    TDungeonPoint vehicle;
+    const char* What;
+    TDungeonPoint Party;
+    TDungeonPoint Vehicle;
   } cases[] = {
       {"left and right", {0, 7}, {19, 5}},
       {"top and bottom", {6, 0}, {11, 14}},
@@ -123,23 +123,23 @@ TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
   };
   for (int32_t mode = 0; mode < 4; ++mode)
     for (const Case& c : cases) {
-      auto owned_map = MakeMap(20, 15, mode);
-      TLcfMap& map = *owned_map;
+      auto ownedMap = MakeMap(20, 15, mode);
+      TLcfMap& map = *ownedMap;
       TLcfEventItem& edgeEvent = map.Events.AddNewItem();
       edgeEvent.X = 0;
       edgeEvent.Y = 14;
       TVehicleStarts vehicles;
-      vehicles[0] = c.vehicle;
+      vehicles[0] = c.Vehicle;
       RandomSeed(static_cast<uint32_t>(mode) + 21);
-      map.GenerateDungeon(vehicles, c.party.X, c.party.Y);
-      SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode) + "\n" +
+      map.GenerateDungeon(vehicles, c.Party.X, c.Party.Y);
+      SCOPED_TRACE(std::string(c.What) + ", mode " + std::to_string(mode) + "\n" +
                    DungeonToText(map, map.GeneratorTiles));
-      for (TDungeonPoint p : {c.party, c.vehicle}) EXPECT_TRUE(IsFloorAt(map, p.X, p.Y));
+      for (TDungeonPoint p : {c.Party, c.Vehicle}) EXPECT_TRUE(IsFloorAt(map, p.X, p.Y));
       EXPECT_TRUE(IsFloorAt(map, 1, 13));   // the event, moved in from the corner
       EXPECT_FALSE(IsFloorAt(map, 0, 14));  // ... whose own corner stays wall
       // The border holds floor only under the party and the vehicle.
       std::vector<std::string> expected;
-      for (TDungeonPoint p : {c.party, c.vehicle})
+      for (TDungeonPoint p : {c.Party, c.Vehicle})
         if (p.X == 0 || p.Y == 0 || p.X == 19 || p.Y == 14)
           expected.push_back("floor on the border at (" + std::to_string(p.X) + ", " +
                              std::to_string(p.Y) + ")");
@@ -152,8 +152,8 @@ TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
 
 TEST(Dungeon, TooSmallMapsAreRefusedWithAMessage) {
   for (auto [w, h] : {std::pair{2, 10}, {10, 3}, {1, 1}}) {
-    auto owned_map = MakeMap(w, h, 0);
-    TLcfMap& map = *owned_map;
+    auto ownedMap = MakeMap(w, h, 0);
+    TLcfMap& map = *ownedMap;
     try {
       map.GenerateDungeon({}, 0, 0);
       ADD_FAILURE() << w << "x" << h << " was accepted";
@@ -166,22 +166,22 @@ TEST(Dungeon, TooSmallMapsAreRefusedWithAMessage) {
 TEST(Dungeon, OddSettingsStayInsideTheMap) {
   // Negative and huge room sizes, an unknown mode, and no floor tile at all.
   for (int32_t roomSize : {-10, 0, 1000000, INT32_MIN}) {
-    auto owned_map = MakeMap(30, 20, kDungeonRooms);
-    TLcfMap& map = *owned_map;
+    auto ownedMap = MakeMap(30, 20, kDungeonRooms);
+    TLcfMap& map = *ownedMap;
     map.RoomWidth = roomSize;
     map.RoomHeight = roomSize;
     RandomSeed(3);
     map.GenerateDungeon({}, -1, -1);
     EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles).empty()) << roomSize;
   }
-  auto owned_unknown = MakeMap(30, 20, 99);
-  TLcfMap& unknown = *owned_unknown;
+  auto ownedUnknown = MakeMap(30, 20, 99);
+  TLcfMap& unknown = *ownedUnknown;
   RandomSeed(4);
   unknown.GenerateDungeon({}, -1, -1);
   EXPECT_TRUE(CheckDungeon(unknown, unknown.GeneratorTiles).empty());
   for (int32_t mode = 0; mode < 4; ++mode) {
-    auto owned_blank = MakeMap(30, 20, mode);
-    TLcfMap& blank = *owned_blank;
+    auto ownedBlank = MakeMap(30, 20, mode);
+    TLcfMap& blank = *ownedBlank;
     blank.GeneratorTiles = {};
     RandomSeed(5);
     blank.GenerateDungeon({}, -1, -1);
@@ -191,8 +191,8 @@ TEST(Dungeon, OddSettingsStayInsideTheMap) {
 
 TEST(Dungeon, ManyEventsDoNotRunOutOfPathValues) {
   // More points than a 16-bit trace value leaves room for.
-  auto owned_map = MakeMap(120, 120, kDungeonRooms);
-  TLcfMap& map = *owned_map;
+  auto ownedMap = MakeMap(120, 120, kDungeonRooms);
+  TLcfMap& map = *ownedMap;
   for (int i = 0; i < 3000; ++i) {
     auto& e = map.Events.AddNewItem();
     e.X = 1 + i % 118;
@@ -204,8 +204,8 @@ TEST(Dungeon, ManyEventsDoNotRunOutOfPathValues) {
 }
 
 TEST(Dungeon, ScriptedPassagesTakeTheSecondForm) {
-  auto owned_map = MakeMap(10, 8, kDungeonPassages);
-  TLcfMap& map = *owned_map;
+  auto ownedMap = MakeMap(10, 8, kDungeonPassages);
+  TLcfMap& map = *ownedMap;
   TDungeonRequest r = map.DungeonRequest(0, {}, -1, -1);
   r.TallWalls = false;
   r.FloorB = r.FloorC = false;
@@ -226,8 +226,8 @@ TEST(Dungeon, ScriptedPassagesTakeTheSecondForm) {
 }
 
 TEST(Dungeon, ScriptedRoomsAroundThePoints) {
-  auto owned_map = MakeMap(10, 8, kDungeonRooms);
-  TLcfMap& map = *owned_map;
+  auto ownedMap = MakeMap(10, 8, kDungeonRooms);
+  TLcfMap& map = *ownedMap;
   map.RoomWidth = 2;
   map.RoomHeight = 2;
   TDungeonRequest r = map.DungeonRequest(0, {}, -1, -1);
@@ -250,8 +250,8 @@ TEST(Dungeon, ScriptedRoomsAroundThePoints) {
 }
 
 TEST(Dungeon, ScriptedObjectsAvoidPointsAndEachOther) {
-  auto owned_map = MakeMap(6, 6, kDungeonOpenField);
-  TLcfMap& map = *owned_map;
+  auto ownedMap = MakeMap(6, 6, kDungeonOpenField);
+  TLcfMap& map = *ownedMap;
   TDungeonRequest r = map.DungeonRequest(1, {}, -1, -1);
   {
     ScriptedDraws draws({});  // every draw 0: every object wants to go
@@ -267,8 +267,8 @@ TEST(Dungeon, ScriptedObjectsAvoidPointsAndEachOther) {
 }
 
 TEST(Dungeon, RequestsSplitTheGeneratorTiles) {
-  auto owned_map = MakeMap(20, 15, 1);
-  TLcfMap& map = *owned_map;
+  auto ownedMap = MakeMap(20, 15, 1);
+  TLcfMap& map = *ownedMap;
   for (size_t i = 0; i < 18; ++i) map.GeneratorTiles[i] = static_cast<uint16_t>(100 + i);
   map.GeneratorFloorB = 0;
   map.Events.AddNewItem().X = 4;

@@ -173,8 +173,8 @@ TEST(MapFile, LayersTakeTheMapSize) {
 
 TEST(MapFile, BadSizesAreRefusedBeforeAllocating) {
   struct Case {
-    const char* what;
-    std::initializer_list<int> sizeChunks;
+    const char* What;
+    std::initializer_list<int> SizeChunks;
   } cases[] = {
       {"width 0", {0x02, 0x01, 0x00}},
       {"negative width", {0x02, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
@@ -185,10 +185,10 @@ TEST(MapFile, BadSizesAreRefusedBeforeAllocating) {
       {"4096 x 4096", {0x02, 0x02, 0xA0, 0x00, 0x03, 0x02, 0xA0, 0x00}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     for (bool withLayer : {false, true}) {
       Bytes file = Header();
-      Append(file, c.sizeChunks);
+      Append(file, c.SizeChunks);
       if (withLayer) Append(file, {0x47, 0x00});
       Append(file, {0x00});
       TLcfMap map;

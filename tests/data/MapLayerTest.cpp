@@ -145,9 +145,9 @@ TEST(MapLayer, AutoTilePartnersAndTheFirstSixKindsBlend) {
 
 TEST(MapLayer, WaterCornersCountDeepWater) {
   struct Case {
-    int16_t around;
-    int32_t centre;
-    int32_t expected;
+    int16_t Around;
+    int32_t Centre;
+    int32_t Expected;
   } cases[] = {
       {2000, 0, 750},                       // shallow water ringed by deep water: every corner
       {2000, 1000, 1750}, {0, 2000, 2750},  // deep water ringed by shallow water: every corner
@@ -155,9 +155,9 @@ TEST(MapLayer, WaterCornersCountDeepWater) {
       {0, 0, 0},          {5000, 0, 46},    // land all around: every edge, no corner
   };
   for (const Case& c : cases) {
-    TLcfMapLayer layer = MakeLayer(3, 3, c.around);
-    layer.SetAutoTile(1, 1, 255, c.centre);
-    EXPECT_EQ(layer.GetTile(1, 1), c.expected) << c.around << " " << c.centre;
+    TLcfMapLayer layer = MakeLayer(3, 3, c.Around);
+    layer.SetAutoTile(1, 1, 255, c.Centre);
+    EXPECT_EQ(layer.GetTile(1, 1), c.Expected) << c.Around << " " << c.Centre;
   }
   // A deep-water cell in a corner of the map: outside counts as water.
   TLcfMapLayer corner = MakeLayer(2, 2, 2000);

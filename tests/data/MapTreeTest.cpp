@@ -176,92 +176,92 @@ TEST(MapTree, BadFilesRaise) {
 // A tree: 0 the root, 1 a world under it, 2 a town in the world, 3 a house in the town, 4 an area
 // of the town.
 struct TreeFixture : ::testing::Test {
-  TLcfMapTree tree;
+  TLcfMapTree Tree;
   TreeFixture() {
-    for (int32_t id = 0; id <= 4; ++id) tree.GetOrCreateItem(id);
-    tree.GetItem(1).ParentID = 0;
-    tree.GetItem(2).ParentID = 1;
-    tree.GetItem(3).ParentID = 2;
-    tree.GetItem(4).ParentID = 2;
-    tree.GetItem(4).MapType = kMapTypeArea;
+    for (int32_t id = 0; id <= 4; ++id) Tree.GetOrCreateItem(id);
+    Tree.GetItem(1).ParentID = 0;
+    Tree.GetItem(2).ParentID = 1;
+    Tree.GetItem(3).ParentID = 2;
+    Tree.GetItem(4).ParentID = 2;
+    Tree.GetItem(4).MapType = kMapTypeArea;
   }
 };
 
 TEST_F(TreeFixture, PermissionsComeFromTheNearestAncestorThatSetsThem) {
-  EXPECT_EQ(tree.InheritedTeleport(3), std::nullopt);  // all 0: unchanged
-  tree.GetItem(1).TeleportFlag = 1;
-  EXPECT_EQ(tree.InheritedTeleport(3), true);
-  tree.GetItem(2).TeleportFlag = 3;  // any other value forbids
-  EXPECT_EQ(tree.InheritedTeleport(3), false);
-  EXPECT_EQ(tree.InheritedTeleport(1), true);
+  EXPECT_EQ(Tree.InheritedTeleport(3), std::nullopt);  // all 0: unchanged
+  Tree.GetItem(1).TeleportFlag = 1;
+  EXPECT_EQ(Tree.InheritedTeleport(3), true);
+  Tree.GetItem(2).TeleportFlag = 3;  // any other value forbids
+  EXPECT_EQ(Tree.InheritedTeleport(3), false);
+  EXPECT_EQ(Tree.InheritedTeleport(1), true);
   // The walk stops at ID 0: the root's own flag does not count.
-  tree.GetItem(0).EscapeFlag = 1;
-  EXPECT_EQ(tree.InheritedEscape(3), std::nullopt);
-  tree.GetItem(3).SaveFlag = 2;
-  EXPECT_EQ(tree.InheritedSave(3), false);
-  EXPECT_EQ(tree.InheritedSave(2), std::nullopt);
-  EXPECT_EQ(tree.InheritedSave(99), std::nullopt);  // no entry
+  Tree.GetItem(0).EscapeFlag = 1;
+  EXPECT_EQ(Tree.InheritedEscape(3), std::nullopt);
+  Tree.GetItem(3).SaveFlag = 2;
+  EXPECT_EQ(Tree.InheritedSave(3), false);
+  EXPECT_EQ(Tree.InheritedSave(2), std::nullopt);
+  EXPECT_EQ(Tree.InheritedSave(99), std::nullopt);  // no entry
 }
 
 TEST_F(TreeFixture, BackdropAndMusic) {
-  EXPECT_EQ(tree.InheritedBackdrop(3), std::nullopt);
-  tree.GetItem(1).BackdropType = kBackdropImage;
-  tree.GetItem(1).BackdropName = "Plains";
-  EXPECT_EQ(tree.InheritedBackdrop(3), "Plains");
-  tree.GetItem(2).BackdropType = 1;  // set, but no image: the backdrop is cleared
-  tree.GetItem(2).BackdropName = "Unused";
-  EXPECT_EQ(tree.InheritedBackdrop(3), "");
+  EXPECT_EQ(Tree.InheritedBackdrop(3), std::nullopt);
+  Tree.GetItem(1).BackdropType = kBackdropImage;
+  Tree.GetItem(1).BackdropName = "Plains";
+  EXPECT_EQ(Tree.InheritedBackdrop(3), "Plains");
+  Tree.GetItem(2).BackdropType = 1;  // set, but no image: the backdrop is cleared
+  Tree.GetItem(2).BackdropName = "Unused";
+  EXPECT_EQ(Tree.InheritedBackdrop(3), "");
 
-  EXPECT_EQ(tree.InheritedMusic(3), nullptr);
+  EXPECT_EQ(Tree.InheritedMusic(3), nullptr);
   // The root entry decides the music too.
-  tree.GetItem(0).MusicType = kMusicPlay;
-  EXPECT_EQ(tree.InheritedMusic(3), &tree.GetItem(0));
-  tree.GetItem(2).MusicType = kMusicKeep;
-  EXPECT_EQ(tree.InheritedMusic(3), &tree.GetItem(2));
-  EXPECT_EQ(tree.InheritedMusic(1), &tree.GetItem(0));
+  Tree.GetItem(0).MusicType = kMusicPlay;
+  EXPECT_EQ(Tree.InheritedMusic(3), &Tree.GetItem(0));
+  Tree.GetItem(2).MusicType = kMusicKeep;
+  EXPECT_EQ(Tree.InheritedMusic(3), &Tree.GetItem(2));
+  EXPECT_EQ(Tree.InheritedMusic(1), &Tree.GetItem(0));
   // A type other than 0, 1 and 2 hands over to the parent like 0.
-  tree.GetItem(3).MusicType = 7;
-  EXPECT_EQ(tree.InheritedMusic(3), &tree.GetItem(2));
+  Tree.GetItem(3).MusicType = 7;
+  EXPECT_EQ(Tree.InheritedMusic(3), &Tree.GetItem(2));
 }
 
 TEST_F(TreeFixture, ParentCyclesEndTheWalk) {
   // 2 -> 3 -> 2, and 1 its own parent.
-  tree.GetItem(2).ParentID = 3;
-  tree.GetItem(1).ParentID = 1;
+  Tree.GetItem(2).ParentID = 3;
+  Tree.GetItem(1).ParentID = 1;
   for (int32_t id : {1, 2, 3}) {
-    EXPECT_EQ(tree.InheritedTeleport(id), std::nullopt);
-    EXPECT_EQ(tree.InheritedBackdrop(id), std::nullopt);
-    EXPECT_EQ(tree.InheritedMusic(id), nullptr);
+    EXPECT_EQ(Tree.InheritedTeleport(id), std::nullopt);
+    EXPECT_EQ(Tree.InheritedBackdrop(id), std::nullopt);
+    EXPECT_EQ(Tree.InheritedMusic(id), nullptr);
   }
   // The root its own parent, with nothing set.
-  EXPECT_EQ(tree.InheritedMusic(0), nullptr);
+  EXPECT_EQ(Tree.InheritedMusic(0), nullptr);
   // A setting inside the cycle is still found.
-  tree.GetItem(3).EscapeFlag = 1;
-  EXPECT_EQ(tree.InheritedEscape(2), true);
+  Tree.GetItem(3).EscapeFlag = 1;
+  EXPECT_EQ(Tree.InheritedEscape(2), true);
 }
 
 TEST_F(TreeFixture, EncountersOfTheMapAndOfTheAreasAroundThePosition) {
-  tree.GetItem(2).Encounters.GetOrCreateItem(1).TroopID = 10;
-  tree.GetItem(2).Encounters.GetOrCreateItem(2).TroopID = 11;
-  TLcfMapTreeItem& area = tree.GetItem(4);
+  Tree.GetItem(2).Encounters.GetOrCreateItem(1).TroopID = 10;
+  Tree.GetItem(2).Encounters.GetOrCreateItem(2).TroopID = 11;
+  TLcfMapTreeItem& area = Tree.GetItem(4);
   area.AreaRect = {3, 4, 6, 8};  // x 3..5, y 4..7
   area.Encounters.GetOrCreateItem(1).TroopID = 20;
   // Not areas, or areas of other maps: never counted.
-  tree.GetItem(3).Encounters.GetOrCreateItem(1).TroopID = 30;
-  TLcfMapTreeItem& other = tree.GetOrCreateItem(5);
+  Tree.GetItem(3).Encounters.GetOrCreateItem(1).TroopID = 30;
+  TLcfMapTreeItem& other = Tree.GetOrCreateItem(5);
   other.ParentID = 3;
   other.MapType = kMapTypeArea;
   other.AreaRect = {0, 0, 100, 100};
   other.Encounters.GetOrCreateItem(1).TroopID = 40;
 
   using V = std::vector<int32_t>;
-  EXPECT_EQ(tree.EncounterTroops(2, 3, 4), (V{10, 11, 20}));
-  EXPECT_EQ(tree.EncounterTroops(2, 5, 7), (V{10, 11, 20}));
-  EXPECT_EQ(tree.EncounterTroops(2, 6, 7), (V{10, 11}));
-  EXPECT_EQ(tree.EncounterTroops(2, 5, 8), (V{10, 11}));
-  EXPECT_EQ(tree.EncounterTroops(2, 2, 4), (V{10, 11}));
-  EXPECT_EQ(tree.EncounterTroops(3, 0, 0), (V{30, 40}));
-  EXPECT_EQ(tree.EncounterTroops(9, 0, 0), V{});
+  EXPECT_EQ(Tree.EncounterTroops(2, 3, 4), (V{10, 11, 20}));
+  EXPECT_EQ(Tree.EncounterTroops(2, 5, 7), (V{10, 11, 20}));
+  EXPECT_EQ(Tree.EncounterTroops(2, 6, 7), (V{10, 11}));
+  EXPECT_EQ(Tree.EncounterTroops(2, 5, 8), (V{10, 11}));
+  EXPECT_EQ(Tree.EncounterTroops(2, 2, 4), (V{10, 11}));
+  EXPECT_EQ(Tree.EncounterTroops(3, 0, 0), (V{30, 40}));
+  EXPECT_EQ(Tree.EncounterTroops(9, 0, 0), V{});
 }
 
 TEST(MapTree, StartPositions) {

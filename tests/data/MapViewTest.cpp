@@ -65,25 +65,25 @@ int FrameIndex(int character, int pattern, int direction) {
 
 class MapView : public ::testing::Test {
  protected:
-  MapView() : folder("kestrel-mapview-test"), map(1) {
-    folder.WritePicture("ChipSet", "Blocks", BlockSheet());
-    folder.WritePicture("CharSet", "People", FrameSheet());
+  MapView() : Folder("kestrel-mapview-test"), Map(1) {
+    Folder.WritePicture("ChipSet", "Blocks", BlockSheet());
+    Folder.WritePicture("CharSet", "People", FrameSheet());
     TLcfChipSetItem& chipSet = LcfChipSet->GetItem(1);
     chipSet.GraphicName = "Blocks";
     chipSet.LowerFlags[19] |= kChipAbove;  // lower tile 5001
     chipSet.UpperFlags[2] |= kChipAbove;   // upper tile 10002
-    map.Resize(4, 3);
+    Map.Resize(4, 3);
     for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 4; ++x) map.LowerLayer.SetTile(x, y, 5000);
-    map.SetChipSet(&chipSet);
-    map.ChipSetGraphic.SetColorKey(true);
-    map.CharSetGraphic.ColorKey = true;
-    board.SetSize(64, 48);
-    settings.Columns = 6;
-    settings.Rows = 5;
+      for (int x = 0; x < 4; ++x) Map.LowerLayer.SetTile(x, y, 5000);
+    Map.SetChipSet(&chipSet);
+    Map.ChipSetGraphic.SetColorKey(true);
+    Map.CharSetGraphic.ColorKey = true;
+    Board.SetSize(64, 48);
+    Settings.Columns = 6;
+    Settings.Rows = 5;
   }
 
-  TMapViewTiles Tiles() const { return {&map.LowerLayer, &map.UpperLayer}; }
+  TMapViewTiles Tiles() const { return {&Map.LowerLayer, &Map.UpperLayer}; }
 
   // A character of the sheet standing on tile (x, y).
   static TMapSprite Person(int x, int y, int layer, int character) {
@@ -97,22 +97,22 @@ class MapView : public ::testing::Test {
   }
 
   void Draw(const std::vector<TMapSprite>& sprites) {
-    board.Clear();
-    view.Draw(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, settings, sprites);
+    Board.Clear();
+    View.Draw(Board, Tiles(), Map.ChipSetGraphic, Map.CharSetGraphic, Settings, sprites);
   }
 
-  TempGameFolder folder;
-  TLcfDataBase db;
-  TLcfMap map;
-  TCirrelBoard board;
-  TMapViewSettings settings;
-  TLcfMapView view;
+  TempGameFolder Folder;
+  TLcfDataBase Db;
+  TLcfMap Map;
+  TCirrelBoard Board;
+  TMapViewSettings Settings;
+  TLcfMapView View;
 };
 
 TEST_F(MapView, TilesDrawnAboveCharactersCoverThemAndOthersDoNot) {
-  map.LowerLayer.SetTile(1, 0, 5001);  // lower tile drawn above characters
-  map.UpperLayer.SetTile(2, 0, 10001);
-  map.UpperLayer.SetTile(3, 0, 10002);  // upper tile drawn above characters
+  Map.LowerLayer.SetTile(1, 0, 5001);  // lower tile drawn above characters
+  Map.UpperLayer.SetTile(2, 0, 10001);
+  Map.UpperLayer.SetTile(3, 0, 10002);  // upper tile drawn above characters
   // Below the party, on its layer and above it: the same four cells each time. A character's frame
   // reaches 16 pixels above its tile and 4 to each side; the pixels looked at are those of its
   // own tile.
@@ -122,18 +122,18 @@ TEST_F(MapView, TilesDrawnAboveCharactersCoverThemAndOthersDoNot) {
     Draw(sprites);
     const int person = FrameIndex(0, 1, 2);
     const bool above = layer == 2;
-    EXPECT_EQ(IndexAt(board, 8, 8), person) << layer;
-    EXPECT_EQ(IndexAt(board, 24, 8), above ? person : LowerIndex(1)) << layer;
-    EXPECT_EQ(IndexAt(board, 40, 8), person) << layer;
-    EXPECT_EQ(IndexAt(board, 56, 8), above ? person : UpperIndex(2)) << layer;
+    EXPECT_EQ(IndexAt(Board, 8, 8), person) << layer;
+    EXPECT_EQ(IndexAt(Board, 24, 8), above ? person : LowerIndex(1)) << layer;
+    EXPECT_EQ(IndexAt(Board, 40, 8), person) << layer;
+    EXPECT_EQ(IndexAt(Board, 56, 8), above ? person : UpperIndex(2)) << layer;
   }
   // Without characters: the lower tile under the upper ones, the blank upper tile leaving the
   // lower one seen.
   Draw({});
-  EXPECT_EQ(IndexAt(board, 8, 8), LowerIndex(0));
-  EXPECT_EQ(IndexAt(board, 24, 8), LowerIndex(1));
-  EXPECT_EQ(IndexAt(board, 40, 8), UpperIndex(1));
-  EXPECT_EQ(IndexAt(board, 8, 40), LowerIndex(0));
+  EXPECT_EQ(IndexAt(Board, 8, 8), LowerIndex(0));
+  EXPECT_EQ(IndexAt(Board, 24, 8), LowerIndex(1));
+  EXPECT_EQ(IndexAt(Board, 40, 8), UpperIndex(1));
+  EXPECT_EQ(IndexAt(Board, 8, 40), LowerIndex(0));
 }
 
 TEST_F(MapView, CharactersInOrderOfLayerRowPartyAndColumn) {
@@ -143,35 +143,35 @@ TEST_F(MapView, CharactersInOrderOfLayerRowPartyAndColumn) {
   TMapSprite upper = Person(1, 1, 1, 1), lower = Person(1, 1, 1, 2);
   lower.ScreenY += 4;
   Draw({lower, upper});
-  EXPECT_EQ(IndexAt(board, 24, 18), FrameIndex(2, 1, 2));
-  EXPECT_EQ(IndexAt(board, 24, 2), FrameIndex(1, 1, 2));
+  EXPECT_EQ(IndexAt(Board, 24, 18), FrameIndex(2, 1, 2));
+  EXPECT_EQ(IndexAt(Board, 24, 2), FrameIndex(1, 1, 2));
 
   TMapSprite party = Person(1, 1, 1, 3), other = Person(1, 1, 1, 4);
   party.IsParty = true;
   Draw({party, other});
-  EXPECT_EQ(IndexAt(board, 24, 20), FrameIndex(3, 1, 2));
+  EXPECT_EQ(IndexAt(Board, 24, 20), FrameIndex(3, 1, 2));
 
   TMapSprite below = Person(1, 1, 0, 5), middle = Person(1, 1, 1, 6), top = Person(1, 1, 2, 7);
   Draw({top, middle, below});
-  EXPECT_EQ(IndexAt(board, 24, 20), FrameIndex(7, 1, 2));
+  EXPECT_EQ(IndexAt(Board, 24, 20), FrameIndex(7, 1, 2));
   Draw({middle, below});
-  EXPECT_EQ(IndexAt(board, 24, 20), FrameIndex(6, 1, 2));
+  EXPECT_EQ(IndexAt(Board, 24, 20), FrameIndex(6, 1, 2));
 
   // A character of the party's layer whose anchor lies in no row band of the grid is not drawn;
   // one of another layer is.
   // The grid of 3 rows covers rows -1 to 1 and its bands end at 16 x 3; row 2 is not drawn.
-  settings.Rows = 3;
+  Settings.Rows = 3;
   TMapSprite far = Person(1, 1, 1, 1);
   far.ScreenY = 16 * 3 + 1;
   TMapSprite farBelow = far;
   farBelow.Layer = 0;
   Draw({far});
-  EXPECT_EQ(board.ScanLine(40)[24], 0);
+  EXPECT_EQ(Board.ScanLine(40)[24], 0);
   far.ScreenY = 16 * 3;
   Draw({far});
-  EXPECT_EQ(IndexAt(board, 24, 40), FrameIndex(1, 1, 2));
+  EXPECT_EQ(IndexAt(Board, 24, 40), FrameIndex(1, 1, 2));
   Draw({farBelow});
-  EXPECT_EQ(IndexAt(board, 24, 40), FrameIndex(1, 1, 2));
+  EXPECT_EQ(IndexAt(Board, 24, 40), FrameIndex(1, 1, 2));
 }
 
 TEST_F(MapView, TileCharactersJumpsAndTheirTransparency) {
@@ -181,79 +181,79 @@ TEST_F(MapView, TileCharactersJumpsAndTheirTransparency) {
   tile.Index = 5;
   tile.Transparency = 0;
   Draw({tile});
-  EXPECT_EQ(IndexAt(board, 16, 16), UpperIndex(5));
-  EXPECT_EQ(IndexAt(board, 31, 31), UpperIndex(5));
-  EXPECT_EQ(IndexAt(board, 32, 16), LowerIndex(0));
+  EXPECT_EQ(IndexAt(Board, 16, 16), UpperIndex(5));
+  EXPECT_EQ(IndexAt(Board, 31, 31), UpperIndex(5));
+  EXPECT_EQ(IndexAt(Board, 32, 16), LowerIndex(0));
   // At a transparency level the tile is blended, and the tile set is back at full opacity after.
   tile.Transparency = 3;
   Draw({tile});
-  EXPECT_NE(IndexAt(board, 20, 20), UpperIndex(5));
-  EXPECT_EQ(map.ChipSetGraphic.Sheet.Opacity, 255);
+  EXPECT_NE(IndexAt(Board, 20, 20), UpperIndex(5));
+  EXPECT_EQ(Map.ChipSetGraphic.Sheet.Opacity, 255);
   // A jump lifts the picture.
   tile.Transparency = 0;
   tile.JumpHeight = 5;
   Draw({tile});
-  EXPECT_EQ(IndexAt(board, 16, 11), UpperIndex(5));
-  EXPECT_EQ(IndexAt(board, 16, 28), LowerIndex(0));
+  EXPECT_EQ(IndexAt(Board, 16, 11), UpperIndex(5));
+  EXPECT_EQ(IndexAt(Board, 16, 28), LowerIndex(0));
   // The cache's transparency follows each character; a sheet not in the cache is loaded.
-  map.CharSetGraphic.Clear();
-  map.CharSetGraphic.ColorKey = true;
+  Map.CharSetGraphic.Clear();
+  Map.CharSetGraphic.ColorKey = true;
   TMapSprite faint = Person(1, 1, 1, 0);
   faint.Transparency = 2;
   Draw({faint});
-  EXPECT_EQ(map.CharSetGraphic.IndexOfSheet("people"), 0);
-  EXPECT_EQ(map.CharSetGraphic.TransparencyLevel, 2);
-  EXPECT_EQ(map.CharSetGraphic.GetSheet(0).Opacity, 195);
+  EXPECT_EQ(Map.CharSetGraphic.IndexOfSheet("people"), 0);
+  EXPECT_EQ(Map.CharSetGraphic.TransparencyLevel, 2);
+  EXPECT_EQ(Map.CharSetGraphic.GetSheet(0).Opacity, 195);
 }
 
 TEST_F(MapView, OriginSubstitutionsAndTheCellsUnderTheView) {
-  for (int x = 0; x < 4; ++x) map.LowerLayer.SetTile(x, 1, 5000 + x);
+  for (int x = 0; x < 4; ++x) Map.LowerLayer.SetTile(x, 1, 5000 + x);
   // Eight pixels to the right and one tile down: the tile of column 1 begins at x 8.
-  settings.OriginX = 8 * 16;
-  settings.OriginY = 256;
+  Settings.OriginX = 8 * 16;
+  Settings.OriginY = 256;
   Draw({});
-  EXPECT_EQ(IndexAt(board, 7, 0), LowerIndex(0));
-  EXPECT_EQ(IndexAt(board, 8, 0), LowerIndex(1));
-  EXPECT_EQ(IndexAt(board, 24, 0), LowerIndex(2));
+  EXPECT_EQ(IndexAt(Board, 7, 0), LowerIndex(0));
+  EXPECT_EQ(IndexAt(Board, 8, 0), LowerIndex(1));
+  EXPECT_EQ(IndexAt(Board, 24, 0), LowerIndex(2));
   // Before the map's left edge: the origin is taken down to whole tiles and pixels, so the map
   // begins 3 pixels into the board and nothing is drawn left of it.
-  settings.OriginX = -3 * 16;
-  settings.OriginY = 0;
+  Settings.OriginX = -3 * 16;
+  Settings.OriginY = 0;
   Draw({});
-  EXPECT_EQ(board.ScanLine(20)[2], 0);
-  EXPECT_EQ(IndexAt(board, 3, 20), LowerIndex(0));
-  EXPECT_EQ(IndexAt(board, 19, 20), LowerIndex(1));
+  EXPECT_EQ(Board.ScanLine(20)[2], 0);
+  EXPECT_EQ(IndexAt(Board, 3, 20), LowerIndex(0));
+  EXPECT_EQ(IndexAt(Board, 19, 20), LowerIndex(1));
   // A looping map fills the same place with its last column.
-  map.SetScrollType(kScrollHorizontal);
+  Map.SetScrollType(kScrollHorizontal);
   Draw({});
-  EXPECT_EQ(IndexAt(board, 2, 20), LowerIndex(3));
+  EXPECT_EQ(IndexAt(Board, 2, 20), LowerIndex(3));
 
   // Substituted tiles.
-  settings.OriginX = 0;
-  map.SetScrollType(kScrollNone);
+  Settings.OriginX = 0;
+  Map.SetScrollType(kScrollNone);
   std::array<uint8_t, 144> lower{}, upper{};
   for (int i = 0; i < 144; ++i) lower[i] = upper[i] = static_cast<uint8_t>(i);
   lower[1] = 40;
   upper[0] = 9;
-  board.Clear();
-  view.Draw(board, TMapViewTiles{&map.LowerLayer, &map.UpperLayer, lower.data(), upper.data()},
-            map.ChipSetGraphic, map.CharSetGraphic, settings, {});
-  EXPECT_EQ(IndexAt(board, 24, 24), UpperIndex(9));
-  board.Clear();
-  view.Draw(board, TMapViewTiles{&map.LowerLayer, &map.UpperLayer, lower.data(), nullptr},
-            map.ChipSetGraphic, map.CharSetGraphic, settings, {});
-  EXPECT_EQ(IndexAt(board, 8, 24), LowerIndex(0));
-  EXPECT_EQ(IndexAt(board, 24, 24), LowerIndex(40));
-  EXPECT_EQ(IndexAt(board, 40, 24), LowerIndex(2));
+  Board.Clear();
+  View.Draw(Board, TMapViewTiles{&Map.LowerLayer, &Map.UpperLayer, lower.data(), upper.data()},
+            Map.ChipSetGraphic, Map.CharSetGraphic, Settings, {});
+  EXPECT_EQ(IndexAt(Board, 24, 24), UpperIndex(9));
+  Board.Clear();
+  View.Draw(Board, TMapViewTiles{&Map.LowerLayer, &Map.UpperLayer, lower.data(), nullptr},
+            Map.ChipSetGraphic, Map.CharSetGraphic, Settings, {});
+  EXPECT_EQ(IndexAt(Board, 8, 24), LowerIndex(0));
+  EXPECT_EQ(IndexAt(Board, 24, 24), LowerIndex(40));
+  EXPECT_EQ(IndexAt(Board, 40, 24), LowerIndex(2));
 
   // The parallax piece goes under every cell whose lower tile leaves holes, at the cell's place.
   TBitmap holes = BlockSheet();
   holes.ScanLine(3)[192 + 16 * 2 + 5] = 0;  // lower tile 5002
-  folder.WritePicture("ChipSet", "Holes", holes);
-  map.ChipSetGraphic.LoadSheet("Holes");
+  Folder.WritePicture("ChipSet", "Holes", holes);
+  Map.ChipSetGraphic.LoadSheet("Holes");
   std::set<std::pair<int, int>> under;
-  board.Clear();
-  view.Draw(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, settings, {},
+  Board.Clear();
+  View.Draw(Board, Tiles(), Map.ChipSetGraphic, Map.CharSetGraphic, Settings, {},
             [&](int x, int y) {
               under.insert({x, y});
             });
@@ -295,9 +295,9 @@ TEST_F(MapView, TheViewDrawsWhatTileByTileDrawingDraws) {
     for (int x = 96; x < 480; ++x)
       if ((static_cast<uint32_t>(x * 31 + y * 17) * 2654435761u) >> 29 == 0)
         holey.ScanLine(y)[x] = 0;
-  folder.WritePicture("ChipSet", "Holey", holey);
-  map.ChipSetGraphic.LoadSheet("Holey");
-  map.Resize(30, 20);
+  Folder.WritePicture("ChipSet", "Holey", holey);
+  Map.ChipSetGraphic.LoadSheet("Holey");
+  Map.Resize(30, 20);
   uint32_t seed = 7;
   auto next = [&](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
@@ -310,12 +310,12 @@ TEST_F(MapView, TheViewDrawsWhatTileByTileDrawingDraws) {
                         : kind == 1 ? 3000 + next(3) * 50 + next(50)
                         : kind == 2 ? 4000 + next(12) * 50 + next(50)
                                     : 5000 + next(144);
-      map.LowerLayer.SetTile(x, y, lower);
-      map.UpperLayer.SetTile(x, y, next(3) == 0 ? 10000 + next(144) : 10000);
+      Map.LowerLayer.SetTile(x, y, lower);
+      Map.UpperLayer.SetTile(x, y, next(3) == 0 ? 10000 + next(144) : 10000);
     }
   TLcfChipSetItem& flags = LcfChipSet->GetItem(1);
   struct Case {
-    int originX, originY, tick, aboveEvery, transparency;
+    int OriginX, OriginY, Tick, AboveEvery, Transparency;
   } cases[] = {
       {0, 0, 0, 0, 0},
       {5 * 256 + 8 * 16, 3 * 256 + 3 * 16, 30, 5, 0},
@@ -323,26 +323,26 @@ TEST_F(MapView, TheViewDrawsWhatTileByTileDrawingDraws) {
       {9 * 256, 4 * 256, 100, 5, 1},
   };
   TCirrelBoard want(320, 240);
-  board.SetSize(320, 240);
-  settings.Columns = 22;
-  settings.Rows = 17;
+  Board.SetSize(320, 240);
+  Settings.Columns = 22;
+  Settings.Rows = 17;
   for (const Case& c : cases) {
     // Every aboveEvery-th lower and upper chip is drawn above the characters (none for 0).
     for (size_t i = 0; i < flags.LowerFlags.size(); ++i)
-      flags.LowerFlags[i] = c.aboveEvery && i % c.aboveEvery == 0 ? 0x1F : 0x0F;
+      flags.LowerFlags[i] = c.AboveEvery && i % c.AboveEvery == 0 ? 0x1F : 0x0F;
     for (size_t i = 0; i < flags.UpperFlags.size(); ++i)
-      flags.UpperFlags[i] = c.aboveEvery && i % c.aboveEvery == 1 ? 0x1F : 0x0F;
-    map.ChipSetGraphic.SetTransparency(c.transparency);
+      flags.UpperFlags[i] = c.AboveEvery && i % c.AboveEvery == 1 ? 0x1F : 0x0F;
+    Map.ChipSetGraphic.SetTransparency(c.Transparency);
     want.Clear();
-    DrawTileByTile(want, map, map.ChipSetGraphic, c.originX, c.originY, c.tick);
-    settings.OriginX = c.originX;
-    settings.OriginY = c.originY;
-    settings.Tick = c.tick;
+    DrawTileByTile(want, Map, Map.ChipSetGraphic, c.OriginX, c.OriginY, c.Tick);
+    Settings.OriginX = c.OriginX;
+    Settings.OriginY = c.OriginY;
+    Settings.Tick = c.Tick;
     Draw({});
     for (int y = 0; y < 240; ++y)
       for (int x = 0; x < 320; ++x)
-        ASSERT_EQ(board.ScanLine(y)[x], want.ScanLine(y)[x])
-            << "pixel " << x << "," << y << " origin " << c.originX << "," << c.originY;
+        ASSERT_EQ(Board.ScanLine(y)[x], want.ScanLine(y)[x])
+            << "pixel " << x << "," << y << " origin " << c.OriginX << "," << c.OriginY;
   }
 }
 
@@ -353,23 +353,23 @@ TEST_F(MapView, ComposedTilesAreTheDrawnTilesAlsoAtTheEdges) {
   TBitmap holey = BlockSheet();
   for (int y = 0; y < 256; y += 3)
     for (int x = 0; x < 480; x += 5) holey.ScanLine(y)[x] = 0;
-  folder.WritePicture("ChipSet", "Dotted", holey);
-  map.ChipSetGraphic.LoadSheet("Dotted");
+  Folder.WritePicture("ChipSet", "Dotted", holey);
+  Map.ChipSetGraphic.LoadSheet("Dotted");
   TCirrelSheet composed;
   composed.SetSize(24, 24);
   TCirrelBoard direct(24, 24), viaSheet(24, 24);
-  const uint16_t background = map.ChipSetGraphic.Sheet.Colors[77];
+  const uint16_t background = Map.ChipSetGraphic.Sheet.Colors[77];
   for (bool key : {true, false}) {
-    map.ChipSetGraphic.SetColorKey(key);
+    Map.ChipSetGraphic.SetColorKey(key);
     for (int32_t id : {0, 1765, 2046, 3057, 4012, 4596, 5000, 5143, 10000, 10005, 10143})
       for (auto [x, y] :
            {std::pair{4, 4}, std::pair{-5, 3}, std::pair{13, 17}, std::pair{-16, 0}}) {
         std::memset(composed.Pixels(), 77, 24 * 24);
         std::fill(direct.GetBits(), direct.GetBits() + 24 * 24, background);
-        map.ChipSetGraphic.ComposeTile(composed, x, y, id, 40);
-        composed.Colors = map.ChipSetGraphic.Sheet.Colors;
+        Map.ChipSetGraphic.ComposeTile(composed, x, y, id, 40);
+        composed.Colors = Map.ChipSetGraphic.Sheet.Colors;
         viaSheet.Draw(0, 0, composed, composed.GetBoundsRect());
-        map.ChipSetGraphic.DrawTile(direct, x, y, id, 40);
+        Map.ChipSetGraphic.DrawTile(direct, x, y, id, 40);
         for (int row = 0; row < 24; ++row)
           for (int col = 0; col < 24; ++col)
             ASSERT_EQ(viaSheet.ScanLine(row)[col], direct.ScanLine(row)[col])
@@ -379,81 +379,81 @@ TEST_F(MapView, ComposedTilesAreTheDrawnTilesAlsoAtTheEdges) {
 }
 
 TEST_F(MapView, CharactersRepeatOnSmallLoopingMaps) {
-  map.Resize(2, 2);
-  board.SetSize(64, 64);
-  map.SetScrollType(kScrollBoth);
+  Map.Resize(2, 2);
+  Board.SetSize(64, 64);
+  Map.SetScrollType(kScrollBoth);
   TMapSprite s = Person(0, 0, 1, 0);
   s.ScreenX = 16;  // centred on the two columns' border: 12 pixels into the first
-  board.Clear();
-  TLcfMapView::DrawSprite(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, s, 0, 0, 0);
+  Board.Clear();
+  TLcfMapView::DrawSprite(Board, Tiles(), Map.ChipSetGraphic, Map.CharSetGraphic, s, 0, 0, 0);
   const int person = FrameIndex(0, 1, 2);
-  EXPECT_EQ(IndexAt(board, 10, 10), person);
-  EXPECT_EQ(IndexAt(board, 10 + 32, 10), person);
-  EXPECT_EQ(IndexAt(board, 10, 10 + 32), person);
-  EXPECT_EQ(IndexAt(board, 10 + 32, 10 + 32), person);
+  EXPECT_EQ(IndexAt(Board, 10, 10), person);
+  EXPECT_EQ(IndexAt(Board, 10 + 32, 10), person);
+  EXPECT_EQ(IndexAt(Board, 10, 10 + 32), person);
+  EXPECT_EQ(IndexAt(Board, 10 + 32, 10 + 32), person);
   // A map wider than 21 tiles or higher than 16 has no copies along that axis.
-  map.Resize(22, 17);
-  board.Clear();
-  TLcfMapView::DrawSprite(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, s, 0, 0, 0);
-  EXPECT_EQ(IndexAt(board, 10, 10), person);
-  EXPECT_EQ(board.ScanLine(10 + 32)[10], 0);
+  Map.Resize(22, 17);
+  Board.Clear();
+  TLcfMapView::DrawSprite(Board, Tiles(), Map.ChipSetGraphic, Map.CharSetGraphic, s, 0, 0, 0);
+  EXPECT_EQ(IndexAt(Board, 10, 10), person);
+  EXPECT_EQ(Board.ScanLine(10 + 32)[10], 0);
   // The shake moves the character.
-  map.Resize(4, 3);
-  board.Clear();
-  TLcfMapView::DrawSprite(board, Tiles(), map.ChipSetGraphic, map.CharSetGraphic, s, 20, 0, 0);
-  EXPECT_EQ(board.ScanLine(10)[10], 0);
-  EXPECT_EQ(IndexAt(board, 30, 10), person);
+  Map.Resize(4, 3);
+  Board.Clear();
+  TLcfMapView::DrawSprite(Board, Tiles(), Map.ChipSetGraphic, Map.CharSetGraphic, s, 20, 0, 0);
+  EXPECT_EQ(Board.ScanLine(10)[10], 0);
+  EXPECT_EQ(IndexAt(Board, 30, 10), person);
 }
 
 TEST_F(MapView, FirstPagesGiveTheEventsTheirLooks) {
   TLcfGroundItem& bushes = LcfGround->GetOrCreateItem(7);
   bushes.BushDepth = 2;
   LcfChipSet->GetItem(1).Terrains[18 + 3] = 7;  // lower tile 5003
-  map.LowerLayer.SetTile(2, 1, 5003);
+  Map.LowerLayer.SetTile(2, 1, 5003);
   struct Case {
-    int x, y;
-    const char* sheet;
-    int index, direction, pattern, animation, translucent, layer;
-    TMapSprite want;
+    int X, Y;
+    const char* Sheet;
+    int Index, Direction, Pattern, Animation, Translucent, Layer;
+    TMapSprite Want;
   } cases[] = {
       {1, 1, "People", 5, 3, 0, 0, 0, 1, {}},
       {1, 1, "People", 5, 3, 0, 4, 1, 0, {}},
       {2, 1, "People", 0, 1, 2, 5, 0, 1, {}},
       {2, 1, "", 7, 2, 2, 1, 0, 0, {}},
   };
-  cases[0].want = {24, 32, 0, 1, false, "People", 5, 1, 3, 0, 0};
-  cases[1].want = {24, 32, 0, 0, false, "People", 5, 0, 3, 0, 3};
-  cases[2].want = {40, 32, 0, 1, false, "People", 0, 2, 1, 2, 0};
-  cases[3].want = {40, 32, 0, 0, false, "", 7, 1, 2, 0, 0};
+  cases[0].Want = {24, 32, 0, 1, false, "People", 5, 1, 3, 0, 0};
+  cases[1].Want = {24, 32, 0, 0, false, "People", 5, 0, 3, 0, 3};
+  cases[2].Want = {40, 32, 0, 1, false, "People", 0, 2, 1, 2, 0};
+  cases[3].Want = {40, 32, 0, 0, false, "", 7, 1, 2, 0, 0};
   for (const Case& c : cases) {
-    map.Events.Clear();
-    TLcfEventItem& event = map.Events.GetOrCreateItem(1);
-    event.X = c.x;
-    event.Y = c.y;
+    Map.Events.Clear();
+    TLcfEventItem& event = Map.Events.GetOrCreateItem(1);
+    event.X = c.X;
+    event.Y = c.Y;
     TLcfEventPageItem& page = event.Pages.GetOrCreateItem(1);
-    page.CharSetName = c.sheet;
-    page.CharIndex = c.index;
-    page.Direction = static_cast<uint8_t>(c.direction);
-    page.Pattern = c.pattern;
-    page.AnimationType = static_cast<uint8_t>(c.animation);
-    page.Translucent = static_cast<uint8_t>(c.translucent);
-    page.Layer = static_cast<uint8_t>(c.layer);
+    page.CharSetName = c.Sheet;
+    page.CharIndex = c.Index;
+    page.Direction = static_cast<uint8_t>(c.Direction);
+    page.Pattern = c.Pattern;
+    page.AnimationType = static_cast<uint8_t>(c.Animation);
+    page.Translucent = static_cast<uint8_t>(c.Translucent);
+    page.Layer = static_cast<uint8_t>(c.Layer);
     // A second page shows something else; the first decides.
     event.Pages.GetOrCreateItem(2).CharSetName = "Other";
-    const std::vector<TMapSprite> got = FirstPageSprites(map);
+    const std::vector<TMapSprite> got = FirstPageSprites(Map);
     ASSERT_EQ(got.size(), 1u);
     const TMapSprite& g = got[0];
-    const TMapSprite& w = c.want;
+    const TMapSprite& w = c.Want;
     EXPECT_EQ(std::tie(g.ScreenX, g.ScreenY, g.Layer, g.SheetName, g.Index, g.Pattern, g.Facing,
                        g.BushDepth, g.Transparency),
               std::tie(w.ScreenX, w.ScreenY, w.Layer, w.SheetName, w.Index, w.Pattern, w.Facing,
                        w.BushDepth, w.Transparency))
-        << c.x << " " << c.sheet << " " << c.animation;
+        << c.X << " " << c.Sheet << " " << c.Animation;
   }
   // An event without pages shows nothing.
-  map.Events.Clear();
-  map.Events.GetOrCreateItem(3).Pages.Clear();
-  EXPECT_TRUE(FirstPageSprites(map).empty());
+  Map.Events.Clear();
+  Map.Events.GetOrCreateItem(3).Pages.Clear();
+  EXPECT_TRUE(FirstPageSprites(Map).empty());
 }
 
 // A small game written by the project's own writers: database with a tile set, map tree, one
@@ -461,13 +461,13 @@ TEST_F(MapView, FirstPagesGiveTheEventsTheirLooks) {
 // tile and character pictures.
 class RenderMap : public ::testing::Test {
  protected:
-  RenderMap() : folder("kestrel-render-map-test") {
-    folder.WritePicture("ChipSet", "Blocks", BlockSheet());
-    folder.WritePicture("CharSet", "People", FrameSheet());
+  RenderMap() : Folder("kestrel-render-map-test") {
+    Folder.WritePicture("ChipSet", "Blocks", BlockSheet());
+    Folder.WritePicture("CharSet", "People", FrameSheet());
     {
       TLcfDataBase db;
       LcfChipSet->GetItem(1).GraphicName = "Blocks";
-      db.SaveToFile(folder.Path() + "Kestrel.ldb");
+      db.SaveToFile(Folder.Path() + "Kestrel.ldb");
     }
     TLcfMapTree tree;
     tree.GetOrCreateItem(0).Name = "Game";
@@ -476,7 +476,7 @@ class RenderMap : public ::testing::Test {
     tree.StartPosition.Starts[0] = {1, 3, 3};
     TWriter w;
     tree.SaveFileToStream(w);
-    WriteStringToFile(folder.Path() + "Kestrel.lmt",
+    WriteStringToFile(Folder.Path() + "Kestrel.lmt",
                       std::string(w.Bytes().begin(), w.Bytes().end()));
 
     TLcfMap map(1);
@@ -493,9 +493,9 @@ class RenderMap : public ::testing::Test {
                             {7, 6, 4550 + 46},
                             {8, 6, 4300}}) {
       map.LowerLayer.SetTile(x, y, id);
-      animated.insert({x, y});
+      Animated.insert({x, y});
     }
-    for (auto xy : {std::pair{6, 6}, std::pair{7, 6}, std::pair{8, 6}}) animated.erase(xy);
+    for (auto xy : {std::pair{6, 6}, std::pair{7, 6}, std::pair{8, 6}}) Animated.erase(xy);
     map.UpperLayer.SetTile(10, 10, 10005);
     map.UpperLayer.SetTile(11, 10, 10143);
     TLcfEventItem& hero = map.Events.GetOrCreateItem(1);
@@ -510,13 +510,13 @@ class RenderMap : public ::testing::Test {
     chest.X = 14;
     chest.Y = 12;
     chest.Pages.GetOrCreateItem(1).CharIndex = 7;
-    map.SaveToFile(folder.Path() + "Map0001.Imu");
+    map.SaveToFile(Folder.Path() + "Map0001.Imu");
   }
 
   // Renders map 1 at a frame; the picture's pixels as sheet indices.
   std::vector<int> Render(int frame) {
-    const std::string out = folder.Path() + "frame" + std::to_string(frame) + ".png";
-    CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " render-map " + folder.Path() +
+    const std::string out = Folder.Path() + "frame" + std::to_string(frame) + ".png";
+    CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " render-map " + Folder.Path() +
                                  " 1 " + out + " --frame " + std::to_string(frame));
     EXPECT_EQ(r.Status, 0);
     TBitmap picture;
@@ -533,9 +533,9 @@ class RenderMap : public ::testing::Test {
     return indices;
   }
 
-  TempGameFolder folder;
+  TempGameFolder Folder;
   // The cells of water and animated tiles.
-  std::set<std::pair<int, int>> animated;
+  std::set<std::pair<int, int>> Animated;
 };
 
 TEST_F(RenderMap, TwoFramesDifferOnlyWhereWaterAndAnimatedTilesAre) {
@@ -545,7 +545,7 @@ TEST_F(RenderMap, TwoFramesDifferOnlyWhereWaterAndAnimatedTilesAre) {
   for (size_t i = 0; i < first.size(); ++i)
     if (first[i] != later[i])
       changed.insert({static_cast<int>(i % 320) / 16, static_cast<int>(i / 320) / 16});
-  EXPECT_EQ(changed, animated);
+  EXPECT_EQ(changed, Animated);
 
   // What a person sees: the plain tiles, the upper tiles over them, the water, the two events.
   auto at = [&](int x, int y) { return first[static_cast<size_t>(y * 320 + x)]; };
@@ -563,25 +563,25 @@ TEST_F(RenderMap, TwoFramesDifferOnlyWhereWaterAndAnimatedTilesAre) {
 
 TEST_F(RenderMap, BadArgumentsAndMissingFiles) {
   const std::string tool = std::string(GAMEDATA_EXE) + " render-map ";
-  const std::string out = folder.Path() + "out.png";
-  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 2>/dev/null").Status, 2);
-  EXPECT_EQ(RunCommand(tool + folder.Path() + " x " + out + " 2>/dev/null").Status, 2);
-  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " --frame -1 2>/dev/null").Status, 2);
-  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " --colour 2>/dev/null").Status, 2);
+  const std::string out = Folder.Path() + "out.png";
+  EXPECT_EQ(RunCommand(tool + Folder.Path() + " 1 2>/dev/null").Status, 2);
+  EXPECT_EQ(RunCommand(tool + Folder.Path() + " x " + out + " 2>/dev/null").Status, 2);
+  EXPECT_EQ(RunCommand(tool + Folder.Path() + " 1 " + out + " --frame -1 2>/dev/null").Status, 2);
+  EXPECT_EQ(RunCommand(tool + Folder.Path() + " 1 " + out + " --colour 2>/dev/null").Status, 2);
   // A map that does not exist, and a character sheet that cannot be found, stop with the error.
-  EXPECT_EQ(RunCommand(tool + folder.Path() + " 2 " + out + " 2>/dev/null").Status, 1);
-  std::filesystem::remove(folder.Path() + "CharSet/People.png");
-  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " 2>/dev/null").Status, 1);
+  EXPECT_EQ(RunCommand(tool + Folder.Path() + " 2 " + out + " 2>/dev/null").Status, 1);
+  std::filesystem::remove(Folder.Path() + "CharSet/People.png");
+  EXPECT_EQ(RunCommand(tool + Folder.Path() + " 1 " + out + " 2>/dev/null").Status, 1);
   EXPECT_FALSE(std::filesystem::exists(out));
   // The runtime package folder given on the command line is searched after the game folder.
-  const std::string package = folder.Path() + "package/";
+  const std::string package = Folder.Path() + "package/";
   std::filesystem::create_directories(package + "CharSet");
-  std::filesystem::rename(folder.Path() + "ChipSet", package + "ChipSet");
+  std::filesystem::rename(Folder.Path() + "ChipSet", package + "ChipSet");
   {
     std::ofstream sheet(package + "CharSet/People.png", std::ios::binary);
     WritePngImage(FrameSheet(), sheet);
   }
-  EXPECT_EQ(RunCommand(tool + folder.Path() + " 1 " + out + " --package-dir " + package).Status, 0);
+  EXPECT_EQ(RunCommand(tool + Folder.Path() + " 1 " + out + " --package-dir " + package).Status, 0);
   EXPECT_TRUE(std::filesystem::exists(out));
 }
 

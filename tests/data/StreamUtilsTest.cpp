@@ -13,8 +13,8 @@ std::vector<uint8_t> Encode(int32_t v, bool withLength = false) {
 }
 
 struct BerCase {
-  int32_t value;
-  std::vector<uint8_t> bytes;
+  int32_t Value;
+  std::vector<uint8_t> Bytes;
 };
 
 TEST(CompressedInteger, EncodesAndDecodesEachWidth) {
@@ -34,11 +34,11 @@ TEST(CompressedInteger, EncodesAndDecodesEachWidth) {
       {INT32_MIN, {0x88, 0x80, 0x80, 0x80, 0x00}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(Encode(c.value), c.bytes);
-    EXPECT_EQ(BerIntegerSize(c.value), static_cast<int>(c.bytes.size()));
-    TReader r(c.bytes);
-    EXPECT_EQ(ReadBerInteger(r), c.value);
+    SCOPED_TRACE(c.Value);
+    EXPECT_EQ(Encode(c.Value), c.Bytes);
+    EXPECT_EQ(BerIntegerSize(c.Value), static_cast<int>(c.Bytes.size()));
+    TReader r(c.Bytes);
+    EXPECT_EQ(ReadBerInteger(r), c.Value);
     EXPECT_TRUE(r.AtEnd());
   }
 }

@@ -114,9 +114,9 @@ TEST(SystemRecord, StartingPartyAndMenuCommands) {
 
 TEST(SystemRecord, CountsThatDisagreeWithTheirBuffers) {
   const struct {
-    const char* what;
-    Bytes bytes;
-    int32_t count;
+    const char* What;
+    Bytes Input;
+    int32_t Count;
   } cases[] = {
       {"count above the buffer", {0x15, 0x01, 0x09, 0x16, 0x04, 2, 0, 3, 0, 0x00}, 2},
       {"huge count", {0x15, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x16, 0x02, 2, 0, 0x00}, 1},
@@ -125,11 +125,11 @@ TEST(SystemRecord, CountsThatDisagreeWithTheirBuffers) {
       {"count below the buffer", {0x15, 0x01, 0x01, 0x16, 0x04, 2, 0, 3, 0, 0x00}, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     TLcfSystem sys;
-    sys.LoadFromBytes(c.bytes);
-    EXPECT_EQ(sys.StartPartyCount, c.count);
-    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(sys.GetStartPartyMember(i), i < c.count ? 2 + i : 0);
+    sys.LoadFromBytes(c.Input);
+    EXPECT_EQ(sys.StartPartyCount, c.Count);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(sys.GetStartPartyMember(i), i < c.Count ? 2 + i : 0);
     // What is saved loads back the same.
     TLcfSystem again;
     again.LoadFromBytes(sys.SaveToBytes());

@@ -23,8 +23,8 @@ class SystemAudio : public GameWorld {
 
   std::string WaveAsset(const std::string& folderName, const std::string& name, double seconds) {
     std::filesystem::create_directories(folder.Path() + folderName);
-    WaveSpec s;
-    std::vector<uint8_t> bytes = WaveBytes(s, Sine16(s.rate, 1, 440, seconds, 0.1));
+    WaveFormat s;
+    std::vector<uint8_t> bytes = WaveBytes(s, Sine16(s.Rate, 1, 440, seconds, 0.1));
     std::string path = folder.Path() + folderName + "/" + name + ".wav";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

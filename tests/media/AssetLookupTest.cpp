@@ -16,12 +16,12 @@ using namespace media_test;
 
 namespace {
 
-void Touch(const std::string& FileName, const std::string& Text = "x") {
-  WriteBytes(FileName, Bytes(Text.begin(), Text.end()));
+void Touch(const std::string& fileName, const std::string& text = "x") {
+  WriteBytes(fileName, Bytes(text.begin(), text.end()));
 }
 
-std::string ReadText(const std::string& FileName) {
-  Bytes b = ReadBytes(FileName);
+std::string ReadText(const std::string& fileName) {
+  Bytes b = ReadBytes(fileName);
   return std::string(b.begin(), b.end());
 }
 
@@ -70,10 +70,10 @@ TEST_F(AssetLookup, SearchOrder) {
   Touch(Game / "Picture/x.bmp.bmp");
 
   struct Case {
-    const char* name;
-    const char* folder;
-    const std::vector<std::string>& extensions;
-    std::string expected;
+    const char* Name;
+    const char* Folder;
+    const std::vector<std::string>& Extensions;
+    std::string Expected;
   };
   const Case cases[] = {
       {"a", "Picture", ImageExtensions, Game / "Picture/a.bmp"},
@@ -88,7 +88,7 @@ TEST_F(AssetLookup, SearchOrder) {
       {"", "Picture", ImageExtensions, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FindAssetFile(c.name, c.folder, c.extensions), c.expected) << c.name;
+    EXPECT_EQ(FindAssetFile(c.Name, c.Folder, c.Extensions), c.Expected) << c.Name;
 
   EXPECT_EQ(MovieExtensions, (std::vector<std::string>{"avi", "mpg"}));
 }
@@ -138,8 +138,8 @@ TEST_F(AssetLookup, PackageFolderSetting) {
 
 TEST_F(AssetLookup, FullPackageFlag) {
   struct Case {
-    const char* ini;
-    bool expected;
+    const char* Ini;
+    bool Expected;
   };
   const Case cases[] = {
       {nullptr, false},
@@ -155,8 +155,8 @@ TEST_F(AssetLookup, FullPackageFlag) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove(Game / "Kestrel.ini");
-    if (c.ini) Touch(Game / "Kestrel.ini", c.ini);
-    EXPECT_EQ(IsFullPackage(), c.expected) << (c.ini ? c.ini : "no file");
+    if (c.Ini) Touch(Game / "Kestrel.ini", c.Ini);
+    EXPECT_EQ(IsFullPackage(), c.Expected) << (c.Ini ? c.Ini : "no file");
   }
 }
 

@@ -47,18 +47,18 @@ inline void PutVlq(std::vector<uint8_t>& b, uint32_t v) {
 // Tracks of events at absolute ticks; events must be added in tick order within a track.
 class MidiWriter {
  public:
-  explicit MidiWriter(int division) : division_(division) {}
+  explicit MidiWriter(int division) : Division(division) {}
 
   int AddTrack() {
-    tracks_.emplace_back();
-    return int(tracks_.size()) - 1;
+    Tracks.emplace_back();
+    return int(Tracks.size()) - 1;
   }
   // An event given as its raw bytes (status included, or a data byte for running status).
   void Raw(int track, uint32_t tick, std::initializer_list<uint8_t> bytes) {
-    Track& t = tracks_.at(size_t(track));
-    PutVlq(t.bytes, tick - t.last);
-    t.last = tick;
-    t.bytes.insert(t.bytes.end(), bytes);
+    Track& t = Tracks.at(size_t(track));
+    PutVlq(t.Bytes, tick - t.Last);
+    t.Last = tick;
+    t.Bytes.insert(t.Bytes.end(), bytes);
   }
   void NoteOn(int tr, uint32_t tick, int ch, int key, int vel) {
     Raw(tr, tick, {uint8_t(0x90 | ch), uint8_t(key), uint8_t(vel)});
@@ -83,56 +83,56 @@ class MidiWriter {
     std::vector<uint8_t> b;
     PutTag(b, "MThd");
     Put32(b, 6);
-    Put16(b, tracks_.size() > 1 ? 1 : 0);
-    Put16(b, uint32_t(tracks_.size()));
-    Put16(b, uint32_t(division_));
-    for (const Track& t : tracks_) {
+    Put16(b, Tracks.size() > 1 ? 1 : 0);
+    Put16(b, uint32_t(Tracks.size()));
+    Put16(b, uint32_t(Division));
+    for (const Track& t : Tracks) {
       PutTag(b, "MTrk");
-      Put32(b, uint32_t(t.bytes.size()));
-      b.insert(b.end(), t.bytes.begin(), t.bytes.end());
+      Put32(b, uint32_t(t.Bytes.size()));
+      b.insert(b.end(), t.Bytes.begin(), t.Bytes.end());
     }
     return b;
   }
 
  private:
   struct Track {
-    std::vector<uint8_t> bytes;
-    uint32_t last = 0;
+    std::vector<uint8_t> Bytes;
+    uint32_t Last = 0;
   };
-  int division_;
-  std::vector<Track> tracks_;
+  int Division;
+  std::vector<Track> Tracks;
 };
 
 // A RIFF WAVE file: the format fields, optional chunks before "fmt ", the data.
-struct WaveSpec {
-  uint16_t tag = 1;
-  uint16_t channels = 1;
-  uint32_t rate = 22050;
-  uint16_t bits = 16;
-  int32_t blockAlign = -1;  // -1: channels x bits / 8
-  int32_t fmtSize = 16;
-  std::vector<uint8_t> fmtExtra;             // after the 16 bytes
-  std::vector<std::vector<uint8_t>> before;  // whole chunks placed before "fmt "
+struct WaveFormat {
+  uint16_t Tag = 1;
+  uint16_t Channels = 1;
+  uint32_t Rate = 22050;
+  uint16_t Bits = 16;
+  int32_t BlockAlign = -1;  // -1: channels x bits / 8
+  int32_t FmtSize = 16;
+  std::vector<uint8_t> FmtExtra;             // after the 16 bytes
+  std::vector<std::vector<uint8_t>> Before;  // whole chunks placed before "fmt "
 };
 
-inline std::vector<uint8_t> WaveBytes(const WaveSpec& s, const std::vector<uint8_t>& data) {
+inline std::vector<uint8_t> WaveBytes(const WaveFormat& s, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> b;
   PutTag(b, "RIFF");
   PutLe32(b, 0);
   PutTag(b, "WAVE");
-  for (const auto& c : s.before) b.insert(b.end(), c.begin(), c.end());
-  uint16_t align = s.blockAlign >= 0 ? uint16_t(s.blockAlign) : uint16_t(s.channels * s.bits / 8);
+  for (const auto& c : s.Before) b.insert(b.end(), c.begin(), c.end());
+  uint16_t align = s.BlockAlign >= 0 ? uint16_t(s.BlockAlign) : uint16_t(s.Channels * s.Bits / 8);
   PutTag(b, "fmt ");
-  PutLe32(b, uint32_t(s.fmtSize));
+  PutLe32(b, uint32_t(s.FmtSize));
   std::vector<uint8_t> f;
-  PutLe16(f, s.tag);
-  PutLe16(f, s.channels);
-  PutLe32(f, s.rate);
-  PutLe32(f, s.rate * align);
+  PutLe16(f, s.Tag);
+  PutLe16(f, s.Channels);
+  PutLe32(f, s.Rate);
+  PutLe32(f, s.Rate * align);
   PutLe16(f, align);
-  PutLe16(f, s.bits);
-  f.insert(f.end(), s.fmtExtra.begin(), s.fmtExtra.end());
-  f.resize(size_t(s.fmtSize));
+  PutLe16(f, s.Bits);
+  f.insert(f.end(), s.FmtExtra.begin(), s.FmtExtra.end());
+  f.resize(size_t(s.FmtSize));
   b.insert(b.end(), f.begin(), f.end());
   PutTag(b, "data");
   PutLe32(b, uint32_t(data.size()));
@@ -159,16 +159,16 @@ class TempDir {
  public:
   // Unique per process and per fixture: ctest runs the tests of one program side by side.
   explicit TempDir(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              ("kestrel-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(Next()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+      : Path(std::filesystem::temp_directory_path() /
+             ("kestrel-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(Next()))) {
+    std::filesystem::remove_all(Path);
+    std::filesystem::create_directories(Path);
   }
   ~TempDir() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(Path, ec);
   }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string File(const std::string& name) const { return (Path / name).string(); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::string p = File(name);
     std::ofstream(p, std::ios::binary)
@@ -181,7 +181,7 @@ class TempDir {
     static int n = 0;
     return ++n;
   }
-  std::filesystem::path path_;
+  std::filesystem::path Path;
 };
 
 // An MP3 of a sine tone made with the system's encoder in the folder; empty when that failed.
@@ -198,22 +198,22 @@ inline std::string MakeMp3(const TempDir& dir, const std::string& name, double h
 class RecordingMidiOut : public TMidiOut {
  public:
   struct Message {
-    uint64_t ms;
-    std::vector<uint8_t> bytes;
+    uint64_t Ms;
+    std::vector<uint8_t> Bytes;
   };
   explicit RecordingMidiOut(const TAudioOut& clock, std::vector<Message>& log)
-      : clock_(clock), log_(log) {}
+      : Clock(clock), Log(log) {}
   void ShortMsg(uint32_t m) override {
-    log_.push_back({clock_.NowMs(), {uint8_t(m), uint8_t(m >> 8), uint8_t(m >> 16)}});
+    Log.push_back({Clock.NowMs(), {uint8_t(m), uint8_t(m >> 8), uint8_t(m >> 16)}});
   }
   void LongMsg(const uint8_t* data, size_t size) override {
-    log_.push_back({clock_.NowMs(), std::vector<uint8_t>(data, data + size)});
+    Log.push_back({Clock.NowMs(), std::vector<uint8_t>(data, data + size)});
   }
-  void Reset() override { log_.push_back({clock_.NowMs(), {0xFF}}); }
+  void Reset() override { Log.push_back({Clock.NowMs(), {0xFF}}); }
 
  private:
-  const TAudioOut& clock_;
-  std::vector<Message>& log_;
+  const TAudioOut& Clock;
+  std::vector<Message>& Log;
 };
 
 }  // namespace audio_fixtures

@@ -15,35 +15,35 @@ using namespace media_test;
 
 namespace {
 
-uint16_t Rgb565(int R, int G, int B) {
-  return static_cast<uint16_t>((R << 11) | (G << 5) | B);
+uint16_t Rgb565(int r, int g, int b) {
+  return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
 // A sheet whose index i (below 32) has the colour value i on the board: palette (0, 0, 8i).
-void MakeSheet(TCirrelSheet& Sheet, int Width, int Height) {
-  Sheet.SetSize(Width, Height);
-  for (int i = 0; i < 32; ++i) Sheet.SetPaletteColor(i, 0, 0, static_cast<uint8_t>(i * 8));
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x)
-      Sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x + 3 * y) % 31);
-  Sheet.UpdateColors();
+void MakeSheet(TCirrelSheet& sheet, int width, int height) {
+  sheet.SetSize(width, height);
+  for (int i = 0; i < 32; ++i) sheet.SetPaletteColor(i, 0, 0, static_cast<uint8_t>(i * 8));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x + 3 * y) % 31);
+  sheet.UpdateColors();
 }
 
 // One pixel of index 1, white.
-void MakeWhitePixel(TCirrelSheet& Sheet) {
-  Sheet.SetSize(1, 1);
-  Sheet.ScanLine(0)[0] = 1;
-  Sheet.SetPaletteColor(1, 255, 255, 255);
-  Sheet.UpdateColors();
+void MakeWhitePixel(TCirrelSheet& sheet) {
+  sheet.SetSize(1, 1);
+  sheet.ScanLine(0)[0] = 1;
+  sheet.SetPaletteColor(1, 255, 255, 255);
+  sheet.UpdateColors();
 }
 
-bool SameBoard(const TCirrelBoard& A, const TCirrelBoard& B) {
-  if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
-  return std::equal(A.GetBits(), A.GetBits() + A.Width() * A.Height(), B.GetBits());
+bool SameBoard(const TCirrelBoard& a, const TCirrelBoard& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  return std::equal(a.GetBits(), a.GetBits() + a.Width() * a.Height(), b.GetBits());
 }
 
-uint16_t At(const TCirrelBoard& Board, int X, int Y) {
-  return Board.ScanLine(Y)[X];
+uint16_t At(const TCirrelBoard& board, int x, int y) {
+  return board.ScanLine(y)[x];
 }
 
 }  // namespace
@@ -228,11 +228,11 @@ TEST(Board, RotateDraw) {
   sheet.ScanLine(7)[7] = 48;
   sheet.SetPaletteColor(48, 0, 255, 0);
   sheet.UpdateColors();
-  auto find = [](const TCirrelBoard& Board, uint16_t Colour) {
+  auto find = [](const TCirrelBoard& board, uint16_t colour) {
     std::vector<TPoint> at;
-    for (int y = 0; y < Board.Height(); ++y)
-      for (int x = 0; x < Board.Width(); ++x)
-        if (At(Board, x, y) == Colour) at.push_back(Point(x, y));
+    for (int y = 0; y < board.Height(); ++y)
+      for (int x = 0; x < board.Width(); ++x)
+        if (At(board, x, y) == colour) at.push_back(Point(x, y));
     return at;
   };
 

@@ -16,80 +16,80 @@ struct Paced {
   std::shared_ptr<TVirtualClock> Clock = std::make_shared<TVirtualClock>();
   TCirrelDraw Draw{true, Clock};
 
-  explicit Paced(int FrameRate = 60, int MaxLag = 20) {
-    Draw.SetFrameRate(FrameRate);
-    Draw.SetMaxLag(MaxLag);
+  explicit Paced(int frameRate = 60, int maxLag = 20) {
+    Draw.SetFrameRate(frameRate);
+    Draw.SetMaxLag(maxLag);
     Draw.Initialize();
   }
 };
 
 TEST(CirrelDrawPacing, SixtyFramesASecondFallDueOnTheSixtiethsOfASecond) {
-  Paced P;
+  Paced p;
   // Frame k is released at the first whole millisecond past k x 16.67 ms; the sixtieth moves the
   // base on by exactly 1000 ms, so nothing drifts.
-  for (int K = 0; K < 300; K++) {
-    P.Draw.WaitFrame();
-    ASSERT_EQ(P.Draw.Elapsed(), K * 1000 / 60 + 1) << "frame " << K;
+  for (int k = 0; k < 300; k++) {
+    p.Draw.WaitFrame();
+    ASSERT_EQ(p.Draw.Elapsed(), k * 1000 / 60 + 1) << "frame " << k;
   }
 }
 
 TEST(CirrelDrawPacing, FrameLagRoundsHalvesToEven) {
-  Paced P(20);  // 50 ms a frame
+  Paced p(20);  // 50 ms a frame
   struct {
     int Ms, Lag;
   } const kCases[] = {{0, 0},   {24, 0},  {25, 0},  {26, 1}, {75, 2},
                       {124, 2}, {125, 2}, {126, 3}, {175, 4}};
-  for (auto C : kCases) {
-    P.Draw.ResyncFrames();
-    P.Clock->Advance(C.Ms);
-    EXPECT_EQ(P.Draw.GetFrameLag(), C.Lag) << C.Ms << " ms";
+  for (auto c : kCases) {
+    p.Draw.ResyncFrames();
+    p.Clock->Advance(c.Ms);
+    EXPECT_EQ(p.Draw.GetFrameLag(), c.Lag) << c.Ms << " ms";
   }
 }
 
 TEST(CirrelDrawPacing, SettersKeepTheirBounds) {
-  Paced P(60, 20);
-  P.Draw.SetFrameRate(0);
-  P.Draw.SetFrameRate(-5);
-  EXPECT_EQ(P.Draw.FrameRate(), 60);
-  for (int V : {0, 1, -3}) {
-    P.Draw.SetMaxLag(V);
-    EXPECT_EQ(P.Draw.MaxLag(), 1);
+  Paced p(60, 20);
+  p.Draw.SetFrameRate(0);
+  p.Draw.SetFrameRate(-5);
+  EXPECT_EQ(p.Draw.FrameRate(), 60);
+  for (int v : {0, 1, -3}) {
+    p.Draw.SetMaxLag(v);
+    EXPECT_EQ(p.Draw.MaxLag(), 1);
   }
-  P.Draw.SetMaxLag(2);
-  EXPECT_EQ(P.Draw.MaxLag(), 2);
-  TCirrelDraw Fresh(true);
-  EXPECT_EQ(Fresh.FrameRate(), 20);
-  EXPECT_EQ(Fresh.MaxLag(), 4);
-  EXPECT_EQ(Fresh.ScreenMode(), smFullScreen);
+  p.Draw.SetMaxLag(2);
+  EXPECT_EQ(p.Draw.MaxLag(), 2);
+  TCirrelDraw fresh(true);
+  EXPECT_EQ(fresh.FrameRate(), 20);
+  EXPECT_EQ(fresh.MaxLag(), 4);
+  EXPECT_EQ(fresh.ScreenMode(), smFullScreen);
 }
 
 // A lag within the maximum is caught up by frames that do not wait; a longer stall restarts the
 // clock, and the game goes on at its pace from there without a burst of frames.
 TEST(CirrelDrawPacing, StallBeyondTheMaximumLagIsNotCaughtUp) {
-  Paced P(60, 20);
-  for (int K = 0; K < 10; K++) P.Draw.WaitFrame();
+  Paced p(60, 20);
+  for (int k = 0; k < 10; k++) p.Draw.WaitFrame();
 
-  P.Clock->Advance(100);  // six frames late
-  int64_t T = P.Draw.Elapsed();
-  int Immediate = 0;
-  for (int K = 0; K < 10; K++) {
-    P.Draw.WaitFrame();
-    if (P.Draw.Elapsed() - T <= 1) Immediate++;
-    T = P.Draw.Elapsed();
+  p.Clock->Advance(100);  // six frames late
+  int64_t t = p.Draw.Elapsed();
+  int immediate = 0;
+  for (int k = 0; k < 10; k++) {
+    p.Draw.WaitFrame();
+    if (p.Draw.Elapsed() - t <= 1) immediate++;
+    t = p.Draw.Elapsed();
   }
-  EXPECT_EQ(Immediate, 6);
+  EXPECT_EQ(immediate, 6);
 
-  P.Clock->Advance(1000);  // sixty frames late
-  EXPECT_GT(P.Draw.GetFrameLag(), 20);
-  P.Draw.WaitFrame();
-  int64_t Resumed = P.Draw.Elapsed();
-  EXPECT_LE(P.Draw.GetFrameLag(), 0);
-  int Frames = 0;
-  while (P.Draw.Elapsed() < Resumed + 1000) {
-    P.Draw.WaitFrame();
-    Frames++;
+  p.Clock->Advance(1000);  // sixty frames late
+  EXPECT_GT(p.Draw.GetFrameLag(), 20);
+  p.Draw.WaitFrame();
+  int64_t resumed = p.Draw.Elapsed();
+  EXPECT_LE(p.Draw.GetFrameLag(), 0);
+  int frames = 0;
+  while (p.Draw.Elapsed() < resumed + 1000) {
+    p.Draw.WaitFrame();
+    frames++;
   }
-  EXPECT_EQ(Frames, 60);
+  EXPECT_EQ(frames, 60);
 }
 
 // A clock that jumps once while the frame is being waited for, as when handling a window event
@@ -97,8 +97,8 @@ TEST(CirrelDrawPacing, StallBeyondTheMaximumLagIsNotCaughtUp) {
 class StallingClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
-  void Sleep(int64_t Ms) override {
-    Now += Ms;
+  void Sleep(int64_t ms) override {
+    Now += ms;
     if (StallAfter > 0 && --StallAfter == 0) Now += 200;
   }
   int64_t Now = 0;
@@ -106,129 +106,129 @@ class StallingClock : public TClock {
 };
 
 TEST(CirrelDrawPacing, StallWhileWaitingRestartsTheClock) {
-  auto C = std::make_shared<StallingClock>();
-  TCirrelDraw Draw(true, C);
-  Draw.SetFrameRate(60);
-  Draw.SetMaxLag(20);
-  Draw.Initialize();
-  for (int K = 0; K < 5; K++) Draw.WaitFrame();
-  C->StallAfter = 3;
-  Draw.WaitFrame();
+  auto c = std::make_shared<StallingClock>();
+  TCirrelDraw draw(true, c);
+  draw.SetFrameRate(60);
+  draw.SetMaxLag(20);
+  draw.Initialize();
+  for (int k = 0; k < 5; k++) draw.WaitFrame();
+  c->StallAfter = 3;
+  draw.WaitFrame();
   // 200 ms (twelve frames) went by inside one wait; none of them is made up.
-  EXPECT_EQ(Draw.GetFrameLag(), 0);
-  int64_t T = Draw.Elapsed();
-  Draw.WaitFrame();
-  Draw.WaitFrame();
-  EXPECT_GE(Draw.Elapsed() - T, 16);
+  EXPECT_EQ(draw.GetFrameLag(), 0);
+  int64_t t = draw.Elapsed();
+  draw.WaitFrame();
+  draw.WaitFrame();
+  EXPECT_GE(draw.Elapsed() - t, 16);
 }
 
 // The game loop draws only while the lag is below half the maximum; from there it runs frames
 // without drawing until it has caught up.
 TEST(CirrelDrawPacing, DrawingIsSkippedFromHalfTheMaximumLagOn) {
-  Paced P(60, 20);
-  std::vector<int> Lags;
-  std::vector<bool> Drawn;
-  int Frame = 0;
-  P.Draw.OnMain = [&](bool&) {
+  Paced p(60, 20);
+  std::vector<int> lags;
+  std::vector<bool> drawn;
+  int frame = 0;
+  p.Draw.OnMain = [&](bool&) {
     for (;;) {
-      if (++Frame > 40) P.Draw.Terminate();
-      if (Frame == 10) P.Clock->Advance(268);  // a frame that ends fifteen frames late
-      int Lag = P.Draw.GetFrameLag();
-      Lags.push_back(Lag);
-      bool Draw = Lag < P.Draw.MaxLag() / 2;
-      Drawn.push_back(Draw);
-      if (Draw) P.Draw.Flip();
-      P.Draw.WaitFrame();
+      if (++frame > 40) p.Draw.Terminate();
+      if (frame == 10) p.Clock->Advance(268);  // a frame that ends fifteen frames late
+      int lag = p.Draw.GetFrameLag();
+      lags.push_back(lag);
+      bool draw = lag < p.Draw.MaxLag() / 2;
+      drawn.push_back(draw);
+      if (draw) p.Draw.Flip();
+      p.Draw.WaitFrame();
     }
   };
-  EXPECT_EQ(P.Draw.Run(), 0);
-  int Skipped = 0;
-  for (size_t I = 0; I < Drawn.size(); I++) {
-    if (!Drawn[I]) {
-      Skipped++;
-      EXPECT_GE(Lags[I], 10);
+  EXPECT_EQ(p.Draw.Run(), 0);
+  int skipped = 0;
+  for (size_t i = 0; i < drawn.size(); i++) {
+    if (!drawn[i]) {
+      skipped++;
+      EXPECT_GE(lags[i], 10);
     } else {
-      EXPECT_LT(Lags[I], 10);
+      EXPECT_LT(lags[i], 10);
     }
   }
-  EXPECT_EQ(Skipped, 6);  // lags 15 down to 10
+  EXPECT_EQ(skipped, 6);  // lags 15 down to 10
 }
 
 TEST(CirrelDrawLoop, ResetRestartsTheGameLoopAndOtherErrorsEndTheProgram) {
-  Paced P;
-  int Entered = 0;
-  P.Draw.OnMain = [&](bool& Done) {
-    Done = true;
-    Entered++;
+  Paced p;
+  int entered = 0;
+  p.Draw.OnMain = [&](bool& done) {
+    done = true;
+    entered++;
     // The idle hook does not re-enter a running game loop.
-    P.Draw.Idle();
-    if (Entered < 3) P.Draw.Reset();
+    p.Draw.Idle();
+    if (entered < 3) p.Draw.Reset();
     throw std::runtime_error("boom");
   };
   testing::internal::CaptureStderr();
-  EXPECT_EQ(P.Draw.Run(), 1);
+  EXPECT_EQ(p.Draw.Run(), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "boom\n");
-  EXPECT_EQ(Entered, 3);
+  EXPECT_EQ(entered, 3);
 }
 
 TEST(CirrelDrawLoop, TerminateEndsTheRunQuietly) {
-  Paced P;
-  int Frames = 0;
-  P.Draw.OnMain = [&](bool&) {
+  Paced p;
+  int frames = 0;
+  p.Draw.OnMain = [&](bool&) {
     for (;;) {
-      if (++Frames == 5) P.Draw.Terminate();
-      P.Draw.WaitFrame();
+      if (++frames == 5) p.Draw.Terminate();
+      p.Draw.WaitFrame();
     }
   };
   testing::internal::CaptureStderr();
-  EXPECT_EQ(P.Draw.Run(), 0);
+  EXPECT_EQ(p.Draw.Run(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(Frames, 5);
+  EXPECT_EQ(frames, 5);
 }
 
 TEST(CirrelDrawLoop, OutOfMemoryIsReportedInPlainWords) {
-  Paced P;
-  P.Draw.OnMain = [&](bool&) { throw std::bad_alloc(); };
+  Paced p;
+  p.Draw.OnMain = [&](bool&) { throw std::bad_alloc(); };
   testing::internal::CaptureStderr();
-  EXPECT_EQ(P.Draw.Run(), 1);
+  EXPECT_EQ(p.Draw.Run(), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Mémoire insuffisante.\n");
 }
 
 TEST(CirrelDrawKeys, KeysActOnlyWhileTheGameLoopRuns) {
-  Paced P;
-  int ModeChanges = 0;
-  P.Draw.OnModeChange = [&] { ModeChanges++; };
+  Paced p;
+  int modeChanges = 0;
+  p.Draw.OnModeChange = [&] { modeChanges++; };
   // Outside the game loop nothing happens.
-  P.Draw.HandleKey(KeyCode::F12, false);
-  P.Draw.HandleKey(KeyCode::F4, false);
-  EXPECT_EQ(P.Draw.ScreenMode(), smFullScreen);
+  p.Draw.HandleKey(KeyCode::F12, false);
+  p.Draw.HandleKey(KeyCode::F4, false);
+  EXPECT_EQ(p.Draw.ScreenMode(), smFullScreen);
 
-  int Resets = 0;
-  int Pass = 0;
-  P.Draw.OnMain = [&](bool&) {
-    switch (++Pass) {
+  int resets = 0;
+  int pass = 0;
+  p.Draw.OnMain = [&](bool&) {
+    switch (++pass) {
       case 1:
-        P.Draw.HandleKey(KeyCode::F4, false);
-        EXPECT_EQ(P.Draw.ScreenMode(), smWindow);
-        P.Draw.HandleKey(KeyCode::F4, true);  // Alt+F4 is not the display's
-        EXPECT_EQ(P.Draw.ScreenMode(), smWindow);
-        P.Draw.HandleKey(KeyCode::Return, true);
-        EXPECT_EQ(P.Draw.ScreenMode(), smFullScreen);
-        P.Draw.HandleKey(KeyCode::F5, false);
-        EXPECT_TRUE(P.Draw.ScreenZoom());
-        Resets++;
-        P.Draw.HandleKey(KeyCode::F12, false);
+        p.Draw.HandleKey(KeyCode::F4, false);
+        EXPECT_EQ(p.Draw.ScreenMode(), smWindow);
+        p.Draw.HandleKey(KeyCode::F4, true);  // Alt+F4 is not the display's
+        EXPECT_EQ(p.Draw.ScreenMode(), smWindow);
+        p.Draw.HandleKey(KeyCode::Return, true);
+        EXPECT_EQ(p.Draw.ScreenMode(), smFullScreen);
+        p.Draw.HandleKey(KeyCode::F5, false);
+        EXPECT_TRUE(p.Draw.ScreenZoom());
+        resets++;
+        p.Draw.HandleKey(KeyCode::F12, false);
         ADD_FAILURE() << "F12 did not reset";
         break;
       default:
-        P.Draw.Terminate();
-        P.Draw.ProcessMessages();
+        p.Draw.Terminate();
+        p.Draw.ProcessMessages();
     }
   };
-  EXPECT_EQ(P.Draw.Run(), 0);
-  EXPECT_EQ(Resets, 1);
-  EXPECT_EQ(Pass, 2);
-  EXPECT_EQ(ModeChanges, 2);
+  EXPECT_EQ(p.Draw.Run(), 0);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(pass, 2);
+  EXPECT_EQ(modeChanges, 2);
 }
 
 TEST(CirrelDrawScreen, TargetRectangles) {
@@ -246,22 +246,22 @@ TEST(CirrelDrawScreen, TargetRectangles) {
       {smWindow, true, false, {0, 0, 640, 480}},
       {smWindow, false, false, {0, 0, 320, 240}},
   };
-  for (auto C : kCases) {
-    TCirrelDraw Draw(true);
-    Draw.SetScreenMode(C.Mode);
-    Draw.SetScreenZoom(C.Zoom);
-    Draw.SetLowResolution(C.Low);
-    EXPECT_EQ(Draw.TargetRect(), C.Target) << C.Mode << C.Zoom << C.Low;
+  for (auto c : kCases) {
+    TCirrelDraw draw(true);
+    draw.SetScreenMode(c.Mode);
+    draw.SetScreenZoom(c.Zoom);
+    draw.SetLowResolution(c.Low);
+    EXPECT_EQ(draw.TargetRect(), c.Target) << c.Mode << c.Zoom << c.Low;
   }
 }
 
 TEST(CirrelDrawScreen, HeadlessCountsFramesShown) {
-  Paced P;
-  for (int K = 0; K < 130; K++) {
-    P.Draw.Flip();
-    P.Draw.WaitFrame();
+  Paced p;
+  for (int k = 0; k < 130; k++) {
+    p.Draw.Flip();
+    p.Draw.WaitFrame();
   }
-  EXPECT_EQ(P.Draw.FramesPerSecond(), 60);
+  EXPECT_EQ(p.Draw.FramesPerSecond(), 60);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "../support/RunCommand.h"
 #include "MediaTestUtils.h"
+#include "RunCommand.h"
 #include "media/CirrelPng.h"
 #include "media/CirrelXyz.h"
 
@@ -13,15 +13,15 @@ using namespace media_test;
 
 namespace {
 
-CommandResult Image(const std::string& FileName) {
-  return RunCommand(std::string(GAMEDATA_EXE) + " image '" + FileName + "' 2>&1");
+CommandResult Image(const std::string& fileName) {
+  return RunCommand(std::string(GAMEDATA_EXE) + " image '" + fileName + "' 2>&1");
 }
 
-void Save(const std::string& FileName, const std::function<void(std::ostream&)>& Write) {
+void Save(const std::string& fileName, const std::function<void(std::ostream&)>& write) {
   std::ostringstream out;
-  Write(out);
+  write(out);
   std::string s = out.str();
-  WriteBytes(FileName, Bytes(s.begin(), s.end()));
+  WriteBytes(fileName, Bytes(s.begin(), s.end()));
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ TEST(GamedataImage, RefusedFiles) {
   rgb.SetFormat(TPixelFormat::pf24bit, 2, 2);
   Save(dir / "rgb.png", [&](std::ostream& o) { WritePngImage(rgb, o); });
   struct Case {
-    const char* name;
-    const char* message;
+    const char* Name;
+    const char* Message;
   };
   const Case cases[] = {
       {"bad.png", "Image PNG non valide"},
@@ -67,9 +67,9 @@ TEST(GamedataImage, RefusedFiles) {
       {"missing.bmp", "missing.bmp"},
   };
   for (const Case& c : cases) {
-    CommandResult r = Image(dir / c.name);
-    EXPECT_EQ(r.Status, 1) << c.name;
-    EXPECT_NE(r.Output.find(c.message), std::string::npos) << c.name << ": " << r.Output;
-    EXPECT_EQ(r.Output.find("width="), std::string::npos) << c.name;
+    CommandResult r = Image(dir / c.Name);
+    EXPECT_EQ(r.Status, 1) << c.Name;
+    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Name << ": " << r.Output;
+    EXPECT_EQ(r.Output.find("width="), std::string::npos) << c.Name;
   }
 }

@@ -18,38 +18,38 @@ using namespace media_test;
 
 namespace {
 
-TBitmap Decode(const Bytes& File) {
+TBitmap Decode(const Bytes& file) {
   TBitmap b;
-  std::istringstream in = StreamOf(File);
+  std::istringstream in = StreamOf(file);
   ReadImage(b, in);
   return b;
 }
 
-Bytes Encoded(const std::function<void(std::ostream&)>& Write) {
+Bytes Encoded(const std::function<void(std::ostream&)>& write) {
   std::ostringstream out;
-  Write(out);
+  write(out);
   std::string s = out.str();
   return Bytes(s.begin(), s.end());
 }
 
 // The message the decoder raises for File, or "" when it decodes.
-std::string DecodeError(const Bytes& File) {
+std::string DecodeError(const Bytes& file) {
   try {
-    Decode(File);
+    Decode(file);
   } catch (const Exception& e) {
     return e.what();
   }
   return "";
 }
 
-int CountChunks(const Bytes& Png, const std::string& Type, std::vector<uint32_t>* Sizes = nullptr) {
+int CountChunks(const Bytes& png, const std::string& type, std::vector<uint32_t>* sizes = nullptr) {
   int count = 0;
-  for (size_t at = 8; at + 8 <= Png.size();) {
-    uint32_t len = (uint32_t{Png[at]} << 24) | (uint32_t{Png[at + 1]} << 16) |
-                   (uint32_t{Png[at + 2]} << 8) | Png[at + 3];
-    if (std::string(Png.begin() + at + 4, Png.begin() + at + 8) == Type) {
+  for (size_t at = 8; at + 8 <= png.size();) {
+    uint32_t len = (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
+                   (uint32_t{png[at + 2]} << 8) | png[at + 3];
+    if (std::string(png.begin() + at + 4, png.begin() + at + 8) == type) {
       ++count;
-      if (Sizes) Sizes->push_back(len);
+      if (sizes) sizes->push_back(len);
     }
     at += 12 + len;
   }
@@ -61,8 +61,8 @@ int CountChunks(const Bytes& Png, const std::string& Type, std::vector<uint32_t>
 TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
   const TBitmap picture = MakeTestPicture();
   struct Case {
-    const char* name;
-    Bytes file;
+    const char* Name;
+    Bytes File;
   };
   BmpLayout topDown;
   topDown.TopDown = true;
@@ -85,8 +85,8 @@ TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
        BuildBmp(picture.Width(), picture.Height(), rle, picture.Palette, Rle8Rows(picture))},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TBitmap decoded = Decode(c.file);
+    SCOPED_TRACE(c.Name);
+    TBitmap decoded = Decode(c.File);
     EXPECT_TRUE(SamePicture(decoded, picture));
   }
 }
@@ -237,9 +237,9 @@ TEST(ImageFiles, MalformedPngIsRefused) {
   const Bytes stored = Deflate(FilteredRows(picture, [](int) { return 0; }), 0);
   const std::string invalid = "Image PNG non valide";
   const std::string unsupported = "Image PNG non supportée";
-  auto png = [&](const std::function<void(Bytes&)>& Body) {
+  auto png = [&](const std::function<void(Bytes&)>& body) {
     Bytes b = PngSignature();
-    Body(b);
+    body(b);
     return b;
   };
   auto good = [&](Bytes& b) {
@@ -267,9 +267,9 @@ TEST(ImageFiles, MalformedPngIsRefused) {
   });
 
   struct Case {
-    const char* name;
-    Bytes file;
-    std::string message;
+    const char* Name;
+    Bytes File;
+    std::string Message;
   };
   const std::vector<Case> cases = {
       {"signature", Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0}, invalid},
@@ -361,7 +361,7 @@ TEST(ImageFiles, MalformedPngIsRefused) {
        unsupported},
   };
   EXPECT_EQ(DecodeError(whole), "");
-  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.file), c.message) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.File), c.Message) << c.Name;
 }
 
 TEST(ImageFiles, Xyz) {
@@ -416,8 +416,8 @@ TEST(ImageFiles, Xyz) {
 TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
   const TBitmap picture = MakeTestPicture(10, 6);
   const Bytes rows = PackedRows(picture, 8, false);
-  auto bmp = [&](BmpLayout L, const Bytes& Pixels) {
-    return BuildBmp(10, 6, L, picture.Palette, Pixels);
+  auto bmp = [&](BmpLayout l, const Bytes& pixels) {
+    return BuildBmp(10, 6, l, picture.Palette, pixels);
   };
   // More colours claimed than 8 bits can address: the palette stops at 256 entries.
   BmpLayout many;
@@ -465,8 +465,8 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
   BmpLayout noPalette;
   noPalette.PaletteEntries = 0;
   struct Case {
-    const char* name;
-    Bytes file;
+    const char* Name;
+    Bytes File;
   };
   const std::vector<Case> cases = {
       {"pixel data cut short", cutShort},
@@ -480,7 +480,7 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
       {"no header", Bytes{'B', 'M', 0, 0}},
       {"empty file", Bytes{}},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.file), invalid) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.File), invalid) << c.Name;
 }
 
 TEST(ImageFiles, LoadImageFileAndSheetLoads) {
@@ -553,9 +553,9 @@ TEST(ImageFiles, IndependentWriter) {
   const std::string input =
       "ffmpeg -loglevel error -y -f rawvideo -pix_fmt pal8 -s 29x17 -i " + (dir / "in.raw");
   struct Case {
-    const char* file;
-    const char* options;
-    bool indexed;
+    const char* File;
+    const char* Options;
+    bool Indexed;
   };
   const Case cases[] = {
       {"pal.png", "-pix_fmt pal8", true},
@@ -565,16 +565,16 @@ TEST(ImageFiles, IndependentWriter) {
       {"rgb-paeth.png", "-pix_fmt rgb24 -pred paeth", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    ASSERT_EQ(std::system((input + " " + c.options + " " + (dir / c.file)).c_str()), 0);
+    SCOPED_TRACE(c.File);
+    ASSERT_EQ(std::system((input + " " + c.Options + " " + (dir / c.File)).c_str()), 0);
     TBitmap decoded;
-    LoadImageFile(decoded, dir / c.file);
+    LoadImageFile(decoded, dir / c.File);
     ASSERT_EQ(decoded.Width(), 29);
     ASSERT_EQ(decoded.Height(), 17);
     for (int y = 0; y < 17; ++y)
       for (int x = 0; x < 29; ++x) {
         const TPaletteEntry& want = picture.Palette[picture.ScanLine(y)[x]];
-        if (c.indexed) {
+        if (c.Indexed) {
           ASSERT_EQ(decoded.Palette[decoded.ScanLine(y)[x]], want) << x << "," << y;
         } else {
           const uint8_t* p = decoded.ScanLine(y) + x * 3;
@@ -603,18 +603,18 @@ TEST(ImageFiles, IndependentReader) {
     for (size_t x = 0; x < truecolour.RowBytes(); ++x)
       truecolour.ScanLine(y)[x] = static_cast<uint8_t>(x * 13 + y * 29);
   struct Case {
-    const char* file;
-    const TBitmap* picture;
+    const char* File;
+    const TBitmap* Picture;
   };
   const Case cases[] = {{"indexed.png", &indexed}, {"truecolour.png", &truecolour}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const TBitmap& p = *c.picture;
-    WriteBytes(dir / c.file, Encoded([&](std::ostream& o) { WritePngImage(p, o); }));
+    SCOPED_TRACE(c.File);
+    const TBitmap& p = *c.Picture;
+    WriteBytes(dir / c.File, Encoded([&](std::ostream& o) { WritePngImage(p, o); }));
     // The independent reader checks every chunk's CRC and gives red, green, blue bytes.
-    const std::string raw = dir / (std::string(c.file) + ".rgb");
+    const std::string raw = dir / (std::string(c.File) + ".rgb");
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -err_detect crccheck+explode -i " +
-                           (dir / c.file) + " -f rawvideo -pix_fmt rgb24 " + raw)
+                           (dir / c.File) + " -f rawvideo -pix_fmt rgb24 " + raw)
                               .c_str()),
               0);
     Bytes expected;

@@ -24,42 +24,42 @@ class TempDir {
  public:
   TempDir() {
     std::string base = std::filesystem::temp_directory_path().string() + "/kestrel-media-XXXXXX";
-    Path_ = mkdtemp(base.data());
+    Root = mkdtemp(base.data());
   }
   ~TempDir() {
     std::error_code ec;
-    std::filesystem::remove_all(Path_, ec);
+    std::filesystem::remove_all(Root, ec);
   }
   // The folder with a trailing delimiter.
-  std::string Path() const { return Path_ + "/"; }
-  std::string operator/(const std::string& Name) const { return Path_ + "/" + Name; }
+  std::string Path() const { return Root + "/"; }
+  std::string operator/(const std::string& name) const { return Root + "/" + name; }
 
  private:
-  std::string Path_;
+  std::string Root;
 };
 
-inline void WriteBytes(const std::string& FileName, const Bytes& Data) {
-  std::filesystem::create_directories(std::filesystem::path(FileName).parent_path());
-  std::ofstream out(FileName, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
+inline void WriteBytes(const std::string& fileName, const Bytes& data) {
+  std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
+  std::ofstream out(fileName, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-inline Bytes ReadBytes(const std::string& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
+inline Bytes ReadBytes(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::istringstream StreamOf(const Bytes& Data) {
-  return std::istringstream(std::string(Data.begin(), Data.end()));
+inline std::istringstream StreamOf(const Bytes& data) {
+  return std::istringstream(std::string(data.begin(), data.end()));
 }
 
 // An indexed picture of odd size whose rows differ from each other, so that every filter type
 // has something to predict, with a palette of distinct colours.
-inline TBitmap MakeTestPicture(int Width = 37, int Height = 23) {
+inline TBitmap MakeTestPicture(int width = 37, int height = 23) {
   TBitmap b;
-  b.SetFormat(TPixelFormat::pf8bit, Width, Height);
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x)
+  b.SetFormat(TPixelFormat::pf8bit, width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
       b.ScanLine(y)[x] = static_cast<uint8_t>((x * x + 3 * y * x + 7 * y) % 251);
   for (int i = 0; i < 256; ++i)
     b.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
@@ -67,15 +67,15 @@ inline TBitmap MakeTestPicture(int Width = 37, int Height = 23) {
   return b;
 }
 
-inline bool SamePicture(const TBitmap& A, const TBitmap& B) {
-  if (A.Width() != B.Width() || A.Height() != B.Height() || A.PixelFormat() != B.PixelFormat())
+inline bool SamePicture(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat())
     return false;
-  for (int y = 0; y < A.Height(); ++y)
-    if (!std::equal(A.ScanLine(y), A.ScanLine(y) + A.RowBytes(), B.ScanLine(y))) return false;
-  if (A.PixelFormat() == TPixelFormat::pf8bit)
+  for (int y = 0; y < a.Height(); ++y)
+    if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.RowBytes(), b.ScanLine(y))) return false;
+  if (a.PixelFormat() == TPixelFormat::pf8bit)
     for (int i = 0; i < 256; ++i)
-      if (A.Palette[i].Red != B.Palette[i].Red || A.Palette[i].Green != B.Palette[i].Green ||
-          A.Palette[i].Blue != B.Palette[i].Blue)
+      if (a.Palette[i].Red != b.Palette[i].Red || a.Palette[i].Green != b.Palette[i].Green ||
+          a.Palette[i].Blue != b.Palette[i].Blue)
         return false;
   return true;
 }
@@ -83,35 +83,35 @@ inline bool SamePicture(const TBitmap& A, const TBitmap& B) {
 // ---------------------------------------------------------------------------------------------
 // PNG files built piece by piece.
 
-inline void PutBE32(Bytes& Out, uint32_t V) {
-  for (int s = 24; s >= 0; s -= 8) Out.push_back(static_cast<uint8_t>(V >> s));
+inline void PutBE32(Bytes& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
 }
 
-inline void AppendChunk(Bytes& Out, const std::string& Type, const Bytes& Data) {
-  PutBE32(Out, static_cast<uint32_t>(Data.size()));
-  Bytes typed(Type.begin(), Type.end());
-  typed.insert(typed.end(), Data.begin(), Data.end());
-  Out.insert(Out.end(), typed.begin(), typed.end());
-  PutBE32(Out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+inline void AppendChunk(Bytes& out, const std::string& type, const Bytes& data) {
+  PutBE32(out, static_cast<uint32_t>(data.size()));
+  Bytes typed(type.begin(), type.end());
+  typed.insert(typed.end(), data.begin(), data.end());
+  out.insert(out.end(), typed.begin(), typed.end());
+  PutBE32(out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
 inline Bytes PngSignature() {
   return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 }
 
-inline Bytes IhdrData(uint32_t Width, uint32_t Height, uint8_t Depth, uint8_t ColorType,
-                      uint8_t Interlace = 0) {
+inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType,
+                      uint8_t interlace = 0) {
   Bytes d;
-  PutBE32(d, Width);
-  PutBE32(d, Height);
-  d.insert(d.end(), {Depth, ColorType, 0, 0, Interlace});
+  PutBE32(d, width);
+  PutBE32(d, height);
+  d.insert(d.end(), {depth, colorType, 0, 0, interlace});
   return d;
 }
 
-inline Bytes PlteData(const TBitmap& B, int Entries = 256) {
+inline Bytes PlteData(const TBitmap& b, int entries = 256) {
   Bytes d;
-  for (int i = 0; i < Entries; ++i)
-    d.insert(d.end(), {B.Palette[i].Red, B.Palette[i].Green, B.Palette[i].Blue});
+  for (int i = 0; i < entries; ++i)
+    d.insert(d.end(), {b.Palette[i].Red, b.Palette[i].Green, b.Palette[i].Blue});
   return d;
 }
 
@@ -123,15 +123,15 @@ inline int Paeth(int a, int b, int c) {
 // The image data of a bitmap's rows (bytes as the PNG holds them, red-green-blue for 24-bit),
 // each row filtered with FilterOf(row).
 template <class F>
-Bytes FilteredRows(const TBitmap& B, F FilterOf) {
-  const int bpp = B.BytesPerPixel();
-  const size_t n = B.RowBytes();
+Bytes FilteredRows(const TBitmap& bitmap, F filterOf) {
+  const int bpp = bitmap.BytesPerPixel();
+  const size_t n = bitmap.RowBytes();
   Bytes out, prior(n, 0), raw(n);
-  for (int y = 0; y < B.Height(); ++y) {
-    std::copy_n(B.ScanLine(y), n, raw.begin());
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    std::copy_n(bitmap.ScanLine(y), n, raw.begin());
     if (bpp == 3)
       for (size_t x = 0; x + 2 < n; x += 3) std::swap(raw[x], raw[x + 2]);
-    const int type = FilterOf(y);
+    const int type = filterOf(y);
     out.push_back(static_cast<uint8_t>(type));
     for (size_t x = 0; x < n; ++x) {
       int a = x >= static_cast<size_t>(bpp) ? raw[x - bpp] : 0;
@@ -149,10 +149,10 @@ Bytes FilteredRows(const TBitmap& B, F FilterOf) {
   return out;
 }
 
-inline Bytes Deflate(const Bytes& Data, int Level = Z_DEFAULT_COMPRESSION) {
-  uLongf size = compressBound(static_cast<uLong>(Data.size()));
+inline Bytes Deflate(const Bytes& data, int level = Z_DEFAULT_COMPRESSION) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
   Bytes out(size);
-  compress2(out.data(), &size, Data.data(), static_cast<uLong>(Data.size()), Level);
+  compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level);
   out.resize(size);
   return out;
 }
@@ -160,14 +160,14 @@ inline Bytes Deflate(const Bytes& Data, int Level = Z_DEFAULT_COMPRESSION) {
 // A whole PNG of an indexed or truecolour bitmap: IHDR, PLTE (indexed), the compressed image data
 // split into IDAT chunks of at most PieceSize bytes, IEND.
 template <class F>
-Bytes BuildPng(const TBitmap& B, F FilterOf, size_t PieceSize) {
-  const bool indexed = B.PixelFormat() == TPixelFormat::pf8bit;
+Bytes BuildPng(const TBitmap& b, F filterOf, size_t pieceSize) {
+  const bool indexed = b.PixelFormat() == TPixelFormat::pf8bit;
   Bytes png = PngSignature();
-  AppendChunk(png, "IHDR", IhdrData(B.Width(), B.Height(), 8, indexed ? 3 : 2));
-  if (indexed) AppendChunk(png, "PLTE", PlteData(B));
-  Bytes z = Deflate(FilteredRows(B, FilterOf));
-  for (size_t at = 0; at < z.size(); at += PieceSize)
-    AppendChunk(png, "IDAT", Bytes(z.begin() + at, z.begin() + std::min(z.size(), at + PieceSize)));
+  AppendChunk(png, "IHDR", IhdrData(b.Width(), b.Height(), 8, indexed ? 3 : 2));
+  if (indexed) AppendChunk(png, "PLTE", PlteData(b));
+  Bytes z = Deflate(FilteredRows(b, filterOf));
+  for (size_t at = 0; at < z.size(); at += pieceSize)
+    AppendChunk(png, "IDAT", Bytes(z.begin() + at, z.begin() + std::min(z.size(), at + pieceSize)));
   AppendChunk(png, "IEND", {});
   return png;
 }
@@ -175,13 +175,13 @@ Bytes BuildPng(const TBitmap& B, F FilterOf, size_t PieceSize) {
 // ---------------------------------------------------------------------------------------------
 // BMP files.
 
-inline void PutLE16(Bytes& Out, uint32_t V) {
-  Out.push_back(static_cast<uint8_t>(V));
-  Out.push_back(static_cast<uint8_t>(V >> 8));
+inline void PutLE16(Bytes& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
 }
-inline void PutLE32(Bytes& Out, uint32_t V) {
-  PutLE16(Out, V & 0xFFFF);
-  PutLE16(Out, V >> 16);
+inline void PutLE32(Bytes& out, uint32_t v) {
+  PutLE16(out, v & 0xFFFF);
+  PutLE16(out, v >> 16);
 }
 
 struct BmpLayout {
@@ -194,42 +194,42 @@ struct BmpLayout {
 
 // A BMP with a 40-byte header; Pixels is the data after the palette as given (already packed,
 // padded or run-length coded by the caller).
-inline Bytes BuildBmp(int Width, int Height, const BmpLayout& L, const TPalette& Palette,
-                      const Bytes& Pixels) {
+inline Bytes BuildBmp(int width, int height, const BmpLayout& l, const TPalette& palette,
+                      const Bytes& pixels) {
   Bytes b{'B', 'M'};
-  const uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(L.PaletteEntries);
-  PutLE32(b, offBits + static_cast<uint32_t>(Pixels.size()));
+  const uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(l.PaletteEntries);
+  PutLE32(b, offBits + static_cast<uint32_t>(pixels.size()));
   PutLE32(b, 0);
   PutLE32(b, offBits);
   PutLE32(b, 40);
-  PutLE32(b, static_cast<uint32_t>(Width));
-  PutLE32(b, static_cast<uint32_t>(L.TopDown ? -Height : Height));
+  PutLE32(b, static_cast<uint32_t>(width));
+  PutLE32(b, static_cast<uint32_t>(l.TopDown ? -height : height));
   PutLE16(b, 1);
-  PutLE16(b, static_cast<uint32_t>(L.BitCount));
-  PutLE32(b, L.Compression);
-  PutLE32(b, static_cast<uint32_t>(Pixels.size()));
+  PutLE16(b, static_cast<uint32_t>(l.BitCount));
+  PutLE32(b, l.Compression);
+  PutLE32(b, static_cast<uint32_t>(pixels.size()));
   PutLE32(b, 2835);
   PutLE32(b, 2835);
-  PutLE32(b, L.ColorsUsed);
+  PutLE32(b, l.ColorsUsed);
   PutLE32(b, 0);
-  for (int i = 0; i < L.PaletteEntries; ++i)
-    b.insert(b.end(), {Palette[i].Blue, Palette[i].Green, Palette[i].Red, 0});
-  b.insert(b.end(), Pixels.begin(), Pixels.end());
+  for (int i = 0; i < l.PaletteEntries; ++i)
+    b.insert(b.end(), {palette[i].Blue, palette[i].Green, palette[i].Red, 0});
+  b.insert(b.end(), pixels.begin(), pixels.end());
   return b;
 }
 
 // The rows of an indexed bitmap packed at BitCount bits a pixel, 4-byte aligned, bottom row first
 // unless TopDown.
-inline Bytes PackedRows(const TBitmap& B, int BitCount, bool TopDown) {
-  const size_t stride = ((static_cast<size_t>(B.Width()) * BitCount + 31) / 32) * 4;
+inline Bytes PackedRows(const TBitmap& b, int bitCount, bool topDown) {
+  const size_t stride = ((static_cast<size_t>(b.Width()) * bitCount + 31) / 32) * 4;
   Bytes out;
-  for (int i = 0; i < B.Height(); ++i) {
-    const uint8_t* row = B.ScanLine(TopDown ? i : B.Height() - 1 - i);
+  for (int i = 0; i < b.Height(); ++i) {
+    const uint8_t* row = b.ScanLine(topDown ? i : b.Height() - 1 - i);
     Bytes packed(stride, 0);
-    for (int x = 0; x < B.Width(); ++x) {
-      const int bit = x * BitCount;
+    for (int x = 0; x < b.Width(); ++x) {
+      const int bit = x * bitCount;
       packed[static_cast<size_t>(bit / 8)] |=
-          static_cast<uint8_t>(row[x] << (8 - BitCount - bit % 8));
+          static_cast<uint8_t>(row[x] << (8 - bitCount - bit % 8));
     }
     out.insert(out.end(), packed.begin(), packed.end());
   }
@@ -238,22 +238,22 @@ inline Bytes PackedRows(const TBitmap& B, int BitCount, bool TopDown) {
 
 // A picture's index bytes run-length coded (8 bits): runs of equal bytes, absolute runs for the
 // rest, one end-of-line a row and the end-of-bitmap code.
-inline Bytes Rle8Rows(const TBitmap& B) {
+inline Bytes Rle8Rows(const TBitmap& b) {
   Bytes out;
-  for (int i = B.Height() - 1; i >= 0; --i) {
-    const uint8_t* row = B.ScanLine(i);
+  for (int i = b.Height() - 1; i >= 0; --i) {
+    const uint8_t* row = b.ScanLine(i);
     int x = 0;
-    while (x < B.Width()) {
+    while (x < b.Width()) {
       int run = 1;
-      while (x + run < B.Width() && run < 255 && row[x + run] == row[x]) ++run;
-      if (run >= 2 || B.Width() - x < 3) {
+      while (x + run < b.Width() && run < 255 && row[x + run] == row[x]) ++run;
+      if (run >= 2 || b.Width() - x < 3) {
         out.insert(out.end(), {static_cast<uint8_t>(run), row[x]});
         x += run;
         continue;
       }
       int lit = 0;
-      while (x + lit < B.Width() && lit < 255 &&
-             !(x + lit + 1 < B.Width() && row[x + lit] == row[x + lit + 1]))
+      while (x + lit < b.Width() && lit < 255 &&
+             !(x + lit + 1 < b.Width() && row[x + lit] == row[x + lit + 1]))
         ++lit;
       if (lit < 3) {
         out.insert(out.end(), {1, row[x]});

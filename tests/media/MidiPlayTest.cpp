@@ -22,20 +22,20 @@ TMidiSong Parse(const std::vector<uint8_t>& bytes) {
 
 // A player on a null output whose messages are recorded with the millisecond they were sent in.
 struct Rig {
-  TAudioOut out{TAudioOut::Sink::Null};
-  std::vector<RecordingMidiOut::Message> log;
-  TMidiPlayer player{out, std::make_unique<RecordingMidiOut>(out, log)};
-  TempDir dir{"midi"};
+  TAudioOut Out{TAudioOut::Sink::Null};
+  std::vector<RecordingMidiOut::Message> Log;
+  TMidiPlayer Player{Out, std::make_unique<RecordingMidiOut>(Out, Log)};
+  TempDir Dir{"midi"};
 
-  void Load(const MidiWriter& w) { player.LoadFromFile(dir.Write("song.mid", w.Bytes())); }
-  void RunMs(uint64_t ms) { out.AdvanceMs(ms); }
+  void Load(const MidiWriter& w) { Player.LoadFromFile(Dir.Write("song.mid", w.Bytes())); }
+  void RunMs(uint64_t ms) { Out.AdvanceMs(ms); }
 
   // Every short message matching, as (ms, data2).
   std::vector<std::pair<uint64_t, int>> Find(std::function<bool(const std::vector<uint8_t>&)> f,
                                              uint64_t from = 0) const {
     std::vector<std::pair<uint64_t, int>> r;
-    for (const auto& m : log) {
-      if (m.ms >= from && m.bytes.size() == 3 && f(m.bytes)) r.emplace_back(m.ms, m.bytes[2]);
+    for (const auto& m : Log) {
+      if (m.Ms >= from && m.Bytes.size() == 3 && f(m.Bytes)) r.emplace_back(m.Ms, m.Bytes[2]);
     }
     return r;
   }
@@ -47,8 +47,8 @@ struct Rig {
   }
   std::vector<uint64_t> Times(uint64_t from = 0) const {
     std::vector<uint64_t> t;
-    for (const auto& m : log)
-      if (m.ms >= from) t.push_back(m.ms);
+    for (const auto& m : Log)
+      if (m.Ms >= from) t.push_back(m.Ms);
     return t;
   }
 };
@@ -124,8 +124,8 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
   Put32(sysexPastTrack, 4);
   sysexPastTrack.insert(sysexPastTrack.end(), {0, 0x90, 60, 100});
   struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
+    const char* What;
+    std::vector<uint8_t> Bytes;
   } cases[] = {
       {"too short for a header", {'M', 'T', 'h', 'd', 0, 0, 0, 6}},
       {"wrong magic", wrongMagic},
@@ -141,8 +141,8 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
       {"note cut at the end of its track", track({0, 0x90, 60}, 3)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_THROW(Parse(c.bytes), EInvalidMidiFile);
+    SCOPED_TRACE(c.What);
+    EXPECT_THROW(Parse(c.Bytes), EInvalidMidiFile);
   }
   EXPECT_NO_THROW(Parse(good));
 }
@@ -172,13 +172,13 @@ TEST(MidiPlayer, StartUpMessagesAndTheFirstNotesComeAtTheirTimes) {
   r.Load(SimpleSong());
   // Loading resets all controllers at once.
   EXPECT_EQ(r.Controller(121, 15).size(), 1u);
-  r.log.clear();
-  r.player.Play();
+  r.Log.clear();
+  r.Player.Play();
   r.RunMs(700);
 
-  ASSERT_FALSE(r.log.empty());
-  EXPECT_EQ(r.log[0].ms, 50u);
-  EXPECT_EQ(r.log[0].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+  ASSERT_FALSE(r.Log.empty());
+  EXPECT_EQ(r.Log[0].Ms, 50u);
+  EXPECT_EQ(r.Log[0].Bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
   for (int ch : {0, 9, 15}) {
     EXPECT_EQ(r.Controller(101, ch), (std::vector<std::pair<uint64_t, int>>{{100, 0}}));
     EXPECT_EQ(r.Controller(100, ch), (std::vector<std::pair<uint64_t, int>>{{100, 0}}));
@@ -192,7 +192,7 @@ TEST(MidiPlayer, StartUpMessagesAndTheFirstNotesComeAtTheirTimes) {
   EXPECT_EQ(r.NotesOn(60), (std::vector<std::pair<uint64_t, int>>{{140, 100}, {639, 100}}));
   auto off = r.Find([](auto& b) { return b[0] == 0x80 && b[1] == 60; });
   EXPECT_EQ(off, (std::vector<std::pair<uint64_t, int>>{{639, 0}}));
-  EXPECT_EQ(r.player.CurrentTick(), 57u);  // 60 ms after the loop
+  EXPECT_EQ(r.Player.CurrentTick(), 57u);  // 60 ms after the loop
 }
 
 TEST(MidiPlayer, LeadInStartsHalfAQuarterBeforeTheFirstNote) {
@@ -203,7 +203,7 @@ TEST(MidiPlayer, LeadInStartsHalfAQuarterBeforeTheFirstNote) {
   w.NoteOn(t, 960, 0, 60, 100);
   w.End(t, 1000);
   r.Load(w);
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(500);
   // Playback starts at tick 720: the note's 240 ticks come 250 ms after 140 ms; the program
   // change before the note is not lost.
@@ -221,13 +221,13 @@ TEST(MidiPlayer, LoopsToTheFirstEventAtController111) {
   w.NoteOn(t, 960, 0, 64, 100);
   w.End(t, 1440);
   r.Load(w);
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(2200);
   EXPECT_EQ(r.NotesOn(60).size(), 1u);  // before the loop point: once
   EXPECT_EQ(r.NotesOn(62), (std::vector<std::pair<uint64_t, int>>{{639, 100}, {1639, 100}}));
   EXPECT_EQ(r.NotesOn(64), (std::vector<std::pair<uint64_t, int>>{{1139, 100}, {2139, 100}}));
-  EXPECT_TRUE(r.player.Looped());
-  EXPECT_TRUE(r.player.Playing());
+  EXPECT_TRUE(r.Player.Looped());
+  EXPECT_TRUE(r.Player.Playing());
 }
 
 TEST(MidiPlayer, WithoutController111LoopsToTheFirstEventAtItsTickWithoutLeadIn) {
@@ -237,7 +237,7 @@ TEST(MidiPlayer, WithoutController111LoopsToTheFirstEventAtItsTickWithoutLeadIn)
   w.NoteOn(t, 480, 0, 60, 100);
   w.NoteOn(t, 960, 0, 62, 100);
   r.Load(w);
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(1400);
   // Start at tick 240: the first note at 140 + 250 ms, the second 500 ms later; then straight
   // back to tick 480 in the same millisecond.
@@ -253,11 +253,11 @@ TEST(MidiPlayer, LoopPointAtTheEndStopsProducingEvents) {
   w.NoteOn(t, 0, 0, 60, 100);
   w.Cc(t, 480, 0, 111, 0);
   r.Load(w);
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(3000);
   EXPECT_EQ(r.NotesOn(60).size(), 1u);
-  EXPECT_TRUE(r.player.Looped());
-  EXPECT_TRUE(r.player.Playing());
+  EXPECT_TRUE(r.Player.Looped());
+  EXPECT_TRUE(r.Player.Playing());
 }
 
 TEST(MidiPlayer, VolumeFadeAndBalanceScaleTheChannelControllers) {
@@ -269,18 +269,18 @@ TEST(MidiPlayer, VolumeFadeAndBalanceScaleTheChannelControllers) {
   w.Cc(t, 4800, 3, 10, 64);
   w.End(t, 9600);
   r.Load(w);
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(200);
 
-  r.player.SetVolume(50);
+  r.Player.SetVolume(50);
   EXPECT_EQ(r.Controller(7, 0, 200), (std::vector<std::pair<uint64_t, int>>{{200, 50}}));
-  r.player.SetBalance(0);
-  r.player.SetBalance(100);
+  r.Player.SetBalance(0);
+  r.Player.SetBalance(100);
   EXPECT_EQ(r.Controller(10, 5, 200),
             (std::vector<std::pair<uint64_t, int>>{{200, 0}, {200, 127}}));
 
   r.RunMs(4000);  // at 4200 ms
-  r.player.FadeOut(1000);
+  r.Player.FadeOut(1000);
   r.RunMs(1200);
   // Volumes go out at the start and every 100 ms of the fade; half way, level 50 halves 50.
   auto vols = r.Controller(7, 0, 4200);
@@ -299,34 +299,34 @@ TEST(MidiPlayer, VolumeFadeAndBalanceScaleTheChannelControllers) {
 TEST(MidiPlayer, FadeInRisesFromSilenceAndNegativeTimesDoNotFade) {
   Rig r;
   r.Load(SimpleSong());
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(200);
-  r.player.FadeIn(400);
+  r.Player.FadeIn(400);
   r.RunMs(500);
   auto vols = r.Controller(7, 0, 200);
   ASSERT_GE(vols.size(), 5u);
   EXPECT_EQ(vols.front(), (std::pair<uint64_t, int>{200, 0}));
   EXPECT_EQ(vols[2], (std::pair<uint64_t, int>{400, 50}));
   EXPECT_EQ(vols.back(), (std::pair<uint64_t, int>{600, 100}));
-  r.player.FadeOut(-5);
+  r.Player.FadeOut(-5);
   EXPECT_EQ(r.Controller(7, 0, 700).back().second, 0);
-  r.player.FadeIn(-5);
+  r.Player.FadeIn(-5);
   EXPECT_EQ(r.Controller(7, 0, 700).back().second, 100);
 }
 
 TEST(MidiPlayer, TempoFactorScalesTheQuarterNote) {
   Rig r;
   r.Load(SimpleSong());
-  r.player.Play();
-  EXPECT_EQ(r.player.QuarterLength(), 500000);
-  r.player.SetTempo(50);
-  EXPECT_EQ(r.player.QuarterLength(), 1000000);
-  r.player.SetTempo(1);
-  int slowest = r.player.QuarterLength();
-  r.player.SetTempo(0);
-  EXPECT_EQ(r.player.QuarterLength(), slowest);
+  r.Player.Play();
+  EXPECT_EQ(r.Player.QuarterLength(), 500000);
+  r.Player.SetTempo(50);
+  EXPECT_EQ(r.Player.QuarterLength(), 1000000);
+  r.Player.SetTempo(1);
+  int slowest = r.Player.QuarterLength();
+  r.Player.SetTempo(0);
+  EXPECT_EQ(r.Player.QuarterLength(), slowest);
   EXPECT_EQ(slowest, 50000000 / 1024 * 1024);
-  r.player.SetTempo(200);
+  r.Player.SetTempo(200);
   r.RunMs(140 + 250);
   EXPECT_EQ(r.Find([](auto& b) { return b[0] == 0x80; }).size(), 1u);  // the quarter in 250 ms
 }
@@ -341,34 +341,34 @@ TEST(MidiPlayer, TempoZeroAndSystemEventsPlayWithoutHarm) {
   w.Raw(t, 20, {0xF0, 0x04, 0x7E, 0x7F, 0x09, 0xF7});
   w.NoteOn(t, 100000, 0, 62, 100);
   r.Load(w);
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(300);
-  EXPECT_GE(r.player.QuarterLength(), 1);
-  EXPECT_TRUE(r.player.Looped());
+  EXPECT_GE(r.Player.QuarterLength(), 1);
+  EXPECT_TRUE(r.Player.Looped());
   // The song comes round every other millisecond (a SysEx ends its tick), never twice in one.
   EXPECT_EQ(r.NotesOn(62).size(), 80u);
-  for (const auto& m : r.log) {
-    EXPECT_GE(m.bytes[0], 0x80) << "a data byte sent as a status at " << m.ms;
+  for (const auto& m : r.Log) {
+    EXPECT_GE(m.Bytes[0], 0x80) << "a data byte sent as a status at " << m.Ms;
   }
   int sysex = 0;
-  for (const auto& m : r.log) sysex += m.bytes.size() == 5 && m.bytes[0] == 0xF0;
+  for (const auto& m : r.Log) sysex += m.Bytes.size() == 5 && m.Bytes[0] == 0xF0;
   EXPECT_EQ(sysex, 80);
 }
 
 TEST(MidiPlayer, StopSilencesEveryChannelAndNothingFollows) {
   Rig r;
   r.Load(SimpleSong());
-  r.player.Play();
+  r.Player.Play();
   r.RunMs(300);
-  r.player.Stop();
-  EXPECT_FALSE(r.player.Playing());
+  r.Player.Stop();
+  EXPECT_FALSE(r.Player.Playing());
   for (int ch : {0, 15}) {
     EXPECT_EQ(r.Controller(64, ch), (std::vector<std::pair<uint64_t, int>>{{300, 0}}));
     EXPECT_EQ(r.Controller(123, ch), (std::vector<std::pair<uint64_t, int>>{{300, 0}}));
   }
-  size_t sent = r.log.size();
+  size_t sent = r.Log.size();
   r.RunMs(1000);
-  EXPECT_EQ(r.log.size(), sent);
+  EXPECT_EQ(r.Log.size(), sent);
 }
 
 TEST(MidiPlayer, LoadPlayAndStopWhileTheAudioThreadTicks) {
@@ -376,43 +376,43 @@ TEST(MidiPlayer, LoadPlayAndStopWhileTheAudioThreadTicks) {
   MidiWriter dense(24);  // a note every tick: every millisecond of play sends something
   int t = dense.AddTrack();
   for (uint32_t i = 0; i < 2000; ++i) dense.NoteOn(t, i, i % 16, 40 + int(i % 40), 90);
-  std::string a = r.dir.Write("a.mid", dense.Bytes());
-  std::string b = r.dir.Write("b.mid", SimpleSong().Bytes());
+  std::string a = r.Dir.Write("a.mid", dense.Bytes());
+  std::string b = r.Dir.Write("b.mid", SimpleSong().Bytes());
   std::atomic<bool> done{false};
   std::thread audio([&] {
     std::vector<float> buf(TAudioOut::kFramesPerMs * 2 * 7);
-    while (!done) r.out.Render(buf.data(), TAudioOut::kFramesPerMs * 7);
+    while (!done) r.Out.Render(buf.data(), TAudioOut::kFramesPerMs * 7);
   });
   for (int i = 0; i < 300; ++i) {
-    r.player.LoadFromFile(i % 3 ? a : b);
-    r.player.Play();
-    r.player.SetVolume(i % 101);
-    r.player.FadeIn(i % 7);
-    uint64_t until = r.out.NowMs() + uint64_t(i % 200);
-    while (r.out.NowMs() < until) std::this_thread::yield();
-    if (i % 2) r.player.Stop();
+    r.Player.LoadFromFile(i % 3 ? a : b);
+    r.Player.Play();
+    r.Player.SetVolume(i % 101);
+    r.Player.FadeIn(i % 7);
+    uint64_t until = r.Out.NowMs() + uint64_t(i % 200);
+    while (r.Out.NowMs() < until) std::this_thread::yield();
+    if (i % 2) r.Player.Stop();
   }
-  r.player.Stop();
-  size_t stopped = r.log.size();  // nothing is sent once Stop has returned
-  uint64_t until = r.out.NowMs() + 300;
-  while (r.out.NowMs() < until) std::this_thread::yield();
+  r.Player.Stop();
+  size_t stopped = r.Log.size();  // nothing is sent once Stop has returned
+  uint64_t until = r.Out.NowMs() + 300;
+  while (r.Out.NowMs() < until) std::this_thread::yield();
   done = true;
   audio.join();
-  EXPECT_EQ(r.log.size(), stopped);
+  EXPECT_EQ(r.Log.size(), stopped);
   ASSERT_GE(stopped, 32u);
-  EXPECT_EQ(r.log[stopped - 1].bytes, (std::vector<uint8_t>{0xBF, 123, 0}));
+  EXPECT_EQ(r.Log[stopped - 1].Bytes, (std::vector<uint8_t>{0xBF, 123, 0}));
   EXPECT_GT(r.NotesOn(40).size() + r.NotesOn(60).size(), 0u);
 }
 
 TEST(MidiPlayer, ABadFileRaisesAndLeavesNothingToPlay) {
   Rig r;
   r.Load(SimpleSong());
-  EXPECT_THROW(r.player.LoadFromFile(r.dir.Write("bad.mid", {'M', 'T', 'h', 'd', 0, 0})),
+  EXPECT_THROW(r.Player.LoadFromFile(r.Dir.Write("bad.mid", {'M', 'T', 'h', 'd', 0, 0})),
                EInvalidMidiFile);
-  EXPECT_THROW(r.player.LoadFromFile(r.dir.File("missing.mid")), EFOpenError);
-  r.player.Play();
-  EXPECT_FALSE(r.player.Playing());
-  EXPECT_EQ(r.player.FileName(), "");
+  EXPECT_THROW(r.Player.LoadFromFile(r.Dir.File("missing.mid")), EFOpenError);
+  r.Player.Play();
+  EXPECT_FALSE(r.Player.Playing());
+  EXPECT_EQ(r.Player.FileName(), "");
 }
 
 TEST(MidiPlayer, SynthRenderIsSilentForTheLeadInThenSounds) {

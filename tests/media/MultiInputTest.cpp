@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr TMultiInputButtons B(TMultiInputButton Button) {
-  return ButtonBit(Button);
+constexpr TMultiInputButtons B(TMultiInputButton button) {
+  return ButtonBit(button);
 }
 
 // One thing that happens to the devices between two frames.
@@ -32,41 +32,41 @@ struct Case {
   std::vector<Frame> Frames;
 };
 
-void PrintTo(const Case& C, std::ostream* Os) {
-  *Os << C.Name;
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.Name;
 }
 
-void Apply(TInputDevices& D, const Event& E) {
-  switch (E.Op) {
+void Apply(TInputDevices& d, const Event& e) {
+  switch (e.Op) {
     case '+':
-      D.KeyDown(E.Value);
+      d.KeyDown(e.Value);
       break;
     case '-':
-      D.KeyUp(E.Value);
+      d.KeyUp(e.Value);
       break;
     case 'm':
-      D.MouseButton(kMouseLeft, true);
+      d.MouseButton(kMouseLeft, true);
       break;
     case 'M':
-      D.MouseButton(kMouseLeft, false);
+      d.MouseButton(kMouseLeft, false);
       break;
     case 'j':
-      D.JoystickButton(E.Value, true);
+      d.JoystickButton(e.Value, true);
       break;
     case 'J':
-      D.JoystickButton(E.Value, false);
+      d.JoystickButton(e.Value, false);
       break;
     case 'x':
-      D.JoystickAxis(0, E.Value);
+      d.JoystickAxis(0, e.Value);
       break;
     case 'y':
-      D.JoystickAxis(1, E.Value);
+      d.JoystickAxis(1, e.Value);
       break;
     case 'a':
-      D.SetActive(true);
+      d.SetActive(true);
       break;
     case 'i':
-      D.SetActive(false);
+      d.SetActive(false);
       break;
   }
 }
@@ -137,18 +137,18 @@ const std::vector<Case> kCases = {
 class MultiInputTable : public testing::TestWithParam<Case> {};
 
 TEST_P(MultiInputTable, FrameByFrame) {
-  TInputDevices Devices;
-  Devices.SetJoystickPresent(true);
-  TMultiInput Input(Devices);
-  int N = 0;
-  for (const Frame& F : GetParam().Frames) {
-    for (const Event& E : F.Events) Apply(Devices, E);
-    Input.Update();
-    SCOPED_TRACE("frame " + std::to_string(++N));
-    EXPECT_EQ(Input.State(), F.State);
-    EXPECT_EQ(Input.Trigger(), F.Trigger);
-    EXPECT_EQ(Input.Repeat(), F.Repeat);
-    EXPECT_EQ(Input.Direction(), F.Direction);
+  TInputDevices devices;
+  devices.SetJoystickPresent(true);
+  TMultiInput input(devices);
+  int n = 0;
+  for (const Frame& f : GetParam().Frames) {
+    for (const Event& e : f.Events) Apply(devices, e);
+    input.Update();
+    SCOPED_TRACE("frame " + std::to_string(++n));
+    EXPECT_EQ(input.State(), f.State);
+    EXPECT_EQ(input.Trigger(), f.Trigger);
+    EXPECT_EQ(input.Repeat(), f.Repeat);
+    EXPECT_EQ(input.Direction(), f.Direction);
   }
 }
 
@@ -156,92 +156,92 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiInputTable, testing::ValuesIn(kCases),
                          [](const auto& Info) { return Info.param.Name; });
 
 TEST(MultiInput, RepeatFiresOnThePressFrameThenEveryIntervalFromTheTwentyFourth) {
-  TInputDevices Devices;
-  TMultiInput Input(Devices);
-  Devices.KeyDown(Esc);
-  std::vector<int> Fired;
-  for (int Frame = 1; Frame <= 40; Frame++) {
-    Input.Update();
-    if (Input.Repeat() == B(ibCancel)) Fired.push_back(Frame);
-    EXPECT_TRUE(Input.Repeat() == 0 || Input.Repeat() == B(ibCancel));
+  TInputDevices devices;
+  TMultiInput input(devices);
+  devices.KeyDown(Esc);
+  std::vector<int> fired;
+  for (int frame = 1; frame <= 40; frame++) {
+    input.Update();
+    if (input.Repeat() == B(ibCancel)) fired.push_back(frame);
+    EXPECT_TRUE(input.Repeat() == 0 || input.Repeat() == B(ibCancel));
   }
-  EXPECT_EQ(Fired, (std::vector<int>{1, 24, 28, 32, 36, 40}));
+  EXPECT_EQ(fired, (std::vector<int>{1, 24, 28, 32, 36, 40}));
 
   // Released, nothing repeats; a new press starts over.
-  Devices.KeyUp(Esc);
-  Input.Update();
-  EXPECT_EQ(Input.Repeat(), 0u);
-  Devices.KeyDown(Esc);
-  Input.Update();
-  EXPECT_EQ(Input.Repeat(), B(ibCancel));
+  devices.KeyUp(Esc);
+  input.Update();
+  EXPECT_EQ(input.Repeat(), 0u);
+  devices.KeyDown(Esc);
+  input.Update();
+  EXPECT_EQ(input.Repeat(), B(ibCancel));
 }
 
 TEST(MultiInput, RepeatFollowsTheHighestButtonPressedLast) {
-  TInputDevices Devices;
-  TMultiInput Input(Devices);
-  Devices.KeyDown(Down);
-  Input.Update();
-  Devices.KeyDown(Z);
-  Input.Update();
-  EXPECT_EQ(Input.Repeat(), B(ibDecision));
+  TInputDevices devices;
+  TMultiInput input(devices);
+  devices.KeyDown(Down);
+  input.Update();
+  devices.KeyDown(Z);
+  input.Update();
+  EXPECT_EQ(input.Repeat(), B(ibDecision));
   // Letting go of the followed button silences the repeat though Down is still held.
-  Devices.KeyUp(Z);
-  for (int I = 0; I < 30; I++) {
-    Input.Update();
-    EXPECT_EQ(Input.Repeat(), 0u);
+  devices.KeyUp(Z);
+  for (int i = 0; i < 30; i++) {
+    input.Update();
+    EXPECT_EQ(input.Repeat(), 0u);
   }
 }
 
 TEST(MultiInput, FlushConsumesEarlierPresses) {
-  TInputDevices Devices;
-  TMultiInput Input(Devices);
-  Devices.KeyDown(Z);
-  Devices.KeyDown(Down);
-  Devices.KeyUp(Down);
-  Input.Flush();
-  EXPECT_EQ(Input.Trigger(), 0u);
-  EXPECT_EQ(Input.Repeat(), 0u);
-  EXPECT_EQ(Input.State(), B(ibDecision));
+  TInputDevices devices;
+  TMultiInput input(devices);
+  devices.KeyDown(Z);
+  devices.KeyDown(Down);
+  devices.KeyUp(Down);
+  input.Flush();
+  EXPECT_EQ(input.Trigger(), 0u);
+  EXPECT_EQ(input.Repeat(), 0u);
+  EXPECT_EQ(input.State(), B(ibDecision));
 }
 
 // The poll may run apart from the frame (from the event pump or a timer); it never touches the
 // sets the scenes read, which change only at the frame's update.
 TEST(MultiInput, PollLeavesTheFrameSetsAlone) {
-  TInputDevices Devices;
-  TMultiInput Input(Devices);
-  Devices.KeyDown(Z);
-  Input.Update();
-  Devices.SetActive(false);
-  Input.Poll();
-  EXPECT_EQ(Input.State(), B(ibDecision));
-  EXPECT_EQ(Input.Trigger(), B(ibDecision));
-  EXPECT_EQ(Input.Repeat(), B(ibDecision));
-  Input.Update();
-  EXPECT_EQ(Input.State(), 0u);
-  EXPECT_EQ(Input.Trigger(), 0u);
-  EXPECT_EQ(Input.Repeat(), 0u);
+  TInputDevices devices;
+  TMultiInput input(devices);
+  devices.KeyDown(Z);
+  input.Update();
+  devices.SetActive(false);
+  input.Poll();
+  EXPECT_EQ(input.State(), B(ibDecision));
+  EXPECT_EQ(input.Trigger(), B(ibDecision));
+  EXPECT_EQ(input.Repeat(), B(ibDecision));
+  input.Update();
+  EXPECT_EQ(input.State(), 0u);
+  EXPECT_EQ(input.Trigger(), 0u);
+  EXPECT_EQ(input.Repeat(), 0u);
 }
 
 // A press seen by an early poll stays latched until the frame takes it, even after the key is up.
 TEST(MultiInput, PressLatchedByAnEarlierPollReachesTheFrame) {
-  TInputDevices Devices;
-  TMultiInput Input(Devices);
-  Devices.KeyDown(Z);
-  Input.Poll();
-  Devices.KeyUp(Z);
-  Input.Poll();
-  Input.Update();
-  EXPECT_EQ(Input.Trigger(), B(ibDecision));
-  EXPECT_EQ(Input.State(), 0u);
+  TInputDevices devices;
+  TMultiInput input(devices);
+  devices.KeyDown(Z);
+  input.Poll();
+  devices.KeyUp(Z);
+  input.Poll();
+  input.Update();
+  EXPECT_EQ(input.Trigger(), B(ibDecision));
+  EXPECT_EQ(input.State(), 0u);
 }
 
 TEST(MultiInput, NoJoystickMeansAxesAreIgnored) {
-  TInputDevices Devices;
-  TMultiInput Input(Devices);
-  Devices.JoystickAxis(0, -32768);
-  Devices.JoystickButton(0, true);
-  Input.Update();
-  EXPECT_EQ(Input.State(), 0u);
+  TInputDevices devices;
+  TMultiInput input(devices);
+  devices.JoystickAxis(0, -32768);
+  devices.JoystickButton(0, true);
+  input.Update();
+  EXPECT_EQ(input.State(), 0u);
 }
 
 }  // namespace

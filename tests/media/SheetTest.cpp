@@ -24,9 +24,9 @@ std::ostream& operator<<(std::ostream& o, const Rgb565& c) {
   return o << "(" << c.R << "," << c.G << "," << c.B << ")";
 }
 
-void FillPalette(TCirrelSheet& Sheet) {
+void FillPalette(TCirrelSheet& sheet) {
   for (int i = 0; i < 256; ++i)
-    Sheet.SetPaletteColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>((i * 7) & 255),
+    sheet.SetPaletteColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>((i * 7) & 255),
                           static_cast<uint8_t>(255 - i));
 }
 
@@ -44,10 +44,10 @@ TEST(SheetColors, NeutralControlsGiveThePaletteInRgb565) {
 
 TEST(SheetColors, ToneSaturationFlashAndBrightness) {
   struct Case {
-    const char* name;
-    uint8_t r, g, b;  // palette entry
-    std::function<void(TCirrelSheet&)> set;
-    Rgb565 expected;
+    const char* Name;
+    uint8_t R, G, B;  // palette entry
+    std::function<void(TCirrelSheet&)> Set;
+    Rgb565 Expected;
   };
   const std::vector<Case> cases = {
       // White stays (31, 62, 31) at saturation 0: gray = (93 + 189 + 31) div 10 = 31.
@@ -151,10 +151,10 @@ TEST(SheetColors, ToneSaturationFlashAndBrightness) {
   };
   for (const Case& c : cases) {
     TCirrelSheet sheet;
-    sheet.SetPaletteColor(1, c.r, c.g, c.b);
-    c.set(sheet);
+    sheet.SetPaletteColor(1, c.R, c.G, c.B);
+    c.Set(sheet);
     sheet.UpdateColors();
-    EXPECT_EQ(Split(sheet.Colors[1]), c.expected) << c.name;
+    EXPECT_EQ(Split(sheet.Colors[1]), c.Expected) << c.Name;
   }
 }
 

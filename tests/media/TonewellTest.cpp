@@ -29,18 +29,18 @@ class Tonewell : public testing::Test {
   static TAudioTonewell& Facade() { return *::Tonewell(); }
 
   std::string Wave(const std::string& name, double seconds = 2.0, double hz = 1000) {
-    WaveSpec s;
-    return dir.Write(name, WaveBytes(s, Sine16(s.rate, 1, hz, seconds, 0.05)));
+    WaveFormat s;
+    return Dir.Write(name, WaveBytes(s, Sine16(s.Rate, 1, hz, seconds, 0.05)));
   }
   std::string Midi(const std::string& name) {
     MidiWriter w(480);
     int t = w.AddTrack();
     w.NoteOn(t, 0, 0, 60, 100);
     w.NoteOff(t, 480, 0, 60);
-    return dir.Write(name, w.Bytes());
+    return Dir.Write(name, w.Bytes());
   }
 
-  TempDir dir{"tonewell"};
+  TempDir Dir{"tonewell"};
 };
 
 }  // namespace
@@ -78,7 +78,7 @@ TEST(TonewellGlobal, EveryFunctionIsFalseWithoutTheFacade) {
 
 TEST_F(Tonewell, MusicGoesToThePlayerTheContentNames) {
   ASSERT_TRUE(TonewellInitMidi());
-  std::string mp3 = MakeMp3(dir, "song.MP3", 500, 1);
+  std::string mp3 = MakeMp3(Dir, "song.MP3", 500, 1);
   ASSERT_FALSE(mp3.empty());
 
   // A RIFF file named .mp3 is wave music.
@@ -95,21 +95,21 @@ TEST_F(Tonewell, MusicGoesToThePlayerTheContentNames) {
   EXPECT_FALSE(Facade().MidiPlayer()->Playing());
   EXPECT_TRUE(TonewellIsMusicPlaying());
 
-  EXPECT_FALSE(TonewellPlayMusic(dir.Write("x.ogg", {'O', 'g', 'g', 'S', 0, 0}).c_str()));
+  EXPECT_FALSE(TonewellPlayMusic(Dir.Write("x.ogg", {'O', 'g', 'g', 'S', 0, 0}).c_str()));
   EXPECT_FALSE(TonewellIsMusicPlaying());
 
   // The extension is what follows the last dot of the file's own name: a file named only ".mp3"
   // has it, a file without a dot in a folder with one does not.
-  std::filesystem::create_directories(dir.File("folder.mp3"));
+  std::filesystem::create_directories(Dir.File("folder.mp3"));
   const struct {
-    std::string name;
-    bool plays;
+    std::string Name;
+    bool Plays;
   } names[] = {{".mp3", true}, {"folder.mp3/song", false}};
   for (const auto& n : names) {
-    SCOPED_TRACE(n.name);
-    std::filesystem::copy_file(mp3, dir.File(n.name));
-    EXPECT_EQ(TonewellPlayMusic(dir.File(n.name).c_str()), n.plays);
-    EXPECT_EQ(Facade().Mp3Player()->Playing(), n.plays);
+    SCOPED_TRACE(n.Name);
+    std::filesystem::copy_file(mp3, Dir.File(n.Name));
+    EXPECT_EQ(TonewellPlayMusic(Dir.File(n.Name).c_str()), n.Plays);
+    EXPECT_EQ(Facade().Mp3Player()->Playing(), n.Plays);
   }
 }
 
@@ -121,13 +121,13 @@ TEST_F(Tonewell, MidiWithoutAMidiPlayerPlaysNothing) {
 TEST_F(Tonewell, MissingOrBrokenFilesGiveFalseAndNeverRaise) {
   ASSERT_TRUE(TonewellInitMidi());
   std::vector<std::string> bad = {
-      dir.File("missing.wav"),
-      dir.File(""),
-      dir.File("."),  // a folder
-      dir.Write("short.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}),
-      dir.Write("broken.wav", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't'}),
-      dir.Write("broken.mp3", std::vector<uint8_t>(3000, 0x55)),
-      dir.Write("empty.mp3", {}),
+      Dir.File("missing.wav"),
+      Dir.File(""),
+      Dir.File("."),  // a folder
+      Dir.Write("short.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}),
+      Dir.Write("broken.wav", {'R', 'I', 'F', 'F', 9, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't'}),
+      Dir.Write("broken.mp3", std::vector<uint8_t>(3000, 0x55)),
+      Dir.Write("empty.mp3", {}),
   };
   for (const std::string& f : bad) {
     SCOPED_TRACE(f);

@@ -36,35 +36,35 @@ const std::vector<std::pair<int, int>> kStandardCoefs = {
 
 // A player on a null output, and a folder for its files.
 struct Rig {
-  TAudioOut out{TAudioOut::Sink::Null};
-  TWavePlayer player{out};
-  TempDir dir{"wave"};
+  TAudioOut Out{TAudioOut::Sink::Null};
+  TWavePlayer Player{Out};
+  TempDir Dir{"wave"};
 
   std::string Tone(const std::string& name, uint32_t rate, double hz, double seconds,
                    int channels = 1, double amp = 0.5) {
-    WaveSpec s;
-    s.rate = rate;
-    s.channels = uint16_t(channels);
-    return dir.Write(name, WaveBytes(s, Sine16(rate, channels, hz, seconds, amp)));
+    WaveFormat s;
+    s.Rate = rate;
+    s.Channels = uint16_t(channels);
+    return Dir.Write(name, WaveBytes(s, Sine16(rate, channels, hz, seconds, amp)));
   }
-  std::vector<float> RenderMs(size_t ms) { return out.Render(ms * kMs); }
+  std::vector<float> RenderMs(size_t ms) { return Out.Render(ms * kMs); }
 };
 
 }  // namespace
 
 TEST(WaveFile, PcmFormatsAndChunkLayouts) {
-  WaveSpec mono8;
-  mono8.bits = 8;
+  WaveFormat mono8;
+  mono8.Bits = 8;
   TWaveData d = Read(WaveBytes(mono8, {0x80, 0xFF, 0x00}));
   EXPECT_EQ(d.Pcm->Bits, 8);
   EXPECT_EQ(d.Pcm->Frames(), 3u);
   EXPECT_EQ(d.Format.AvgBytesPerSec, 22050u);
 
   // A chunk of odd size before "fmt " is skipped by exactly its stored size, no pad byte.
-  WaveSpec odd;
-  odd.channels = 2;
-  odd.rate = 44100;
-  odd.before.push_back({'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3});
+  WaveFormat odd;
+  odd.Channels = 2;
+  odd.Rate = 44100;
+  odd.Before.push_back({'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3});
   d = Read(WaveBytes(odd, {1, 0, 2, 0, 3, 0, 4, 0, 5}));  // two frames and a stray byte
   EXPECT_EQ(d.Pcm->Channels, 2);
   EXPECT_EQ(d.Pcm->Rate, 44100);
@@ -75,11 +75,11 @@ TEST(WaveFile, PcmFormatsAndChunkLayouts) {
 
 TEST(WaveFile, BadFilesAreRejected) {
   auto with = [](auto edit) {
-    WaveSpec s;
+    WaveFormat s;
     edit(s);
-    return WaveBytes(s, Sine16(s.rate, 1, 440, 0.01));
+    return WaveBytes(s, Sine16(s.Rate, 1, 440, 0.01));
   };
-  std::vector<uint8_t> good = with([](WaveSpec&) {});
+  std::vector<uint8_t> good = with([](WaveFormat&) {});
   std::vector<uint8_t> notWave = good;
   notWave[8] = 'X';
   std::vector<uint8_t> dataPastEnd = good;
@@ -89,34 +89,34 @@ TEST(WaveFile, BadFilesAreRejected) {
   std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 0,   0,   0, 0, 'W', 'A',
                                 'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
   struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
+    const char* What;
+    std::vector<uint8_t> Bytes;
   } cases[] = {
       {"empty", {}},
       {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
       {"not WAVE", notWave},
       {"no format chunk", noFmt},
-      {"format chunk of 14 bytes", with([](WaveSpec& s) { s.fmtSize = 14; })},
+      {"format chunk of 14 bytes", with([](WaveFormat& s) { s.FmtSize = 14; })},
       {"format chunk past the end", fmtPastEnd},
       {"no data chunk", noData},
       {"data chunk past the end", dataPastEnd},
-      {"skipped chunk past the end", with([](WaveSpec& s) {
-         s.before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF});
+      {"skipped chunk past the end", with([](WaveFormat& s) {
+         s.Before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF});
        })},
-      {"rate 0", with([](WaveSpec& s) { s.rate = 0; })},
-      {"no channels", with([](WaveSpec& s) { s.channels = 0; })},
-      {"three channels", with([](WaveSpec& s) { s.channels = 3; })},
-      {"block size 0", with([](WaveSpec& s) { s.blockAlign = 0; })},
-      {"24 bits", with([](WaveSpec& s) { s.bits = 24; })},
-      {"12 bits", with([](WaveSpec& s) { s.bits = 12; })},
-      {"IEEE float", with([](WaveSpec& s) {
-         s.tag = 3;
-         s.bits = 32;
+      {"rate 0", with([](WaveFormat& s) { s.Rate = 0; })},
+      {"no channels", with([](WaveFormat& s) { s.Channels = 0; })},
+      {"three channels", with([](WaveFormat& s) { s.Channels = 3; })},
+      {"block size 0", with([](WaveFormat& s) { s.BlockAlign = 0; })},
+      {"24 bits", with([](WaveFormat& s) { s.Bits = 24; })},
+      {"12 bits", with([](WaveFormat& s) { s.Bits = 12; })},
+      {"IEEE float", with([](WaveFormat& s) {
+         s.Tag = 3;
+         s.Bits = 32;
        })},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_THROW(Read(c.bytes), EInvalidWaveFile);
+    SCOPED_TRACE(c.What);
+    EXPECT_THROW(Read(c.Bytes), EInvalidWaveFile);
   }
   EXPECT_NO_THROW(Read(good));
 }
@@ -124,19 +124,19 @@ TEST(WaveFile, BadFilesAreRejected) {
 TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
   auto adpcm = [](int blockAlign, int samplesPerBlock, std::vector<std::pair<int, int>> coefs,
                   std::vector<uint8_t> data, int fmtSize = -1) {
-    WaveSpec s;
-    s.tag = 2;
-    s.bits = 4;
-    s.blockAlign = blockAlign;
-    s.fmtExtra = AdpcmFmtExtra(samplesPerBlock, coefs);
-    s.fmtSize = fmtSize >= 0 ? fmtSize : int32_t(16 + s.fmtExtra.size());
+    WaveFormat s;
+    s.Tag = 2;
+    s.Bits = 4;
+    s.BlockAlign = blockAlign;
+    s.FmtExtra = AdpcmFmtExtra(samplesPerBlock, coefs);
+    s.FmtSize = fmtSize >= 0 ? fmtSize : int32_t(16 + s.FmtExtra.size());
     return WaveBytes(s, data);
   };
   std::vector<uint8_t> block(64, 0);
   block[1] = 16;  // delta
   struct Case {
-    const char* what;
-    std::vector<uint8_t> bytes;
+    const char* What;
+    std::vector<uint8_t> Bytes;
   } cases[] = {
       {"no extension", adpcm(64, 116, kStandardCoefs, block, 16)},
       {"predictor table cut short", adpcm(64, 116, kStandardCoefs, block, 30)},
@@ -151,8 +151,8 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
        }()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_THROW(Read(c.bytes), EAcmError);
+    SCOPED_TRACE(c.What);
+    EXPECT_THROW(Read(c.Bytes), EAcmError);
   }
   TWaveData d = Read(adpcm(64, 116, kStandardCoefs, block));
   EXPECT_EQ(d.Pcm->Frames(), 116u);
@@ -213,9 +213,9 @@ TEST(WaveFile, MsAdpcmDecodesAsAnIndependentDecoderDoes) {
 
 TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
   struct Case {
-    uint32_t rate;
-    int tempo;
-    double hz;  // of a 1 kHz tone
+    uint32_t Rate;
+    int Tempo;
+    double Hz;  // of a 1 kHz tone
   } cases[] = {
       {22050, 100, 1000},
       {22050, 200, 2000},
@@ -223,43 +223,43 @@ TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
       {44100, 10000, 1000.0 * 100000 / 44100},  // capped at 100000 Hz
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tempo);
+    SCOPED_TRACE(c.Tempo);
     Rig r;
-    r.player.Music().LoadFromFile(r.Tone("t.wav", c.rate, 1000, 2.0));
-    r.player.Music().Play(100, c.tempo, 50, true);
-    EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, TAudioOut::kRate), c.hz, c.hz * 0.005);
+    r.Player.Music().LoadFromFile(r.Tone("t.wav", c.Rate, 1000, 2.0));
+    r.Player.Music().Play(100, c.Tempo, 50, true);
+    EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, TAudioOut::kRate), c.Hz, c.Hz * 0.005);
   }
 }
 
 TEST(WavePlayer, BalanceAndVolumeFollowTheDecibelFormulas) {
   struct Case {
-    int volume, balance;
-    double leftDb, rightDb;  // against full level
+    int Volume, Balance;
+    double LeftDb, RightDb;  // against full level
   } cases[] = {
       {100, 50, 0, 0},        {100, 0, 0, -30},        {100, 100, -30, 0},
       {50, 50, -17.5, -17.5}, {1, 50, -34.65, -34.65}, {100, 25, 0, -15},
   };
   Rig r;
-  r.player.Music().LoadFromFile(r.Tone("t.wav", 22050, 1000, 1.0));
-  r.player.Music().Play(100, 100, 50, true);
+  r.Player.Music().LoadFromFile(r.Tone("t.wav", 22050, 1000, 1.0));
+  r.Player.Music().Play(100, 100, 50, true);
   double full = Rms(r.RenderMs(200), 0);
-  r.player.Music().Stop();
+  r.Player.Music().Stop();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.volume << " " << c.balance);
-    r.player.Music().Play(c.volume, 100, c.balance, true);
+    SCOPED_TRACE(testing::Message() << c.Volume << " " << c.Balance);
+    r.Player.Music().Play(c.Volume, 100, c.Balance, true);
     std::vector<float> s = r.RenderMs(200);
-    EXPECT_NEAR(Db(Rms(s, 0) / full), c.leftDb, 0.1);
-    EXPECT_NEAR(Db(Rms(s, 1) / full), c.rightDb, 0.1);
-    r.player.Music().Stop();
+    EXPECT_NEAR(Db(Rms(s, 0) / full), c.LeftDb, 0.1);
+    EXPECT_NEAR(Db(Rms(s, 1) / full), c.RightDb, 0.1);
+    r.Player.Music().Stop();
   }
-  r.player.Music().Play(0, 100, 50, true);
+  r.Player.Music().Play(0, 100, 50, true);
   EXPECT_EQ(PeakAbs(r.RenderMs(200)), 0.0);
 }
 
 TEST(WavePlayer, FifthPlayOfASoundRestartsTheVoiceOfTheFirst) {
   Rig r;
-  r.player.SetSlotCount(1);
-  TWaveBuffer& b = r.player.GetSlot(0);
+  r.Player.SetSlotCount(1);
+  TWaveBuffer& b = r.Player.GetSlot(0);
   b.LoadFromFile(r.Tone("s.wav", 48000, 500, 2.0, 1, 0.2));
   std::vector<int> used;
   for (int i = 0; i < 5; ++i) {
@@ -269,10 +269,10 @@ TEST(WavePlayer, FifthPlayOfASoundRestartsTheVoiceOfTheFirst) {
   }
   EXPECT_EQ(used, (std::vector<int>{0, 1, 2, 3, 0}));
   // Voice 0 started again 100 ms ago; voices 1 to 3 go on from their own starts.
-  EXPECT_EQ(r.out.Position(b.VoiceAt(0)), 100 * kMs);
-  EXPECT_EQ(r.out.Position(b.VoiceAt(1)), 400 * kMs);
-  EXPECT_EQ(r.out.Position(b.VoiceAt(3)), 200 * kMs);
-  EXPECT_TRUE(r.out.IsPlaying(b.VoiceAt(2)));
+  EXPECT_EQ(r.Out.Position(b.VoiceAt(0)), 100 * kMs);
+  EXPECT_EQ(r.Out.Position(b.VoiceAt(1)), 400 * kMs);
+  EXPECT_EQ(r.Out.Position(b.VoiceAt(3)), 200 * kMs);
+  EXPECT_TRUE(r.Out.IsPlaying(b.VoiceAt(2)));
   // Four voices sound at once: four times the amplitude of one.
   EXPECT_NEAR(Rms(r.RenderMs(100), 0), 4 * 0.2 / std::sqrt(2.0), 0.01);
   EXPECT_NEAR(b.GetPosition(), 0.2, 1e-9);  // the first voice that plays
@@ -280,7 +280,7 @@ TEST(WavePlayer, FifthPlayOfASoundRestartsTheVoiceOfTheFirst) {
 
 TEST(WavePlayer, FadesMoveEvery50MillisecondsAndNegativeTimesDoNotFade) {
   Rig r;
-  TWaveBuffer& m = r.player.Music();
+  TWaveBuffer& m = r.Player.Music();
   m.LoadFromFile(r.Tone("t.wav", 22050, 1000, 1.0));
   m.Play(100, 100, 50, true);
   double full = Rms(r.RenderMs(100), 0);
@@ -306,7 +306,7 @@ TEST(WavePlayer, FadesMoveEvery50MillisecondsAndNegativeTimesDoNotFade) {
 
 TEST(WavePlayer, OneShotEndsAndPositionCountsSeconds) {
   Rig r;
-  TWaveBuffer& m = r.player.Music();
+  TWaveBuffer& m = r.Player.Music();
   m.LoadFromFile(r.Tone("t.wav", 11025, 300, 0.5, 2));
   EXPECT_FALSE(m.IsPlaying());
   m.Play(100, 100, 50, false);
@@ -320,25 +320,25 @@ TEST(WavePlayer, OneShotEndsAndPositionCountsSeconds) {
 
 TEST(WavePlayer, LoadingAFailedFileLeavesTheBufferEmpty) {
   Rig r;
-  TWaveBuffer& m = r.player.Music();
+  TWaveBuffer& m = r.Player.Music();
   std::string good = r.Tone("t.wav", 22050, 1000, 0.2);
   m.LoadFromFile(good);
   EXPECT_EQ(m.FileName(), good);
-  EXPECT_THROW(m.LoadFromFile(r.dir.Write("bad.wav", {'R', 'I', 'F', 'F'})), EInvalidWaveFile);
+  EXPECT_THROW(m.LoadFromFile(r.Dir.Write("bad.wav", {'R', 'I', 'F', 'F'})), EInvalidWaveFile);
   EXPECT_FALSE(m.Loaded());
   EXPECT_EQ(m.FileName(), "");
   m.Play(100, 100, 50, true);  // nothing to play: nothing happens
   EXPECT_FALSE(m.IsPlaying());
-  EXPECT_THROW(m.LoadFromFile(r.dir.File("missing.wav")), EFOpenError);
+  EXPECT_THROW(m.LoadFromFile(r.Dir.File("missing.wav")), EFOpenError);
 }
 
 TEST(WavePlayer, SlotCountGrowsAndShrinks) {
   Rig r;
-  r.player.SetSlotCount(16);
-  EXPECT_EQ(r.player.SlotCount(), 16);
-  r.player.GetSlot(15).LoadFromFile(r.Tone("t.wav", 22050, 1000, 0.2));
-  r.player.SetSlotCount(3);
-  EXPECT_EQ(r.player.SlotCount(), 3);
-  r.player.SetSlotCount(-4);
-  EXPECT_EQ(r.player.SlotCount(), 0);
+  r.Player.SetSlotCount(16);
+  EXPECT_EQ(r.Player.SlotCount(), 16);
+  r.Player.GetSlot(15).LoadFromFile(r.Tone("t.wav", 22050, 1000, 0.2));
+  r.Player.SetSlotCount(3);
+  EXPECT_EQ(r.Player.SlotCount(), 3);
+  r.Player.SetSlotCount(-4);
+  EXPECT_EQ(r.Player.SlotCount(), 0);
 }

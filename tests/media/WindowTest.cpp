@@ -12,79 +12,79 @@
 
 namespace {
 
-uint16_t PatternAt(int X, int Y) {
-  int R = (X * 7 + Y) & 31, G = (X + Y * 3) & 63, B = (X ^ Y) & 31;
-  return uint16_t(R << 11 | G << 5 | B);
+uint16_t PatternAt(int x, int y) {
+  int r = (x * 7 + y) & 31, g = (x + y * 3) & 63, b = (x ^ y) & 31;
+  return uint16_t(r << 11 | g << 5 | b);
 }
 
 // The RGB565 pixel that a picture pixel was made from.
-uint16_t To565(uint32_t Rgb) {
-  return uint16_t(((Rgb >> 19) & 31) << 11 | ((Rgb >> 10) & 63) << 5 | ((Rgb >> 3) & 31));
+uint16_t To565(uint32_t rgb) {
+  return uint16_t(((rgb >> 19) & 31) << 11 | ((rgb >> 10) & 63) << 5 | ((rgb >> 3) & 31));
 }
 
-void FillPattern(TCirrelBoard& Board) {
-  for (int Y = 0; Y < Board.Height(); Y++)
-    for (int X = 0; X < Board.Width(); X++) Board.ScanLine(Y)[X] = PatternAt(X, Y);
+void FillPattern(TCirrelBoard& board) {
+  for (int y = 0; y < board.Height(); y++)
+    for (int x = 0; x < board.Width(); x++) board.ScanLine(y)[x] = PatternAt(x, y);
 }
 
 // Counts the picture pixels that differ from the board pixel they should show.
-int Mismatches(TCirrelDraw& Draw, int Zoom) {
-  int W, H;
-  auto Picture = Draw.GetWindow()->ReadPicture(W, H);
-  EXPECT_EQ(W, 320 * Zoom);
-  EXPECT_EQ(H, 240 * Zoom);
-  if (W != 320 * Zoom || H != 240 * Zoom) return -1;
-  int Bad = 0;
-  for (int Y = 0; Y < H; Y++)
-    for (int X = 0; X < W; X++)
-      if (To565(Picture[size_t(Y) * W + X]) != PatternAt(X / Zoom, Y / Zoom)) Bad++;
-  return Bad;
+int Mismatches(TCirrelDraw& draw, int zoom) {
+  int w, h;
+  auto picture = draw.GetWindow()->ReadPicture(w, h);
+  EXPECT_EQ(w, 320 * zoom);
+  EXPECT_EQ(h, 240 * zoom);
+  if (w != 320 * zoom || h != 240 * zoom) return -1;
+  int bad = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      if (To565(picture[size_t(y) * w + x]) != PatternAt(x / zoom, y / zoom)) bad++;
+  return bad;
 }
 
 TEST(CirrelDrawWindow, PictureHoldsTheBoardAtZoomOneAndTwo) {
-  TCirrelDraw Draw(false, std::make_shared<TVirtualClock>());
-  Draw.SetScreenMode(smWindow);
-  Draw.SetScreenZoom(false);
-  Draw.Initialize();
-  ASSERT_NE(Draw.GetWindow(), nullptr);
-  FillPattern(*Draw.Board());
-  Draw.Flip();
-  EXPECT_EQ(Mismatches(Draw, 1), 0);
+  TCirrelDraw draw(false, std::make_shared<TVirtualClock>());
+  draw.SetScreenMode(smWindow);
+  draw.SetScreenZoom(false);
+  draw.Initialize();
+  ASSERT_NE(draw.GetWindow(), nullptr);
+  FillPattern(*draw.Board());
+  draw.Flip();
+  EXPECT_EQ(Mismatches(draw, 1), 0);
 
-  Draw.SetScreenZoom(true);
-  Draw.Flip();
-  EXPECT_EQ(Mismatches(Draw, 2), 0);
+  draw.SetScreenZoom(true);
+  draw.Flip();
+  EXPECT_EQ(Mismatches(draw, 2), 0);
 
-  Draw.SetScreenZoom(false);
-  Draw.Board()->ScanLine(10)[20] = 0xFFFF;
-  Draw.Flip();
-  int W, H;
-  auto Picture = Draw.GetWindow()->ReadPicture(W, H);
-  ASSERT_EQ(W, 320);
-  EXPECT_EQ(To565(Picture[10 * 320 + 20]), 0xFFFF);
+  draw.SetScreenZoom(false);
+  draw.Board()->ScanLine(10)[20] = 0xFFFF;
+  draw.Flip();
+  int w, h;
+  auto picture = draw.GetWindow()->ReadPicture(w, h);
+  ASSERT_EQ(w, 320);
+  EXPECT_EQ(To565(picture[10 * 320 + 20]), 0xFFFF);
 }
 
 TEST(CirrelDrawWindow, FullScreenRoundTripKeepsTheWindowWorking) {
-  TCirrelDraw Draw(false, std::make_shared<TVirtualClock>());
-  Draw.SetScreenMode(smWindow);
-  Draw.Initialize();
-  FillPattern(*Draw.Board());
-  Draw.SetScreenMode(smFullScreen);
-  Draw.Flip();
-  Draw.SetScreenMode(smWindow);
-  Draw.Flip();
-  EXPECT_EQ(Mismatches(Draw, 1), 0);
+  TCirrelDraw draw(false, std::make_shared<TVirtualClock>());
+  draw.SetScreenMode(smWindow);
+  draw.Initialize();
+  FillPattern(*draw.Board());
+  draw.SetScreenMode(smFullScreen);
+  draw.Flip();
+  draw.SetScreenMode(smWindow);
+  draw.Flip();
+  EXPECT_EQ(Mismatches(draw, 1), 0);
 }
 
 TEST(CirrelDrawWindow, NoWindowGivesAClearError) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  TCirrelDraw Draw(false);
+  TCirrelDraw draw(false);
   try {
-    Draw.Initialize();
+    draw.Initialize();
     FAIL() << "a window was made";
-  } catch (const EDirectDrawError& E) {
-    EXPECT_EQ(std::string(E.what()).rfind("Erreur de DirectDraw \r(", 0), 0u) << E.what();
-    EXPECT_NE(std::string(E.what()).find("video"), std::string::npos) << E.what();
+  } catch (const EDirectDrawError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Erreur de DirectDraw \r(", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("video"), std::string::npos) << e.what();
   }
 }
 

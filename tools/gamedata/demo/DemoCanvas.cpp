@@ -37,38 +37,38 @@ uint32_t Grain(int32_t x, int32_t y, uint32_t seed) {
 }
 
 TCanvas::TCanvas(int width, int height, TRgb key)
-    : width_(width),
-      height_(height),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0),
-      palette_{key} {}
+    : PixelWidth(width),
+      PixelHeight(height),
+      Pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0),
+      Palette{key} {}
 
 uint8_t TCanvas::Ink(TRgb c) {
   uint32_t key = (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B;
-  auto it = lookup_.find(key);
-  if (it != lookup_.end()) return it->second;
-  if (palette_.size() >= 256) throw Exception("demo art: a picture needs more than 255 colours");
-  auto index = static_cast<uint8_t>(palette_.size());
-  palette_.push_back(c);
-  lookup_[key] = index;
+  auto it = Lookup.find(key);
+  if (it != Lookup.end()) return it->second;
+  if (Palette.size() >= 256) throw Exception("demo art: a picture needs more than 255 colours");
+  auto index = static_cast<uint8_t>(Palette.size());
+  Palette.push_back(c);
+  Lookup[key] = index;
   return index;
 }
 
 uint8_t TCanvas::Index(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  if (x < 0 || y < 0 || x >= PixelWidth || y >= PixelHeight) return 0;
+  return Pixels[static_cast<size_t>(y) * static_cast<size_t>(PixelWidth) + static_cast<size_t>(x)];
 }
 
 TRgb TCanvas::ColorAt(int x, int y) const {
-  return palette_[Index(x, y)];
+  return Palette[Index(x, y)];
 }
 
 void TCanvas::PutIndex(int x, int y, uint8_t index) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = index;
+  if (x < 0 || y < 0 || x >= PixelWidth || y >= PixelHeight) return;
+  Pixels[static_cast<size_t>(y) * static_cast<size_t>(PixelWidth) + static_cast<size_t>(x)] = index;
 }
 
 void TCanvas::Put(int x, int y, TRgb c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= PixelWidth || y >= PixelHeight) return;
   PutIndex(x, y, Ink(c));
 }
 
@@ -207,12 +207,12 @@ void TCanvas::Text(int x, int y, const std::string& text, TRgb c, int scale) {
 
 TBitmap TCanvas::ToBitmap() const {
   TBitmap b;
-  b.SetFormat(TPixelFormat::pf8bit, width_, height_);
-  for (size_t i = 0; i < palette_.size(); ++i)
-    b.Palette[i] = TPaletteEntry{palette_[i].R, palette_[i].G, palette_[i].B, 0};
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(b.ScanLine(y), pixels_.data() + static_cast<size_t>(y) * width_,
-                static_cast<size_t>(width_));
+  b.SetFormat(TPixelFormat::pf8bit, PixelWidth, PixelHeight);
+  for (size_t i = 0; i < Palette.size(); ++i)
+    b.Palette[i] = TPaletteEntry{Palette[i].R, Palette[i].G, Palette[i].B, 0};
+  for (int y = 0; y < PixelHeight; ++y)
+    std::memcpy(b.ScanLine(y), Pixels.data() + static_cast<size_t>(y) * PixelWidth,
+                static_cast<size_t>(PixelWidth));
   return b;
 }
 

@@ -32,8 +32,8 @@ class TCanvas {
  public:
   TCanvas(int width, int height, TRgb key = Rgb(0x000000));
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return PixelWidth; }
+  int Height() const { return PixelHeight; }
 
   // The palette index of a colour, added when new (never 0). Raises Exception when a picture
   // needs more than 255 colours.
@@ -75,10 +75,10 @@ class TCanvas {
   void Save(const std::string& fileName) const;
 
  private:
-  int width_, height_;
-  std::vector<uint8_t> pixels_;
-  std::vector<TRgb> palette_;
-  std::map<uint32_t, uint8_t> lookup_;
+  int PixelWidth, PixelHeight;
+  std::vector<uint8_t> Pixels;
+  std::vector<TRgb> Palette;
+  std::map<uint32_t, uint8_t> Lookup;
 };
 
 }  // namespace demo

@@ -46,7 +46,7 @@ class TScript {
     l.Indent = indent;
     l.Text = std::move(text);
     l.Params = std::move(params);
-    lines_.push_back(std::move(l));
+    Lines.push_back(std::move(l));
     return *this;
   }
   // A message of one to four lines.
@@ -70,12 +70,12 @@ class TScript {
   // The list as a page holds it: ended by a line of code 0.
   void Into(TLcfEventScriptList& list) {
     list.Clear();
-    for (const TLcfEventScriptLine& l : lines_) list.AddLine(l);
+    for (const TLcfEventScriptLine& l : Lines) list.AddLine(l);
     list.AddLine(TLcfEventScriptLine{});
   }
 
  private:
-  std::vector<TLcfEventScriptLine> lines_;
+  std::vector<TLcfEventScriptLine> Lines;
 };
 
 // --- events -----------------------------------------------------------------------------------

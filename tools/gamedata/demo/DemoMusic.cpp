@@ -28,7 +28,7 @@ class TTrack {
   void Meta(int tick, uint8_t type, std::vector<uint8_t> data) {
     std::vector<uint8_t> b{0xFF, type, static_cast<uint8_t>(data.size())};
     b.insert(b.end(), data.begin(), data.end());
-    events_.push_back({tick, 0, b});
+    Events.push_back({tick, 0, b});
   }
   void Tempo(int tick, uint32_t microsPerQuarter) {
     Meta(tick, 0x51,
@@ -36,26 +36,26 @@ class TTrack {
           static_cast<uint8_t>(microsPerQuarter)});
   }
   void Controller(int tick, int ch, int number, int value) {
-    events_.push_back({tick,
-                       0,
-                       {static_cast<uint8_t>(0xB0 | ch), static_cast<uint8_t>(number),
-                        static_cast<uint8_t>(value)}});
+    Events.push_back({tick,
+                      0,
+                      {static_cast<uint8_t>(0xB0 | ch), static_cast<uint8_t>(number),
+                       static_cast<uint8_t>(value)}});
   }
   void Program(int tick, int ch, int program) {
-    events_.push_back({tick, 0, {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(program)}});
+    Events.push_back({tick, 0, {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(program)}});
   }
   void Note(int tick, int length, int ch, int key, int velocity) {
-    events_.push_back({tick,
-                       2,
-                       {static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
-                        static_cast<uint8_t>(velocity)}});
-    events_.push_back(
+    Events.push_back({tick,
+                      2,
+                      {static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
+                       static_cast<uint8_t>(velocity)}});
+    Events.push_back(
         {tick + length - 4, 1, {static_cast<uint8_t>(0x80 | ch), static_cast<uint8_t>(key), 0}});
   }
 
   // The track chunk: events in time order, delta times, end of track.
   std::string Chunk() const {
-    std::vector<TMidiEvent> sorted = events_;
+    std::vector<TMidiEvent> sorted = Events;
     std::stable_sort(sorted.begin(), sorted.end(), [](const TMidiEvent& a, const TMidiEvent& b) {
       return a.Tick != b.Tick ? a.Tick < b.Tick : a.Order < b.Order;
     });
@@ -89,7 +89,7 @@ class TTrack {
   }
 
  private:
-  std::vector<TMidiEvent> events_;
+  std::vector<TMidiEvent> Events;
 };
 
 std::string MidiFile(const std::vector<TTrack>& tracks) {
