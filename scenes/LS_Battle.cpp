@@ -15,7 +15,9 @@
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/CirrelBoard.h"
@@ -114,9 +116,6 @@ void TLcfBattleScene::Reset() {
   BackPanorama.Sheet.FreeImage();
   FrontPanorama.Sheet.FreeImage();
   PanoramaBackground = false;
-  ShakeX = ShakeStrength = ShakeSpeed = ShakeFrames = ShakePhase = 0;
-  FlashFrames = 0;
-  FlashLevel = 0;
   for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{
            &StatusWindow, &PartyCommandWindow, &ActorCommandWindow, &SkillWindow, &ItemWindow,
            &AllyTargetWindow, &EnemyTargetWindow, &MessageWindow})
@@ -146,11 +145,11 @@ void TLcfBattleScene::LoadBackground() {
     BackPanorama.Configure(t.BackgroundName, true, t.BackgroundScrollH, t.BackgroundScrollV,
                            t.BackgroundScrollH, t.BackgroundScrollV, true, true, false, false,
                            t.BackgroundSpeedH, t.BackgroundSpeedV, 20, 15);
-    BackPanorama.LoadImage();
+    BackPanorama.LoadFrameImage(t.BackgroundName);
     FrontPanorama.Configure(t.ForegroundName, t.ForegroundOn != 0, t.ForegroundScrollH,
                             t.ForegroundScrollV, t.ForegroundScrollH, t.ForegroundScrollV, true,
                             true, true, false, t.ForegroundSpeedH, t.ForegroundSpeedV, 20, 15);
-    FrontPanorama.LoadImage();
+    if (FrontPanorama.Enabled) FrontPanorama.LoadFrameImage(t.ForegroundName);
     return;
   }
   Background.SetSize(320, 240);
@@ -196,7 +195,7 @@ void TLcfBattleScene::StartBattle() {
   LcfgPartyInfo->ResetBattleTurns();
   LcfgPlayer->UpdateFacings(BattleCondition);
   LcfgMonster->ResetTurnCounts();
-  FlashFrames = 0;
+  if (LcfgScreen) LcfgScreen->StopFlash();
 
   const int32_t party = std::max(1, LcfgPartyInfo->GetAverageAgility());
   EscapeChance = std::clamp(
@@ -235,7 +234,7 @@ void TLcfBattleScene::EndBattle(uint8_t result) {
   EraseScreen(static_cast<uint8_t>(LcfgSystem->GetBattleEndEraseTransition()));
   Reset();
   Mode = kBattleEnded;
-  FlashFrames = 0;
+  if (LcfgScreen) LcfgScreen->StopFlash();
   if (IsBattleTest) {
     WaitFrames(30, 30);
     LcfgSystem->SceneId = lsGameOver;
@@ -339,16 +338,9 @@ bool TLcfBattleScene::EventsBusy() const {
 }
 
 void TLcfBattleScene::UpdateFrame() {
-  // Screen effects.
-  if (FlashFrames > 0) {
-    FlashLevel -= FlashLevel / FlashFrames;
-    --FlashFrames;
-  }
-  if (ShakeFrames > 0) {
-    ShakePhase += ShakeSpeed;
-    ShakeX = static_cast<int32_t>(std::lround(std::sin(ShakePhase * 0.1) * ShakeStrength * 2));
-    if (--ShakeFrames == 0) ShakeX = 0;
-  }
+  // Screen effects and pictures: an event's tone, flash or picture glides on in battle too.
+  if (LcfgScreen) LcfgScreen->Update();
+  if (LcfgPicture) LcfgPicture->UpdateAll();
   for (int32_t i = 0; i < PartySize(); ++i)
     if (TLcfgPlayerItem* actor = MemberAt(i)) {
       actor->UpdateSprite(*this);
@@ -790,11 +782,7 @@ void TLcfBattleScene::PlayBattleSound(TBattleSound sound) {
 }
 
 void TLcfBattleScene::FlashScreen(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) {
-  FlashR = r;
-  FlashG = g;
-  FlashB = b;
-  FlashLevel = level;
-  FlashFrames = frames;
+  if (LcfgScreen) LcfgScreen->Flash(r, g, b, level, frames, TLcfgScreen::kFlashOnce);
 }
 
 void TLcfBattleScene::ShowActorDamage(TLcfgUnitItem& actor) {
@@ -816,9 +804,11 @@ void TLcfBattleScene::ApplyScreenFlash(const TTroopAnimationPlayer::TFlash& flas
 }
 
 void TLcfBattleScene::ShakeScreen(int32_t strength, int32_t speed, int32_t frames) {
-  ShakeStrength = strength;
-  ShakeSpeed = speed;
-  ShakeFrames = frames;
+  if (LcfgScreen) LcfgScreen->Shake(strength, speed, frames, 0);
+}
+
+int32_t TLcfBattleScene::ShakeX() const {
+  return LcfgScreen ? LcfgScreen->ShakeX : 0;
 }
 
 int32_t TLcfBattleScene::CurrentTargetIndex() const {
@@ -870,15 +860,15 @@ void TLcfBattleScene::DrawBattlers(TCirrelBoard& board) {
   });
   for (const TOrder& o : order) {
     if (o.IsActor)
-      MemberAt(o.Index)->DrawBattler(board, ShakeX, 0);
+      MemberAt(o.Index)->DrawBattler(board, ShakeX(), 0);
     else
-      LcfgMonster->ItemAt(o.Index)->Draw(board, ShakeX, 0);
+      LcfgMonster->ItemAt(o.Index)->Draw(board, ShakeX(), 0);
   }
   DrawAnimations(board);
   for (const TOrder& o : order) {
     TLcfgUnitItem* unit =
         o.IsActor ? static_cast<TLcfgUnitItem*>(MemberAt(o.Index)) : LcfgMonster->ItemAt(o.Index);
-    unit->DrawPopup(board, unit->BattleX + ShakeX, unit->BattleY);
+    unit->DrawPopup(board, unit->BattleX + ShakeX(), unit->BattleY);
   }
 }
 
@@ -889,7 +879,7 @@ void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
     const int32_t frame = LcfgMonster->AnimationCounter / 2;
     const bool large2 = TroopPlayer->Animation()->AnimationFlag3 != 0;
     if (LcfgMonster->AnimationTarget == TLcfgMonster::kWholeScreen) {
-      TroopPlayer->DrawFrame(board, 160 + ShakeX, 80, frame, large2);
+      TroopPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large2);
     } else {
       for (int32_t i = 0; i < TroopSize(); ++i) {
         if (LcfgMonster->AnimationTarget != TLcfgMonster::kAllEnemies &&
@@ -897,7 +887,7 @@ void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
           continue;
         TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
         if (!enemy.IsShown()) continue;
-        TroopPlayer->DrawFrame(board, enemy.BattleX + ShakeX, enemy.AnimationY(1), frame, large2);
+        TroopPlayer->DrawFrame(board, enemy.BattleX + ShakeX(), enemy.AnimationY(1), frame, large2);
       }
     }
   }
@@ -906,12 +896,12 @@ void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
     const int32_t frame = LcfgPlayer->AnimationCounter / 2;
     const bool large2 = PartyPlayer->Animation()->AnimationFlag3 != 0 || large;
     if (LcfgPlayer->AnimationTarget == -2) {
-      PartyPlayer->DrawFrame(board, 160 + ShakeX, 80, frame, large2);
+      PartyPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large2);
     } else {
       for (int32_t i = 0; i < PartySize(); ++i) {
         if (LcfgPlayer->AnimationTarget != -1 && LcfgPlayer->AnimationTarget != i) continue;
         if (TLcfgPlayerItem* actor = MemberAt(i))
-          PartyPlayer->DrawFrame(board, actor->BattleX + ShakeX, actor->BattleY, frame, large2);
+          PartyPlayer->DrawFrame(board, actor->BattleX + ShakeX(), actor->BattleY, frame, large2);
       }
     }
   }
@@ -920,20 +910,26 @@ void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
 void TLcfBattleScene::Draw() {
   TCirrelBoard& board = *GameDraw->Board();
   board.Clear();
-  const int level = static_cast<int>(std::lround(FlashLevel));
-  Background.ScreenColor.SetFlash(FlashR, FlashG, FlashB, FlashFrames > 0 ? level : 0);
+  // The background takes the screen's tone and flash.
+  if (LcfgScreen) {
+    LcfgScreen->ApplyTone(Background);
+    LcfgScreen->ApplyTone(BackPanorama.Sheet);
+    LcfgScreen->ApplyTone(FrontPanorama.Sheet);
+  }
   if (PanoramaBackground) {
-    BackPanorama.Sheet.ScreenColor.SetFlash(FlashR, FlashG, FlashB, FlashFrames > 0 ? level : 0);
-    FrontPanorama.Sheet.ScreenColor.SetFlash(FlashR, FlashG, FlashB, FlashFrames > 0 ? level : 0);
     for (int32_t y = 0; y < 16; ++y)
       for (int32_t x = 0; x < 21; ++x) {
-        BackPanorama.DrawCell(board, 16 * x, 16 * y, ShakeX, 0);
-        FrontPanorama.DrawCell(board, 16 * x, 16 * y, ShakeX, 0);
+        BackPanorama.DrawCell(board, 16 * x, 16 * y, ShakeX(), 0);
+        FrontPanorama.DrawCell(board, 16 * x, 16 * y, ShakeX(), 0);
       }
   } else if (Background.Width() > 0) {
-    board.Draw(ShakeX, 0, Background, Background.GetBoundsRect());
+    board.Draw(ShakeX(), 0, Background, Background.GetBoundsRect());
   }
   if (Started) DrawBattlers(board);
+  // Over the battlers, under the windows: weather, pictures and a map animation.
+  if (LcfgScreen) LcfgScreen->DrawWeather(board);
+  if (LcfgPicture) LcfgPicture->DrawAll(board);
+  if (LcfgScreen) LcfgScreen->DrawMapAnimation(board);
   StatusWindow.Draw();
   PartyCommandWindow.Draw();
   SkillWindow.Draw();

@@ -211,10 +211,6 @@ class TLcfBattleScene : public TLcfScene,
   TLcfgPanorama BackPanorama;
   TLcfgPanorama FrontPanorama;
   bool PanoramaBackground = false;
-  int32_t ShakeX = 0;
-  int32_t ShakeStrength = 0, ShakeSpeed = 0, ShakeFrames = 0, ShakePhase = 0;
-  int32_t FlashR = 0, FlashG = 0, FlashB = 0, FlashFrames = 0;
-  double FlashLevel = 0;
 
   // Windows.
   TLcfBattleStatusWindow StatusWindow;
@@ -235,6 +231,8 @@ class TLcfBattleScene : public TLcfScene,
   void UpdateWindows();
   void DrawBattlers(TCirrelBoard& board);
   void DrawAnimations(TCirrelBoard& board);
+  // The screen's sideways shake, in pixels: the whole battle moves with it.
+  int32_t ShakeX() const;
   void SetupPartyCommandWindow();
   void SlideWindows(bool out);
   TLcfgPlayerItem* MemberAt(int32_t index) const;

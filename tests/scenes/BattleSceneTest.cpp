@@ -25,6 +25,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
@@ -322,7 +323,7 @@ TEST_F(BattleSceneTest, AnAnimationOnAnEnemyFlashesItAndTheScreenByItsTimings) {
     Scene.UpdateFrame();
     if (!LcfgMonster->AnimationActive) break;
     target.push_back(static_cast<int32_t>(slime.FlashLevel));
-    screen.push_back(Scene.FlashFrames > 0 ? static_cast<int32_t>(Scene.FlashLevel) : 0);
+    screen.push_back(LcfgScreen->GetFlashLevel());
     EXPECT_EQ(other.FlashLevel, 0);
   }
   // Two ticks a frame for the animation's 20 frames: frames 2..7 of a hit at frame 3 with
@@ -331,7 +332,7 @@ TEST_F(BattleSceneTest, AnAnimationOnAnEnemyFlashesItAndTheScreenByItsTimings) {
   const int32_t strengths[] = {14, 12, 10, 8, 6, 4};
   for (size_t k = 0; k < 6; ++k) wanted[3 + 2 * k] = wanted[4 + 2 * k] = strengths[k];
   EXPECT_EQ(target, wanted);
-  // The screen flash of the second timing (frame 6) lights the scene's own flash.
+  // The screen flash of the second timing (frame 6) lights the screen.
   ASSERT_EQ(screen.size(), 39u);
   EXPECT_EQ(screen[9], 14);
   EXPECT_EQ(screen[2], 0);
@@ -339,7 +340,7 @@ TEST_F(BattleSceneTest, AnAnimationOnAnEnemyFlashesItAndTheScreenByItsTimings) {
 
 TEST_F(BattleSceneTest, ATerrainWithAPanoramaScrollsItBehindTheBattle) {
   graphics_test::TempGameFolder folder("battle-panorama");
-  folder.WritePicture("Panorama", "Sky", graphics_test::CodedBitmap(160, 120));
+  folder.WritePicture("Frame", "Sky", graphics_test::CodedBitmap(160, 120));
   TLcfGroundItem& plain = LcfGround->GetOrCreateItem(1);
   plain.BackgroundKind = 1;
   plain.BackgroundName = "Sky";
@@ -428,3 +429,56 @@ TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
 }
 
 }  // namespace
+
+TEST_F(BattleSceneTest, AToneAndAPictureFromATroopPageShowInTheBattle) {
+  // A backdrop of one colour with red in it, and a 32 x 32 picture of another colour.
+  constexpr uint8_t kBackdrop = 31 + 32 * 7, kMark = 5 + 32 * 3;
+  graphics_test::TempGameFolder folder("battle-screen");
+  TBitmap backdrop = graphics_test::CodedBitmap(320, 240);
+  for (int y = 0; y < 240; ++y) std::fill_n(backdrop.ScanLine(y), 320, kBackdrop);
+  folder.WritePicture("Backdrop", "Plain", backdrop);
+  TBitmap mark = graphics_test::CodedBitmap(32, 32);
+  for (int y = 0; y < 32; ++y) std::fill_n(mark.ScanLine(y), 32, kMark);
+  folder.WritePicture("Picture", "Mark", mark);
+  // At the battle's start the troop's page takes the red out of the screen over one second and
+  // shows the picture at (160, 100).
+  TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
+  page.Trigger.Flags = kBattleTrigTurn;
+  page.Trigger.TurnA = 0;
+  page.Trigger.TurnB = 0;
+  TLcfEventScriptList script;
+  script.AddLine(TLcfEventScriptLine{kCmdTintScreen, 0, "", {0, 100, 100, 100, 10, 0}});
+  script.AddLine(TLcfEventScriptLine{
+      kCmdShowPicture, 0, "Mark", {1, 0, 160, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}});
+  script.AddLine(TLcfEventScriptLine{});
+  page.Script = script;
+  TBattleRequest request;
+  request.TroopID = 1;
+  request.BackdropName = "Plain";
+  Scene.SetRequest(request);
+  Scene.StartBattle();
+
+  const auto red = [this](int x, int y) { return F.Board().ScanLine(y)[x] >> 11; };
+  const auto green = [this](int x, int y) { return (F.Board().ScanLine(y)[x] >> 5) & 63; };
+  ASSERT_EQ(LcfgScreen->ToneTarget[0], 0);
+  ASSERT_GT(LcfgScreen->ToneFrames, 30);
+  // The tone glides while the battle runs: halfway at 30 frames to go, at its target at 0.
+  while (LcfgScreen->ToneFrames > 30) Scene.UpdateFrame();
+  EXPECT_NEAR(LcfgScreen->Tone[0], 50.0, 1.0);
+  Scene.Draw();
+  EXPECT_GT(red(40, 60), 10);
+  EXPECT_LT(red(40, 60), 21);
+  EXPECT_EQ(graphics_test::IndexAt(F.Board(), 160, 100), kMark);
+  for (int frame = 0; frame < 30; ++frame) Scene.UpdateFrame();
+  EXPECT_EQ(LcfgScreen->ToneFrames, 0);
+  EXPECT_EQ(LcfgScreen->GetToneRed(), 0);
+  Scene.Draw();
+  // The backdrop has lost its red and kept its green; the picture over it keeps its own colour,
+  // its edges where the picture says.
+  EXPECT_EQ(red(40, 60), 0);
+  EXPECT_EQ(green(40, 60), 7);
+  EXPECT_EQ(graphics_test::IndexAt(F.Board(), 144, 84), kMark);
+  EXPECT_EQ(graphics_test::IndexAt(F.Board(), 175, 115), kMark);
+  EXPECT_EQ(red(143, 100), 0);
+  EXPECT_EQ(red(176, 100), 0);
+}
