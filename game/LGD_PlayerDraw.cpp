@@ -10,6 +10,7 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
 
@@ -139,6 +140,12 @@ void TLcfgPlayerItem::DrawBattler(TCirrelBoard& board, int32_t shakeX, int32_t s
   int32_t frame = SpriteFrame();
   TRect source = Rect(frame * kPoseSize, 0, (frame + 1) * kPoseSize, kPoseSize);
   sheet.OwnColor.SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(FlashLevel));
+  // The sprite takes the screen's tone; the flash on it is the battler's own.
+  if (LcfgScreen)
+    sheet.ScreenColor.SetTone(std::clamp(LcfgScreen->GetToneRed(), 0, 200),
+                              std::clamp(LcfgScreen->GetToneGreen(), 0, 200),
+                              std::clamp(LcfgScreen->GetToneBlue(), 0, 200),
+                              std::clamp(LcfgScreen->GetToneSaturation(), 0, 200));
   if (Sprite.Movement > 0 && Sprite.AfterimageOn) {
     static constexpr int kOpacities[] = {64, 128, 192};
     for (int i = 0; i < 3; ++i) {

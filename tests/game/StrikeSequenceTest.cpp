@@ -19,6 +19,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 
@@ -275,6 +276,13 @@ TEST_F(StrikeWorld, PoseSheetDrawnPlainAndMirrored) {
   hero.DrawBattler(mirrored, 0, 0);
   EXPECT_EQ(graphics_test::IndexAt(mirrored, 90, 100), 6);
   EXPECT_EQ(graphics_test::IndexAt(mirrored, 110, 100), 5);
+  // Under a screen tone with more red the sprite turns redder (index 5 is red 40 alone).
+  LcfgScreen->SetTone(200, 100, 100, 100, 0);
+  TCirrelBoard toned(320, 240);
+  hero.DrawBattler(toned, 0, 0);
+  EXPECT_GT(toned.ScanLine(100)[110] >> 11, 40 >> 3);
+  EXPECT_EQ((toned.ScanLine(100)[110] >> 5) & 63, 0);
+  LcfgScreen->SetTone(100, 100, 100, 100, 0);
 }
 
 class TRecordingPlayer : public TTroopAnimationPlayer {
