@@ -411,6 +411,33 @@ TEST_F(BattleSceneTest, TheLastMemberInTheFrontRowMayNotLeaveIt) {
   EXPECT_EQ(Scene.CommandState, kBattleChooseActor);
 }
 
+TEST_F(BattleSceneTest, ASelfDestructedEnemyGivesNoReward) {
+  Start();
+  Scene.SelfDestruct(*LcfgMonster->ItemAt(0));
+  EXPECT_FALSE(LcfgMonster->ItemAt(0)->Present);
+  EXPECT_LT(Actor(1).HP, Actor(1).GetMaxHP());
+  LcfgMonster->ItemAt(1)->HP = 0;
+  RunToEnd();
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultVictory});
+  EXPECT_EQ(LcfgPartyInfo->Gold, 30);
+}
+
+TEST_F(BattleSceneTest, AHalfRevivingMedicineRaisesADeadActorToHalfItsHP) {
+  TLcfItemItem& feather = LcfItem->GetOrCreateItem(1);
+  feather.ItemType = kItemMedicine;
+  feather.RecoverHPPercent = 50;
+  feather.SetStatusCount(1);
+  feather.StatusSet[0] = 1;
+  Start();
+  TLcfgPlayerItem& hero = Actor(2);
+  hero.HP = 0;
+  hero.AddState(kDeathState);
+  Actor(1).Action.ItemID = 1;
+  Scene.UseMedicine(Actor(1), hero);
+  EXPECT_FALSE(hero.HasState(kDeathState));
+  EXPECT_EQ(hero.HP, hero.GetMaxHP() / 2);
+}
+
 TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
   TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
   page.Trigger.Flags = kBattleTrigTurn;
