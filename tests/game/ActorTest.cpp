@@ -46,12 +46,7 @@ class ActorWorld : public ::testing::Test {
     SetRandomSource({});
   }
 
-  TLcfItemItem& Item(int32_t id, uint8_t type) {
-    for (int32_t i = 1; i <= id; ++i) LcfItem->GetOrCreateItem(i);
-    TLcfItemItem& item = LcfItem->GetOrCreateItem(id);
-    item.ItemType = type;
-    return item;
-  }
+  TLcfItemItem& Item(int32_t id, uint8_t type) { return AddTestItem(id, type); }
   TLcfgPlayerItem& Actor(int32_t id) { return LcfgPlayer->GetItem(id); }
   void Rebuild() { save->ResetAll(); }
 

@@ -89,12 +89,7 @@ class CommandWorld : public EventWorld {
     LiveStateSeams.Party = &realParty;
   }
 
-  TLcfItemItem& Item(int32_t id, uint8_t type) {
-    for (int32_t i = 1; i <= id; ++i) LcfItem->GetOrCreateItem(i);
-    TLcfItemItem& item = LcfItem->GetOrCreateItem(id);
-    item.ItemType = type;
-    return item;
-  }
+  TLcfItemItem& Item(int32_t id, uint8_t type) { return AddTestItem(id, type); }
   TLcfgPlayerItem& Actor(int32_t id) { return LcfgPlayer->GetItem(id); }
   void Run(std::initializer_list<TLineRow> rows) { RunForeground(MakeScript(rows)); }
   void InBattle() { LcfgSystem->SceneId = lsBattle; }
