@@ -285,7 +285,7 @@ std::vector<uint8_t> TLcfgSaveData::Snapshot() {
 }
 
 void TLcfgSaveData::SaveToFile(const std::string& fileName) {
-  WriteWholeFile(fileName, WriteToBytes());
+  WriteWholeFile(fileName, WriteToBytes(), TMissingFolder::kMake);
 }
 
 void TLcfgSaveData::SaveSlot(int32_t slot) {

@@ -1,13 +1,17 @@
 #include "media/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "media/SysUtils.h"
 
@@ -83,74 +87,247 @@ bool IsRiffFile(const std::string& fileName) {
   return head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
 }
 
-void RaiseCannotOpen(const std::string& fileName) {
-  throw EFOpenError("Cannot open file \"" + fileName + "\".");
+void RaiseCannotOpen(const std::string& fileName, const std::string& why) {
+  if (why.empty()) throw EFOpenError("Cannot open file \"" + fileName + "\".");
+  throw EFOpenError("Cannot open file \"" + fileName + "\": " + why + ".");
 }
 
-void RaiseCannotWrite(const std::string& fileName) {
-  throw EWriteError("Cannot write file \"" + fileName + "\".");
+void RaiseCannotWrite(const std::string& fileName, const std::string& why) {
+  if (why.empty()) throw EWriteError("Cannot write file \"" + fileName + "\".");
+  throw EWriteError("Cannot write file \"" + fileName + "\": " + why + ".");
 }
+
+namespace {
+
+// The reason a file cannot be read as a file of data: empty for a regular file. A pipe would
+// block forever and a device (such as /dev/zero) never ends.
+std::string WhyNotReadable(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  return {};
+}
+
+}  // namespace
 
 std::ifstream OpenInputFile(const std::string& fileName) {
-  std::ifstream in;
-  std::error_code ec;
-  // A folder opens as a stream on Linux; it is no file to read.
-  if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
+  struct stat st;
+  if (stat(fileName.c_str(), &st) != 0) RaiseCannotOpen(fileName);
+  const std::string why = WhyNotReadable(st);
+  if (!why.empty()) RaiseCannotOpen(fileName, why);
+  std::ifstream in(fileName, std::ios::binary);
   if (!in.is_open()) RaiseCannotOpen(fileName);
   return in;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (!f) RaiseCannotOpen(fileName);
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t limit) {
+  // Opened without waiting, so that a pipe is refused rather than waited on.
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) RaiseCannotOpen(fileName);
+  struct stat st;
+  std::string why = fstat(fd, &st) == 0 ? WhyNotReadable(st) : std::strerror(errno);
+  if (why.empty() && static_cast<uint64_t>(st.st_size) > limit)
+    why = "it is larger than " + std::to_string(limit) + " bytes";
+  if (!why.empty()) {
+    close(fd);
+    RaiseCannotOpen(fileName, why);
+  }
   std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) RaiseCannotOpen(fileName);
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = std::strerror(errno);
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() > limit) {
+      why = "it is larger than " + std::to_string(limit) + " bytes";
+      break;
+    }
+  }
+  close(fd);
+  if (!why.empty()) RaiseCannotOpen(fileName, why);
   return bytes;
 }
 
-bool ReplaceFileContents(const std::string& fileName, const std::string& data) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(fileName);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string temp = fileName + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Finds the file a write of FileName replaces: the target itself, or the file its symbolic link
+// names. Exists tells whether it is there; Mode holds its permissions when it is.
+bool ResolveWriteTarget(const std::string& fileName, TMissingFolder missingFolder,
+                        std::string& path, bool& exists, mode_t& mode, std::string& why) {
+  path = fileName;
+  exists = false;
+  if (fileName.empty() || fileName.back() == '/') {
+    why = "the name is no file name";
+    return false;
+  }
+  struct stat st;
+  if (lstat(fileName.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      char* resolved = realpath(fileName.c_str(), nullptr);
+      if (!resolved) {
+        why = "it is a symbolic link that names no file";
+        return false;
+      }
+      path = resolved;
+      std::free(resolved);
+      if (stat(path.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+      }
+    }
+    if (S_ISDIR(st.st_mode)) {
+      why = "it is a folder";
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      why = "it is not a regular file";
+      return false;
+    }
+    exists = true;
+    mode = st.st_mode & 07777;
+    return true;
+  }
+  if (errno != ENOENT) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const std::string folder = FolderOf(fileName);
+  if (stat(folder.c_str(), &st) == 0) return true;
+  if (errno == ENOENT && missingFolder == TMissingFolder::kMake) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec) return true;
+    why = ec.message();
+    return false;
+  }
+  why = errno == ENOENT ? "its folder does not exist" : std::strerror(errno);
+  return false;
+}
+
+// Removes the temporary files of the target left by writers that are no longer running.
+void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& prefix) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* digits = name.c_str() + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0 || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), name.c_str(), 0);
+  }
+  closedir(dir);
+}
+
+// Creates a new temporary file beside Path; the kernel applies the umask to its permissions.
+int CreateTemporaryFile(const std::string& path, std::string& tempName) {
+  thread_local std::mt19937 random{std::random_device{}()};
+  const std::string stem =
+      FolderOf(path) + "/" + TemporaryFilePrefix(path) + std::to_string(getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+    tempName = stem + tail;
+    const int fd =
+        open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, const std::string& data) {
   const char* p = data.data();
   size_t left = data.size();
-  bool ok = true;
   while (left > 0) {
-    ssize_t n = write(fd, p, left);
+    const ssize_t n = write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      return false;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  // A new file gets the usual permissions, an existing one keeps its own.
-  struct stat st;
-  if (stat(fileName.c_str(), &st) == 0)
-    fchmod(fd, st.st_mode & 07777);
-  else
-    fchmod(fd, 0644);
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
-  if (!ok) unlink(temp.c_str());
+  return true;
+}
+
+// Makes the rename itself durable. File systems that cannot sync a folder say EINVAL; that is no
+// failure of the write.
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  close(fd);
   return ok;
 }
 
-void WriteStringToFile(const std::string& fileName, const std::string& data) {
-  if (!ReplaceFileContents(fileName, data)) RaiseCannotWrite(fileName);
+}  // namespace
+
+std::string TemporaryFilePrefix(const std::string& fileName) {
+  uint32_t hash = 2166136261u;  // FNV-1a of the target's own name
+  for (unsigned char c : BaseOf(fileName)) hash = (hash ^ c) * 16777619u;
+  char prefix[24];
+  std::snprintf(prefix, sizeof prefix, ".kestrel-%08x-", hash);
+  return prefix;
 }
 
-void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  WriteStringToFile(fileName, std::string(bytes.begin(), bytes.end()));
+bool ReplaceFileContents(const std::string& fileName, const std::string& data,
+                         TMissingFolder missingFolder, std::string* why) {
+  std::string reason, path, temp;
+  bool exists = false;
+  mode_t mode = 0;
+  if (!ResolveWriteTarget(fileName, missingFolder, path, exists, mode, reason)) {
+    if (why) *why = reason;
+    return false;
+  }
+  RemoveStaleTemporaryFiles(FolderOf(path), TemporaryFilePrefix(path));
+  const int fd = CreateTemporaryFile(path, temp);
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  bool ok = WriteAll(fd, data) && (!exists || fchmod(fd, mode) == 0) && fsync(fd) == 0;
+  if (!ok) reason = std::strerror(errno);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+  } else if (!SyncFolder(FolderOf(path))) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (!ok && why) *why = reason;
+  return ok;
+}
+
+void WriteStringToFile(const std::string& fileName, const std::string& data,
+                       TMissingFolder missingFolder) {
+  std::string why;
+  if (!ReplaceFileContents(fileName, data, missingFolder, &why)) RaiseCannotWrite(fileName, why);
+}
+
+void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes,
+                    TMissingFolder missingFolder) {
+  WriteStringToFile(fileName, std::string(bytes.begin(), bytes.end()), missingFolder);
 }

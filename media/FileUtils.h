@@ -25,21 +25,43 @@ std::string GetPersonalFolder();
 // True when the file begins with "RIFF"; never raises.
 bool IsRiffFile(const std::string& fileName);
 
-// Raises EFOpenError with the one message for a file that cannot be opened or read.
-[[noreturn]] void RaiseCannotOpen(const std::string& fileName);
-// Raises EWriteError with the one message for a file that cannot be written.
-[[noreturn]] void RaiseCannotWrite(const std::string& fileName);
+// Raises EFOpenError with the one message for a file that cannot be opened or read, followed by
+// the reason when one is given.
+[[noreturn]] void RaiseCannotOpen(const std::string& fileName, const std::string& why = {});
+// Raises EWriteError with the one message for a file that cannot be written, followed by the
+// reason when one is given.
+[[noreturn]] void RaiseCannotWrite(const std::string& fileName, const std::string& why = {});
 
-// Opens a file for binary reading; raises EFOpenError naming it when that fails.
+// The most a data file (database, map tree, map, save file) may hold: far above any real one.
+constexpr uint64_t kDataFileLimit = uint64_t{256} << 20;
+
+// Opens a regular file for binary reading; raises EFOpenError naming it when that fails or when
+// it is a folder, a pipe or a device.
 std::ifstream OpenInputFile(const std::string& fileName);
-// Reads a whole file into memory; raises EFOpenError when it cannot be opened or read.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+// Reads a whole regular file into memory; raises EFOpenError naming it when it cannot be opened
+// or read, is no regular file, or holds more than Limit bytes.
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t limit = kDataFileLimit);
 
-// Writes data to a file through a temporary file in the same folder (making the folders above it
-// when missing), flushed and renamed over the old one, so that a failed write leaves the old file
-// whole. A new file gets the usual permissions, an existing one keeps its own. Gives false on
-// failure.
-bool ReplaceFileContents(const std::string& fileName, const std::string& data);
-// The same, raising EWriteError naming the file on failure.
-void WriteStringToFile(const std::string& fileName, const std::string& data);
-void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes);
+// What the writer does when the folder of a new file is missing: refuse (the usual case), or
+// make it and the folders above it (save folders, which the program owns).
+enum class TMissingFolder { kRefuse, kMake };
+
+// Writes data to a file through a temporary file in the same folder, flushed and renamed over the
+// old one, so that a failed write leaves the old file whole. The target must be a regular file or
+// not exist; a symbolic link is written through to the regular file it names and stays a link;
+// anything else (a folder, a device, a pipe, a link that names nothing) is refused. A new file
+// gets the permissions the umask allows, an existing one keeps its own. The temporary file is
+// named TemporaryFilePrefix(target) + the writer's process id + a random tail, and temporary
+// files of the same target left by a writer that died are removed. Gives false on failure, with
+// the reason in Why when given.
+bool ReplaceFileContents(const std::string& fileName, const std::string& data,
+                         TMissingFolder missingFolder = TMissingFolder::kRefuse,
+                         std::string* why = nullptr);
+// The same, raising EWriteError naming the file and the reason on failure.
+void WriteStringToFile(const std::string& fileName, const std::string& data,
+                       TMissingFolder missingFolder = TMissingFolder::kRefuse);
+void WriteWholeFile(const std::string& fileName, const std::vector<uint8_t>& bytes,
+                    TMissingFolder missingFolder = TMissingFolder::kRefuse);
+// The start of the name of every temporary file written for the target: short, whatever the
+// length of the target's name, and the same for the same target's name.
+std::string TemporaryFilePrefix(const std::string& fileName);

@@ -179,10 +179,15 @@ void ReadBmpImage(TBitmap& bitmap, std::istream& stream) {
   const int h = static_cast<int>(height);
 
   if (compression != kBiRgb) {
+    // Run-length data never needs more than a few bytes a pixel; anything past that is not
+    // read, so that an endless stream cannot fill the memory.
+    const uint64_t limit = 4 * static_cast<uint64_t>(width) * height + 4 * height + 65536;
     std::vector<uint8_t> data;
     uint8_t piece[65536];
-    while (size_t got = in.ReadSome(piece, sizeof(piece)))
+    while (size_t got = in.ReadSome(piece, sizeof(piece))) {
       data.insert(data.end(), piece, piece + got);
+      if (data.size() >= limit) break;
+    }
     DecodeRle(bitmap, data, bottomUp, compression == kBiRle4);
     return;
   }

@@ -130,7 +130,8 @@ bool WriteIniString(const std::string& fileName, const std::string& section, con
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + value);
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  return ReplaceFileContents(fileName, text);
+  // The settings folder is the program's own: made when it is missing.
+  return ReplaceFileContents(fileName, text, TMissingFolder::kMake);
 }
 
 TUserSettings::TUserSettings(const std::string& key) {

@@ -234,8 +234,7 @@ void ChangeFolder(const std::string& name) {
 void DeleteFolder(const std::string& name) {
   TFileOpOptions options;
   if (Engine.ErrorCode != 0 || !ReadFileOpOptions(options)) return;
-  // Never a whole tree from the root, nor from an empty name.
-  Engine.OkFlag = IsFolder(name) && !IsRootOrEmpty(name) &&
+  Engine.OkFlag = IsFolder(name) && !IsProtectedFromDelete(name) &&
                   RunFileOperation(TFileOp::Delete, {name}, "", options);
 }
 

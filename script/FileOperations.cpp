@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -96,17 +97,18 @@ bool CopyEntry(const std::string& source, const std::string& target, int& error)
 }
 
 bool DeleteEntry(const std::string& path, const TFileOpOptions& options, int& error) {
-  if (IsRootOrEmpty(path)) {
+  const std::string full = ResolveForDelete(path);
+  if (full.empty() || IsProtectedFromDelete(full)) {
     error = EPERM;
     return false;
   }
   if (options.AllowUndo) {
-    if (MoveToTrash(path)) return true;
+    if (MoveToTrash(full)) return true;
     error = errno ? errno : EIO;
     return false;
   }
   std::error_code ec;
-  fs::remove_all(path, ec);
+  fs::remove_all(full, ec);
   error = ec.value();
   return !ec;
 }
@@ -234,11 +236,40 @@ bool RunFileOperation(TFileOp op, const std::vector<std::string>& sources,
   return true;
 }
 
-bool IsRootOrEmpty(const std::string& path) {
-  if (TrimText(path).empty()) return true;
+std::string ResolveForDelete(const std::string& path) {
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  if (TrimText(name).empty()) return {};
   std::error_code ec;
-  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec || full == full.root_path();
+  const fs::path full = fs::absolute(name, ec);
+  if (ec) return {};
+  const std::string last = full.filename().string();
+  fs::path resolved;
+  if (last.empty() || last == "." || last == "..")
+    resolved = fs::weakly_canonical(full, ec);
+  else
+    resolved = fs::weakly_canonical(full.parent_path(), ec) / last;
+  if (ec) return {};
+  std::string text = resolved.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+bool IsProtectedFromDelete(const std::string& path) {
+  const std::string full = ResolveForDelete(path);
+  if (full.empty()) return true;
+  const fs::path entry(full);
+  // The root and every folder right below it.
+  if (entry == entry.root_path() || entry.parent_path() == entry.root_path()) return true;
+  // The current folder and every folder above it.
+  std::error_code ec;
+  const fs::path current = fs::current_path(ec);
+  if (ec) return true;
+  auto [left, right] = std::mismatch(entry.begin(), entry.end(), current.begin(), current.end());
+  if (left == entry.end()) return true;
+  // The user's home folder itself.
+  const char* home = std::getenv("HOME");
+  return home && *home && ResolveForDelete(home) == full;
 }
 
 bool MoveToTrash(const std::string& path) {

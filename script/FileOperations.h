@@ -33,8 +33,13 @@ std::vector<std::string> ExpandSources(const std::string& list);
 bool RunFileOperation(TFileOp op, const std::vector<std::string>& sources,
                       const std::string& destination, const TFileOpOptions& options);
 
-// True for a name that must never be deleted as a whole tree: empty, or the root folder.
-bool IsRootOrEmpty(const std::string& path);
+// The entry a delete of Path removes, as an absolute path: its folder resolved through every
+// link, then its own name, so that a link is removed and never what it names. Trailing slashes
+// are dropped ("link/" is the link), "." and ".." are resolved. Empty when it cannot be resolved.
+std::string ResolveForDelete(const std::string& path);
+// True for a name that must never be deleted: empty, the root folder, a folder right below the
+// root, the current folder or one above it, and the user's home folder itself.
+bool IsProtectedFromDelete(const std::string& path);
 
 // Moves an entry to the user's trash (the desktop's trash folder in the data home).
 bool MoveToTrash(const std::string& path);

@@ -161,6 +161,20 @@ void ExecuteLine() {
   RunLineCode(*code);
 }
 
+namespace {
+
+// The bytes the variables and script lists hold.
+size_t StoredBytes() {
+  size_t total = 0;
+  for (const std::string& value : Engine.Variables) total += value.size();
+  for (const auto& list : Engine.Lists)
+    if (list)
+      for (const std::string& item : list->Items) total += item.size();
+  return total;
+}
+
+}  // namespace
+
 void InterpretScript() {
   long executed = 0;
   while (true) {
@@ -180,6 +194,7 @@ void InterpretScript() {
     ++Engine.CurrentLine;
     if (Engine.StopFlag || Engine.CurrentLine >= LineCount() || Engine.ErrorCode >= 1) break;
     if (Engine.LineBudget > 0 && ++executed >= Engine.LineBudget) break;
+    if (Engine.ByteBudget > 0 && StoredBytes() > Engine.ByteBudget) break;
   }
   if (DialogExists()) Engine.Dialogs->ResetCursor();
 }

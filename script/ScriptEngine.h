@@ -34,6 +34,8 @@ constexpr int kBadInteger = -32767;
 constexpr size_t kMaxLineText = size_t(8) << 20;
 // Likewise for all variables together.
 constexpr size_t kMaxVariableBytes = size_t(64) << 20;
+// Likewise for the items of all lists together.
+constexpr size_t kMaxListBytes = size_t(64) << 20;
 
 // The runtime's pseudo-random generator. Script decoding, the RANDOM command and the random
 // @-function all draw from the one seed, so the order of draws is part of the file format.
@@ -267,6 +269,9 @@ struct TScriptEngine : TScriptRunState, TScriptHoldings {
   // sandboxed run skips everything flagged kExternalEffect; a message box handler answers
   // boxes in place of the platform.
   long LineBudget = 0;
+  // Likewise once the variables and lists together hold more than this many bytes (0 = no
+  // limit), so that a run that grows large values stays quick.
+  size_t ByteBudget = 0;
   bool Sandboxed = false;
   int (*MessageBoxHandler)(const std::string& caption, const std::string& text, int type) = nullptr;
 

@@ -46,7 +46,28 @@ bool TListRef::Sorted() const {
   return Script ? Script->Sorted : Element->Sorted();
 }
 
+namespace {
+
+// The memory a list's items hold, each item counted with its own overhead so that a loop adding
+// empty items is held too.
+size_t ItemBytes(const std::vector<std::string>& items) {
+  size_t total = 0;
+  for (const std::string& item : items) total += item.size() + sizeof(std::string);
+  return total;
+}
+
+}  // namespace
+
 void TListRef::SetItems(std::vector<std::string> items) {
+  // All lists together are held to a limit, as the variables are: past it, error 14 and the list
+  // left as it was.
+  size_t total = ItemBytes(items);
+  for (const auto& other : Engine.Lists)
+    if (other && other.get() != Script && total <= kMaxListBytes) total += ItemBytes(other->Items);
+  if (total > kMaxListBytes) {
+    ScriptError(14);
+    return;
+  }
   if (Sorted()) SortItems(items);
   if (Script)
     Script->Items = std::move(items);

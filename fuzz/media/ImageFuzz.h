@@ -29,7 +29,9 @@ inline void CheckDecoded(const TBitmap& bitmap) {
   board.RotateDraw(32, 24, sheet, sheet.GetBoundsRect(), sheet.Width() / 2.0, sheet.Height() / 2.0,
                    37, 0.7);
   if (static_cast<int64_t>(bitmap.Width()) * bitmap.Height() > 1 << 16) return;
-  for (int kind = 0; kind < 2; ++kind) {
+  // The XYZ format holds sides up to 65535 and its writer rightly refuses larger ones.
+  const bool fitsXyz = bitmap.Width() <= 65535 && bitmap.Height() <= 65535;
+  for (int kind = 0; kind < (fitsXyz ? 2 : 1); ++kind) {
     std::ostringstream out;
     if (kind == 0)
       WritePngImage(bitmap, out);

@@ -4,6 +4,7 @@
 
 void PrepareFuzzEngine() {
   Engine.LineBudget = 4000;
+  Engine.ByteBudget = size_t(1) << 20;
   Engine.Sandboxed = true;
   Engine.MessageBoxHandler = [](const std::string&, const std::string&, int) { return 1; };
 }

@@ -187,11 +187,51 @@ TEST_F(CommandsFiles, SetDateAndTheListedDate) {
   EXPECT_EQ(boxes.at(0).Text, "a.txt|1|38354.6");
 }
 
-TEST_F(CommandsFiles, WholeTreesAreNeverDeletedFromTheRoot) {
-  for (const char* root : {"", " ", "/", "//", "/.", "/..", "/tmp/..", "///./"})
-    EXPECT_TRUE(IsRootOrEmpty(root)) << root;
-  for (const char* other : {"/tmp", "a", "./a", "/tmp/../tmp"})
-    EXPECT_FALSE(IsRootOrEmpty(other)) << other;
+TEST_F(CommandsFiles, TheRootTopLevelFoldersCurrentFolderAndHomeAreNeverDeleted) {
+  Write("sub/deeper/x.txt", "x");
+  setenv("HOME", (Folder / "sub").c_str(), 1);
+  for (const char* kept :
+       {"", " ", "/", "//", "/.", "/..", "/tmp/..", "///./", "/tmp", "/tmp/", "/tmp/../tmp",
+        "/usr/", ".", "./", "..", "../", "sub/..", "sub", "sub/deeper/../../sub/"})
+    EXPECT_TRUE(IsProtectedFromDelete(kept)) << kept;
+  for (const char* other : {"a", "./a", "sub/deeper", "sub/deeper/..x"})
+    EXPECT_FALSE(IsProtectedFromDelete(other)) << other;
+}
+
+// Each way a delete could reach beyond the entry it names, tried in a scratch tree: the entry
+// and the rest of the tree stay, and the OK flag is cleared as for any other failure. Wildcards
+// that match top-level folders use ones that nobody but the system can touch anyway.
+TEST_F(CommandsFiles, DeletesStayInsideTheNamedPath) {
+  const std::string trash = (Folder / "trash").string();
+  setenv("XDG_DATA_HOME", trash.c_str(), 1);
+  Write("work/keep.txt", "k");
+  Write("work/inner/keep.txt", "k");
+  Write("target/precious.txt", "p");
+  fs::create_directory_symlink(Folder / "target", "work/link");
+  fs::current_path("work/inner");
+  for (const char* line :
+       {"FILE DELETE,.", "FILE DELETE,..", "DIRECTORY DELETE,.", "DIRECTORY DELETE,..",
+        "DIRECTORY DELETE,../", "FILE DELETE,..,ALLOWUNDO", "DIRECTORY DELETE,..,ALLOWUNDO",
+        "FILE DELETE,/pro?", "FILE DELETE,/sy*", "DIRECTORY DELETE,/proc/"}) {
+    EXPECT_FALSE(OkAfter({line})) << line;
+    EXPECT_EQ(Read("keep.txt"), "k") << line;
+    EXPECT_EQ(Read("../keep.txt"), "k") << line;
+  }
+  EXPECT_FALSE(fs::exists(trash));
+  fs::current_path(Folder);
+  // A trailing slash on a link to a folder names the link: it goes, its target stays whole.
+  EXPECT_TRUE(OkAfter({"DIRECTORY DELETE,work/link/"}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("work/link")));
+  EXPECT_EQ(Read("target/precious.txt"), "p");
+  fs::create_directory_symlink(Folder / "target", "work/link");
+  EXPECT_TRUE(OkAfter({"FILE DELETE,work/link/"}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("work/link")));
+  EXPECT_EQ(Read("target/precious.txt"), "p");
+  // A recursive delete of a folder holding a link removes the link, not what it names.
+  fs::create_directory_symlink(Folder / "target", "work/inner/link");
+  EXPECT_TRUE(OkAfter({"DIRECTORY DELETE,work"}));
+  EXPECT_FALSE(fs::exists("work"));
+  EXPECT_EQ(Read("target/precious.txt"), "p");
 }
 
 TEST_F(CommandsFiles, ConfirmAndUndo) {

@@ -200,6 +200,16 @@ TEST(Interpreter, LineBudgetEndsALoopingScript) {
   Engine.LineBudget = 0;
 }
 
+TEST(Interpreter, ByteBudgetEndsAScriptThatGrowsItsValues) {
+  Engine.ByteBudget = 1 << 20;
+  const auto boxes = RunLines({"%A = x", ":a", "%A = %A%A", "GOTO a", "INFO never"});
+  Engine.ByteBudget = 0;
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Engine.ErrorCode, 0);
+  EXPECT_GT(Engine.Variables[10].size(), size_t(1) << 20);  // %A, one doubling past the budget
+  EXPECT_LE(Engine.Variables[10].size(), size_t(2) << 20);
+}
+
 TEST(Interpreter, TextThatGrowsWithoutBoundIsError14) {
   // A variable that grows fourfold each pass stops at the line limit.
   const auto boxes = RunLines({"%A = x", ":l", "%A = %A%A%A%A", "GOTO l"});
@@ -212,6 +222,15 @@ TEST(Interpreter, TextThatGrowsWithoutBoundIsError14) {
   const auto full = RunLines(fill);
   ASSERT_EQ(full.size(), 1u);
   EXPECT_EQ(full[0].Text, ErrorBox(14, 23 + 16));  // the 16th copy would pass 64 MiB
+}
+
+TEST(Interpreter, ListsThatGrowWithoutBoundAreError14) {
+  Lines fill = {"%A = x"};
+  for (int i = 0; i < 22; ++i) fill.push_back("%A = %A%A");  // 4 MiB
+  for (const char* line : {"LIST CREATE,1", ":l", "LIST ADD,1,%A", "GOTO l"}) fill.push_back(line);
+  const auto full = RunLines(fill);
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].Text, ErrorBox(14, 26));  // the 16th item would pass 64 MiB
 }
 
 TEST(Interpreter, LabelsAreWholeLinesIgnoringCase) {
