@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/InputDevices.h"
@@ -88,6 +89,40 @@ int KeyOf(const SDL_Keysym& sym) {
   throw EPlatformError(0, std::string(what) + ": " + SDL_GetError());
 }
 
+// The 32-bit colour of each level of the three channels of an RGB565 pixel, as SDL's own pixel
+// conversion widens them, so that a frame looks exactly as if SDL had converted it. The channels
+// of a pixel convert independently, so three small tables replace one of 65536 entries.
+struct TChannelTables {
+  std::array<uint32_t, 32> Red{}, Blue{};
+  std::array<uint32_t, 64> Green{};
+  bool Ready = false;
+
+  bool Make() {
+    std::array<uint16_t, 64> levels;
+    std::array<uint32_t, 64> widened;
+    auto convert = [&](int count, int shift) {
+      for (int i = 0; i < count; i++) levels[size_t(i)] = uint16_t(i << shift);
+      return SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB565, levels.data(), count * 2,
+                               SDL_PIXELFORMAT_ARGB8888, widened.data(), count * 4) == 0;
+    };
+    if (!convert(32, 11)) return false;
+    for (size_t i = 0; i < 32; i++) Red[i] = widened[i] & 0xFF0000;
+    if (!convert(64, 5)) return false;
+    for (size_t i = 0; i < 64; i++) Green[i] = widened[i] & 0x00FF00;
+    if (!convert(32, 0)) return false;
+    for (size_t i = 0; i < 32; i++) Blue[i] = widened[i] & 0x0000FF;
+    Ready = true;
+    return true;
+  }
+
+  void ConvertRow(const uint16_t* from, uint32_t* to, int width) const {
+    for (int x = 0; x < width; x++) {
+      unsigned pixel = from[x];
+      to[x] = Red[pixel >> 11] | Green[(pixel >> 5) & 63] | Blue[pixel & 31];
+    }
+  }
+};
+
 }  // namespace
 
 struct TWindow::Impl {
@@ -96,6 +131,7 @@ struct TWindow::Impl {
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
   int TextureW = 0, TextureH = 0;
+  TChannelTables Channels;
   SDL_Joystick* Joystick = nullptr;
   SDL_JoystickID JoystickInstance = -1;
   bool FullScreen = false;
@@ -183,12 +219,16 @@ void TWindow::SetMode(bool fullScreen, int width, int height) {
   SDL_ShowWindow(P->Win);
 }
 
+// The texture is 32-bit with no alpha, and the 16-bit frame is widened while it is copied into it:
+// renderers (SDL's software one above all) stretch and show such a texture much faster than a
+// 16-bit one, and with no alpha channel drawing it is a plain copy, never a blend.
 bool TWindow::Present(const void* row0, std::ptrdiff_t pitch, int width, int height,
                       const TPictureRect& target) {
   if (width <= 0 || height <= 0) return false;
+  if (!P->Channels.Ready && !P->Channels.Make()) return false;
   if (!P->Texture || P->TextureW != width || P->TextureH != height) {
     if (P->Texture) SDL_DestroyTexture(P->Texture);
-    P->Texture = SDL_CreateTexture(P->Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+    P->Texture = SDL_CreateTexture(P->Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    width, height);
     if (!P->Texture) return false;
     P->TextureW = width;
@@ -199,8 +239,10 @@ bool TWindow::Present(const void* row0, std::ptrdiff_t pitch, int width, int hei
   if (SDL_LockTexture(P->Texture, nullptr, &dst, &dstPitch) != 0) return false;
   const auto* src = static_cast<const uint8_t*>(row0);
   for (int y = 0; y < height; y++)
-    std::memcpy(static_cast<uint8_t*>(dst) + std::ptrdiff_t(y) * dstPitch, src + y * pitch,
-                size_t(width) * 2);
+    P->Channels.ConvertRow(
+        reinterpret_cast<const uint16_t*>(src + y * pitch),
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + std::ptrdiff_t(y) * dstPitch),
+        width);
   SDL_UnlockTexture(P->Texture);
   SDL_SetRenderDrawColor(P->Renderer, 0, 0, 0, 255);
   SDL_RenderClear(P->Renderer);

@@ -64,6 +64,41 @@ TEST(CirrelDrawWindow, PictureHoldsTheBoardAtZoomOneAndTwo) {
   EXPECT_EQ(To565(picture[10 * 320 + 20]), 0xFFFF);
 }
 
+// Every RGB565 colour shows with its channels widened to 8 bits as SDL's own pixel conversion
+// widens them: red and blue in proportion, rounded down (31 gives 0xFF); green four levels a step
+// with one more every 24 steps (63 gives 0xFE).
+TEST(CirrelDrawWindow, EveryColourShowsWidenedToEightBitsAtZoomOneAndTwo) {
+  auto widened = [](uint16_t pixel) {
+    uint32_t r = pixel >> 11, g = (pixel >> 5) & 63, b = pixel & 31;
+    return (r * 255 / 31) << 16 | (g * 4 + g / 24) << 8 | b * 255 / 31;
+  };
+  auto colourAt = [](int x, int y) { return uint16_t((y * 320 + x) & 0xFFFF); };
+  TCirrelDraw draw(false, std::make_shared<TVirtualClock>());
+  draw.SetScreenMode(smWindow);
+  draw.Initialize();
+  ASSERT_NE(draw.GetWindow(), nullptr);
+  TCirrelBoard& board = *draw.Board();
+  for (int y = 0; y < board.Height(); y++)
+    for (int x = 0; x < board.Width(); x++) board.ScanLine(y)[x] = colourAt(x, y);
+  for (int zoom : {1, 2}) {
+    draw.SetScreenZoom(zoom == 2);
+    draw.Flip();
+    int w, h;
+    auto picture = draw.GetWindow()->ReadPicture(w, h);
+    ASSERT_EQ(w, 320 * zoom);
+    ASSERT_EQ(h, 240 * zoom);
+    int bad = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        uint16_t colour = colourAt(x / zoom, y / zoom);
+        if (picture[size_t(y) * w + x] != widened(colour) && bad++ < 5)
+          ADD_FAILURE() << "zoom " << zoom << " colour " << std::hex << colour << " shows as "
+                        << picture[size_t(y) * w + x];
+      }
+    EXPECT_EQ(bad, 0) << "zoom " << zoom;
+  }
+}
+
 TEST(CirrelDrawWindow, FullScreenRoundTripKeepsTheWindowWorking) {
   TCirrelDraw draw(false, std::make_shared<TVirtualClock>());
   draw.SetScreenMode(smWindow);
