@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "data/DataBaseObj.h"
+#include "data/JsonWriter.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
@@ -16,6 +17,18 @@ TJson DumpDataBase(TReader& r) {
   for (const TLcfDataBaseTable& t : TLcfDataBase::Tables())
     out[t.Name] = t.List ? ListToJson(*t.List) : RecordToJson(*t.Record);
   return out;
+}
+
+void WriteDataBase(TReader& r, TJsonWriter& out) {
+  TLcfDataBase db;
+  db.LoadBody(r);
+  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) {
+    out.Key(t.Name);
+    if (t.List)
+      WriteListJson(out, *t.List);
+    else
+      WriteRecordJson(out, *t.Record);
+  }
 }
 
 void BuildDataBase(const TJson& json, TWriter& w) {
@@ -45,6 +58,12 @@ TJson DumpMap(TReader& r) {
   return json;
 }
 
+void WriteMap(TReader& r, TJsonWriter& out) {
+  TLcfMap map;
+  map.LoadFromStream(r);
+  WriteRecordMembers(out, map, false);  // a map's ID is its file name, not a field
+}
+
 void BuildMap(const TJson& json, TWriter& w) {
   TJson fields = json;
   fields.erase("header");
@@ -65,6 +84,21 @@ TJson DumpMapTree(TReader& r) {
   json["SelectedID"] = tree.SelectedID;
   json["StartPosition"] = RecordToJson(tree.StartPosition);
   return json;
+}
+
+void WriteMapTree(TReader& r, TJsonWriter& out) {
+  TLcfMapTree tree;
+  tree.LoadBody(r);
+  out.Key("Items");
+  WriteListJson(out, tree);
+  out.Key("TreeOrder");
+  out.BeginArray();
+  for (int32_t id : tree.TreeOrder) out.Int(id);
+  out.EndArray();
+  out.Key("SelectedID");
+  out.Int(tree.SelectedID);
+  out.Key("StartPosition");
+  WriteRecordJson(out, tree.StartPosition);
 }
 
 void BuildMapTree(const TJson& json, TWriter& w) {
@@ -95,9 +129,9 @@ void BuildMapTree(const TJson& json, TWriter& w) {
 }
 
 constexpr TChunkFileKind kDataFileKinds[] = {
-    {TLcfDataBase::kHeader, "database", DumpDataBase, BuildDataBase},
-    {TLcfMapTree::kHeader, "map tree", DumpMapTree, BuildMapTree},
-    {kMapUnitHeader, "map", DumpMap, BuildMap},
+    {TLcfDataBase::kHeader, "database", DumpDataBase, BuildDataBase, WriteDataBase},
+    {TLcfMapTree::kHeader, "map tree", DumpMapTree, BuildMapTree, WriteMapTree},
+    {kMapUnitHeader, "map", DumpMap, BuildMap, WriteMap},
 };
 
 }  // namespace

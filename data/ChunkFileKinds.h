@@ -8,6 +8,8 @@
 #include "data/CatalogJson.h"
 #include "data/StreamUtils.h"
 
+class TJsonWriter;
+
 struct TChunkFileKind {
   const char* Header;
   // What the kind is called in messages.
@@ -16,6 +18,9 @@ struct TChunkFileKind {
   TJson (*Dump)(TReader& body);
   // The whole file, header included, from its JSON (which holds "header").
   void (*Build)(const TJson& json, TWriter& w);
+  // The members of Dump's JSON, written one by one into the object `out` has open, without
+  // building the document; null where Dump's document is small enough to build.
+  void (*Write)(TReader& body, TJsonWriter& out) = nullptr;
 };
 
 // The kinds of this library's files.

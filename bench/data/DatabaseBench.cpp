@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/DataBaseObj.h"
+#include "data/JsonWriter.h"
 
 namespace {
 
@@ -165,9 +166,55 @@ void BM_SaveDataBase(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.Bytes.size());
 }
 
+// The database's JSON as `gamedata dump` prints it, from the file's bytes: read, then written
+// out as it goes, or built whole as a document and then as text.
+void BM_DumpDataBaseAsJson(benchmark::State& state) {
+  TFixture& f = Fixture();
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Db.Reset();
+    state.ResumeTiming();
+    TReader r(f.Bytes);
+    f.Db.LoadFileFromStream(r);
+    TJsonWriter out(sink);
+    out.BeginObject();
+    for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) {
+      out.Key(t.Name);
+      if (t.List)
+        WriteListJson(out, *t.List);
+      else
+        WriteRecordJson(out, *t.Record);
+    }
+    out.EndObject();
+    out.Finish();
+  }
+  std::fclose(sink);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.Bytes.size());
+}
+
+void BM_DumpDataBaseAsBuiltDocument(benchmark::State& state) {
+  TFixture& f = Fixture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Db.Reset();
+    state.ResumeTiming();
+    TReader r(f.Bytes);
+    f.Db.LoadFileFromStream(r);
+    TJson doc = TJson::object();
+    for (const TLcfDataBaseTable& t : TLcfDataBase::Tables())
+      doc[t.Name] = t.List ? ListToJson(*t.List) : RecordToJson(*t.Record);
+    std::string text = doc.dump(1);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * f.Bytes.size());
+}
+
 BENCHMARK(BM_LoadDataBaseFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDataBaseFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadOfTheFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataBase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpDataBaseAsJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpDataBaseAsBuiltDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Command.h"
+#include "data/JsonWriter.h"
 
 int RunDump(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError{"one file name is expected"};
@@ -13,11 +14,22 @@ int RunDump(const std::vector<std::string>& args) {
   const TChunkFileKind* kind = FindChunkFileKind(GamedataFileKinds(), header);
   if (!kind)
     throw Exception("\"" + args[0] + "\" is not a known data file (header \"" + header + "\")");
-  TJson out = TJson::object();
-  out["header"] = BytesToJsonString(header);
-  TJson rest = kind->Dump(r);
-  for (auto& [k, v] : rest.items()) out[k] = std::move(v);
-  std::printf("%s\n", out.dump(1).c_str());
+  // Written as it is read: the whole document of a large file is never held as JSON or text.
+  TJsonWriter out(stdout);
+  out.BeginObject();
+  out.Key("header");
+  out.Bytes(header);
+  if (kind->Write) {
+    kind->Write(r, out);
+  } else {
+    TJson rest = kind->Dump(r);
+    for (auto it = rest.begin(); it != rest.end(); ++it) {
+      out.Key(it.key());
+      out.Value(it.value());
+    }
+  }
+  out.EndObject();
+  out.Finish();
   return 0;
 }
 
