@@ -20,7 +20,7 @@ constexpr double kSeconds = 10.0;
 using namespace audio_fixtures;
 
 // A second of a tone in one of three formats.
-std::string ToneFile(const TempDir& dir, int kind) {
+std::string ToneFile(const TTempFolder& dir, int kind) {
   const uint32_t rates[] = {22050, 44100, 11025};
   const uint16_t channels[] = {1, 2, 1};
   const uint16_t bits[] = {16, 16, 8};
@@ -43,7 +43,7 @@ std::string ToneFile(const TempDir& dir, int kind) {
 }
 
 // Twelve seconds of four parts: a bass line, chords, a melody in eighths and drums.
-std::string SongFile(const TempDir& dir) {
+std::string SongFile(const TTempFolder& dir) {
   MidiWriter song(480);
   const int track = song.AddTrack();
   uint32_t tick = 0;
@@ -77,7 +77,7 @@ std::string SongFile(const TempDir& dir) {
 }
 
 void Render(benchmark::State& state, bool withSynth) {
-  TempDir dir("bench-audio");
+  TTempFolder dir("bench-audio");
   TAudioOut out(TAudioOut::Sink::Null);
   TWavePlayer waves(out);
   waves.SetSlotCount(8);

@@ -43,7 +43,7 @@ inline void CheckDecoded(const TBitmap& bitmap) {
       ReadPngImage(again, in);
     else
       ReadXyzImage(again, in);
-    if (!media_test::SamePicture(again, bitmap)) std::abort();
+    if (!media_test::PictureDifference(again, bitmap).empty()) std::abort();
   }
 }
 

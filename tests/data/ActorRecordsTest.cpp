@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ExpectRaises.h"
 #include "data/CatalogJson.h"
 #include "data/DataBaseObj.h"
 #include "resources/ResourceStrings.h"
@@ -59,8 +60,10 @@ TEST(ClassAndActor, BattleCommandsAndTheirResets) {
   jobCommands.push_back(0x00);
   actorCommands.push_back(0x00);
   Bytes jb = job.SaveToBytes(), ab = actor.SaveToBytes();
-  EXPECT_TRUE(std::equal(jobCommands.rbegin(), jobCommands.rend(), jb.rbegin()));
-  EXPECT_TRUE(std::equal(actorCommands.rbegin(), actorCommands.rend(), ab.rbegin()));
+  ASSERT_GE(jb.size(), jobCommands.size());
+  ASSERT_GE(ab.size(), actorCommands.size());
+  EXPECT_EQ(Bytes(jb.end() - std::ssize(jobCommands), jb.end()), jobCommands);
+  EXPECT_EQ(Bytes(ab.end() - std::ssize(actorCommands), ab.end()), actorCommands);
 }
 
 TEST(ClassAndActor, GradeSets) {
@@ -135,12 +138,7 @@ TEST(Item, SetsSlotsAndDefaults) {
                    0x00, 0x40, 0x00, 0x42, 0x00, 0x46, 0x03, 0x01, 0x01, 0x00, 0x49, 0x00, 0x00}));
   TLcfCBAData list;
   EXPECT_THROW(list.GetItem(1), Exception);
-  try {
-    fresh.Animations.GetItem(2);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65267));
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { fresh.Animations.GetItem(2); }, LoadResString(65267)));
 }
 
 TEST(Skill, TypesAndDefaults) {

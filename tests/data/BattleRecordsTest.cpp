@@ -2,6 +2,7 @@
 // attributes, conditions, enemies, battle settings and the battler layout.
 #include <gtest/gtest.h>
 
+#include "ExpectRaises.h"
 #include "data/CatalogJson.h"
 #include "data/DataBaseObj.h"
 #include "resources/ResourceStrings.h"
@@ -200,12 +201,7 @@ TEST(BattleSettings, ResetAndTheTwoChunksOfDefeatContinue) {
   EXPECT_EQ(j["DefeatContinue"], 1);
   EXPECT_EQ(j.size(), 14u);
 
-  try {
-    b.Commands.GetItemAt(1);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65266));
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { b.Commands.GetItemAt(1); }, LoadResString(65266)));
 }
 
 TEST(BattlerLayout, WithoutATerrain) {
@@ -261,12 +257,8 @@ TEST(BattlerLayout, FromATerrain) {
   EXPECT_EQ(TLcfBattle::GetEnemyBattlerY(4, 0, 1, 3, 2), 120 + 45);
   EXPECT_EQ(TLcfBattle::GetEnemyBattlerY(0, 0, 2, 3, 2), 100);
   EXPECT_EQ(TLcfBattle::GetEnemyBattlerX(0, 0, 2, 3, 0, 0), 20 + 48);
-  try {
-    TLcfBattle::GetActorBattlerX(0, 0, 9, 1, 0, 0);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65283));
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { TLcfBattle::GetActorBattlerX(0, 0, 9, 1, 0, 0); },
+                                       LoadResString(65283)));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The chunk engine, on a record made for the test that has one field of every kind.
+#include "ExpectRaises.h"
 #include "data/Catalog.h"
 
 #include <gtest/gtest.h>
@@ -391,12 +392,7 @@ TEST(IdKeyedList, FindsByIdAndByPosition) {
   EXPECT_EQ(list.ItemAt(1)->ID, 4);
   EXPECT_EQ(list.ItemAt(2), nullptr);
   EXPECT_EQ(list.ItemAt(-1), nullptr);
-  try {
-    list.GetItem(3);
-    FAIL() << "GetItem of a missing record must raise";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65289));
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { list.GetItem(3); }, LoadResString(65289)));
   EXPECT_THROW(list.GetItemAt(2), Exception);
 }
 

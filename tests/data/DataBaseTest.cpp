@@ -6,9 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
+#include "ExpectRaises.h"
 #include "RunCommand.h"
 #include "SampleDataBase.h"
+#include "TempFolder.h"
 #include "data/CatalogJson.h"
 #include "data/DataBaseObj.h"
 #include "resources/ResourceStrings.h"
@@ -29,17 +33,10 @@ Bytes WithHeader(const Bytes& tables) {
 // A folder of its own for each test, removed at the end.
 class DataBaseFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("db-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-  std::string Path(const std::string& name) const { return (Dir / name).string(); }
+  std::string Path(const std::string& name) const { return Folder.File(name); }
   static void Write(const std::string& path, const Bytes& bytes) { WriteWholeFile(path, bytes); }
 
-  fs::path Dir;
+  test_support::TTempFolder Folder{"db"};
 };
 
 void ExpectEveryTableAtItsReset() {
@@ -81,12 +78,7 @@ TEST(DataBase, WrongHeaderRaisesTheReadErrorWithItsMessage) {
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     TReader r(bytes);
-    try {
-      db.LoadFileFromStream(r);
-      ADD_FAILURE() << "no error";
-    } catch (const EReadError& e) {
-      EXPECT_EQ(e.what(), LoadResString(65295));
-    }
+    EXPECT_TRUE(RaisesMessage<EReadError>([&] { db.LoadFileFromStream(r); }, LoadResString(65295)));
   }
 }
 
@@ -121,15 +113,49 @@ TEST(DataBase, TruncatedOrMalformedTablesAreReadErrors) {
   }
 }
 
+// Asking a table of the database for a record it does not hold raises the table's own message,
+// by ID and by position alike.
 TEST(DataBase, GetItemRaisesWithTheTablesMessage) {
   TLcfDataBase db;
   EXPECT_EQ(&LcfChipSet->GetItem(1), LcfChipSet->ItemAt(0));
   EXPECT_EQ(LcfChipSet->ItemAt(1), nullptr);
-  try {
-    LcfChipSet->GetItem(2);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65311));
+  struct MissingCase {
+    const char* Table;
+    int Message;
+    std::function<void()> GetById, GetAt;
+  };
+  // Every list holds its one default record, ID 1 at position 0.
+  const MissingCase cases[] = {
+      {"LcfPlayer", 65289, [] { LcfPlayer->GetItem(2); }, [] { LcfPlayer->GetItemAt(1); }},
+      {"LcfSkill", 65290, [] { LcfSkill->GetItem(2); }, [] { LcfSkill->GetItemAt(1); }},
+      {"LcfItem", 65284, [] { LcfItem->GetItem(2); }, [] { LcfItem->GetItemAt(1); }},
+      {"LcfMonster", 65288, [] { LcfMonster->GetItem(2); }, [] { LcfMonster->GetItemAt(1); }},
+      {"LcfMonGroup", 65287, [] { LcfMonGroup->GetItem(2); }, [] { LcfMonGroup->GetItemAt(1); }},
+      {"LcfGround", 65283, [] { LcfGround->GetItem(2); }, [] { LcfGround->GetItemAt(1); }},
+      {"LcfAttrib", 65310, [] { LcfAttrib->GetItem(2); }, [] { LcfAttrib->GetItemAt(1); }},
+      {"LcfStatus", 65291, [] { LcfStatus->GetItem(2); }, [] { LcfStatus->GetItemAt(1); }},
+      {"LcfAnimation", 65309, [] { LcfAnimation->GetItem(2); }, [] { LcfAnimation->GetItemAt(1); }},
+      {"LcfChipSet", 65311, [] { LcfChipSet->GetItem(2); }, [] { LcfChipSet->GetItemAt(1); }},
+      {"LcfSwitch", 65292, [] { LcfSwitch->GetItem(0); }, [] { LcfSwitch->GetItemAt(-1); }},
+      {"LcfVariable", 65293, [] { LcfVariable->GetItem(2); }, [] { LcfVariable->GetItemAt(1); }},
+      {"LcfCommonEvent", 65280, [] { LcfCommonEvent->GetItem(2); },
+       [] { LcfCommonEvent->GetItemAt(1); }},
+      {"LcfJob", 65285, [] { LcfJob->GetItem(2); }, [] { LcfJob->GetItemAt(1); }},
+      {"LcfAnimation2", 65309, [] { LcfAnimation2->GetItem(2); },
+       [] { LcfAnimation2->GetItemAt(1); }},
+  };
+  std::set<std::string> covered;
+  for (const MissingCase& c : cases) {
+    SCOPED_TRACE(c.Table);
+    EXPECT_TRUE(RaisesMessage<Exception>(c.GetById, LoadResString(c.Message)));
+    EXPECT_TRUE(RaisesMessage<Exception>(c.GetAt, LoadResString(c.Message)));
+    covered.insert(c.Table);
+  }
+  // The table above holds every list of the database.
+  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) {
+    if (t.List) {
+      EXPECT_EQ(covered.count(t.Name), 1u) << t.Name;
+    }
   }
 }
 
@@ -153,7 +179,7 @@ TEST_F(DataBaseFile, SavingTheFileCountsTheSave) {
   db.SaveToFile(Path("Kestrel.ldb"));
   EXPECT_EQ(LcfSystem->SaveCount, 2);
   db.Reset();
-  GameFolder = Dir.string() + "/";
+  GameFolder = Folder.Folder();
   db.Load();
   GameFolder.clear();
   EXPECT_EQ(LcfSystem->SaveCount, 2);

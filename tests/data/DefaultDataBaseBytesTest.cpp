@@ -193,7 +193,7 @@ TEST(DefaultDataBaseBytes, EveryTableAtItsResetInFileOrder) {
   Bytes expected = Cat({Ber(11), Text("LcfDataBase")});
   size_t at = expected.size();
   ASSERT_GE(saved.size(), at);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), saved.begin()));
+  EXPECT_EQ(Bytes(saved.begin(), saved.begin() + std::ssize(expected)), expected);
   for (const TTableCase& c : ExpectedTables()) {
     SCOPED_TRACE("table " + std::to_string(c.Id));
     Bytes table = Chunk(c.Id, c.Payload);

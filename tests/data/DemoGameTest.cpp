@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "RunCommand.h"
+#include "TempFolder.h"
 #include "data/CatalogJson.h"
 #include "data/EventCommands.h"
 #include "data/LD_Event.h"
@@ -38,30 +40,18 @@ std::string ReadFile(const fs::path& path) {
 class DemoGame : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/demo-game-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    root_ = new fs::path(buf.data());
-    CommandResult gen = RunCommand(Gamedata("gen-demo " + root_->string()));
+    Folder = std::make_unique<test_support::TTempFolder>("demo-game");
+    Root = Folder->Path();
+    CommandResult gen = RunCommand(Gamedata("gen-demo " + Root.string()));
     ASSERT_EQ(gen.Status, 0);
-    db_ = new TJson(Dump("Kestrel.ldb"));
-    tree_ = new TJson(Dump("Kestrel.lmt"));
-    maps_ = new std::vector<TJson>{Dump("Map0001.Imu"), Dump("Map0002.Imu"), Dump("Map0003.Imu"),
-                                   Dump("Map0004.Imu")};
+    Db = Dump("Kestrel.ldb");
+    Tree = Dump("Kestrel.lmt");
+    Maps = {Dump("Map0001.Imu"), Dump("Map0002.Imu"), Dump("Map0003.Imu"), Dump("Map0004.Imu")};
   }
-  static void TearDownTestSuite() {
-    if (root_) fs::remove_all(*root_);
-    delete root_;
-    delete db_;
-    delete tree_;
-    delete maps_;
-    root_ = nullptr;
-  }
+  static void TearDownTestSuite() { Folder.reset(); }
 
   static TJson Dump(const std::string& file) {
-    CommandResult r = RunCommand(Gamedata("dump " + (*root_ / "Game" / file).string()));
+    CommandResult r = RunCommand(Gamedata("dump " + (Root / "Game" / file).string()));
     EXPECT_EQ(r.Status, 0) << file;
     return TJson::parse(r.Output);
   }
@@ -76,7 +66,7 @@ class DemoGame : public testing::Test {
                                                         : images;
     for (const char* place : {"Game", "Package"})
       for (const std::string& ext : exts) {
-        fs::path p = *root_ / place / folder / (name + "." + ext);
+        fs::path p = Root / place / folder / (name + "." + ext);
         if (fs::exists(p)) return p;
       }
     return {};
@@ -100,10 +90,10 @@ class DemoGame : public testing::Test {
     return list;
   }
 
-  static inline fs::path* root_ = nullptr;
-  static inline TJson* db_ = nullptr;
-  static inline TJson* tree_ = nullptr;
-  static inline std::vector<TJson>* maps_ = nullptr;
+  static inline std::unique_ptr<test_support::TTempFolder> Folder;
+  static inline fs::path Root;
+  static inline TJson Db, Tree;
+  static inline std::vector<TJson> Maps;
 };
 
 std::vector<std::string> Names(const TJson& table) {
@@ -113,7 +103,7 @@ std::vector<std::string> Names(const TJson& table) {
 }
 
 TEST_F(DemoGame, DatabaseHasTheTablesOfAGame) {
-  const TJson& db = *db_;
+  const TJson& db = Db;
   EXPECT_EQ(db["header"], "LcfDataBase");
   EXPECT_EQ(Names(db["LcfPlayer"]), (std::vector<std::string>{"Alex", "Bryn"}));
   EXPECT_EQ(Names(db["LcfJob"]), (std::vector<std::string>{"Fighter", "Mage"}));
@@ -146,7 +136,7 @@ TEST_F(DemoGame, DatabaseHasTheTablesOfAGame) {
 }
 
 TEST_F(DemoGame, SystemRecordAndVocabularyAreFilledIn) {
-  const TJson& sys = (*db_)["LcfSystem"];
+  const TJson& sys = Db["LcfSystem"];
   for (const char* field : {"TitleGraphic", "GameOverGraphic", "SystemGraphic", "System2Graphic"})
     EXPECT_FALSE(sys[field].get<std::string>().empty()) << field;
   EXPECT_EQ(sys["StartParty"], TJson::array({1, 2}));
@@ -155,13 +145,13 @@ TEST_F(DemoGame, SystemRecordAndVocabularyAreFilledIn) {
     EXPECT_NE(sys[music]["Name"], "(OFF)") << music;
   for (const char* sound : {"CursorSound", "DecisionSound", "CancelSound", "BuzzerSound"})
     EXPECT_NE(sys[sound]["Name"], "(OFF)") << sound;
-  const TJson& voc = (*db_)["LcfVocabulary"];
+  const TJson& voc = Db["LcfVocabulary"];
   for (const char* term : {"Term114", "Term115", "Term117", "Term95", "Term106", "Term123"})
     EXPECT_FALSE(voc[term].get<std::string>().empty()) << term;
 }
 
 TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
-  const TJson& tree = *tree_;
+  const TJson& tree = Tree;
   EXPECT_EQ(tree["header"], "LcfMapTree");
   std::set<int> ids;
   for (const TJson& e : tree["Items"]) ids.insert(e["ID"].get<int>());
@@ -172,11 +162,11 @@ TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
   EXPECT_EQ(start["Chunk1"], 1);
   EXPECT_EQ(tree["Items"][1]["Encounters"].size(), 2u);
   // The party's start cell lies on the first map and can be walked on.
-  const TJson& map = (*maps_)[0];
+  const TJson& map = Maps[0];
   int x = start["Chunk2"], y = start["Chunk3"], w = map["Width"];
   ASSERT_LT(x, w);
   ASSERT_LT(y, map["Height"].get<int>());
-  const TJson& chips = (*db_)["LcfChipSet"][0];
+  const TJson& chips = Db["LcfChipSet"][0];
   int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
   int upper = map["UpperLayer"][static_cast<size_t>(y * w + x)];
   int chip = lower < 3000   ? lower / 1000
@@ -189,15 +179,15 @@ TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
 
 // The ship waits on the harbour's water, where the terrain lets it sail, in a picture that exists.
 TEST_F(DemoGame, TheShipStartsOnWaterItMaySailOn) {
-  const TJson& start = (*tree_)["StartPosition"];
+  const TJson& start = Tree["StartPosition"];
   ASSERT_EQ(start["Chunk21"], 3);
-  const TJson& map = (*maps_)[2];
+  const TJson& map = Maps[2];
   int x = start["Chunk22"], y = start["Chunk23"], w = map["Width"];
   int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
   ASSERT_LT(lower, 3000);
-  int terrain = (*db_)["LcfChipSet"][0]["Terrains"][static_cast<size_t>(lower / 1000)];
-  EXPECT_EQ((*db_)["LcfGround"][static_cast<size_t>(terrain - 1)]["ShipPass"], 1);
-  const TJson& system = (*db_)["LcfSystem"];
+  int terrain = Db["LcfChipSet"][0]["Terrains"][static_cast<size_t>(lower / 1000)];
+  EXPECT_EQ(Db["LcfGround"][static_cast<size_t>(terrain - 1)]["ShipPass"], 1);
+  const TJson& system = Db["LcfSystem"];
   EXPECT_FALSE(Asset("CharSet", system["ShipGraphic"].get<std::string>()).empty());
 }
 
@@ -206,7 +196,7 @@ TEST_F(DemoGame, TheShipStartsOnWaterItMaySailOn) {
 TEST_F(DemoGame, EventsExerciseEveryScene) {
   std::set<int> codes;
   std::vector<std::vector<int>> teleports;
-  for (const TJson& map : *maps_)
+  for (const TJson& map : Maps)
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"]) {
         TLcfEventScriptList script = Script(page);
@@ -241,7 +231,7 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
   for (const std::vector<int>& t : teleports) {
     ASSERT_GE(t.size(), 3u);
     ASSERT_TRUE(t[0] >= 1 && t[0] <= 4);
-    const TJson& map = (*maps_)[static_cast<size_t>(t[0] - 1)];
+    const TJson& map = Maps[static_cast<size_t>(t[0] - 1)];
     EXPECT_LT(t[1], map["Width"].get<int>());
     EXPECT_LT(t[2], map["Height"].get<int>());
     targets.insert(t[0]);
@@ -251,9 +241,9 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
 
 // The maps use only tiles the chip set draws, and the tile set gives each a terrain.
 TEST_F(DemoGame, MapsUseTilesOfTheChipSet) {
-  const TJson& chips = (*db_)["LcfChipSet"][0];
-  size_t terrains = (*db_)["LcfGround"].size();
-  for (const TJson& map : *maps_) {
+  const TJson& chips = Db["LcfChipSet"][0];
+  size_t terrains = Db["LcfGround"].size();
+  for (const TJson& map : Maps) {
     EXPECT_EQ(map["ChipSetID"], 1);
     size_t cells = static_cast<size_t>(map["Width"].get<int>() * map["Height"].get<int>());
     ASSERT_EQ(map["LowerLayer"].size(), cells);
@@ -274,7 +264,7 @@ TEST_F(DemoGame, MapsUseTilesOfTheChipSet) {
 // Every asset the data names exists in the game or the package folder, and every picture has the
 // size its folder asks for.
 TEST_F(DemoGame, NamedAssetsExistWithTheirSizes) {
-  const TJson& db = *db_;
+  const TJson& db = Db;
   const TJson& sys = db["LcfSystem"];
   struct TPicture {
     std::string Folder, Name;
@@ -284,7 +274,7 @@ TEST_F(DemoGame, NamedAssetsExistWithTheirSizes) {
                                  {"System", sys["SystemGraphic"]},
                                  {"System2", sys["System2Graphic"]},
                                  {"ChipSet", db["LcfChipSet"][0]["GraphicName"]},
-                                 {"Backdrop", (*tree_)["Items"][0]["BackdropName"]},
+                                 {"Backdrop", Tree["Items"][0]["BackdropName"]},
                                  {"Backdrop", sys["TestBackdrop"]}};
   for (const TJson& a : db["LcfPlayer"]) {
     pictures.push_back({"CharSet", a["CharSetName"]});
@@ -294,7 +284,7 @@ TEST_F(DemoGame, NamedAssetsExistWithTheirSizes) {
   for (const TJson& a : db["LcfAnimation"]) pictures.push_back({"Battle", a["GraphicName"]});
   for (const TJson& set : db["LcfAnimation2"])
     for (const TJson& pose : set["Poses"]) pictures.push_back({"BattleCharSet", pose["FileName"]});
-  for (const TJson& map : *maps_)
+  for (const TJson& map : Maps)
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"])
         if (!page["CharSetName"].get<std::string>().empty())
@@ -328,12 +318,12 @@ TEST_F(DemoGame, NamedAssetsExistWithTheirSizes) {
 }
 
 TEST_F(DemoGame, SoundsAreWaveFilesAndSongsAreMidiFiles) {
-  const TJson& sys = (*db_)["LcfSystem"];
+  const TJson& sys = Db["LcfSystem"];
   std::vector<std::string> sounds;
   for (const auto& [key, value] : sys.items())
     if (key.size() > 5 && key.compare(key.size() - 5, 5, "Sound") == 0)
       sounds.push_back(value["Name"]);
-  for (const TJson& a : (*db_)["LcfAnimation"])
+  for (const TJson& a : Db["LcfAnimation"])
     for (const TJson& t : a["Timings"]) sounds.push_back(t["Sound"]["Name"]);
   for (const std::string& name : sounds) {
     if (name == "(OFF)") continue;
@@ -368,9 +358,9 @@ TEST_F(DemoGame, TextsArePlainAscii) {
       for (const auto& [key, value] : j.items()) check(value, where + "/" + key);
     }
   };
-  check(*db_, "Kestrel.ldb");
-  check(*tree_, "Kestrel.lmt");
-  for (const TJson& map : *maps_)
+  check(Db, "Kestrel.ldb");
+  check(Tree, "Kestrel.lmt");
+  for (const TJson& map : Maps)
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"])
         for (const TLcfEventScriptLine& line : Script(page).Lines)
@@ -379,12 +369,12 @@ TEST_F(DemoGame, TextsArePlainAscii) {
 }
 
 TEST_F(DemoGame, WritingItAgainGivesTheSameFiles) {
-  fs::path again = *root_ / "again";
+  fs::path again = Root / "again";
   ASSERT_EQ(RunCommand(Gamedata("gen-demo " + again.string())).Status, 0);
   for (const char* file :
        {"Game/Kestrel.ldb", "Game/Kestrel.lmt", "Game/Map0001.Imu", "Game/ChipSet/Village.png",
         "Package/Music/Village.mid", "Package/Sound/Chest.wav"})
-    EXPECT_EQ(ReadFile(*root_ / file), ReadFile(again / file)) << file;
+    EXPECT_EQ(ReadFile(Root / file), ReadFile(again / file)) << file;
 }
 
 TEST_F(DemoGame, NeedsExactlyOneFolder) {

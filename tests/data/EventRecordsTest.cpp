@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ExpectRaises.h"
 #include "data/CatalogJson.h"
 #include "data/EventCommands.h"
 #include "data/LD_Event.h"
@@ -155,19 +156,9 @@ TEST(Event, ResetGivesOnePageAndListsRaiseTheirMessages) {
   TLcfEventItem ev(3);
   EXPECT_EQ(ev.Pages.Count(), 1);
   EXPECT_EQ(ev.Pages.GetItem(1).ID, 1);
-  try {
-    ev.Pages.GetItem(2);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65282));
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { ev.Pages.GetItem(2); }, LoadResString(65282)));
   TLcfEvent events;
-  try {
-    events.GetItemAt(0);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65281));
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { events.GetItemAt(0); }, LoadResString(65281)));
 }
 
 TEST(Event, WholeEventRoundTripsThroughBytesAndJson) {

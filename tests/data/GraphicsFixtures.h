@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelPng.h"
 #include "media/RuntimeData.h"
@@ -18,9 +19,7 @@ namespace graphics_test {
 class TempGameFolder {
  public:
   // A folder of its own for every test, since ctest runs tests side by side.
-  explicit TempGameFolder(const std::string& name) {
-    std::string base = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
-    Root = std::string(mkdtemp(base.data())) + "/";
+  explicit TempGameFolder(const std::string& name) : Folder(name), Root(Folder.Folder()) {
     Saved = GameFolder;
     GameFolder = Root;
     OverrideRuntimePackagePath(Root + "no-package/");
@@ -28,8 +27,6 @@ class TempGameFolder {
   ~TempGameFolder() {
     GameFolder = Saved;
     OverrideRuntimePackagePath("");
-    std::error_code ec;
-    std::filesystem::remove_all(Root, ec);
   }
   const std::string& Path() const { return Root; }
 
@@ -41,7 +38,8 @@ class TempGameFolder {
   }
 
  private:
-  std::string Root;
+  test_support::TTempFolder Folder;
+  std::string Root;  // with a trailing delimiter
   std::string Saved;
 };
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include "ExpectRaises.h"
+#include "TempFolder.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
@@ -38,13 +40,6 @@ Bytes Save(TLcfMap& map) {
 void Load(TLcfMap& map, const Bytes& bytes) {
   TReader r(bytes);
   map.LoadFileFromStream(r);
-}
-
-std::string TempDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string() + "/";
 }
 
 TEST(MapFile, NewMapBytesFollowTheChunkTable) {
@@ -214,12 +209,7 @@ TEST(MapFile, WrongHeaderIsAReadErrorWithItsMessage) {
     Bytes file(header.begin(), header.end());
     Append(file, {0x00});
     TLcfMap map;
-    try {
-      Load(map, file);
-      ADD_FAILURE() << "loaded";
-    } catch (const EReadError& e) {
-      EXPECT_EQ(std::string(e.what()), LoadResString(65295));
-    }
+    EXPECT_TRUE(RaisesMessage<EReadError>([&] { Load(map, file); }, LoadResString(65295)));
   }
   // A good header over a truncated record is a read error of its own.
   Bytes file = Header();
@@ -249,7 +239,8 @@ TEST(MapFile, GeneratorBlocksSurviveReset) {
 TEST(MapFile, SaveToFileCountsSavesAndLoadByIdNamesTheFile) {
   EXPECT_EQ(MapFileName(3), "Map0003.Imu");
   EXPECT_EQ(MapFileName(12345), "Map12345.Imu");
-  std::string dir = TempDir("map-file-test");
+  test_support::TTempFolder folder("map-file");
+  std::string dir = folder.Folder();
   TLcfMap map(7);
   map.Modified = 1;
   map.ChipSetID = 2;
@@ -263,12 +254,7 @@ TEST(MapFile, SaveToFileCountsSavesAndLoadByIdNamesTheFile) {
   for (bool withDatabase : {false, true}) {
     std::unique_ptr<TLcfDataBase> db;
     if (withDatabase) db = std::make_unique<TLcfDataBase>();
-    try {
-      loaded.LoadByID(dir, 7);
-      ADD_FAILURE() << "loaded without tile set 2";
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), LoadResString(65311));
-    }
+    EXPECT_TRUE(RaisesMessage<Exception>([&] { loaded.LoadByID(dir, 7); }, LoadResString(65311)));
   }
   TLcfDataBase db;
   TLcfChipSetItem& chipSet = LcfChipSet->GetOrCreateItem(2);

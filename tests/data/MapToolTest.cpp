@@ -5,24 +5,18 @@
 #include <cstring>
 #include <filesystem>
 
+#include "DungeonCheck.h"
 #include "RunCommand.h"
+#include "TempFolder.h"
 #include "data/CatalogJson.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "data/MapEditUtils.h"
 #include "media/Random.h"
 
 namespace {
 
 std::string Gamedata() {
   return GAMEDATA_EXE;
-}
-
-std::string TempDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string() + "/";
 }
 
 // Writes the file, dumps it, builds the dump and compares the bytes; returns the dump.
@@ -37,7 +31,8 @@ TJson RoundTrip(const std::string& dir, const std::string& name) {
 }
 
 TEST(MapTool, DumpThenBuildGivesTheSameBytes) {
-  const std::string dir = TempDir("map-tool-test");
+  test_support::TTempFolder folder("map-tool-test");
+  const std::string dir = folder.Folder();
   {
     TLcfMap map(1);
     map.SaveToFile(dir + "Map0001.Imu");
@@ -89,7 +84,8 @@ TEST(MapTool, DumpThenBuildGivesTheSameBytes) {
 TEST(MapTool, ValuesAtTheirSaveDefaultDumpAsTheirResetValue) {
   // Room height 1 is not written and reads back as 2: the dump shows what a load gives, and the
   // file built from it settles there.
-  const std::string dir = TempDir("map-tool-defaults");
+  test_support::TTempFolder folder("map-tool-defaults");
+  const std::string dir = folder.Folder();
   TLcfMap map(1);
   map.RoomHeight = 1;
   map.Events.AddNewItem().Pages.GetOrCreateItem(1).Condition.ActorID = 0;
@@ -103,7 +99,8 @@ TEST(MapTool, ValuesAtTheirSaveDefaultDumpAsTheirResetValue) {
 }
 
 TEST(MapTool, MapTreeDumpThenBuildGivesTheSameBytes) {
-  const std::string dir = TempDir("map-tool-tree");
+  test_support::TTempFolder folder("map-tool-tree");
+  const std::string dir = folder.Folder();
   TLcfMapTree tree;
   for (int32_t id = 0; id <= 5; ++id) {
     TLcfMapTreeItem& entry = tree.GetOrCreateItem(id);
@@ -158,7 +155,8 @@ TEST(MapTool, MapTreeDumpThenBuildGivesTheSameBytes) {
 }
 
 TEST(MapTool, BuildRefusesLayersOfTheWrongSize) {
-  const std::string dir = TempDir("map-tool-bad");
+  test_support::TTempFolder folder("map-tool-bad");
+  const std::string dir = folder.Folder();
   const std::pair<const char*, const char*> cases[] = {
       {"short layer", R"({"header": "LcfMapUnit", "Width": 2, "Height": 1, "LowerLayer": [1]})"},
       {"huge map", R"({"header": "LcfMapUnit", "Width": 100000, "Height": 100000})"},

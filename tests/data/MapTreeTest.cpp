@@ -1,5 +1,7 @@
 // The map tree: its file to the byte, bad files, settings inherited from the parents (with
 // cycles), encounter areas and start positions.
+#include "ExpectRaises.h"
+#include "TempFolder.h"
 #include "data/LD_MapTree.h"
 
 #include <gtest/gtest.h>
@@ -106,12 +108,7 @@ TEST(MapTree, EmptyTreeLoadsAndEveryLookupRaises) {
   EXPECT_EQ(tree.Count(), 0);
   EXPECT_TRUE(tree.TreeOrder.empty());
   for (int32_t id : {0, 1, 4}) {
-    try {
-      tree.GetItem(id);
-      ADD_FAILURE();
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()), LoadResString(65286));
-    }
+    EXPECT_TRUE(RaisesMessage<Exception>([&] { tree.GetItem(id); }, LoadResString(65286)));
   }
   EXPECT_THROW(tree.GetItemAt(0), Exception);
   EXPECT_EQ(tree.StartPosition.GetMapID(0), 0);
@@ -141,25 +138,19 @@ TEST(MapTree, BadFilesRaise) {
     Bytes file(header, header + std::strlen(header));
     file.insert(file.end(), good.begin() + 11, good.end());
     TLcfMapTree t;
-    try {
-      Load(t, file);
-      ADD_FAILURE() << "loaded";
-    } catch (const EReadError& e) {
-      EXPECT_EQ(std::string(e.what()), LoadResString(65295));
-    }
+    EXPECT_TRUE(RaisesMessage<EReadError>([&] { Load(t, file); }, LoadResString(65295)));
   }
   // A tree order that names a map without an entry.
   Bytes missing = good;
   size_t order = missing.size() - 1 /*start*/ - 1 /*selected*/ - 1;
   ASSERT_EQ(missing[order], 2);
   missing[order] = 9;
-  try {
-    TLcfMapTree t;
-    Load(t, missing);
-    ADD_FAILURE() << "loaded";
-  } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), LoadResString(65286));
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>(
+      [&] {
+        TLcfMapTree t;
+        Load(t, missing);
+      },
+      LoadResString(65286)));
   // Cut short anywhere: a read error, never more.
   for (size_t n = 11; n < good.size(); ++n) {
     TLcfMapTree t;
@@ -292,9 +283,8 @@ TEST(MapTree, StartPositions) {
 }
 
 TEST(MapTree, LoadDeletesTheWorkingCopiesOfTheTreeBefore) {
-  const auto dir = std::filesystem::temp_directory_path() / "map-tree-test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  test_support::TTempFolder folder("map-tree");
+  const std::filesystem::path dir = folder.Path();
   std::filesystem::create_directories(MapTempFolder());
   TLcfMapTree first;
   first.GetOrCreateItem(1);

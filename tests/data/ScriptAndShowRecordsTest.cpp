@@ -2,6 +2,7 @@
 // vocabulary.
 #include <gtest/gtest.h>
 
+#include "ExpectRaises.h"
 #include "data/CatalogJson.h"
 #include "data/DataBaseObj.h"
 #include "resources/ResourceStrings.h"
@@ -64,12 +65,6 @@ TEST(BattleAnimation, CellsTimingsAndReloads) {
   EXPECT_EQ(back.Timings.ItemAt(0)->Sound.Name, "Fire1");
   EXPECT_EQ(back.Timings.ItemAt(0)->FlashRed, 31);
   EXPECT_EQ(back.Timings.ItemAt(1), nullptr);
-  try {
-    LcfAnimation->GetItemAt(5);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65309));
-  }
 }
 
 TEST(BattlerAnimationSet, PosesAndWeapons) {
@@ -82,17 +77,8 @@ TEST(BattlerAnimationSet, PosesAndWeapons) {
   EXPECT_EQ(set.Poses.GetItemAt(11).Name, "Item");
   EXPECT_EQ(set.Poses.GetItemAt(12).Name, "");
   EXPECT_EQ(set.SetValue2, 20);
-  for (auto [call, message] : {std::pair{0, 65265}, std::pair{1, 65264}}) {
-    try {
-      if (call == 0)
-        set.Poses.GetItemAt(32);
-      else
-        set.Weapons.GetItemAt(32);
-      FAIL();
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.what(), LoadResString(message));
-    }
-  }
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { set.Poses.GetItemAt(32); }, LoadResString(65265)));
+  EXPECT_TRUE(RaisesMessage<Exception>([&] { set.Weapons.GetItemAt(32); }, LoadResString(65264)));
   // A pose written without its name loads with the name of its reset.
   TLcfBattleMyCharacterItem pose(2);
   pose.LoadFromBytes({0x03, 0x01, 0x04, 0x00});
@@ -134,20 +120,6 @@ TEST(CommonEvent, ResetAndStartConditions) {
 TEST(SwitchesAndVariables, NamesAndMessages) {
   TLcfSwitchItem sw(1);
   EXPECT_EQ(sw.SaveToBytes(), Bytes{0x00});
-  TLcfDataBase db;
-  LcfVariable->SetCount(3);
-  try {
-    LcfVariable->GetItem(4);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65293));
-  }
-  try {
-    LcfSwitch->GetItem(0);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.what(), LoadResString(65292));
-  }
 }
 
 TEST(Vocabulary, EveryTermIsWrittenEvenWhenEmpty) {

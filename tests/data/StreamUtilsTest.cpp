@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "data/StreamUtils.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,8 @@ TEST(Reader, SubViewIsConfinedToItsLength) {
 }
 
 TEST(WholeFile, WriteReplacesThroughARenameAndReadGivesItBack) {
-  std::string dir = testing::TempDir();
+  test_support::TTempFolder folder("whole-file");
+  std::string dir = folder.Path();
   std::string path = dir + "/whole-file-test.bin";
   WriteWholeFile(path, {1, 2, 3});
   WriteWholeFile(path, {4, 5});

@@ -11,26 +11,12 @@
 #include <vector>
 
 #include "RunCommand.h"
+#include "TempFolder.h"
 
 namespace e2e {
 
 // A fresh folder below $TMPDIR, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string Base = std::filesystem::temp_directory_path().string() + "/kestrel-e2e-XXXXXX";
-    PathText = mkdtemp(Base.data());
-  }
-  ~TempDir() {
-    std::error_code Ec;
-    std::filesystem::remove_all(PathText, Ec);
-  }
-  std::string operator/(const std::string& Name) const { return PathText + "/" + Name; }
-  const std::string& Path() const { return PathText; }
-
- private:
-  std::string PathText;
-};
+using TempDir = test_support::TTempFolder;
 
 inline std::string ReadFile(const std::string& Name) {
   std::ifstream In(Name, std::ios::binary);

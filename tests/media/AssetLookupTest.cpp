@@ -30,14 +30,14 @@ class AssetLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", Config.Path().c_str(), 1);
-    GameFolder = Game.Path();
-    OverrideRuntimePackagePath(Package.Path());
+    GameFolder = Game.Folder();
+    OverrideRuntimePackagePath(Package.Folder());
   }
   void TearDown() override {
     OverrideRuntimePackagePath("");
     SetGameCodePage("CP932");
   }
-  TempDir Config, Game, Package;
+  TTempFolder Config, Game, Package;
 };
 
 }  // namespace
@@ -114,7 +114,7 @@ TEST_F(AssetLookup, WithoutPackageFolderTheRelativePathIsTried) {
   OverrideRuntimePackagePath("");
   // The test program's folder has no "ZAR" folder and the setting is empty.
   ASSERT_EQ(GetRuntimePackagePath(), "");
-  TempDir cwd;
+  TTempFolder cwd;
   Touch(cwd / "Picture/e.png");
   ASSERT_EQ(chdir(cwd.Path().c_str()), 0);
   EXPECT_EQ(FindAssetFile("e", "Picture", ImageExtensions), "Picture/e.png");
@@ -161,7 +161,7 @@ TEST_F(AssetLookup, FullPackageFlag) {
 }
 
 TEST(Settings, IniFilesKeepWhatTheyDoNotChange) {
-  TempDir dir;
+  TTempFolder dir;
   const std::string file = dir / "sub/Settings.ini";
   EXPECT_EQ(ReadIniString(file, "A", "k", "default"), "default");
   Touch(file, "; comment\ntop = \"quoted value\" \n[Game]\nTitle=First\n\n[Other]\nx=1\n");
@@ -195,7 +195,7 @@ TEST(Helpers, SmallHelpers) {
   for (char c : {'A', 'Z', 'a', 'z', 'm'}) EXPECT_TRUE(IsLatinLetter(c)) << c;
   for (char c : {'0', '@', '[', '`', '{', ' ', '\xe9'}) EXPECT_FALSE(IsLatinLetter(c)) << c;
 
-  TempDir dir;
+  TTempFolder dir;
   Touch(dir / "riff.wav", "RIFF....WAVE");
   Touch(dir / "short", "RIF");
   Touch(dir / "rifx", "RIFX");
@@ -214,7 +214,7 @@ TEST(Helpers, SmallHelpers) {
 
   // The documents folder of the XDG user directories, else the home folder.
   const std::string home = std::getenv("HOME");
-  TempDir config;
+  TTempFolder config;
   setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   EXPECT_EQ(GetPersonalFolder(), AppendPathDelimiter(home));
   Touch(config / "user-dirs.dirs",

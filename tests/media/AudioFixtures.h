@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "../support/TempFolder.h"
 #include "platform/AudioOut.h"
 #include "platform/MidiOut.h"
 
@@ -154,38 +155,11 @@ inline std::vector<uint8_t> Sine16(uint32_t rate, int channels, double hz, doubl
   return b;
 }
 
-// A folder of its own under the test's temporary folder.
-class TempDir {
- public:
-  // Unique per process and per fixture: ctest runs the tests of one program side by side.
-  explicit TempDir(const std::string& name)
-      : Path(std::filesystem::temp_directory_path() /
-             ("kestrel-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(Next()))) {
-    std::filesystem::remove_all(Path);
-    std::filesystem::create_directories(Path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  std::string File(const std::string& name) const { return (Path / name).string(); }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::string p = File(name);
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return p;
-  }
-
- private:
-  static int Next() {
-    static int n = 0;
-    return ++n;
-  }
-  std::filesystem::path Path;
-};
+using test_support::TTempFolder;
 
 // An MP3 of a sine tone made with the system's encoder in the folder; empty when that failed.
-inline std::string MakeMp3(const TempDir& dir, const std::string& name, double hz, double seconds) {
+inline std::string MakeMp3(const TTempFolder& dir, const std::string& name, double hz,
+                           double seconds) {
   std::string path = dir.File(name);
   std::string cmd = "ffmpeg -v error -y -f lavfi -i \"sine=frequency=" + std::to_string(hz) +
                     ":sample_rate=44100:duration=" + std::to_string(seconds) +

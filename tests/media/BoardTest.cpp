@@ -37,9 +37,17 @@ void MakeWhitePixel(TCirrelSheet& sheet) {
   sheet.UpdateColors();
 }
 
-bool SameBoard(const TCirrelBoard& a, const TCirrelBoard& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  return std::equal(a.GetBits(), a.GetBits() + a.Width() * a.Height(), b.GetBits());
+// Same size and pixels; a failure names the first pixel that differs.
+testing::AssertionResult SameBoard(const TCirrelBoard& a, const TCirrelBoard& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return testing::AssertionFailure()
+           << a.Width() << "x" << a.Height() << " against " << b.Width() << "x" << b.Height();
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.ScanLine(y)[x] != b.ScanLine(y)[x])
+        return testing::AssertionFailure() << "pixel " << x << "," << y << " is "
+                                           << a.ScanLine(y)[x] << " against " << b.ScanLine(y)[x];
+  return testing::AssertionSuccess();
 }
 
 uint16_t At(const TCirrelBoard& board, int x, int y) {
@@ -317,7 +325,7 @@ TEST(Board, DrawBoardAndSnapshot) {
   EXPECT_EQ(At(board, 0, 2), 0);
   board.DrawBoard(0, 0, source, Rect(-100, -100, 1000, 1000));
 
-  TempDir dir;
+  TTempFolder dir;
   board.FillRect(Rect(0, 0, 1, 1), RGB(255, 255, 255));
   board.ScanLine(0)[1] = Rgb565(31, 0, 0);
   board.ScanLine(0)[2] = Rgb565(0, 1, 2);
@@ -332,8 +340,31 @@ TEST(Board, DrawBoardAndSnapshot) {
   EXPECT_EQ((std::vector<int>{row[6], row[7], row[8]}), (std::vector<int>{16, 4, 0}));
 }
 
+// The board's pixels outside the area [left, right) x [top, bottom) are those of Before. The
+// bounds are reals so that areas far outside the int range, or not a number, can be named; a
+// pixel counts as inside only when every comparison holds.
+testing::AssertionResult UntouchedOutside(const TCirrelBoard& board,
+                                          const std::vector<uint16_t>& before, double left,
+                                          double top, double right, double bottom) {
+  for (int y = 0; y < board.Height(); ++y)
+    for (int x = 0; x < board.Width(); ++x) {
+      const bool inside = x >= left && x < right && y >= top && y < bottom;
+      const uint16_t was = before[static_cast<size_t>(y * board.Width() + x)];
+      if (!inside && board.ScanLine(y)[x] != was)
+        return testing::AssertionFailure()
+               << "pixel " << x << "," << y << " outside " << left << ".." << right << " x " << top
+               << ".." << bottom << " changed from " << was << " to " << board.ScanLine(y)[x];
+    }
+  return testing::AssertionSuccess();
+}
+
+std::vector<uint16_t> Pixels(const TCirrelBoard& board) {
+  return std::vector<uint16_t>(board.GetBits(), board.GetBits() + board.Width() * board.Height());
+}
+
 // Every blitter with rectangles, zooms and angles from far outside the sheet and the board: no
-// pixel is read or written outside them (the sanitizer build checks every access).
+// pixel outside the area a call may draw on changes (and the sanitizer build checks that no
+// access leaves the sheet or the board).
 TEST(Board, BlittersClipWhateverTheyAreGiven) {
   TCirrelSheet sheet;
   MakeSheet(sheet, 13, 7);
@@ -358,19 +389,67 @@ TEST(Board, BlittersClipWhateverTheyAreGiven) {
   auto pick = [&](const auto& values) { return values[rng() % std::size(values)]; };
   auto small = [&]() { return static_cast<int>(rng() % 60) - 20; };
   auto coord = [&]() { return rng() % 3 == 0 ? pick(far) : small(); };
+  // A board whose every pixel differs from its neighbours, so that a stray write shows.
+  for (int y = 0; y < board.Height(); ++y)
+    for (int x = 0; x < board.Width(); ++x)
+      board.ScanLine(y)[x] = static_cast<uint16_t>(x * 2029 + y * 7919 + 1);
   for (int round = 0; round < 4000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     TRect src = Rect(coord(), coord(), coord(), coord());
     TRect dest = Rect(coord(), coord(), coord(), coord());
+    const double w = double(src.Right) - src.Left, h = double(src.Bottom) - src.Top;
     sheet.Opacity = (round % 3 == 0) ? 128 : 255;
-    board.Draw(coord(), coord(), sheet, src);
+    std::vector<uint16_t> before = Pixels(board);
+
+    const int dx = coord(), dy = coord();
+    board.Draw(dx, dy, sheet, src);
+    ASSERT_TRUE(UntouchedOutside(board, before, dx, dy, dx + w, dy + h)) << "Draw";
+
+    before = Pixels(board);
     board.StretchDraw(dest, sheet, src);
+    ASSERT_TRUE(UntouchedOutside(board, before, std::min(dest.Left, dest.Right),
+                                 std::min(dest.Top, dest.Bottom), std::max(dest.Left, dest.Right),
+                                 std::max(dest.Top, dest.Bottom)))
+        << "StretchDraw";
+
+    // Zoomed and turned pictures stay within their zoomed extent around the anchor.
     double x = coord(), y = coord(), ox = small(), oy = small();
-    board.ZoomDraw(x, y, sheet, src, ox, oy, pick(zooms));
-    board.RotateDraw(x, y, sheet, src, ox, oy, static_cast<uint8_t>(rng()), pick(zooms));
-    board.WaveDraw(coord(), coord(), sheet, src, ox, oy, coord(), small(),
-                   static_cast<uint8_t>(rng()), pick(zooms));
-    board.DrawBoard(coord(), coord(), board, src);
+    double zoom = pick(zooms);
+    double reach = std::abs(zoom) * (std::abs(w) + std::abs(h) + std::abs(ox) + std::abs(oy)) + 2;
+    before = Pixels(board);
+    board.ZoomDraw(x, y, sheet, src, ox, oy, zoom);
+    ASSERT_TRUE(UntouchedOutside(board, before, x - reach, y - reach, x + reach, y + reach))
+        << "ZoomDraw " << zoom;
+
+    zoom = pick(zooms);
+    reach = std::abs(zoom) * (std::abs(w) + std::abs(h) + std::abs(ox) + std::abs(oy)) + 2;
+    before = Pixels(board);
+    board.RotateDraw(x, y, sheet, src, ox, oy, static_cast<uint8_t>(rng()), zoom);
+    ASSERT_TRUE(UntouchedOutside(board, before, x - reach, y - reach, x + reach, y + reach))
+        << "RotateDraw " << zoom;
+
+    // A wave moves rows sideways by at most its zoomed amplitude.
+    const int wx = coord(), wy = coord(), amplitude = coord();
+    zoom = pick(zooms);
+    reach = std::abs(zoom) * (std::abs(w) + std::abs(h) + std::abs(ox) + std::abs(oy) +
+                              std::abs(double(amplitude))) +
+            2;
+    before = Pixels(board);
+    board.WaveDraw(wx, wy, sheet, src, ox, oy, amplitude, small(), static_cast<uint8_t>(rng()),
+                   zoom);
+    ASSERT_TRUE(UntouchedOutside(board, before, wx - reach, wy - reach, wx + reach, wy + reach))
+        << "WaveDraw " << zoom;
+
+    const int bx = coord(), by = coord();
+    before = Pixels(board);
+    board.DrawBoard(bx, by, board, src);
+    ASSERT_TRUE(UntouchedOutside(board, before, bx, by, bx + w, by + h)) << "DrawBoard";
+
+    before = Pixels(board);
     board.FillRect(dest, RGB(1, 2, 3));
+    ASSERT_TRUE(UntouchedOutside(board, before, std::min(dest.Left, dest.Right),
+                                 std::min(dest.Top, dest.Bottom), std::max(dest.Left, dest.Right),
+                                 std::max(dest.Top, dest.Bottom)))
+        << "FillRect";
   }
-  SUCCEED();
 }

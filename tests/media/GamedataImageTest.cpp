@@ -27,7 +27,7 @@ void Save(const std::string& fileName, const std::function<void(std::ostream&)>&
 }  // namespace
 
 TEST(GamedataImage, OnePictureInEveryFormatPrintsTheSameLine) {
-  TempDir dir;
+  TTempFolder dir;
   const TBitmap picture = MakeTestPicture(37, 23);
   Save(dir / "one.png", [&](std::ostream& o) { WritePngImage(picture, o); });
   WriteBytes(dir / "tiny.png", BuildPng(
@@ -50,7 +50,7 @@ TEST(GamedataImage, OnePictureInEveryFormatPrintsTheSameLine) {
 }
 
 TEST(GamedataImage, RefusedFiles) {
-  TempDir dir;
+  TTempFolder dir;
   WriteBytes(dir / "bad.png", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
   WriteBytes(dir / "bad.xyz", Bytes{'X', 'Y', 'Z', '1', 2, 0, 2, 0, 0x78, 0x9C, 0xFF, 0xFF});
   TBitmap rgb;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "ExpectRaises.h"
 #include "MediaTestUtils.h"
 #include "media/CirrelImage.h"
 #include "media/CirrelPng.h"
@@ -122,12 +123,8 @@ TEST(ImageFiles, TruecolourPngKeepsBlueGreenRedRows) {
   EXPECT_TRUE(SamePicture(Decode(filtered), rgb));
   // The sheet takes indexed pictures only.
   TCirrelSheet sheet;
-  try {
-    sheet.LoadFromBitmap(rgb, Point(0, 0));
-    FAIL() << "a truecolour bitmap was taken";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Format d'image non valide.");
-  }
+  EXPECT_TRUE(RaisesMessage<EInvalidGraphic>([&] { sheet.LoadFromBitmap(rgb, Point(0, 0)); },
+                                             "Format d'image non valide."));
 }
 
 TEST(ImageFiles, PngWriterChunking) {
@@ -400,12 +397,7 @@ TEST(ImageFiles, Xyz) {
   EXPECT_EQ(DecodeError(badMagic), "Image Bitmap non valide.");  // no longer XYZ1: read as BMP
   TBitmap b;
   std::istringstream in = StreamOf(badMagic);
-  try {
-    ReadXyzImage(b, in);
-    FAIL();
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Image XYZ non valide");
-  }
+  EXPECT_TRUE(RaisesMessage<EInvalidGraphic>([&] { ReadXyzImage(b, in); }, "Image XYZ non valide"));
   EXPECT_EQ(DecodeError(Bytes{'X', 'Y', 'Z', '1', 1, 0}), "Image XYZ non valide");
   EXPECT_EQ(DecodeError(huge), "Image XYZ non valide");
   EXPECT_EQ(DecodeError(corrupt), "Erreur de Zlib");
@@ -484,7 +476,7 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
 }
 
 TEST(ImageFiles, LoadImageFileAndSheetLoads) {
-  TempDir dir;
+  TTempFolder dir;
   const TBitmap picture = MakeTestPicture(20, 10);
   WriteBytes(dir / "pic.png", Encoded([&](std::ostream& o) { WritePngImage(picture, o); }));
   WriteBytes(dir / "bad.png", Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
@@ -540,7 +532,7 @@ TEST(ImageFiles, LoadImageFileAndSheetLoads) {
 // Pictures written by ffmpeg, from indices and a palette that the test chose.
 TEST(ImageFiles, IndependentWriter) {
   if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is missing";
-  TempDir dir;
+  TTempFolder dir;
   const TBitmap picture = MakeTestPicture(29, 17);
   // Raw input: the indices, then 256 palette entries as 32-bit 0xAARRGGBB little-endian words.
   Bytes raw;
@@ -586,7 +578,7 @@ TEST(ImageFiles, IndependentWriter) {
 
 TEST(ImageFiles, IndependentReader) {
   if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is missing";
-  TempDir dir;
+  TTempFolder dir;
   // Noise: the indexed picture spans several image-data chunks.
   TBitmap indexed;
   indexed.SetFormat(TPixelFormat::pf8bit, 300, 301);

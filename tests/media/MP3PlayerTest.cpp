@@ -17,7 +17,7 @@ constexpr size_t kMs = TAudioOut::kFramesPerMs;
 struct Rig {
   TAudioOut Out{TAudioOut::Sink::Null};
   TMP3Player Player{Out};
-  TempDir Dir{"mp3"};
+  TTempFolder Dir{"mp3"};
   std::vector<float> RenderMs(size_t ms) { return Out.Render(ms * kMs); }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures for the media tests: temporary folders, a test picture, and small writers of PNG and
 // BMP files that the tests control byte for byte.
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,41 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempFolder.h"
 #include "media/Graphics.h"
 
 namespace media_test {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh folder below $TMPDIR, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/kestrel-media-XXXXXX";
-    Root = mkdtemp(base.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Root, ec);
-  }
-  // The folder with a trailing delimiter.
-  std::string Path() const { return Root + "/"; }
-  std::string operator/(const std::string& name) const { return Root + "/" + name; }
-
- private:
-  std::string Root;
-};
-
-inline void WriteBytes(const std::string& fileName, const Bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
-  std::ofstream out(fileName, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-inline Bytes ReadBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadBytes;
+using test_support::TTempFolder;
+using test_support::WriteBytes;
 
 inline std::istringstream StreamOf(const Bytes& data) {
   return std::istringstream(std::string(data.begin(), data.end()));
@@ -67,17 +43,35 @@ inline TBitmap MakeTestPicture(int width = 37, int height = 23) {
   return b;
 }
 
-inline bool SamePicture(const TBitmap& a, const TBitmap& b) {
+// The first difference of size, format, pixel bytes or (for indexed pictures) palette between
+// two pictures; empty when there is none.
+inline std::string PictureDifference(const TBitmap& a, const TBitmap& b) {
+  auto text = [](auto... parts) {
+    std::ostringstream out;
+    (out << ... << parts);
+    return out.str();
+  };
   if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat())
-    return false;
+    return text(a.Width(), "x", a.Height(), " format ", int(a.PixelFormat()), " against ",
+                b.Width(), "x", b.Height(), " format ", int(b.PixelFormat()));
   for (int y = 0; y < a.Height(); ++y)
-    if (!std::equal(a.ScanLine(y), a.ScanLine(y) + a.RowBytes(), b.ScanLine(y))) return false;
+    for (size_t x = 0; x < a.RowBytes(); ++x)
+      if (a.ScanLine(y)[x] != b.ScanLine(y)[x])
+        return text("byte ", x, " of row ", y, " is ", int(a.ScanLine(y)[x]), " against ",
+                    int(b.ScanLine(y)[x]));
   if (a.PixelFormat() == TPixelFormat::pf8bit)
     for (int i = 0; i < 256; ++i)
       if (a.Palette[i].Red != b.Palette[i].Red || a.Palette[i].Green != b.Palette[i].Green ||
           a.Palette[i].Blue != b.Palette[i].Blue)
-        return false;
-  return true;
+        return text("palette entry ", i, " differs");
+  return "";
+}
+
+// Same pictures; a failure names the first difference.
+inline testing::AssertionResult SamePicture(const TBitmap& a, const TBitmap& b) {
+  const std::string difference = PictureDifference(a, b);
+  if (difference.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << difference;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ struct Rig {
   TAudioOut Out{TAudioOut::Sink::Null};
   std::vector<RecordingMidiOut::Message> Log;
   TMidiPlayer Player{Out, std::make_unique<RecordingMidiOut>(Out, Log)};
-  TempDir Dir{"midi"};
+  TTempFolder Dir{"midi"};
 
   void Load(const MidiWriter& w) { Player.LoadFromFile(Dir.Write("song.mid", w.Bytes())); }
   void RunMs(uint64_t ms) { Out.AdvanceMs(ms); }
@@ -418,7 +418,7 @@ TEST(MidiPlayer, ABadFileRaisesAndLeavesNothingToPlay) {
 TEST(MidiPlayer, SynthRenderIsSilentForTheLeadInThenSounds) {
   TAudioOut out(TAudioOut::Sink::Null);
   TMidiPlayer player(out);
-  TempDir dir("synth");
+  TTempFolder dir("synth");
   player.LoadFromFile(dir.Write("song.mid", SimpleSong().Bytes()));
   player.Play();
   std::vector<float> s = out.Render(TAudioOut::kFramesPerMs * 400);

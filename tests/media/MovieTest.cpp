@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
 #include "platform/AudioOut.h"
@@ -17,8 +18,10 @@
 
 namespace {
 
+// The movies of this program, in one folder removed when it ends.
 std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "/" + name;
+  static const test_support::TTempFolder folder("movie");
+  return folder.File(name);
 }
 
 // Encodes a one-second 64x48 movie: red for half a second, then blue; with a tone when Sound.

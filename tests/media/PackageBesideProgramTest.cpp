@@ -13,7 +13,7 @@
 using namespace media_test;
 
 TEST(PackageBesideProgram, IsFoundAndWrittenBack) {
-  TempDir config;
+  TTempFolder config;
   setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
   const std::string zar = GetExeFolder() + "ZAR";
   std::filesystem::remove_all(zar);

@@ -40,7 +40,7 @@ class Tonewell : public testing::Test {
     return Dir.Write(name, w.Bytes());
   }
 
-  TempDir Dir{"tonewell"};
+  TTempFolder Dir{"tonewell"};
 };
 
 }  // namespace

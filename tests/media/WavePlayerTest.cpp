@@ -38,7 +38,7 @@ const std::vector<std::pair<int, int>> kStandardCoefs = {
 struct Rig {
   TAudioOut Out{TAudioOut::Sink::Null};
   TWavePlayer Player{Out};
-  TempDir Dir{"wave"};
+  TTempFolder Dir{"wave"};
 
   std::string Tone(const std::string& name, uint32_t rate, double hz, double seconds,
                    int channels = 1, double amp = 0.5) {
@@ -169,7 +169,7 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
 }
 
 TEST(WaveFile, MsAdpcmDecodesAsAnIndependentDecoderDoes) {
-  TempDir dir("adpcm");
+  TTempFolder dir("adpcm");
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     std::string path = dir.File("tone" + std::to_string(channels) + ".wav");
