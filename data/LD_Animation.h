@@ -12,14 +12,14 @@ class TLcfAnimationTimingItem : public TCatalogItem {
   explicit TLcfAnimationTimingItem(int32_t id) : TCatalogItem(id) { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  int32_t Frame = 0;
+  int32_t Frame{};
   TLcfSound Sound;
-  uint8_t FlashScope = 0;  // 1 the target, 2 the screen, other values none
-  int32_t FlashRed = 31;
-  int32_t FlashGreen = 31;
-  int32_t FlashBlue = 31;
-  int32_t FlashPower = 31;
-  int32_t ScreenShake = 0;
+  uint8_t FlashScope{};  // 1 the target, 2 the screen, other values none
+  int32_t FlashRed{};
+  int32_t FlashGreen{};
+  int32_t FlashBlue{};
+  int32_t FlashPower{};
+  int32_t ScreenShake{};
 };
 
 class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {};

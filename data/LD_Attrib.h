@@ -10,12 +10,12 @@ class TLcfAttribItem : public TCatalogItem {
   KESTREL_RECORD_SCHEMA
 
   std::string Name;
-  uint8_t AttribType = 0;
-  int32_t RateA = 300;
-  int32_t RateB = 200;
-  int32_t RateC = 100;
-  int32_t RateD = 50;
-  int32_t RateE = 0;
+  uint8_t AttribType{};
+  int32_t RateA{};
+  int32_t RateB{};
+  int32_t RateC{};
+  int32_t RateD{};
+  int32_t RateE{};
 
   // The rate of grade 0..4 (A..E); 0 for another grade.
   int32_t GetRate(int32_t grade) const;

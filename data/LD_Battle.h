@@ -11,7 +11,7 @@ class TLcfBattleCMDItem : public TCatalogItem {
   KESTREL_RECORD_SCHEMA
 
   std::string Name;
-  int32_t CommandKind = 0;
+  int32_t CommandKind{};
 };
 
 class TLcfBattleCMD : public TCatalogTable<TLcfBattleCMDItem, 65266> {};

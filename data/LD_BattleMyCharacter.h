@@ -12,9 +12,9 @@ class TLcfBattleMyCharacterItem : public TCatalogItem {
 
   std::string Name;
   std::string FileName;
-  int32_t RowIndex = 0;
-  int32_t PoseKind = 0;
-  int32_t PoseAnimation = 1;
+  int32_t RowIndex{};
+  int32_t PoseKind{};
+  int32_t PoseAnimation{};
 
   // Poses 1 to 12 are named after their use; the others have no name.
   void Reset() override;

@@ -30,8 +30,8 @@ class TLcfChipSetItem : public TCatalogItem {
   std::array<uint16_t, kLowerChips> Terrains{};
   std::array<uint8_t, kLowerChips> LowerFlags{};
   std::array<uint8_t, kUpperChips> UpperFlags{};
-  int32_t WaterAnimType = 0;
-  int32_t WaterAnimSpeed = 0;
+  int32_t WaterAnimType{};
+  int32_t WaterAnimSpeed{};
 
   // Every terrain 1, every lower chip 15; upper chip 0 (the empty upper tile) 31, the others 15.
   void Reset() override;

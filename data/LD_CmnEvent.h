@@ -19,9 +19,9 @@ class TLcfCommonEventItem : public TLcfBaseEventPageItem {
   KESTREL_RECORD_SCHEMA
 
   std::string Name;
-  uint8_t Trigger = kCommonEventCallOnly;
-  uint8_t SwitchFlag = 0;
-  int32_t SwitchID = 1;
+  uint8_t Trigger{};
+  uint8_t SwitchFlag{};
+  int32_t SwitchID{};
 };
 
 class TLcfCommonEvent : public TCatalogTable<TLcfCommonEventItem, 65280> {};

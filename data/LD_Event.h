@@ -84,16 +84,16 @@ class TLcfEventCondition : public TCatalogBaseItem {
   TLcfEventCondition() { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  uint8_t Flags = 0;
-  int32_t SwitchA = 1;
-  int32_t SwitchB = 1;
-  int32_t VariableID = 1;
-  int32_t VariableValue = 0;
-  int32_t ItemID = 1;
-  int32_t ActorID = 1;
-  int32_t TimerSeconds = 0;
-  int32_t Timer2Seconds = 0;
-  int32_t CompareOp = 1;
+  uint8_t Flags{};
+  int32_t SwitchA{};
+  int32_t SwitchB{};
+  int32_t VariableID{};
+  int32_t VariableValue{};
+  int32_t ItemID{};
+  int32_t ActorID{};
+  int32_t TimerSeconds{};
+  int32_t Timer2Seconds{};
+  int32_t CompareOp{};
 };
 
 class TLcfEventPageItem : public TLcfBaseEventPageItem {
@@ -103,17 +103,17 @@ class TLcfEventPageItem : public TLcfBaseEventPageItem {
 
   TLcfEventCondition Condition;
   std::string CharSetName;
-  int32_t CharIndex = 0;
-  uint8_t Direction = 2;
-  int32_t Pattern = 1;
-  uint8_t Translucent = 0;
-  uint8_t MoveType = 0;
-  int32_t MoveFrequency = 3;
-  uint8_t Trigger = 0;
-  uint8_t Layer = 0;
-  uint8_t BlockEvents = 0;
-  uint8_t AnimationType = 0;
-  int32_t MoveSpeed = 3;
+  int32_t CharIndex{};
+  uint8_t Direction{};
+  int32_t Pattern{};
+  uint8_t Translucent{};
+  uint8_t MoveType{};
+  int32_t MoveFrequency{};
+  uint8_t Trigger{};
+  uint8_t Layer{};
+  uint8_t BlockEvents{};
+  uint8_t AnimationType{};
+  int32_t MoveSpeed{};
   TLcfMoveRoute MoveRoute;
 };
 

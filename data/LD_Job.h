@@ -13,8 +13,8 @@ class TLcfJobLearningItem : public TCatalogItem {
   explicit TLcfJobLearningItem(int32_t id) : TCatalogItem(id) { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  int32_t Level = 1;
-  int32_t SkillID = 1;
+  int32_t Level{};
+  int32_t SkillID{};
 };
 
 class TLcfJobLearning : public TCatalogOf<TLcfJobLearningItem> {};

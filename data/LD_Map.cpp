@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/AutoTile.h"
 #include "data/DataBaseObj.h"
+#include "data/DungeonGenerator.h"
 #include "data/LD_ChipSet.h"
 #include "data/TileIds.h"
 #include "media/FileUtils.h"
@@ -14,6 +16,22 @@ bool IsValidMapSize(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxMapSide && height <= kMaxMapSide &&
          width * height <= kMaxMapCells;
 }
+
+namespace {
+
+// The chip kind of every 16-bit tile id, by the id's bits.
+const std::array<int16_t, 65536> kKindOfTile = [] {
+  std::array<int16_t, 65536> t{};
+  for (int32_t id = -32768; id < 32768; ++id)
+    t[static_cast<uint16_t>(id)] = static_cast<int16_t>(TileIdToChipIndex(id));
+  return t;
+}();
+
+inline int32_t KindOf(int16_t tile) {
+  return kKindOfTile[static_cast<uint16_t>(tile)];
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Layer
@@ -54,6 +72,128 @@ void TLcfMapLayer::ClearLayer() {
 
 const TAutoTilePartners& TLcfMapLayer::Partners() const {
   return Map ? Map->AutoTilePartners : DefaultAutoTilePartners();
+}
+
+void TLcfMapLayer::SetAutoTile(int32_t x, int32_t y, int32_t mask, int32_t tileId) {
+  if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(Width)) {
+    if (!WrapX || Width <= 0) return;
+    x = FloorMod(x, Width);
+  }
+  if (static_cast<uint32_t>(y) >= static_cast<uint32_t>(Height)) {
+    if (!WrapY || Height <= 0) return;
+    y = FloorMod(y, Height);
+  }
+  // A negative id is no tile: it stands for "outside", and setting it changes nothing.
+  if (tileId < 0) return;
+  if (tileId < kLowerTileFirst && tileId % kTileShapes == 49) tileId -= 49;
+  const int32_t k = TileIdToChipIndex(tileId);
+  const int32_t oldMask =
+      tileId < kLowerTileFirst ? VariantMask[static_cast<size_t>(tileId % kTileShapes)] : 0;
+
+  // The kinds of the eight neighbours, -1 outside (and for a negative id).
+  int32_t kinds[8];
+  const size_t w = static_cast<size_t>(Width);
+  if (x > 0 && y > 0 && x < Width - 1 && y < Height - 1) {
+    const int16_t* p = &Tiles[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+    const ptrdiff_t row = static_cast<ptrdiff_t>(w);
+    kinds[0] = KindOf(p[row]);
+    kinds[1] = KindOf(p[1]);
+    kinds[2] = KindOf(p[-row]);
+    kinds[3] = KindOf(p[-1]);
+    kinds[4] = KindOf(p[row - 1]);
+    kinds[5] = KindOf(p[row + 1]);
+    kinds[6] = KindOf(p[-row + 1]);
+    kinds[7] = KindOf(p[-row - 1]);
+  } else {
+    for (int i = 0; i < 8; ++i)
+      kinds[i] = TileIdToChipIndex(GetTile(x + kNeighbours[i].Dx, y + kNeighbours[i].Dy));
+  }
+
+  // An edge towards a neighbour of another kind, unless it is outside, its partner is this kind,
+  // or both are water or animated tiles. Without branches: neighbour kinds differ from cell to
+  // cell and would keep the branch predictor guessing.
+  const int32_t* partners = Partners().data();
+  const uint32_t firstSix = k < 6;
+  auto edge = [&](int32_t n) -> uint32_t {
+    const uint32_t un = static_cast<uint32_t>(n);
+    const uint32_t isPartner = (un < 18) & (partners[std::min<uint32_t>(un, 17)] == k);
+    return (n != k) & (n != -1) & ~isPartner & ~(firstSix & (un < 6)) & 1u;
+  };
+  // Bit 7 - i for neighbour i: below, right, above, left, then the four corners.
+  const int32_t edges = static_cast<int32_t>(
+      edge(kinds[0]) << 7 | edge(kinds[1]) << 6 | edge(kinds[2]) << 5 | edge(kinds[3]) << 4 |
+      edge(kinds[4]) << 3 | edge(kinds[5]) << 2 | edge(kinds[6]) << 1 | edge(kinds[7]));
+  const int32_t c = ((mask & edges) | (~mask & oldMask)) & 0xFF;
+
+  int32_t tile = ChipIndexToTileId(k);
+  if (tile < kLowerTileFirst) tile += MaskVariant[static_cast<size_t>(c)];
+  if (k < 3) {
+    // Water: the corner code says which corners face other water (or deep water) on all three
+    // sides.
+    bool counts[8];
+    if (k == 2) {
+      for (int i = 0; i < 8; ++i) counts[i] = kinds[i] < 2;
+    } else {
+      for (int i = 0; i < 4; ++i) counts[i] = kinds[i] == 2;
+      for (int i = 4; i < 8; ++i) counts[i] = (c & kNeighbours[i].Bit) == 0;
+    }
+    const bool below = counts[0], right = counts[1], above = counts[2], left = counts[3];
+    int32_t corners = 0;
+    if (counts[7] && above && left) corners += 1;
+    if (counts[6] && above && right) corners += 2;
+    if (counts[4] && below && left) corners += 4;
+    if (counts[5] && below && right) corners += 8;
+    tile += 50 * corners;
+  }
+  int16_t& cell = Tiles[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+  if (cell != tile) cell = static_cast<int16_t>(tile);
+}
+
+void TLcfMapLayer::PlaceTile(int32_t x, int32_t y) {
+  // Each neighbour looks again only at the sides that face (x, y).
+  static constexpr struct {
+    int32_t Dx, Dy, Mask;
+  } kAround[8] = {
+      {-1, -1, 4}, {0, -1, 140}, {1, -1, 8}, {-1, 0, 70},
+      {1, 0, 25},  {-1, 1, 2},   {0, 1, 35}, {1, 1, 1},
+  };
+  SetAutoTile(x, y, 255, CurrentTile);
+  for (const auto& n : kAround) {
+    const int32_t nx = x + n.Dx, ny = y + n.Dy;
+    SetAutoTile(nx, ny, n.Mask, GetTile(nx, ny));
+  }
+}
+
+void TLcfMapLayer::PlaceTileOnEveryCell() {
+  // Once every cell holds the same kind, no cell has an edge inside the layer, whatever the
+  // layer held before: each side and corner that an earlier placement saw towards a cell not yet
+  // placed is looked at again when that cell is placed. What remains is the kind's first tile,
+  // and for deep water the corners that face the outside. A negative tile sets nothing but
+  // reshapes the neighbours, so it goes the long way.
+  int32_t tile = CurrentTile;
+  if (tile < 0 || Tiles.empty()) {
+    for (int32_t y = 0; y < Height; ++y)
+      for (int32_t x = 0; x < Width; ++x) PlaceTile(x, y);
+    return;
+  }
+  if (tile < kLowerTileFirst && tile % kTileShapes == 49) tile -= 49;
+  const int32_t kind = TileIdToChipIndex(tile);
+  const int16_t first = static_cast<int16_t>(ChipIndexToTileId(kind));
+  std::fill(Tiles.begin(), Tiles.end(), first);
+  if (kind != 2) return;
+  for (int32_t y = 0; y < Height; ++y) {
+    const bool edgeRow = !WrapY && (y == 0 || y == Height - 1);
+    for (int32_t x = 0; x < Width; ++x)
+      if (edgeRow || (!WrapX && (x == 0 || x == Width - 1))) SetAutoTile(x, y, 255, first);
+  }
+}
+
+void TLcfMapLayer::GenerateDungeon(const TDungeonRequest& request) {
+  if (Width < kMinDungeonWidth || Height < kMinDungeonHeight)
+    throw Exception("A random dungeon needs a map of at least " + std::to_string(kMinDungeonWidth) +
+                    "x" + std::to_string(kMinDungeonHeight) + " tiles; this one is " +
+                    std::to_string(Width) + "x" + std::to_string(Height) + ".");
+  BuildDungeon(*this, request);
 }
 
 // ---------------------------------------------------------------------------------------------

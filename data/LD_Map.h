@@ -174,42 +174,42 @@ class TLcfMap : public TLcfBaseMapUnit {
   explicit TLcfMap(int32_t id = 0);
   KESTREL_RECORD_SCHEMA
 
-  int32_t ChipSetID = 1;
-  int32_t Width = 20;
-  int32_t Height = 15;
-  uint8_t ScrollType = 0;
-  uint8_t PanoramaOn = 0;
+  int32_t ChipSetID{};
+  int32_t Width{};
+  int32_t Height{};
+  uint8_t ScrollType{};
+  uint8_t PanoramaOn{};
   std::string PanoramaName;
-  uint8_t PanoramaScrollH = 0;
-  uint8_t PanoramaScrollV = 0;
-  uint8_t PanoramaAutoH = 0;
-  int32_t PanoramaSpeedH = 0;
-  uint8_t PanoramaAutoV = 0;
-  int32_t PanoramaSpeedV = 0;
-  uint8_t GeneratorOn = 0;
-  int32_t GeneratorMode = 0;
-  uint8_t Chunk42 = 0;  // kept for the editor; not used by the runtime
-  int32_t Chunk43 = 0;
-  int32_t Chunk44 = 0;
-  int32_t Chunk45 = 0;
-  int32_t Chunk46 = 0;
-  int32_t Chunk47 = 0;
-  int32_t GeneratorWiden = 0;
-  int32_t RoomWidth = 4;
-  int32_t RoomHeight = 2;
-  uint8_t GeneratorClearBorder = 1;
-  uint8_t GeneratorTallWalls = 1;
-  uint8_t GeneratorFloorB = 1;
-  uint8_t GeneratorFloorC = 1;
-  uint8_t GeneratorObjectsB = 1;
-  uint8_t GeneratorObjectsC = 1;
+  uint8_t PanoramaScrollH{};
+  uint8_t PanoramaScrollV{};
+  uint8_t PanoramaAutoH{};
+  int32_t PanoramaSpeedH{};
+  uint8_t PanoramaAutoV{};
+  int32_t PanoramaSpeedV{};
+  uint8_t GeneratorOn{};
+  int32_t GeneratorMode{};
+  uint8_t Chunk42{};  // kept for the editor; not used by the runtime
+  int32_t Chunk43{};
+  int32_t Chunk44{};
+  int32_t Chunk45{};
+  int32_t Chunk46{};
+  int32_t Chunk47{};
+  int32_t GeneratorWiden{};
+  int32_t RoomWidth{};
+  int32_t RoomHeight{};
+  uint8_t GeneratorClearBorder{};
+  uint8_t GeneratorTallWalls{};
+  uint8_t GeneratorFloorB{};
+  uint8_t GeneratorFloorC{};
+  uint8_t GeneratorObjectsB{};
+  uint8_t GeneratorObjectsC{};
   std::array<uint8_t, 36> Chunk60{};
   std::array<uint8_t, 36> Chunk61{};
   std::array<uint16_t, 18> GeneratorTiles{};
   TLcfMapLayer LowerLayer;
   TLcfMapLayer UpperLayer;
   TLcfEvent Events;
-  int32_t SaveCount = 0;
+  int32_t SaveCount{};
 
   // The autotile partner of each chip kind, as the tile-set graphics give it; the automatic tile
   // setter reads it.

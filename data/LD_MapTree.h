@@ -48,21 +48,21 @@ class TLcfMapTreeItem : public TCatalogItem {
   KESTREL_RECORD_SCHEMA
 
   std::string Name;
-  int32_t ParentID = 0;
-  int32_t Chunk3 = 0;  // the tree depth, kept for the editor
-  uint8_t MapType = 0;
-  int32_t Chunk5 = 0;  // the editor's scroll position
-  int32_t Chunk6 = 0;
-  uint8_t Chunk7 = 0;  // the editor's expanded flag
-  uint8_t MusicType = 0;
+  int32_t ParentID{};
+  int32_t Chunk3{};  // the tree depth, kept for the editor
+  uint8_t MapType{};
+  int32_t Chunk5{};  // the editor's scroll position
+  int32_t Chunk6{};
+  uint8_t Chunk7{};  // the editor's expanded flag
+  uint8_t MusicType{};
   TLcfMusic Music;
-  uint8_t BackdropType = 0;
+  uint8_t BackdropType{};
   std::string BackdropName;
-  uint8_t TeleportFlag = 0;  // 0 inherit, 1 allowed, other values forbidden; so are the next two
-  uint8_t EscapeFlag = 0;
-  uint8_t SaveFlag = 0;
+  uint8_t TeleportFlag{};  // 0 inherit, 1 allowed, other values forbidden; so are the next two
+  uint8_t EscapeFlag{};
+  uint8_t SaveFlag{};
   TLcfEncount Encounters;
-  int32_t EncounterSteps = 25;
+  int32_t EncounterSteps{};
   // Left, top, right, bottom in tiles; right and bottom are outside the area.
   std::array<int32_t, 4> AreaRect{};
 

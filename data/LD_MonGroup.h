@@ -12,10 +12,10 @@ class TLcfMonGroupMonsterItem : public TCatalogItem {
   explicit TLcfMonGroupMonsterItem(int32_t id) : TCatalogItem(id) { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  int32_t MonsterID = 1;
-  int32_t X = 0;
-  int32_t Y = 0;
-  uint8_t Hidden = 0;
+  int32_t MonsterID{};
+  int32_t X{};
+  int32_t Y{};
+  uint8_t Hidden{};
 };
 
 class TLcfMonGroupMonster : public TCatalogOf<TLcfMonGroupMonsterItem> {};
@@ -39,29 +39,29 @@ class TLcfBattleEventTrigger : public TCatalogBaseItem {
   TLcfBattleEventTrigger() { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  uint16_t Flags = 0;
-  int32_t SwitchA = 1;
-  int32_t SwitchB = 1;
-  int32_t VariableID = 1;
-  int32_t VariableValue = 0;
-  int32_t TurnA = 0;
-  int32_t TurnB = 0;
-  int32_t FatigueMin = 0;
-  int32_t FatigueMax = 100;
-  int32_t EnemyIndex = 0;
-  int32_t EnemyValueMin = 0;
-  int32_t EnemyValueMax = 100;
-  int32_t ActorID = 1;
-  int32_t ActorValueMin = 0;
-  int32_t ActorValueMax = 100;
-  int32_t EnemyTurnIndex = 0;
-  int32_t EnemyTurnA = 0;
-  int32_t EnemyTurnB = 0;
-  int32_t ActorTurnID = 1;
-  int32_t ActorTurnA = 0;
-  int32_t ActorTurnB = 0;
-  int32_t CommandActorID = 1;
-  int32_t CommandID = 1;
+  uint16_t Flags{};
+  int32_t SwitchA{};
+  int32_t SwitchB{};
+  int32_t VariableID{};
+  int32_t VariableValue{};
+  int32_t TurnA{};
+  int32_t TurnB{};
+  int32_t FatigueMin{};
+  int32_t FatigueMax{};
+  int32_t EnemyIndex{};
+  int32_t EnemyValueMin{};
+  int32_t EnemyValueMax{};
+  int32_t ActorID{};
+  int32_t ActorValueMin{};
+  int32_t ActorValueMax{};
+  int32_t EnemyTurnIndex{};
+  int32_t EnemyTurnA{};
+  int32_t EnemyTurnB{};
+  int32_t ActorTurnID{};
+  int32_t ActorTurnA{};
+  int32_t ActorTurnB{};
+  int32_t CommandActorID{};
+  int32_t CommandID{};
 
   // The turn test (a, b) on a counter: a = 0 and the counter equals b, or a > 0, the counter is
   // at least b and in step with b modulo a.

@@ -11,19 +11,19 @@ class TLcfMonsterActItem : public TCatalogItem {
   explicit TLcfMonsterActItem(int32_t id) : TCatalogItem(id) { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  uint8_t ActionKind = 0;  // 0 basic action, 1 skill, 2 transformation
-  uint8_t BasicAction = 0;
-  int32_t SkillID = 1;
-  int32_t TransformID = 1;
-  uint8_t ConditionKind = 0;
-  int32_t ConditionLow = 0;
-  int32_t ConditionHigh = 0;
-  int32_t ConditionSwitchID = 1;
-  uint8_t SwitchOn = 0;
-  int32_t SwitchOnID = 1;
-  uint8_t SwitchOff = 0;
-  int32_t SwitchOffID = 1;
-  int32_t Rating = 50;
+  uint8_t ActionKind{};  // 0 basic action, 1 skill, 2 transformation
+  uint8_t BasicAction{};
+  int32_t SkillID{};
+  int32_t TransformID{};
+  uint8_t ConditionKind{};
+  int32_t ConditionLow{};
+  int32_t ConditionHigh{};
+  int32_t ConditionSwitchID{};
+  uint8_t SwitchOn{};
+  int32_t SwitchOnID{};
+  uint8_t SwitchOff{};
+  int32_t SwitchOffID{};
+  int32_t Rating{};
 };
 
 class TLcfMonsterAct : public TCatalogOf<TLcfMonsterActItem> {};

@@ -36,10 +36,10 @@ class TLcfMoveRoute : public TCatalogBaseItem {
   TLcfMoveRoute() { Reset(); }
   KESTREL_RECORD_SCHEMA
 
-  int32_t DataSize = 0;
+  int32_t DataSize{};
   std::vector<uint8_t> Data;
-  uint8_t Repeat = 1;
-  uint8_t SkipIfBlocked = 0;
+  uint8_t Repeat{};
+  uint8_t SkipIfBlocked{};
   std::vector<TLcfMoveRouteItem> Commands;
 
   void Reset() override;

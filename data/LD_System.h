@@ -16,10 +16,10 @@ class TLcfMusic : public TCatalogBaseItem {
   KESTREL_RECORD_SCHEMA
 
   std::string Name;
-  int32_t FadeIn = 0;
-  int32_t Volume = 100;
-  int32_t Tempo = 100;
-  int32_t Balance = 50;
+  int32_t FadeIn{};
+  int32_t Volume{};
+  int32_t Tempo{};
+  int32_t Balance{};
 
   // A direct copy of every field from another music record; nothing for another class.
   void Assign(TCatalogBaseItem& source) override;
@@ -34,9 +34,9 @@ class TLcfSound : public TCatalogBaseItem {
   KESTREL_RECORD_SCHEMA
 
   std::string Name;
-  int32_t Volume = 100;
-  int32_t Tempo = 100;
-  int32_t Balance = 50;
+  int32_t Volume{};
+  int32_t Tempo{};
+  int32_t Balance{};
 
   void Assign(TCatalogBaseItem& source) override;
   bool IsEqual(const TLcfSound& other) const;
@@ -50,8 +50,8 @@ class TLcfTestPlayerItem : public TCatalogItem {
 
   static constexpr int kEquipmentSlots = 5;
 
-  int32_t ActorID = 1;
-  int32_t Level = 1;
+  int32_t ActorID{};
+  int32_t Level{};
   // Item IDs of equipment slots 0..4 as stored; an item ID is an unsigned 16-bit number.
   std::array<int32_t, kEquipmentSlots> Equipment{};
 

@@ -85,3 +85,26 @@ constexpr int32_t ChipIndexToTileId(int32_t index) {
   if (index < kFirstLowerChip) return kAutoTileFirst + (index - kFirstAutoTileChip) * kTileShapes;
   return index + kLowerChipOffset;
 }
+
+// True for the ids a lower layer may hold (water 0..2999, animated tiles 3000..3149, autotiles
+// 4000..4599, lower chips 5000..5143) and an upper layer may hold (10000..10143).
+constexpr bool IsLowerTileId(int32_t id) {
+  const TTileClass c = ClassifyTileId(id);
+  switch (c.Range) {
+    case TTileRange::Water:
+      return true;
+    case TTileRange::Animated:
+      return c.Index < kAnimatedTileKinds;
+    case TTileRange::AutoTile:
+      return c.Index < kAutoTileKinds;
+    case TTileRange::Lower:
+      return c.Index < kLowerTiles;
+    default:
+      return false;
+  }
+}
+
+constexpr bool IsUpperTileId(int32_t id) {
+  const TTileClass c = ClassifyTileId(id);
+  return c.Range == TTileRange::Upper && c.Index < kUpperTiles;
+}

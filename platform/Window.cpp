@@ -10,6 +10,45 @@
 
 namespace {
 
+// The keys outside the letter, digit, function-key and keypad-digit ranges.
+struct TKeyRow {
+  SDL_Keycode Sdl;
+  int Key;
+};
+constexpr TKeyRow kKeyTable[] = {
+    {SDLK_BACKSPACE, KeyCode::Back},
+    {SDLK_TAB, KeyCode::Tab},
+    {SDLK_RETURN, KeyCode::Return},
+    {SDLK_KP_ENTER, KeyCode::Return},
+    {SDLK_PAUSE, KeyCode::Pause},
+    {SDLK_CAPSLOCK, KeyCode::CapsLock},
+    {SDLK_ESCAPE, KeyCode::Escape},
+    {SDLK_SPACE, KeyCode::Space},
+    {SDLK_PAGEUP, KeyCode::PageUp},
+    {SDLK_PAGEDOWN, KeyCode::PageDown},
+    {SDLK_END, KeyCode::End},
+    {SDLK_HOME, KeyCode::Home},
+    {SDLK_LEFT, KeyCode::Left},
+    {SDLK_UP, KeyCode::Up},
+    {SDLK_RIGHT, KeyCode::Right},
+    {SDLK_DOWN, KeyCode::Down},
+    {SDLK_INSERT, KeyCode::Insert},
+    {SDLK_DELETE, KeyCode::Delete},
+    {SDLK_KP_0, KeyCode::Numpad0},
+    {SDLK_KP_MULTIPLY, KeyCode::Multiply},
+    {SDLK_KP_PLUS, KeyCode::Add},
+    {SDLK_KP_MINUS, KeyCode::Subtract},
+    {SDLK_KP_PERIOD, KeyCode::Decimal},
+    {SDLK_KP_DIVIDE, KeyCode::Divide},
+    {SDLK_NUMLOCKCLEAR, KeyCode::NumLock},
+    {SDLK_LSHIFT, KeyCode::LShift},
+    {SDLK_RSHIFT, KeyCode::RShift},
+    {SDLK_LCTRL, KeyCode::LControl},
+    {SDLK_RCTRL, KeyCode::RControl},
+    {SDLK_LALT, KeyCode::LAlt},
+    {SDLK_RALT, KeyCode::RAlt},
+};
+
 // The key of an SDL key event under the virtual-key numbering of InputDevices.
 int KeyOf(const SDL_Keysym& sym) {
   SDL_Keycode k = sym.sym;
@@ -17,72 +56,9 @@ int KeyOf(const SDL_Keysym& sym) {
   if (k >= SDLK_0 && k <= SDLK_9) return KeyCode::Digit0 + (k - SDLK_0);
   if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode::F1 + (k - SDLK_F1);
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return KeyCode::Numpad0 + 1 + (k - SDLK_KP_1);
-  switch (k) {
-    case SDLK_BACKSPACE:
-      return KeyCode::Back;
-    case SDLK_TAB:
-      return KeyCode::Tab;
-    case SDLK_RETURN:
-      return KeyCode::Return;
-    case SDLK_KP_ENTER:
-      return KeyCode::Return;
-    case SDLK_PAUSE:
-      return KeyCode::Pause;
-    case SDLK_CAPSLOCK:
-      return KeyCode::CapsLock;
-    case SDLK_ESCAPE:
-      return KeyCode::Escape;
-    case SDLK_SPACE:
-      return KeyCode::Space;
-    case SDLK_PAGEUP:
-      return KeyCode::PageUp;
-    case SDLK_PAGEDOWN:
-      return KeyCode::PageDown;
-    case SDLK_END:
-      return KeyCode::End;
-    case SDLK_HOME:
-      return KeyCode::Home;
-    case SDLK_LEFT:
-      return KeyCode::Left;
-    case SDLK_UP:
-      return KeyCode::Up;
-    case SDLK_RIGHT:
-      return KeyCode::Right;
-    case SDLK_DOWN:
-      return KeyCode::Down;
-    case SDLK_INSERT:
-      return KeyCode::Insert;
-    case SDLK_DELETE:
-      return KeyCode::Delete;
-    case SDLK_KP_0:
-      return KeyCode::Numpad0;
-    case SDLK_KP_MULTIPLY:
-      return KeyCode::Multiply;
-    case SDLK_KP_PLUS:
-      return KeyCode::Add;
-    case SDLK_KP_MINUS:
-      return KeyCode::Subtract;
-    case SDLK_KP_PERIOD:
-      return KeyCode::Decimal;
-    case SDLK_KP_DIVIDE:
-      return KeyCode::Divide;
-    case SDLK_NUMLOCKCLEAR:
-      return KeyCode::NumLock;
-    case SDLK_LSHIFT:
-      return KeyCode::LShift;
-    case SDLK_RSHIFT:
-      return KeyCode::RShift;
-    case SDLK_LCTRL:
-      return KeyCode::LControl;
-    case SDLK_RCTRL:
-      return KeyCode::RControl;
-    case SDLK_LALT:
-      return KeyCode::LAlt;
-    case SDLK_RALT:
-      return KeyCode::RAlt;
-    default:
-      return KeyCode::None;
-  }
+  for (const TKeyRow& row : kKeyTable)
+    if (row.Sdl == k) return row.Key;
+  return KeyCode::None;
 }
 
 [[noreturn]] void RaiseSdl(const char* what) {

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "data/LD_Map.h"
-#include "data/MapEditUtils.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "DungeonCheck.h"
 #include "SettleCheck.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "data/MapEditUtils.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "DungeonCheck.h"
 #include "data/LD_Map.h"
-#include "data/MapEditUtils.h"
+#include "data/TileIds.h"
 #include "media/Random.h"
 
 namespace {

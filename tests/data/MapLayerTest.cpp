@@ -4,8 +4,9 @@
 #include <iterator>
 #include <random>
 
+#include "data/AutoTile.h"
 #include "data/LD_Map.h"
-#include "data/MapEditUtils.h"
+#include "data/TileIds.h"
 
 namespace {
 

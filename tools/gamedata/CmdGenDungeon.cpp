@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Command.h"
-#include "data/MapEditUtils.h"
+#include "DungeonCheck.h"
 #include "media/Random.h"
 
 int RunGenDungeon(const std::vector<std::string>& args) {

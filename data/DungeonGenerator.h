@@ -1,0 +1,7 @@
+#pragma once
+// The random dungeon generator: passages, rooms, a maze or an open field drawn into a layer with
+// the tiles of a request.
+#include "data/LD_Map.h"
+
+// Fills the layer (at least kMinDungeonWidth x kMinDungeonHeight, which the layer checks).
+void BuildDungeon(TLcfMapLayer& layer, const TDungeonRequest& request);
