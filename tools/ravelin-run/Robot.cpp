@@ -36,18 +36,18 @@ const struct {
 } kButtonNames[] = {{"OK", 1},  {"CANCEL", 2}, {"ABORT", 3}, {"RETRY", 4},    {"IGNORE", 5},
                     {"YES", 6}, {"NO", 7},     {"TRY", 10},  {"CONTINUE", 11}};
 
-int ButtonCode(const QString& Name) {
+int ButtonCode(const QString& name) {
   for (const auto& b : kButtonNames)
-    if (Name.compare(QLatin1String(b.Name), Qt::CaseInsensitive) == 0) return b.Code;
+    if (name.compare(QLatin1String(b.Name), Qt::CaseInsensitive) == 0) return b.Code;
   return 0;
 }
 
 // One line: CR LF, CR and LF all shown as \n.
-QString OneLine(QString Text) {
-  Text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-  Text.replace(QChar(u'\r'), QStringLiteral("\\n"));
-  Text.replace(QChar(u'\n'), QStringLiteral("\\n"));
-  return Text;
+QString OneLine(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+  text.replace(QChar(u'\r'), QStringLiteral("\\n"));
+  text.replace(QChar(u'\n'), QStringLiteral("\\n"));
+  return text;
 }
 
 std::vector<QWidget*> ScriptWindows() {
@@ -82,27 +82,27 @@ QWidget* CurrentDialog() {
 }
 
 // A menu item of a script window by its caption without "&".
-QAction* FindMenuItem(const QString& Name) {
+QAction* FindMenuItem(const QString& name) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (qobject_cast<QMessageBox*>(window)) continue;
     for (QAction* action : window->findChildren<QAction*>())
-      if (action->objectName().compare(Name, Qt::CaseInsensitive) == 0 && action->isEnabled())
+      if (action->objectName().compare(name, Qt::CaseInsensitive) == 0 && action->isEnabled())
         return action;
   }
   return nullptr;
 }
 
 // The widget that takes the keys of an element (an element may hand its focus to a child).
-QWidget* KeyTarget(QWidget* W) {
-  while (W->focusProxy()) W = W->focusProxy();
-  return W;
+QWidget* KeyTarget(QWidget* w) {
+  while (w->focusProxy()) w = w->focusProxy();
+  return w;
 }
 
-void SendKey(QWidget* W, const QString& Key) {
-  const QKeySequence sequence = QKeySequence::fromString(Key);
+void SendKey(QWidget* w, const QString& key) {
+  const QKeySequence sequence = QKeySequence::fromString(key);
   if (sequence.isEmpty()) return;
   const QKeyCombination combination = sequence[0];
-  QWidget* target = KeyTarget(W);
+  QWidget* target = KeyTarget(w);
   target->setFocus();
   const QString text = combination.keyboardModifiers() & ~Qt::ShiftModifier ? QString()
                        : QKeySequence(combination.key()).toString().size() == 1
@@ -115,24 +115,24 @@ void SendKey(QWidget* W, const QString& Key) {
 }
 
 // Selects item Index of a list, combo box, radio group or tab strip as a user would.
-bool SelectItem(QWidget* W, int Index) {
-  if (auto* list = qobject_cast<QListWidget*>(W)) {
-    list->setCurrentRow(Index);
-  } else if (auto* combo = qobject_cast<QComboBox*>(W)) {
-    combo->setCurrentIndex(Index);
-    Q_EMIT combo->activated(Index);
-  } else if (auto* tabs = W->findChild<QTabBar*>()) {
-    tabs->setCurrentIndex(Index);
+bool SelectItem(QWidget* w, int index) {
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    list->setCurrentRow(index);
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+  } else if (auto* tabs = w->findChild<QTabBar*>()) {
+    tabs->setCurrentIndex(index);
   } else {
-    const QList<QRadioButton*> buttons = W->findChildren<QRadioButton*>();
-    if (Index < 0 || Index >= buttons.size()) return false;
-    buttons[Index]->click();
+    const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>();
+    if (index < 0 || index >= buttons.size()) return false;
+    buttons[index]->click();
   }
   return true;
 }
 
 // The element of that name: in the script's current dialog first, then in any window.
-QWidget* FindElement(const QString& Name) {
+QWidget* FindElement(const QString& name) {
   std::vector<QWidget*> windows = ScriptWindows();
   for (QWidget* window : windows)
     if (window->property("ravelinCurrent").toBool()) {
@@ -141,54 +141,54 @@ QWidget* FindElement(const QString& Name) {
       break;
     }
   for (QWidget* window : windows) {
-    if (window->objectName().compare(Name, Qt::CaseInsensitive) == 0) return window;
+    if (window->objectName().compare(name, Qt::CaseInsensitive) == 0) return window;
     for (QWidget* child : window->findChildren<QWidget*>())
-      if (child->objectName().compare(Name, Qt::CaseInsensitive) == 0) return child;
+      if (child->objectName().compare(name, Qt::CaseInsensitive) == 0) return child;
   }
   return nullptr;
 }
 
-void ClickWidget(QWidget* W) {
-  if (auto* button = qobject_cast<QAbstractButton*>(W)) {
+void ClickWidget(QWidget* w) {
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->click();
     return;
   }
-  const QPointF at(W->width() / 2.0, W->height() / 2.0);
-  const QPointF global = W->mapToGlobal(at);
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  const QPointF global = w->mapToGlobal(at);
   QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
-  QCoreApplication::sendEvent(W, &press);
-  QCoreApplication::sendEvent(W, &release);
+  QCoreApplication::sendEvent(w, &press);
+  QCoreApplication::sendEvent(w, &release);
 }
 
 // The widget a mouse event at a global point goes to: the one holding the mouse, else the one
 // pressed until the button is released (as the window system keeps it), else the innermost one
 // under the point in that window.
-QWidget* MouseTarget(QWidget* Window, QPoint Global, QWidget* Pressed) {
+QWidget* MouseTarget(QWidget* window, QPoint global, QWidget* pressed) {
   if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
-  if (Pressed) return Pressed;
-  QWidget* under = Window->childAt(Window->mapFromGlobal(Global));
-  return under ? under : Window;
+  if (pressed) return pressed;
+  QWidget* under = window->childAt(window->mapFromGlobal(global));
+  return under ? under : window;
 }
 
-void SendMouse(QWidget* Window, QEvent::Type Type, QPoint Global, Qt::MouseButton Button,
-               Qt::MouseButtons Buttons) {
+void SendMouse(QWidget* window, QEvent::Type type, QPoint global, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
   static QPointer<QWidget> pressed;
-  QWidget* target = MouseTarget(Window, Global, pressed);
-  if (Type == QEvent::MouseButtonPress) pressed = target;
-  if (Type == QEvent::MouseButtonRelease) pressed = nullptr;
-  const QPointF local = target->mapFromGlobal(QPointF(Global));
-  QMouseEvent event(Type, local, QPointF(Global), Button, Buttons, Qt::NoModifier);
+  QWidget* target = MouseTarget(window, global, pressed);
+  if (type == QEvent::MouseButtonPress) pressed = target;
+  if (type == QEvent::MouseButtonRelease) pressed = nullptr;
+  const QPointF local = target->mapFromGlobal(QPointF(global));
+  QMouseEvent event(type, local, QPointF(global), button, buttons, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &event);
 }
 
 // A drag with the left button as a user makes it: the mouse moves to the start, is pressed,
 // moves to the end in a few steps and is released there.
-void DragWidget(QWidget* W, QPoint From, QPoint To) {
-  QWidget* window = W->window();
-  const QPoint from = W->mapToGlobal(From), to = W->mapToGlobal(To);
+void DragWidget(QWidget* widget, QPoint start, QPoint end) {
+  QWidget* window = widget->window();
+  const QPoint from = widget->mapToGlobal(start), to = widget->mapToGlobal(end);
   SendMouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
   SendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
   constexpr int kSteps = 4;
@@ -199,35 +199,36 @@ void DragWidget(QWidget* W, QPoint From, QPoint To) {
   SendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
-void SetWidget(QWidget* W, const QString& Text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(W)) {
-    edit->setText(Text);
-  } else if (auto* text = qobject_cast<QTextEdit*>(W)) {
-    text->setPlainText(Text);
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(W)) {
-    plain->setPlainText(Text);
-  } else if (auto* combo = qobject_cast<QComboBox*>(W)) {
+void SetWidget(QWidget* widget, const QString& value) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(value);
+  } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+    text->setPlainText(value);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+    plain->setPlainText(value);
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     if (combo->isEditable())
-      combo->setEditText(Text);
+      combo->setEditText(value);
     else
-      combo->setCurrentText(Text);
-  } else if (auto* spin = qobject_cast<QSpinBox*>(W)) {
-    spin->setValue(Text.toInt());
-  } else if (auto* slider = qobject_cast<QAbstractSlider*>(W)) {
-    slider->setValue(Text.toInt());
-  } else if (auto* button = qobject_cast<QAbstractButton*>(W); button && button->isCheckable()) {
-    button->setChecked(!Text.isEmpty() && Text != QLatin1String("0"));
+      combo->setCurrentText(value);
+  } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+    spin->setValue(value.toInt());
+  } else if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+    slider->setValue(value.toInt());
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+             button && button->isCheckable()) {
+    button->setChecked(!value.isEmpty() && value != QLatin1String("0"));
   } else {
-    W->setProperty("text", Text);
+    widget->setProperty("text", value);
   }
 }
 
 }  // namespace
 
-bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std::string& Error) {
-  std::ifstream in(Path);
+bool ReadRobotFile(const std::string& path, std::vector<TRobotStep>& steps, std::string& error) {
+  std::ifstream in(path);
   if (!in) {
-    Error = "cannot read " + Path;
+    error = "cannot read " + path;
     return false;
   }
   std::string raw;
@@ -242,7 +243,7 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
       step.Action = TRobotStep::Box;
       step.Name = rest;
       if (!rest.isEmpty() && ButtonCode(rest) == 0) {
-        Error = Path + ":" + std::to_string(number) + ": unknown button " + rest.toStdString();
+        error = path + ":" + std::to_string(number) + ": unknown button " + rest.toStdString();
         return false;
       }
     } else if (word == QLatin1String("click") && !rest.isEmpty()) {
@@ -265,7 +266,7 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
       const QString state = step.Text.toLower();
       if (!valid || (step.Action == TRobotStep::Check && state != QLatin1String("on") &&
                      state != QLatin1String("off"))) {
-        Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+        error = path + ":" + std::to_string(number) + ": not a robot step: " + raw;
         return false;
       }
     } else if (word == QLatin1String("wait") && !rest.isEmpty()) {
@@ -273,7 +274,7 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
       step.Action = TRobotStep::Wait;
       step.Ms = rest.toInt(&valid);
       if (!valid || step.Ms < 0) {
-        Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+        error = path + ":" + std::to_string(number) + ": not a robot step: " + raw;
         return false;
       }
     } else if (word == QLatin1String("snap") && !rest.isEmpty()) {
@@ -290,40 +291,40 @@ bool ReadRobotFile(const std::string& Path, std::vector<TRobotStep>& Steps, std:
       int* const values[] = {&step.X, &step.Y, &step.ToX, &step.ToY};
       for (int i = 0; valid && i < 4; ++i) *values[i] = parts[i + 1].toInt(&valid);
       if (!valid) {
-        Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+        error = path + ":" + std::to_string(number) + ": not a robot step: " + raw;
         return false;
       }
       step.Name = parts[0];
     } else if (word == QLatin1String("close") && rest.isEmpty()) {
       step.Action = TRobotStep::Close;
     } else {
-      Error = Path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+      error = path + ":" + std::to_string(number) + ": not a robot step: " + raw;
       return false;
     }
-    Steps.push_back(step);
+    steps.push_back(step);
   }
   return true;
 }
 
-TRobot::TRobot(std::vector<TRobotStep> S) : Steps(std::move(S)) {
+TRobot::TRobot(std::vector<TRobotStep> s) : Steps(std::move(s)) {
   qApp->installEventFilter(this);
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] { TryDialogStep(); });
   timer->start(10);
 }
 
-bool TRobot::eventFilter(QObject* Watched, QEvent* Event) {
+bool TRobot::eventFilter(QObject* watched, QEvent* event) {
   // The runtime names every event the script reads on its event log object.
-  if (Event->type() == QEvent::DynamicPropertyChange &&
-      Watched->objectName() == QLatin1String("RavelinEventLog") &&
-      static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == "event" &&
-      Watched->property("event").isValid()) {
-    const QString line = QStringLiteral("event %1").arg(Watched->property("event").toString());
+  if (event->type() == QEvent::DynamicPropertyChange &&
+      watched->objectName() == QLatin1String("RavelinEventLog") &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "event" &&
+      watched->property("event").isValid()) {
+    const QString line = QStringLiteral("event %1").arg(watched->property("event").toString());
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
   }
-  if (Event->type() == QEvent::Show) {
-    auto* box = qobject_cast<QMessageBox*>(Watched);
+  if (event->type() == QEvent::Show) {
+    auto* box = qobject_cast<QMessageBox*>(watched);
     if (box && !box->property("robotSeen").toBool()) {
       box->setProperty("robotSeen", true);
       AnswerBox(box);
@@ -332,17 +333,17 @@ bool TRobot::eventFilter(QObject* Watched, QEvent* Event) {
   return false;
 }
 
-void TRobot::AnswerBox(QMessageBox* Box) {
+void TRobot::AnswerBox(QMessageBox* box) {
   const QString line = QStringLiteral("box %1 %2 | %3")
-                           .arg(Box->property("ravelinType").toInt())
-                           .arg(OneLine(Box->windowTitle()), OneLine(Box->text()));
+                           .arg(box->property("ravelinType").toInt())
+                           .arg(OneLine(box->windowTitle()), OneLine(box->text()));
   std::printf("%s\n", line.toUtf8().constData());
   std::fflush(stdout);
 
   QString wanted;
   if (Next < Steps.size() && Steps[Next].Action == TRobotStep::Box) wanted = Steps[Next++].Name;
   QAbstractButton* chosen = nullptr;
-  for (QAbstractButton* button : Box->buttons()) {
+  for (QAbstractButton* button : box->buttons()) {
     const bool first = button->property("ravelinOrder").toInt() == 0;
     if (wanted.isEmpty() ? first : button->property("ravelinCode").toInt() == ButtonCode(wanted))
       chosen = button;
@@ -350,7 +351,7 @@ void TRobot::AnswerBox(QMessageBox* Box) {
   if (!chosen) {
     std::fprintf(stderr, "ravelin-run: the box has no button %s\n", wanted.toUtf8().constData());
     HasFailed = true;
-    if (!Box->buttons().isEmpty()) chosen = Box->buttons().front();
+    if (!box->buttons().isEmpty()) chosen = box->buttons().front();
   }
   if (chosen) QTimer::singleShot(0, chosen, [chosen] { chosen->click(); });
 }
