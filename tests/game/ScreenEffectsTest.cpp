@@ -18,6 +18,7 @@
 #include "game/LGD_ScriptTable.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelXyz.h"
+#include "media/DateTime.h"
 #include "media/FileUtils.h"
 #include "media/RuntimeData.h"
 
@@ -54,8 +55,11 @@ class EffectsTest : public ScriptTest {
       for (int x = 0; x < 32; ++x) stripe.ScanLine(y)[x] = static_cast<uint8_t>(x + 1);
     stripe.SaveToFile(folder + "/Panorama/Stripe.xyz");
     board.SetSize(320, 240);
+    // The save header stamps the time of writing; a still clock keeps two writes byte-equal.
+    SetNowSource([] { return EncodeDateTime(2001, 2, 3, 4, 5, 6); });
   }
   ~EffectsTest() override {
+    SetNowSource({});
     GameFolder = oldGameFolder;
     std::error_code ec;
     fs::remove_all(folder, ec);
