@@ -9,6 +9,18 @@ namespace {
   throw Exception("JSON: " + what + ": " + why);
 }
 
+int64_t IntegerIn(const TJson& j, TElemType e, const std::string& what) {
+  if (!j.is_number_integer()) Bad(what, "an integer is expected");
+  int64_t v = j.get<int64_t>();
+  int bits = e.Size * 8;
+  int64_t lo = e.Signed ? -(int64_t{1} << (bits - 1)) : 0;
+  int64_t hi = e.Signed ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
+  if (v < lo || v > hi) Bad(what, "value out of range");
+  return v;
+}
+
+}  // namespace
+
 int64_t ReadRawElement(const void* data, size_t index, TElemType e) {
   const auto* p = static_cast<const uint8_t*>(data) + index * e.Size;
   switch (e.Size) {
@@ -26,18 +38,6 @@ int64_t ReadRawElement(const void* data, size_t index, TElemType e) {
     }
   }
 }
-
-int64_t IntegerIn(const TJson& j, TElemType e, const std::string& what) {
-  if (!j.is_number_integer()) Bad(what, "an integer is expected");
-  int64_t v = j.get<int64_t>();
-  int bits = e.Size * 8;
-  int64_t lo = e.Signed ? -(int64_t{1} << (bits - 1)) : 0;
-  int64_t hi = e.Signed ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
-  if (v < lo || v > hi) Bad(what, "value out of range");
-  return v;
-}
-
-}  // namespace
 
 TJson BytesToJsonString(const std::string& bytes) {
   std::string utf8;

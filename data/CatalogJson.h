@@ -19,5 +19,8 @@ TJson ListToJson(TCatalog& list);
 void RecordFromJson(TCatalogBaseItem& record, const TJson& json);
 void ListFromJson(TCatalog& list, const TJson& json);
 
+// Element `index` of a raw array of elements of type `e`, widened to 64 bits.
+int64_t ReadRawElement(const void* data, size_t index, TElemType e);
+
 TJson BytesToJsonString(const std::string& bytes);
 std::string JsonStringToBytes(const TJson& json, const std::string& what);

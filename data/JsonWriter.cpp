@@ -1,31 +1,12 @@
 #include "data/JsonWriter.h"
 
 #include <charconv>
-#include <cstring>
 #include <unordered_map>
 
 namespace {
 
 // Text is handed to the output stream in pieces of about this size.
 constexpr size_t kFlushSize = 1 << 16;
-
-int64_t ReadElement(const void* data, size_t index, TElemType e) {
-  const auto* p = static_cast<const uint8_t*>(data) + index * e.Size;
-  switch (e.Size) {
-    case 1:
-      return e.Signed ? static_cast<int64_t>(static_cast<int8_t>(*p)) : *p;
-    case 2: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return e.Signed ? static_cast<int64_t>(static_cast<int16_t>(v)) : v;
-    }
-    default: {
-      uint32_t v;
-      std::memcpy(&v, p, 4);
-      return e.Signed ? static_cast<int64_t>(static_cast<int32_t>(v)) : v;
-    }
-  }
-}
 
 // For each field of a schema, whether it is written: it holds a value and is the first such field
 // of its name (two chunk ids may be bound to one field).
@@ -238,10 +219,10 @@ void WriteRecordMembers(TJsonWriter& out, TCatalogBaseItem& record, bool withId)
       case TFieldKind::Raw: {
         size_t n = d.RawSize / d.Elem.Size;
         if (n == 1) {
-          out.Int(ReadElement(p, 0, d.Elem));
+          out.Int(ReadRawElement(p, 0, d.Elem));
         } else {
           out.BeginArray();
-          for (size_t i = 0; i < n; ++i) out.Int(ReadElement(p, i, d.Elem));
+          for (size_t i = 0; i < n; ++i) out.Int(ReadRawElement(p, i, d.Elem));
           out.EndArray();
         }
         break;
