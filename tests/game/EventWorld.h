@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScriptFixture.h"
+#include "TempFolder.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_Event.h"
@@ -61,27 +62,21 @@ class FakeField : public TFieldSceneSeam {
 class TMapFolder {
  public:
   explicit TMapFolder(std::initializer_list<int32_t> mapIds) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/maps-XXXXXX";
-    folder_ = mkdtemp(base.data());
-    savedFolder_ = GameFolder;
-    GameFolder = folder_.string() + "/";
+    savedFolder = GameFolder;
+    GameFolder = scratch.Folder();
     for (int32_t id : mapIds) {
       TLcfMap map(id);
       map.Resize(20, 15);
       map.SaveToFile(GameFolder + MapFileName(id));
     }
   }
-  ~TMapFolder() {
-    GameFolder = savedFolder_;
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
+  ~TMapFolder() { GameFolder = savedFolder; }
   TMapFolder(const TMapFolder&) = delete;
   TMapFolder& operator=(const TMapFolder&) = delete;
 
  private:
-  std::filesystem::path folder_;
-  std::string savedFolder_;
+  test_support::TTempFolder scratch{"maps"};
+  std::string savedFolder;
 };
 
 class EventWorld : public ScriptTest {

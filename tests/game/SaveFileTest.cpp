@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RunCommand.h"
+#include "TempFolder.h"
 #include "data/CatalogJson.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -39,8 +40,6 @@ namespace fs = std::filesystem;
 class SaveFileTest : public ::testing::Test {
  protected:
   SaveFileTest() {
-    std::string base = fs::temp_directory_path().string() + "/kestrel-save-XXXXXX";
-    folder = mkdtemp(base.data());
     oldGameFolder = GameFolder;
     GameFolder = folder + "/";
     TLcfMap file(1);
@@ -57,8 +56,6 @@ class SaveFileTest : public ::testing::Test {
     SetNowSource({});
     LcfMap = nullptr;
     GameFolder = oldGameFolder;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
 
   // A game that has been played a while.
@@ -97,7 +94,8 @@ class SaveFileTest : public ::testing::Test {
 
   static std::vector<uint8_t> FileBytes(const std::string& name) { return ReadWholeFile(name); }
 
-  std::string folder;
+  test_support::TTempFolder scratch{"save"};
+  std::string folder = scratch.Path();
   std::string oldGameFolder;
   TLcfDataBase db;
   TLcfgSaveData save;

@@ -8,6 +8,7 @@
 
 #include "ScriptFixture.h"
 #include "ScriptedRandom.h"
+#include "TempFolder.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Map.h"
 #include "game/LGD_Map.h"
@@ -34,8 +35,6 @@ constexpr uint16_t kBlack = 0;
 class EffectsTest : public ScriptTest {
  protected:
   EffectsTest() {
-    std::string base = fs::temp_directory_path().string() + "/kestrel-effects-XXXXXX";
-    folder = mkdtemp(base.data());
     oldGameFolder = GameFolder;
     GameFolder = folder + "/";
     fs::create_directories(folder + "/Picture");
@@ -61,8 +60,6 @@ class EffectsTest : public ScriptTest {
   ~EffectsTest() override {
     SetNowSource({});
     GameFolder = oldGameFolder;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
 
   uint16_t Pixel(int x, int y) const { return board.ScanLine(y)[x]; }
@@ -82,7 +79,8 @@ class EffectsTest : public ScriptTest {
   TLcfgPicture& pictures = *LcfgPicture;
   TLcfgPanorama& panorama = *LcfgPanorama;
   TCirrelBoard board;
-  std::string folder;
+  test_support::TTempFolder scratch{"effects"};
+  std::string folder = scratch.Path();
   std::string oldGameFolder;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "TempFolder.h"
 #include "data/DataBaseObj.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
@@ -22,18 +23,10 @@ namespace scenes_test {
 // A fresh folder below $TMPDIR, removed at the end; Path() ends with a delimiter.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string Base = std::filesystem::temp_directory_path().string() + "/kestrel-scenes-XXXXXX";
-    Name = mkdtemp(Base.data());
-  }
-  ~TempFolder() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Name, Ec);
-  }
-  std::string Path() const { return Name + "/"; }
+  std::string Path() const { return Scratch.Folder(); }
 
  private:
-  std::string Name;
+  test_support::TTempFolder Scratch{"scenes"};
 };
 
 // A clock on which every sleep takes a frame longer than asked, so that once the game has
