@@ -46,13 +46,13 @@ int64_t TBattleRules::DefendHalving(TLcfgUnitItem& target, int64_t amount) {
 }
 
 void TBattleRules::ShowMiss(TLcfgUnitItem& target) {
-  sink_.PlayBattleSound(TBattleSound::Evasion);
+  Sink.PlayBattleSound(TBattleSound::Evasion);
   target.ShowPopupText(LcfVocabulary ? LcfVocabulary->Miss : std::string());
 }
 
 void TBattleRules::KillUnit(TLcfgUnitItem& target) {
   if (TLcfgMonsterItem* enemy = AsEnemy(target)) {
-    sink_.PlayBattleSound(TBattleSound::EnemyDeath);
+    Sink.PlayBattleSound(TBattleSound::EnemyDeath);
     enemy->StartDeathFade();
   }
 }
@@ -78,7 +78,7 @@ bool TBattleRules::ResolveAttack(TLcfgUnitItem& attacker, TLcfgUnitItem& target,
   double critical = attacker.GetCriticalChance();
   if (target.HasCriticalGuardArmor() || attacker.IsSameSide(target)) critical = 0;
   bool isCritical = RandomInt(10000) < critical * 100;
-  if (isCritical) sink_.FlashScreen(28, 28, 28, 20, 8);
+  if (isCritical) Sink.FlashScreen(28, 28, 28, 20, 8);
   int64_t d = attacker.CalcAttackDamage(target);
   if (isCritical)
     d *= 3;
@@ -109,14 +109,14 @@ bool TBattleRules::ResolveAttack(TLcfgUnitItem& attacker, TLcfgUnitItem& target,
 bool TBattleRules::DamageUnit(TLcfgUnitItem& target, int64_t amount, int32_t chance,
                               int32_t popupTimer, int32_t releaseChance) {
   if (!Chance(chance)) return false;
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   amount = std::min<int64_t>(DefendHalving(target, amount), 9999);
   if (TLcfgMonsterItem* enemy = AsEnemy(target)) {
-    sink_.PlayBattleSound(TBattleSound::EnemyDamage);
+    Sink.PlayBattleSound(TBattleSound::EnemyDamage);
     enemy->StartBlink(20);
   } else if (amount > 0) {
-    sink_.ShowActorDamage(target);
-    sink_.PlayBattleSound(TBattleSound::ActorDamage);
+    Sink.ShowActorDamage(target);
+    Sink.PlayBattleSound(TBattleSound::ActorDamage);
   }
   target.DamageHP(amount, true);
   target.PopupTimer = popupTimer;
@@ -141,7 +141,7 @@ bool TBattleRules::HealUnit(TLcfgUnitItem& target, int64_t amount, int32_t chanc
   amount = std::min<int64_t>(amount, 9999);
   if (target.HP == 0 || amount == 0) return false;
   target.RecoverHP(amount);
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   return true;
 }
 
@@ -155,7 +155,7 @@ bool TBattleRules::LowerParameter(TLcfgUnitItem& target, int32_t kind, int32_t c
   else if (kind >= kParamAttack && kind <= kParamAgility)
     change = target.LowerBattleParameter(kind, amount);
   if (change == 0) return false;
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   return true;
 }
 
@@ -169,7 +169,7 @@ bool TBattleRules::RaiseParameter(TLcfgUnitItem& target, int32_t kind, int32_t c
              target.RaiseBattleParameter(kind, amount) == 0) {
     return false;
   }
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   return true;
 }
 
@@ -178,7 +178,7 @@ bool TBattleRules::AbsorbHP(TLcfgUnitItem& user, TLcfgUnitItem& target, int32_t 
   if (!Chance(chance)) return false;
   amount = std::min<int64_t>({DefendHalving(target, amount), 9999, target.HP});
   if (amount == 0) return false;
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   target.DamageHP(amount, true);
   if (amount > 0) user.RecoverHP(amount);
   if (target.HP == 0) KillUnit(target);
@@ -190,7 +190,7 @@ bool TBattleRules::AbsorbSP(TLcfgUnitItem& user, TLcfgUnitItem& target, int32_t 
   if (!Chance(chance)) return false;
   amount = std::min<int64_t>({amount, 999, target.SP});
   if (amount == 0) return false;
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   target.DamageSP(amount);
   user.RecoverSP(amount);
   return true;
@@ -201,7 +201,7 @@ bool TBattleRules::InflictState(TLcfgUnitItem& target, int32_t stateId, int32_t 
   const TLcfStatusItem* state = TLcfgUnitItem::FindState(stateId);
   if (!state) return false;
   if (target.HasState(stateId)) {
-    if (!state->Message53.empty()) sink_.MarkEffect();
+    if (!state->Message53.empty()) Sink.MarkEffect();
     return true;
   }
   int64_t ranked = int64_t{chance} * StateRate(*state, target.GetStateRank(stateId)) / 100;
@@ -209,7 +209,7 @@ bool TBattleRules::InflictState(TLcfgUnitItem& target, int32_t stateId, int32_t 
   if (!(RandomInt(100) < ranked * (100 - protection) / 100)) return false;
   target.AddState(stateId);
   if (!target.HasState(stateId)) return false;
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   if (target.HP == 0) KillUnit(target);
   return true;
 }
@@ -218,18 +218,18 @@ bool TBattleRules::CureState(TLcfgUnitItem& target, int32_t stateId, int32_t cha
   if (!Chance(chance)) return false;
   if (!target.HasState(stateId)) return false;
   target.RemoveState(stateId);
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   return true;
 }
 
 bool TBattleRules::LowerAttributeRank(TLcfgUnitItem& target, int32_t attribId, int32_t chance) {
   if (!Chance(chance) || !target.LowerAttributeShift(attribId)) return false;
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   return true;
 }
 
 bool TBattleRules::RaiseAttributeRank(TLcfgUnitItem& target, int32_t attribId, int32_t chance) {
   if (!Chance(chance) || !target.RaiseAttributeShift(attribId)) return false;
-  sink_.MarkEffect();
+  Sink.MarkEffect();
   return true;
 }

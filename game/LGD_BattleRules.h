@@ -32,7 +32,7 @@ class TBattleSceneSink {
 
 class TBattleRules {
  public:
-  explicit TBattleRules(TBattleSceneSink& sink) : sink_(sink) {}
+  explicit TBattleRules(TBattleSceneSink& sink) : Sink(sink) {}
 
   // A normal attack of attacker on target. The weapon of the attacker's current hand (null
   // without one) brings its states; actorAttack selects the actor's variant (row rule for any
@@ -62,5 +62,5 @@ class TBattleRules {
   bool Chance(int32_t chance);
   static int64_t DefendHalving(TLcfgUnitItem& target, int64_t amount);
 
-  TBattleSceneSink& sink_;
+  TBattleSceneSink& Sink;
 };

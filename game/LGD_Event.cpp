@@ -52,7 +52,7 @@ void TLcfgEventItem::Reset() {
 
 void TLcfgEventItem::SetupFrom(TLcfEventItem& source) {
   InvalidatePageRefresh();
-  if (event_ == &source) return;
+  if (Event == &source) return;
   Reset();
 }
 
@@ -60,7 +60,7 @@ void TLcfgEventItem::AfterLoad() {
   TLcfgCharacter::AfterLoad();
   InvalidatePageRefresh();
   TLcfEventItem* source = LcfMap ? LcfMap->Events.FindItem(ID) : nullptr;
-  if (source != event_) {
+  if (source != Event) {
     page_ = nullptr;
     Bind(source);
   }
@@ -81,15 +81,15 @@ int32_t TLcfgEventItem::MoveWait(bool random) const {
 }
 
 void TLcfgEventItem::Bind(TLcfEventItem* source) {
-  event_ = source;
-  scripts_.clear();
-  tests_.clear();
+  Event = source;
+  Scripts.clear();
+  Tests.clear();
   if (!source) return;
   for (int32_t i = 0; i < source->Pages.Count(); ++i) {
     TLcfEventPageItem* page = source->Pages.ItemAt(i);
     const TLcfEventCondition& c = page->Condition;
-    tests_.push_back({page, c.Flags, c.SwitchA, c.SwitchB, c.VariableID, c.VariableValue,
-                      c.CompareOp, c.ItemID, c.ActorID, c.TimerSeconds, c.Timer2Seconds});
+    Tests.push_back({page, c.Flags, c.SwitchA, c.SwitchB, c.VariableID, c.VariableValue,
+                     c.CompareOp, c.ItemID, c.ActorID, c.TimerSeconds, c.Timer2Seconds});
   }
 }
 
@@ -119,7 +119,7 @@ void TLcfgEventItem::ChoosePage() {
 
 void TLcfgEventItem::ChoosePageNow() {
   TLcfEventPageItem* chosen = nullptr;
-  for (auto test = tests_.rbegin(); test != tests_.rend(); ++test) {
+  for (auto test = Tests.rbegin(); test != Tests.rend(); ++test) {
     if (PageConditionsHold(*test)) {
       chosen = test->Page;
       break;
@@ -171,11 +171,11 @@ void TLcfgEventItem::TakeOverPage(TLcfEventPageItem& page) {
 }
 
 TSharedScript TLcfgEventItem::PageScript(int32_t page) {
-  for (const auto& [number, script] : scripts_)
+  for (const auto& [number, script] : Scripts)
     if (number == page) return script;
-  if (!event_) RaiseMissing(65281);
-  auto script = std::make_shared<const TScriptList>(event_->Pages.GetItem(page).Script);
-  scripts_.emplace_back(page, script);
+  if (!Event) RaiseMissing(65281);
+  auto script = std::make_shared<const TScriptList>(Event->Pages.GetItem(page).Script);
+  Scripts.emplace_back(page, script);
   return script;
 }
 

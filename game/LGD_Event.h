@@ -49,7 +49,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   void AfterLoad() override;
 
   // The map file's event with this id, or null.
-  const TLcfEventItem* DataBaseEvent() const { return event_; }
+  const TLcfEventItem* DataBaseEvent() const { return Event; }
   const TLcfEventPageItem* ActivePage() const { return page_; }
   // Binds the event to the map file's event (entering a map): its position and its page.
   void SetupFrom(TLcfEventItem& source);
@@ -92,10 +92,10 @@ class TLcfgEventItem : public TLcfgCharacter {
   // Frames between self-moves, by the page's frequency.
   int32_t MoveWait(bool random) const;
 
-  TLcfEventItem* event_ = nullptr;
+  TLcfEventItem* Event = nullptr;
   TLcfEventPageItem* page_ = nullptr;
-  std::vector<TPageTest> tests_;
-  std::vector<std::pair<int32_t, TSharedScript>> scripts_;
+  std::vector<TPageTest> Tests;
+  std::vector<std::pair<int32_t, TSharedScript>> Scripts;
 };
 
 // The live event with an id; Exception with string 65281 when the map has none.

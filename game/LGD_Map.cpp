@@ -48,7 +48,7 @@ int32_t Substituted(int32_t tile, TTileRange range, int32_t base,
 }  // namespace
 
 std::unique_ptr<TCatalogItem> TLcfgEventList::NewItem(int32_t id) const {
-  if (map_->Links.NewEvent) return map_->Links.NewEvent(id);
+  if (Map->Links.NewEvent) return Map->Links.NewEvent(id);
   return std::make_unique<TLcfgPlainCharacter>(id);
 }
 
@@ -79,7 +79,7 @@ TLcfgMap::TLcfgMap() {
 
 void TLcfgMap::Reset() {
   ResetFields();
-  eventsPassedOver_ = false;
+  EventsPassedOver = false;
   for (int32_t i = 0; i < kSubstitutions; ++i) {
     LowerSubstitution[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     UpperSubstitution[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
@@ -88,15 +88,15 @@ void TLcfgMap::Reset() {
 
 void TLcfgMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
   if (loading && id == 11 && Links.EventsMayLoad && !Links.EventsMayLoad()) {
-    eventsPassedOver_ = true;
+    EventsPassedOver = true;
     return;
   }
   TCatalogBaseItem::GetVarData(id, v, loading);
 }
 
 void TLcfgMap::AfterLoad() {
-  if (eventsPassedOver_ && LcfMap) MakeEvents(PartyMapID());
-  eventsPassedOver_ = false;
+  if (EventsPassedOver && LcfMap) MakeEvents(PartyMapID());
+  EventsPassedOver = false;
   if (Links.ConfigureParallax) Links.ConfigureParallax(false);
   // A tile set that is gone from the database leaves the one bound.
   if (LcfChipSet && LcfChipSet->FindItem(GetChipSetId())) BindChipSet();
@@ -309,7 +309,7 @@ int32_t TLcfgMap::TileNumber(int32_t x, int32_t y) const {
 }
 
 bool TLcfgMap::IndexInUse() const {
-  return occupancy_.Active && static_cast<int32_t>(occupancy_.Tile.size()) == Events.Count();
+  return Occupancy.Active && static_cast<int32_t>(Occupancy.Tile.size()) == Events.Count();
 }
 
 int32_t TLcfgMap::IndexedSlot(const TLcfgCharacter& character) const {
@@ -320,22 +320,22 @@ int32_t TLcfgMap::IndexedSlot(const TLcfgCharacter& character) const {
 }
 
 void TLcfgMap::File(int32_t slot, int32_t tile) {
-  occupancy_.Tile[static_cast<size_t>(slot)] = tile;
+  Occupancy.Tile[static_cast<size_t>(slot)] = tile;
   if (tile < 0) return;
-  occupancy_.Next[static_cast<size_t>(slot)] = occupancy_.Head[static_cast<size_t>(tile)];
-  occupancy_.Head[static_cast<size_t>(tile)] = slot;
+  Occupancy.Next[static_cast<size_t>(slot)] = Occupancy.Head[static_cast<size_t>(tile)];
+  Occupancy.Head[static_cast<size_t>(tile)] = slot;
 }
 
 void TLcfgMap::Unfile(int32_t slot) {
-  const int32_t tile = occupancy_.Tile[static_cast<size_t>(slot)];
+  const int32_t tile = Occupancy.Tile[static_cast<size_t>(slot)];
   if (tile < 0) return;
-  for (int32_t* link = &occupancy_.Head[static_cast<size_t>(tile)]; *link >= 0;
-       link = &occupancy_.Next[static_cast<size_t>(*link)])
+  for (int32_t* link = &Occupancy.Head[static_cast<size_t>(tile)]; *link >= 0;
+       link = &Occupancy.Next[static_cast<size_t>(*link)])
     if (*link == slot) {
-      *link = occupancy_.Next[static_cast<size_t>(slot)];
+      *link = Occupancy.Next[static_cast<size_t>(slot)];
       break;
     }
-  occupancy_.Tile[static_cast<size_t>(slot)] = -1;
+  Occupancy.Tile[static_cast<size_t>(slot)] = -1;
 }
 
 int32_t TLcfgMap::IndexedTile(int32_t x, int32_t y) const {
@@ -344,8 +344,8 @@ int32_t TLcfgMap::IndexedTile(int32_t x, int32_t y) const {
 
 int32_t TLcfgMap::LastSlotAt(int32_t tile, int32_t below) const {
   int32_t best = -1;
-  for (int32_t i = occupancy_.Head[static_cast<size_t>(tile)]; i >= 0;
-       i = occupancy_.Next[static_cast<size_t>(i)])
+  for (int32_t i = Occupancy.Head[static_cast<size_t>(tile)]; i >= 0;
+       i = Occupancy.Next[static_cast<size_t>(i)])
     if (i < below && i > best) best = i;
   return best;
 }
@@ -363,12 +363,12 @@ void TLcfgMap::ClearUpdatedMarks() {
 
 void TLcfgMap::UpdateCharacters() {
   const int32_t count = Events.Count();
-  occupancy_.Head.assign(
+  Occupancy.Head.assign(
       static_cast<size_t>(std::max(GetWidth(), 0)) * static_cast<size_t>(std::max(GetHeight(), 0)),
       -1);
-  occupancy_.Next.assign(static_cast<size_t>(count), -1);
-  occupancy_.Tile.assign(static_cast<size_t>(count), -1);
-  occupancy_.Active = true;
+  Occupancy.Next.assign(static_cast<size_t>(count), -1);
+  Occupancy.Tile.assign(static_cast<size_t>(count), -1);
+  Occupancy.Active = true;
   for (int32_t i = count - 1; i >= 0; --i) {
     TLcfgCharacter& e = *Events.ItemAt(i);
     e.OccupancySlot = i;
@@ -379,10 +379,10 @@ void TLcfgMap::UpdateCharacters() {
     for (int32_t i = 0; i < GetCharacterCount(); ++i)
       if (TLcfgCharacter* c = GetCharacter(i)) c->Update();
   } catch (...) {
-    occupancy_.Active = false;
+    Occupancy.Active = false;
     throw;
   }
-  occupancy_.Active = false;
+  Occupancy.Active = false;
 }
 
 bool TLcfgMap::IsPassable(int32_t x, int32_t y, int32_t ignoredEventId, int32_t side) const {
@@ -431,7 +431,7 @@ TLcfgCharacter* TLcfgMap::GetCharacter(int32_t index) const {
 
 void TLcfgMap::SetupMap(bool reset) {
   // The index of events by tile describes the list about to be replaced.
-  occupancy_.Active = false;
+  Occupancy.Active = false;
   if (reset) Reset();
   const int32_t mapId = Links.Party ? Links.Party->MapID : 0;
   if (mapId == 0 || !LcfMap) RaiseMissing(kMapMissingMessage);
@@ -452,7 +452,7 @@ void TLcfgMap::SetupMap(bool reset) {
 }
 
 void TLcfgMap::MakeEvents(int32_t mapId) {
-  occupancy_.Active = false;
+  Occupancy.Active = false;
   Events.Clear();
   for (int32_t i = 0; i < LcfMap->Events.Count(); ++i) {
     const TLcfEventItem& source = *LcfMap->Events.ItemAt(i);

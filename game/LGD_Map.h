@@ -27,7 +27,7 @@ class TLcfgMap;
 // The live events: records of the class that the event unit gives through the map's links.
 class TLcfgEventList : public TCatalog {
  public:
-  explicit TLcfgEventList(const TLcfgMap* map) : map_(map) {}
+  explicit TLcfgEventList(const TLcfgMap* map) : Map(map) {}
   std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override;
   TLcfgCharacter* ItemAt(int64_t index) const {
     return static_cast<TLcfgCharacter*>(TCatalog::ItemAt(index));
@@ -37,7 +37,7 @@ class TLcfgEventList : public TCatalog {
   }
 
  private:
-  const TLcfgMap* map_;
+  const TLcfgMap* Map;
 };
 
 // Which way the view moved, for what scrolls with it.
@@ -240,9 +240,9 @@ class TLcfgMap : public TCatalogBaseItem {
   void MakeEvents(int32_t mapId);
   bool Scroll(TMapScroll direction, int32_t amount, bool horizontal, int32_t target);
 
-  TOccupancy occupancy_;
+  TOccupancy Occupancy;
   // A load passed over the live events' chunk.
-  bool eventsPassedOver_ = false;
+  bool EventsPassedOver = false;
 };
 
 template <class Before, class Visit>
@@ -253,8 +253,8 @@ void TLcfgMap::ForEachCharacterAt(int32_t x, int32_t y, Before&& before, Visit&&
     // again each time, since a character's update may move others onto or off the tile.
     for (int32_t last = -1;;) {
       int32_t slot = -1;
-      for (int32_t i = occupancy_.Head[static_cast<size_t>(tile)]; i >= 0;
-           i = occupancy_.Next[static_cast<size_t>(i)])
+      for (int32_t i = Occupancy.Head[static_cast<size_t>(tile)]; i >= 0;
+           i = Occupancy.Next[static_cast<size_t>(i)])
         if (i > last && (slot < 0 || i < slot)) slot = i;
       if (slot < 0) break;
       last = slot;

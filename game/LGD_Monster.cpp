@@ -359,11 +359,11 @@ void TLcfgMonster::Clear() {
   AnimationID = 0;
   AnimationCounter = 0;
   AnimationActive = false;
-  if (player_) player_->Clear();
+  if (Player) Player->Clear();
 }
 
 void TLcfgMonster::SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> player) {
-  player_ = std::move(player);
+  Player = std::move(player);
 }
 
 void TLcfgMonster::SetupTroop(int32_t troopId, int32_t condition, int32_t layout, int32_t terrainId,
@@ -452,11 +452,11 @@ void TLcfgMonster::ShowBattleAnimation(int32_t animationId, bool mirrored, int32
   AnimationID = animationId;
   AnimationTarget = target;
   AnimationCounter = 0;
-  if (player_) {
+  if (Player) {
     if (animationId != 0)
-      player_->SetAnimation(animationId, mirrored, target == kWholeScreen);
+      Player->SetAnimation(animationId, mirrored, target == kWholeScreen);
     else
-      player_->Clear();
+      Player->Clear();
   }
   AnimationActive = true;
 }
@@ -484,7 +484,7 @@ void TLcfgMonster::UpdateAnimation() {
     return;
   }
   AnimationActive = StepBattlerAnimation(
-      AnimationID, AnimationTarget == kWholeScreen, AnimationCounter, player_.get(), screen_,
+      AnimationID, AnimationTarget == kWholeScreen, AnimationCounter, Player.get(), screen_,
       [&](const TTroopAnimationPlayer::TFlash& flash, bool shake) {
         for (int32_t i = 0; i < Count(); ++i) {
           if (AnimationTarget != kAllEnemies && AnimationTarget != i) continue;

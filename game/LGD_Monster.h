@@ -164,7 +164,7 @@ class TLcfgMonster : public TCatalogTable<TLcfgMonsterItem, 65288> {
  private:
   void UpdateAnimation();
 
-  std::unique_ptr<TTroopAnimationPlayer> player_;
+  std::unique_ptr<TTroopAnimationPlayer> Player;
   TTroopScreen* screen_ = nullptr;
 };
 

@@ -63,14 +63,14 @@ const TRecordSchema& TLcfgPartyInfo::Schema() {
 }
 
 TLcfgPartyInfo::TLcfgPartyInfo() {
-  for (TCirrelSheet& face : faces_) face.SetSize(kFaceSize, kFaceSize);
+  for (TCirrelSheet& face : Faces) face.SetSize(kFaceSize, kFaceSize);
   TLcfgPartyInfo::Reset();
-  replacedSeam_ = LiveStateSeams.Party;
-  LiveStateSeams.Party = &seam_;
+  ReplacedSeam = LiveStateSeams.Party;
+  LiveStateSeams.Party = &Seam;
 }
 
 TLcfgPartyInfo::~TLcfgPartyInfo() {
-  if (LiveStateSeams.Party == &seam_) LiveStateSeams.Party = replacedSeam_;
+  if (LiveStateSeams.Party == &Seam) LiveStateSeams.Party = ReplacedSeam;
 }
 
 // ---- The party seam ----
@@ -233,7 +233,7 @@ void TLcfgPartyInfo::LoadFaces(int32_t from) {
 
 void TLcfgPartyInfo::LoadMemberFace(int32_t index) {
   if (index < 0 || index >= kMaxMembers) return;
-  TCirrelSheet& face = faces_[static_cast<size_t>(index)];
+  TCirrelSheet& face = Faces[static_cast<size_t>(index)];
   int32_t id = GetMemberID(index);
   std::string name = id ? WorldHooks().ActorFaceName(id) : std::string();
   if (name.empty()) {
@@ -246,7 +246,7 @@ void TLcfgPartyInfo::LoadMemberFace(int32_t index) {
 }
 
 TCirrelSheet* TLcfgPartyInfo::GetMemberFaceSheet(int32_t index) {
-  return index >= 0 && index < kMaxMembers ? &faces_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < kMaxMembers ? &Faces[static_cast<size_t>(index)] : nullptr;
 }
 
 void TLcfgPartyInfo::DrawMemberFace(TCirrelBoard& board, int32_t index, int32_t x, int32_t y) {

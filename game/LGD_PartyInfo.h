@@ -129,9 +129,9 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   int32_t FindEntry(int32_t itemId) const;
   void LoadFaces(int32_t from);
 
-  std::array<TCirrelSheet, kMaxMembers> faces_;
-  TPartyInfoSeam seam_;
-  TPartyStateSeam* replacedSeam_ = nullptr;
+  std::array<TCirrelSheet, kMaxMembers> Faces;
+  TPartyInfoSeam Seam;
+  TPartyStateSeam* ReplacedSeam = nullptr;
 };
 
 extern TLcfgPartyInfo* LcfgPartyInfo;

@@ -78,7 +78,7 @@ void TLcfgPictureItem::Reset() {
   ResetFields();
   UpperSheet.FreeImage();
   LowerSheet.FreeImage();
-  wholeSheet_.FreeImage();
+  WholeSheet.FreeImage();
 }
 
 void TLcfgPictureItem::AfterLoad() {
@@ -95,7 +95,7 @@ void TLcfgPictureItem::AfterLoad() {
 void TLcfgPictureItem::LoadImage() {
   UpperSheet.FreeImage();
   LowerSheet.FreeImage();
-  wholeSheet_.FreeImage();
+  WholeSheet.FreeImage();
   if (Name.empty()) return;
   std::string file;
   try {
@@ -109,9 +109,9 @@ void TLcfgPictureItem::LoadImage() {
     sheet->Transparent = Transparent != 0;
   }
   if (!Transparent) return;
-  wholeSheet_.AutoSize = true;
-  wholeSheet_.LoadFromFile(file, false);
-  wholeSheet_.Transparent = true;
+  WholeSheet.AutoSize = true;
+  WholeSheet.LoadFromFile(file, false);
+  WholeSheet.Transparent = true;
   // The upper sheet keeps the top rows, the lower sheet the bottom rows.
   const int32_t height = UpperSheet.Height(), width = UpperSheet.Width(), half = height / 2;
   for (int32_t row = half; row < height; ++row)
@@ -186,7 +186,7 @@ void TLcfgPictureItem::Erase() {
   Name.clear();
   UpperSheet.FreeImage();
   LowerSheet.FreeImage();
-  wholeSheet_.FreeImage();
+  WholeSheet.FreeImage();
 }
 
 void TLcfgPictureItem::Shift(double dx, double dy) {
@@ -253,8 +253,8 @@ void TLcfgPictureItem::Draw(TCirrelBoard& board, int32_t flashRed, int32_t flash
     }
   };
   if (Transparent && OpacityOf(UpperTransparency) == OpacityOf(LowerTransparency) &&
-      wholeSheet_.Width() == UpperSheet.Width()) {
-    drawSheet(wholeSheet_, UpperTransparency);
+      WholeSheet.Width() == UpperSheet.Width()) {
+    drawSheet(WholeSheet, UpperTransparency);
     return;
   }
   drawSheet(UpperSheet, UpperTransparency);

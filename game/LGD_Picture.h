@@ -75,7 +75,7 @@ class TLcfgPictureItem : public TCatalogItem {
   // The whole image beside the two halves (while the halves are split): when both halves are
   // drawn at one opacity, a single draw of it puts the very same pixels on the board, since every
   // board pixel takes its colour from one source pixel, which lies in one half or the other.
-  TCirrelSheet wholeSheet_;
+  TCirrelSheet WholeSheet;
 };
 
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {

@@ -273,7 +273,7 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
  private:
   void FillMissing();
   void PlaceMember(int32_t index, int32_t condition, int32_t layout, int32_t terrainId);
-  std::unique_ptr<TTroopAnimationPlayer> player_;
+  std::unique_ptr<TTroopAnimationPlayer> Player;
   TTroopScreen* screen_ = nullptr;
 };
 

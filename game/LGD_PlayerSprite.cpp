@@ -567,18 +567,18 @@ void TLcfgPlayer::ResetTurnCounts() {
 }
 
 void TLcfgPlayer::SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> player) {
-  player_ = std::move(player);
+  Player = std::move(player);
 }
 
 void TLcfgPlayer::ShowBattleAnimation(int32_t animationId, bool mirrored, int32_t target) {
   AnimationID = animationId;
   AnimationTarget = target;
   AnimationCounter = 0;
-  if (player_) {
+  if (Player) {
     if (animationId != 0)
-      player_->SetAnimation(animationId, mirrored, false);
+      Player->SetAnimation(animationId, mirrored, false);
     else
-      player_->Clear();
+      Player->Clear();
   }
   AnimationRunning = true;
 }
@@ -586,7 +586,7 @@ void TLcfgPlayer::ShowBattleAnimation(int32_t animationId, bool mirrored, int32_
 void TLcfgPlayer::ClearBattleAnimation() {
   AnimationID = 0;
   AnimationRunning = false;
-  if (player_) player_->Clear();
+  if (Player) Player->Clear();
 }
 
 void TLcfgPlayer::UpdateBattle() {
@@ -598,7 +598,7 @@ void TLcfgPlayer::UpdateBattle() {
   }
   if (!AnimationRunning) return;
   AnimationRunning = StepBattlerAnimation(
-      AnimationID, AnimationTarget == -2, AnimationCounter, player_.get(), screen_,
+      AnimationID, AnimationTarget == -2, AnimationCounter, Player.get(), screen_,
       [&](const TTroopAnimationPlayer::TFlash& flash, bool shake) {
         for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i) {
           if (AnimationTarget != -1 && AnimationTarget != i) continue;

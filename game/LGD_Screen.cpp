@@ -90,13 +90,13 @@ const TRecordSchema& TLcfgScreen::Schema() {
 TLcfgScreen::TLcfgScreen() {
   rainSheet_.Transparent = true;
   noiseSheet_.Transparent = false;
-  replacedSeam_ = LiveStateSeams.Screen;
-  LiveStateSeams.Screen = &seam_;
+  ReplacedSeam = LiveStateSeams.Screen;
+  LiveStateSeams.Screen = &Seam;
   Reset();
 }
 
 TLcfgScreen::~TLcfgScreen() {
-  if (LiveStateSeams.Screen == &seam_) LiveStateSeams.Screen = replacedSeam_;
+  if (LiveStateSeams.Screen == &Seam) LiveStateSeams.Screen = ReplacedSeam;
 }
 
 void TLcfgScreen::Reset() {
@@ -104,8 +104,8 @@ void TLcfgScreen::Reset() {
   RepeatLevel = 0;
   RepeatFrames = 0;
   DriftCounter1 = DriftCounter2 = 0;
-  particlesScattered_ = false;
-  fogOpacity1_ = fogOpacity2_ = 0;
+  ParticlesScattered = false;
+  FogOpacity1 = FogOpacity2 = 0;
 }
 
 void TLcfgScreen::AfterLoad() {
@@ -168,10 +168,10 @@ void TLcfgScreen::SetWeatherPalette() {
       noiseSheet_.SetPaletteColor(static_cast<int>(i) + 1, colors[i].Red, colors[i].Green,
                                   colors[i].Blue);
     noiseSheet_.UpdateColors();
-    fogStrip_.Palette = noiseSheet_.Palette;
-    fogStrip_.UpdateColors();
-    fogOpacity1_ = kFirstLayerOpacity[s];
-    fogOpacity2_ = kSecondLayerOpacity[s];
+    FogStrip.Palette = noiseSheet_.Palette;
+    FogStrip.UpdateColors();
+    FogOpacity1 = kFirstLayerOpacity[s];
+    FogOpacity2 = kSecondLayerOpacity[s];
   };
   if (WeatherKind == kFog) paint(kFogColors, std::size(kFogColors));
   if (WeatherKind == kSandstorm) paint(kSandColors, std::size(kSandColors));
@@ -180,7 +180,7 @@ void TLcfgScreen::SetWeatherPalette() {
 // ---- The map animation ------------------------------------------------------------------------
 
 void TLcfgScreen::SetAnimationPlayer(std::unique_ptr<TMapAnimationPlayer> player) {
-  player_ = std::move(player);
+  Player = std::move(player);
   RestoreMapAnimation();
 }
 
@@ -190,11 +190,11 @@ void TLcfgScreen::ShowMapAnimation(int32_t animationId, int32_t targetCode, bool
   AnimationWholeScreen = wholeScreen ? 1 : 0;
   AnimationCounter = 0;
   AnimationRunning = 1;
-  if (player_) player_->SetAnimation(animationId, false, false);
+  if (Player) Player->SetAnimation(animationId, false, false);
 }
 
 void TLcfgScreen::RestoreMapAnimation() {
-  if (AnimationRunning && player_) player_->SetAnimation(AnimationID, false, false);
+  if (AnimationRunning && Player) Player->SetAnimation(AnimationID, false, false);
 }
 
 int32_t TLcfgScreen::AnimationFrameCount(int32_t animationId) {
@@ -219,20 +219,20 @@ void TLcfgScreen::UpdateMapAnimation() {
     AnimationRunning = 0;
     return;
   }
-  if (!player_) return;
+  if (!Player) return;
   const int32_t frame = AnimationCounter / 2;
   // The frame's screen flash shows for this frame only; a repeating flash keeps its mode.
-  const TTroopAnimationPlayer::TFlash flash = player_->GetScreenFlash(frame);
+  const TTroopAnimationPlayer::TFlash flash = Player->GetScreenFlash(frame);
   FlashRed = flash.Red;
   FlashGreen = flash.Green;
   FlashBlue = flash.Blue;
   FlashLevel = flash.Strength;
   FlashFrames = 0;
   if (TLcfgCharacter* target = FindTarget(AnimationTarget)) {
-    const TTroopAnimationPlayer::TFlash t = player_->GetTargetFlash(frame);
+    const TTroopAnimationPlayer::TFlash t = Player->GetTargetFlash(frame);
     target->SetFlash(t.Red, t.Green, t.Blue, t.Strength, 0);
   }
-  if (AnimationCounter % 2 == 1) player_->PlayFrameSounds(frame);
+  if (AnimationCounter % 2 == 1) Player->PlayFrameSounds(frame);
 }
 
 // ---- The view -----------------------------------------------------------------------------------
@@ -312,8 +312,8 @@ void TLcfgScreen::Update() {
 }
 
 void TLcfgScreen::ScatterParticles() {
-  if (particlesScattered_) return;
-  particlesScattered_ = true;
+  if (ParticlesScattered) return;
+  ParticlesScattered = true;
   for (TParticle& p : Particles) {
     p = TParticle{};
     p.Life = RandomInt(40);
@@ -392,8 +392,8 @@ TCirrelSheet& TLcfgScreen::RainSheet() {
 }
 
 TCirrelSheet& TLcfgScreen::NoiseSheet() {
-  if (!sheetsMade_) {
-    sheetsMade_ = true;
+  if (!SheetsMade) {
+    SheetsMade = true;
     noiseSheet_.SetSize(16, 18);
     for (int row = 0; row < 16; ++row)
       for (int col = 0; col < 16; ++col)
@@ -401,10 +401,10 @@ TCirrelSheet& TLcfgScreen::NoiseSheet() {
     for (int row = 16; row < 18; ++row)
       for (int col = 0; col < 4; ++col)
         noiseSheet_.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
-    fogStrip_.SetSize(16 * kStripBlocks, 16);
+    FogStrip.SetSize(16 * kStripBlocks, 16);
     for (int row = 0; row < 16; ++row)
       for (int col = 0; col < 16 * kStripBlocks; ++col)
-        fogStrip_.ScanLine(row)[col] = noiseSheet_.ScanLine(row)[col % 16];
+        FogStrip.ScanLine(row)[col] = noiseSheet_.ScanLine(row)[col % 16];
     SetWeatherPalette();
   }
   return noiseSheet_;
@@ -442,11 +442,11 @@ void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
       static_cast<int32_t>(std::trunc(8 * TableSin(static_cast<uint8_t>((c1 / 32) % 256))));
   // Each layer is the noise block drawn over a grid of rows and columns; a row of the grid is
   // drawn at once from the strip of blocks, which puts the same pixels on the board.
-  ApplyTone(fogStrip_);
-  fogStrip_.Opacity = fogOpacity1_;
+  ApplyTone(FogStrip);
+  FogStrip.Opacity = FogOpacity1;
   for (int32_t i = 0; i <= 14; ++i)
     DrawBlockRow(board, -16, 19, ShakeX + (c1 / 4) % 16, i * 16 + ShakeY);
-  fogStrip_.Opacity = fogOpacity2_;
+  FogStrip.Opacity = FogOpacity2;
   for (int32_t i = -16; i <= 15; ++i)
     DrawBlockRow(board, 0, 20, ShakeX - (c2 / 8) % 16, i * 16 + ShakeY + wobble - 4);
   if (WeatherKind == kSandstorm) {
@@ -469,13 +469,13 @@ void TLcfgScreen::DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last,
   const int64_t a = std::max<int64_t>(first, low), b = std::min<int64_t>(last, high);
   for (int64_t j = a; j <= b; j += kStripBlocks) {
     const int64_t blocks = std::min<int64_t>(kStripBlocks, b - j + 1);
-    board.Draw(static_cast<int>(j * 16 + shift), y, fogStrip_,
+    board.Draw(static_cast<int>(j * 16 + shift), y, FogStrip,
                Rect(0, 0, static_cast<int>(blocks * 16), 16));
   }
 }
 
 void TLcfgScreen::DrawMapAnimation(TCirrelBoard& board) {
-  if (!AnimationRunning || !player_) return;
+  if (!AnimationRunning || !Player) return;
   const TLcfAnimationItem* animation =
       LcfAnimation && AnimationID > 0 ? LcfAnimation->FindItem(AnimationID) : nullptr;
   if (!animation) return;
@@ -485,13 +485,13 @@ void TLcfgScreen::DrawMapAnimation(TCirrelBoard& board) {
     const int32_t x = kFieldWidth / 2 + PanX / 16 + ShakeX;
     const int32_t y = kFieldHeight / 2 + PanY / 16 + ShakeY;
     for (int32_t dy : kCopiesY)
-      for (int32_t dx : kCopiesX) player_->DrawFrame(board, x + dx, y + dy, frame, large);
+      for (int32_t dx : kCopiesX) Player->DrawFrame(board, x + dx, y + dy, frame, large);
     return;
   }
   // The animation's scope byte set: it plays on the screen; otherwise its placement byte puts
   // it on the target's top, middle or bottom.
   if (animation->AnimationByte9 != 0) {
-    player_->DrawFrame(board, 160, 120, frame, large);
+    Player->DrawFrame(board, 160, 120, frame, large);
     return;
   }
   const TLcfgCharacter* target = FindTarget(AnimationTarget);
@@ -499,6 +499,6 @@ void TLcfgScreen::DrawMapAnimation(TCirrelBoard& board) {
   const int32_t raise = animation->AnimationByte10 == 0   ? 24
                         : animation->AnimationByte10 == 1 ? 12
                                                           : 0;
-  player_->DrawFrame(board, target->GetScreenX() + ShakeX, target->GetScreenY() - raise + ShakeY,
-                     frame, large);
+  Player->DrawFrame(board, target->GetScreenX() + ShakeX, target->GetScreenY() - raise + ShakeY,
+                    frame, large);
 }

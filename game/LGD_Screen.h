@@ -105,7 +105,7 @@ class TLcfgScreen : public TCatalogBaseItem {
   // The player bound to the saved animation again (after a load).
   void RestoreMapAnimation();
   void SetAnimationPlayer(std::unique_ptr<TMapAnimationPlayer> player);
-  TMapAnimationPlayer* AnimationPlayer() const { return player_.get(); }
+  TMapAnimationPlayer* AnimationPlayer() const { return Player.get(); }
   // The animation's frame count, 0 for a missing one.
   static int32_t AnimationFrameCount(int32_t animationId);
   // The character a code names now, or null.
@@ -155,22 +155,22 @@ class TLcfgScreen : public TCatalogBaseItem {
    private:
     TLcfgScreen& screen_;
   };
-  TSeam seam_{*this};
-  TScreenSeam* replacedSeam_ = nullptr;
+  TSeam Seam{*this};
+  TScreenSeam* ReplacedSeam = nullptr;
 
-  std::unique_ptr<TMapAnimationPlayer> player_;
-  bool particlesScattered_ = false;
-  bool sheetsMade_ = false;
+  std::unique_ptr<TMapAnimationPlayer> Player;
+  bool ParticlesScattered = false;
+  bool SheetsMade = false;
   TCirrelSheet rainSheet_;
   TCirrelSheet noiseSheet_;
   // The noise sheet's 16 x 16 block repeated side by side: a row of blocks is one draw.
-  TCirrelSheet fogStrip_;
+  TCirrelSheet FogStrip;
   static constexpr int32_t kStripBlocks = 22;
   // The blocks first..last of a layer's row, block j at (j x 16 + shift, y), as far as they
   // reach the board.
   void DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last, int32_t shift, int32_t y);
-  int32_t fogOpacity1_ = 0;
-  int32_t fogOpacity2_ = 0;
+  int32_t FogOpacity1 = 0;
+  int32_t FogOpacity2 = 0;
 };
 
 // The screen effects; the save-data object creates them.

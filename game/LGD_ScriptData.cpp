@@ -17,20 +17,20 @@ TSharedScript MakeEmptyScript() {
 }  // namespace
 
 int32_t TScriptList::FindLabel(int32_t label) const {
-  if (!labelsFound_) {
+  if (!LabelsFound) {
     for (int32_t i = Count() - 1; i >= 0; --i)
       if (Lines[static_cast<size_t>(i)].Code == kCmdLabel)
-        labels_[Lines[static_cast<size_t>(i)].GetParam(0)] = i;
-    labelsFound_ = true;
+        Labels[Lines[static_cast<size_t>(i)].GetParam(0)] = i;
+    LabelsFound = true;
   }
-  auto found = labels_.find(label);
-  return found == labels_.end() ? -1 : found->second;
+  auto found = Labels.find(label);
+  return found == Labels.end() ? -1 : found->second;
 }
 
 int32_t TScriptList::FindLoopHead(int32_t loopEnd) const {
   if (loopEnd < 0 || loopEnd >= Count()) return -1;
-  if (loopHeads_.empty()) loopHeads_.assign(static_cast<size_t>(Count()), kUnknown);
-  int32_t& head = loopHeads_[static_cast<size_t>(loopEnd)];
+  if (LoopHeads.empty()) LoopHeads.assign(static_cast<size_t>(Count()), kUnknown);
+  int32_t& head = LoopHeads[static_cast<size_t>(loopEnd)];
   if (head == kUnknown) {
     head = -1;
     int32_t indent = Lines[static_cast<size_t>(loopEnd)].Indent;

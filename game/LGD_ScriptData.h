@@ -25,11 +25,11 @@ class TScriptList : public TLcfEventScriptList {
   int32_t FindLoopHead(int32_t loopEnd) const;
 
  private:
-  mutable bool labelsFound_ = false;
-  mutable std::unordered_map<int32_t, int32_t> labels_;
+  mutable bool LabelsFound = false;
+  mutable std::unordered_map<int32_t, int32_t> Labels;
   // Per line: the loop head of a loop end once asked (-1 none), kUnknown before.
   static constexpr int32_t kUnknown = -2;
-  mutable std::vector<int32_t> loopHeads_;
+  mutable std::vector<int32_t> LoopHeads;
 };
 
 using TSharedScript = std::shared_ptr<const TScriptList>;

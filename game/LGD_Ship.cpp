@@ -58,13 +58,13 @@ const TRecordSchema& TLcfgShip::Schema() {
 }
 
 TLcfgShip::TLcfgShip(int32_t kind)
-    : TLcfgCharacter(0), fixedKind_(kind >= kBoat && kind <= kAirship ? kind : kBoat) {
+    : TLcfgCharacter(0), FixedKind(kind >= kBoat && kind <= kAirship ? kind : kBoat) {
   Reset();
 }
 
 void TLcfgShip::Reset() {
   TLcfgCharacter::Reset();
-  Kind = fixedKind_;
+  Kind = FixedKind;
   if (LcfMapTree) {
     const TLcfMapStartPosition& start = LcfMapTree->StartPosition;
     MapID = start.GetMapID(Kind);
@@ -79,7 +79,7 @@ void TLcfgShip::Reset() {
 
 void TLcfgShip::AfterLoad() {
   TLcfgCharacter::AfterLoad();
-  Kind = fixedKind_;
+  Kind = FixedKind;
   RisingCounter = std::clamp(RisingCounter, 0, kFullAltitude);
   LandingCounter = std::clamp(LandingCounter, 0, kFullAltitude);
   RefreshGraphic();

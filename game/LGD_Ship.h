@@ -72,7 +72,7 @@ class TLcfgShip : public TLcfgCharacter {
 
  private:
   bool UpperLayerFree(int32_t x, int32_t y) const;
-  int32_t fixedKind_;
+  int32_t FixedKind;
 };
 
 // The vehicles; the save-data object creates them.

@@ -10,7 +10,7 @@
 #include "media/RuntimeData.h"
 
 TLcfAnimationGraphic::TLcfAnimationGraphic() {
-  for (TCirrelSheet* sheet : {&sheet_, &mirroredSheet_}) {
+  for (TCirrelSheet* sheet : {&Sheet, &MirroredSheet}) {
     sheet->Transparent = true;
     sheet->AutoSize = true;
   }
@@ -20,10 +20,10 @@ void TLcfAnimationGraphic::Clear() {
   animation_ = nullptr;
   loadedFile_.clear();
   mirrored_ = false;
-  sheet_.FreeImage();
-  mirroredSheet_.FreeImage();
-  targetFlash_.clear();
-  screenFlash_.clear();
+  Sheet.FreeImage();
+  MirroredSheet.FreeImage();
+  TargetFlash.clear();
+  ScreenFlash.clear();
   shake_.clear();
 }
 
@@ -45,33 +45,33 @@ void TLcfAnimationGraphic::LoadImage() {
   if (key == loadedFile_) return;
   loadedFile_ = key;
   if (animation_->GraphicName.empty()) {
-    sheet_.FreeImage();
-    mirroredSheet_.FreeImage();
+    Sheet.FreeImage();
+    MirroredSheet.FreeImage();
     return;
   }
   std::string file = FindAssetFile(animation_->GraphicName, folder, ImageExtensions);
-  sheet_.LoadFromFile(file, true);
-  mirroredSheet_.LoadFromFile(file, true);
+  Sheet.LoadFromFile(file, true);
+  MirroredSheet.LoadFromFile(file, true);
   // Cell column 4 - i goes to column i, then the whole sheet is mirrored: every cell stays in
   // its place, mirrored.
   int32_t size = animation_->AnimationFlag3 ? kLargeCellSize : kCellSize;
-  int32_t width = sheet_.Width();
-  for (int32_t row = 0; row < sheet_.Height(); ++row) {
-    const uint8_t* from = sheet_.ScanLine(row);
-    uint8_t* to = mirroredSheet_.ScanLine(row);
+  int32_t width = Sheet.Width();
+  for (int32_t row = 0; row < Sheet.Height(); ++row) {
+    const uint8_t* from = Sheet.ScanLine(row);
+    uint8_t* to = MirroredSheet.ScanLine(row);
     for (int32_t i = 0; i < kCellsPerRow; ++i) {
       int32_t src = (kCellsPerRow - 1 - i) * size, dst = i * size;
       int32_t n = std::min({size, width - src, width - dst});
       if (n > 0) std::memcpy(to + dst, from + src, static_cast<size_t>(n));
     }
   }
-  mirroredSheet_.FlipHorizontal();
+  MirroredSheet.FlipHorizontal();
 }
 
 void TLcfAnimationGraphic::BuildTables(bool noTimings) {
   size_t entries = animation_ ? static_cast<size_t>(animation_->GetPatternCount()) + 10 : 0;
-  targetFlash_.assign(entries, TFlash{});
-  screenFlash_.assign(entries, TFlash{});
+  TargetFlash.assign(entries, TFlash{});
+  ScreenFlash.assign(entries, TFlash{});
   shake_.assign(entries, int16_t{kShakeNone});
   if (!animation_ || noTimings) return;
   for (int32_t t = 0; t < animation_->Timings.Count(); ++t) {
@@ -85,7 +85,7 @@ void TLcfAnimationGraphic::BuildTables(bool noTimings) {
         int64_t strength = std::min<int64_t>(31, int64_t{timing.FlashPower} * (f - j + 6) / 6);
         TFlash flash{timing.FlashRed, timing.FlashGreen, timing.FlashBlue,
                      static_cast<int32_t>(strength)};
-        (timing.FlashScope == 1 ? targetFlash_ : screenFlash_)[at] = flash;
+        (timing.FlashScope == 1 ? TargetFlash : ScreenFlash)[at] = flash;
       }
       shake_[at] = static_cast<int16_t>(timing.ScreenShake);
     }
@@ -93,14 +93,14 @@ void TLcfAnimationGraphic::BuildTables(bool noTimings) {
 }
 
 TTroopAnimationPlayer::TFlash TLcfAnimationGraphic::GetTargetFlash(int32_t frame) const {
-  return frame >= 0 && static_cast<size_t>(frame) < targetFlash_.size()
-             ? targetFlash_[static_cast<size_t>(frame)]
+  return frame >= 0 && static_cast<size_t>(frame) < TargetFlash.size()
+             ? TargetFlash[static_cast<size_t>(frame)]
              : TFlash{};
 }
 
 TTroopAnimationPlayer::TFlash TLcfAnimationGraphic::GetScreenFlash(int32_t frame) const {
-  return frame >= 0 && static_cast<size_t>(frame) < screenFlash_.size()
-             ? screenFlash_[static_cast<size_t>(frame)]
+  return frame >= 0 && static_cast<size_t>(frame) < ScreenFlash.size()
+             ? ScreenFlash[static_cast<size_t>(frame)]
              : TFlash{};
 }
 
@@ -142,7 +142,7 @@ void TLcfAnimationGraphic::DrawCells(TCirrelBoard& board, int32_t x, int32_t y, 
   if (!animation_ || frame < 0 || frame >= animation_->Patterns.Count()) return;
   const TLcfAnimationPatternItem& pattern = *animation_->Patterns.ItemAt(frame);
   int32_t size = largeCells ? kLargeCellSize : kCellSize;
-  TCirrelSheet& sheet = mirrored_ ? mirroredSheet_ : sheet_;
+  TCirrelSheet& sheet = mirrored_ ? MirroredSheet : Sheet;
   if (sheet.Width() == 0) return;
   for (int32_t c = 0; c < pattern.Cells.Count(); ++c) {
     const TLcfAnimationCellItem& cell = *pattern.Cells.ItemAt(c);

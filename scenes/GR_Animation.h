@@ -57,9 +57,9 @@ class TLcfAnimationGraphic : public TMapAnimationPlayer {
   const TLcfAnimationItem* animation_ = nullptr;
   std::string loadedFile_;
   bool mirrored_ = false;
-  TCirrelSheet sheet_;
-  TCirrelSheet mirroredSheet_;
-  std::vector<TFlash> targetFlash_;
-  std::vector<TFlash> screenFlash_;
+  TCirrelSheet Sheet;
+  TCirrelSheet MirroredSheet;
+  std::vector<TFlash> TargetFlash;
+  std::vector<TFlash> ScreenFlash;
   std::vector<int16_t> shake_;
 };

@@ -48,16 +48,16 @@ enum : int32_t {
 // Counts a modal choice for as long as it is open.
 class TChoiceScope {
  public:
-  explicit TChoiceScope(int& depth) : depth_(depth) { ++depth_; }
+  explicit TChoiceScope(int& depth) : Depth(depth) { ++Depth; }
   ~TChoiceScope() {
-    --depth_;
+    --Depth;
     if (GameInput) GameInput->Flush();
   }
   TChoiceScope(const TChoiceScope&) = delete;
   TChoiceScope& operator=(const TChoiceScope&) = delete;
 
  private:
-  int& depth_;
+  int& Depth;
 };
 
 }  // namespace

@@ -37,12 +37,12 @@ class ActorWorld : public ::testing::Test {
   ActorWorld() {
     AddTestActors(3);
     for (int32_t id = 1; id <= 4; ++id) LcfJob->GetOrCreateItem(id);
-    seam_ = GameSeams.Message;
+    Seam = GameSeams.Message;
     GameSeams.Message = &queue;
     save = std::make_unique<TLcfgSaveData>();
   }
   ~ActorWorld() override {
-    GameSeams.Message = seam_;
+    GameSeams.Message = Seam;
     SetRandomSource({});
   }
 
@@ -53,7 +53,7 @@ class ActorWorld : public ::testing::Test {
   TLcfDataBase db;
   TQueueSeam queue;
   std::unique_ptr<TLcfgSaveData> save;
-  TMessageSeam* seam_ = nullptr;
+  TMessageSeam* Seam = nullptr;
 };
 
 TEST_F(ActorWorld, ListHoldsOneActorPerDatabaseActor) {
