@@ -32,11 +32,11 @@ bool TLcfgCommonEventItem::IsAutoStartReady() const {
 }
 
 TSharedScript TLcfgCommonEventItem::Script() {
-  if (!script_) {
+  if (!SharedScript) {
     const TLcfCommonEventItem& event = LcfCommonEvent->GetItem(ID);
-    script_ = std::make_shared<const TScriptList>(event.Script);
+    SharedScript = std::make_shared<const TScriptList>(event.Script);
   }
-  return script_;
+  return SharedScript;
 }
 
 void TLcfgCommonEventItem::RunParallel() {

@@ -27,7 +27,7 @@ class TLcfgCommonEventItem : public TCatalogItem {
  private:
   // Holds when there is no switch condition or its switch is on.
   bool SwitchHolds(const TLcfCommonEventItem& event) const;
-  TSharedScript script_;
+  TSharedScript SharedScript;
 };
 
 class TLcfgCommonEventList : public TCatalogTable<TLcfgCommonEventItem, 65280> {};

@@ -39,7 +39,7 @@ TLcfgEventItem::TLcfgEventItem(int32_t id) : TLcfgCharacter(id) {
 
 void TLcfgEventItem::Reset() {
   TLcfgCharacter::Reset();
-  page_ = nullptr;
+  CurrentPage = nullptr;
   TLcfEventItem* source = LcfMap ? LcfMap->Events.FindItem(ID) : nullptr;
   Bind(source);
   if (LcfMap) MapID = LcfMap->ID;
@@ -61,18 +61,18 @@ void TLcfgEventItem::AfterLoad() {
   InvalidatePageRefresh();
   TLcfEventItem* source = LcfMap ? LcfMap->Events.FindItem(ID) : nullptr;
   if (source != Event) {
-    page_ = nullptr;
+    CurrentPage = nullptr;
     Bind(source);
   }
   ChoosePage();
 }
 
 int32_t TLcfgEventItem::GetPageNumber() const {
-  return page_ ? page_->ID : 0;
+  return CurrentPage ? CurrentPage->ID : 0;
 }
 
 int32_t TLcfgEventItem::GetTrigger() const {
-  return page_ ? int32_t{page_->Trigger} : int32_t{kTriggerNone};
+  return CurrentPage ? int32_t{CurrentPage->Trigger} : int32_t{kTriggerNone};
 }
 
 int32_t TLcfgEventItem::MoveWait(bool random) const {
@@ -128,17 +128,17 @@ void TLcfgEventItem::ChoosePageNow() {
   if (!chosen) {
     StartRequested = 0;
     RunningOwnScript = 0;
-    page_ = nullptr;
+    CurrentPage = nullptr;
     Through = 1;
     return;
   }
-  if (chosen == page_) return;
+  if (chosen == CurrentPage) return;
   TakeOverPage(*chosen);
 }
 
 void TLcfgEventItem::TakeOverPage(TLcfEventPageItem& page) {
-  TLcfEventPageItem* previous = page_;
-  page_ = &page;
+  TLcfEventPageItem* previous = CurrentPage;
+  CurrentPage = &page;
   StartRequested = 0;
   RunningOwnScript = 0;
   SheetName = page.CharSetName;
@@ -180,11 +180,11 @@ TSharedScript TLcfgEventItem::PageScript(int32_t page) {
 }
 
 void TLcfgEventItem::RequestStart() {
-  if (!Active || StartRequested || !page_) return;
-  if (page_->Script.Count() <= 1) return;
+  if (!Active || StartRequested || !CurrentPage) return;
+  if (CurrentPage->Script.Count() <= 1) return;
   StartRequested = 1;
   RunningOwnScript = 1;
-  int32_t trigger = page_->Trigger;
+  int32_t trigger = CurrentPage->Trigger;
   bool byParty =
       trigger == kTriggerDecision || trigger == kTriggerPartyTouch || trigger == kTriggerEventTouch;
   if (byParty && !FacingFixed && AnimKind != kAnimSpin) {
@@ -226,7 +226,7 @@ void TLcfgEventItem::Move(int32_t direction) {
 }
 
 void TLcfgEventItem::UpdateSelfMovement() {
-  if (!page_) return;
+  if (!CurrentPage) return;
   UpdateForcedRoute();
   if (GetTrigger() == kTriggerAutoStart) {
     RequestStart();
@@ -234,14 +234,14 @@ void TLcfgEventItem::UpdateSelfMovement() {
   }
   if (StepRemaining > 0) return;
   CheckPartyOnEvent();
-  if (!page_ || RunningOwnScript || ForcedRoute || page_->MoveType == kMoveTypeFixed ||
+  if (!CurrentPage || RunningOwnScript || ForcedRoute || CurrentPage->MoveType == kMoveTypeFixed ||
       StopCounter < WaitThreshold)
     return;
   if (ForegroundRuns() && !(LcfgSystem && LcfgSystem->EventsRunDuringMessages)) return;
 
   uint8_t direction = MoveDirection;
   uint8_t facing = Facing;
-  int32_t type = page_->MoveType;
+  int32_t type = CurrentPage->MoveType;
   switch (type) {
     case kMoveTypeRandom: {
       int32_t r = RandomInt(10);
@@ -286,7 +286,7 @@ void TLcfgEventItem::UpdateSelfMovement() {
       break;
     }
     case kMoveTypeRoute:
-      ExecuteMoveRoute(page_->MoveRoute, PageRouteIndex, false);
+      ExecuteMoveRoute(CurrentPage->MoveRoute, PageRouteIndex, false);
       return;
     default:
       return;
@@ -304,20 +304,20 @@ void TLcfgEventItem::UpdateSelfMovement() {
 }
 
 void TLcfgEventItem::UpdateFacing() {
-  if (page_ && AnimKind != kAnimSpin) TLcfgCharacter::UpdateFacing();
+  if (CurrentPage && AnimKind != kAnimSpin) TLcfgCharacter::UpdateFacing();
 }
 
 void TLcfgEventItem::Update() {
   // A character is updated at most once a frame; so is its parallel script.
-  if (Active && !Updated && page_ && page_->Trigger == kTriggerParallel) {
-    if (!PageScripter.IsRunning()) PageScripter.Start(ID, PageScript(page_->ID));
+  if (Active && !Updated && CurrentPage && CurrentPage->Trigger == kTriggerParallel) {
+    if (!PageScripter.IsRunning()) PageScripter.Start(ID, PageScript(CurrentPage->ID));
     PageScripter.RunFrame();
   }
   TLcfgCharacter::Update();
 }
 
 void TLcfgEventItem::Draw(TCirrelBoard& board) {
-  if (page_) TLcfgCharacter::Draw(board);
+  if (CurrentPage) TLcfgCharacter::Draw(board);
 }
 
 // ---------------------------------------------------------------------------------------------

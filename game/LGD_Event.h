@@ -50,7 +50,7 @@ class TLcfgEventItem : public TLcfgCharacter {
 
   // The map file's event with this id, or null.
   const TLcfEventItem* DataBaseEvent() const { return Event; }
-  const TLcfEventPageItem* ActivePage() const { return page_; }
+  const TLcfEventPageItem* ActivePage() const { return CurrentPage; }
   // Binds the event to the map file's event (entering a map): its position and its page.
   void SetupFrom(TLcfEventItem& source);
   // The active page's number; 0 without one.
@@ -93,7 +93,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   int32_t MoveWait(bool random) const;
 
   TLcfEventItem* Event = nullptr;
-  TLcfEventPageItem* page_ = nullptr;
+  TLcfEventPageItem* CurrentPage = nullptr;
   std::vector<TPageTest> Tests;
   std::vector<std::pair<int32_t, TSharedScript>> Scripts;
 };

@@ -479,12 +479,12 @@ void TLcfgMonster::UpdateBattle() {
 void TLcfgMonster::UpdateAnimation() {
   if (AnimationID == 0) {
     // An enemy attack without an animation: its sound, then a wait of 20 frames.
-    if (AnimationCounter == 0 && screen_) screen_->PlayEnemyAttackSound();
+    if (AnimationCounter == 0 && TargetScreen) TargetScreen->PlayEnemyAttackSound();
     if (++AnimationCounter >= 20) AnimationActive = false;
     return;
   }
   AnimationActive = StepBattlerAnimation(
-      AnimationID, AnimationTarget == kWholeScreen, AnimationCounter, Player.get(), screen_,
+      AnimationID, AnimationTarget == kWholeScreen, AnimationCounter, Player.get(), TargetScreen,
       [&](const TTroopAnimationPlayer::TFlash& flash, bool shake) {
         for (int32_t i = 0; i < Count(); ++i) {
           if (AnimationTarget != kAllEnemies && AnimationTarget != i) continue;

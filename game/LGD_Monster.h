@@ -149,7 +149,7 @@ class TLcfgMonster : public TCatalogTable<TLcfgMonsterItem, 65288> {
   // The animation player and the screen, given by the battle scene; without them the troop keeps
   // the animation's timing only.
   void SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> player);
-  void SetScreen(TTroopScreen* screen) { screen_ = screen; }
+  void SetScreen(TTroopScreen* screen) { TargetScreen = screen; }
 
   int32_t TroopID = 0;
   int32_t BattleCondition = 0;
@@ -165,7 +165,7 @@ class TLcfgMonster : public TCatalogTable<TLcfgMonsterItem, 65288> {
   void UpdateAnimation();
 
   std::unique_ptr<TTroopAnimationPlayer> Player;
-  TTroopScreen* screen_ = nullptr;
+  TTroopScreen* TargetScreen = nullptr;
 };
 
 extern TLcfgMonster* LcfgMonster;

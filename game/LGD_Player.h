@@ -263,7 +263,7 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
   // Once a battle frame: the party's animation (flashes, shakes, sounds).
   void UpdateBattle();
   void SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> player);
-  void SetScreen(TTroopScreen* screen) { screen_ = screen; }
+  void SetScreen(TTroopScreen* screen) { TargetScreen = screen; }
 
   int32_t AnimationID = 0;
   int32_t AnimationTarget = 0;
@@ -274,7 +274,7 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
   void FillMissing();
   void PlaceMember(int32_t index, int32_t condition, int32_t layout, int32_t terrainId);
   std::unique_ptr<TTroopAnimationPlayer> Player;
-  TTroopScreen* screen_ = nullptr;
+  TTroopScreen* TargetScreen = nullptr;
 };
 
 extern TLcfgPlayer* LcfgPlayer;

@@ -598,7 +598,7 @@ void TLcfgPlayer::UpdateBattle() {
   }
   if (!AnimationRunning) return;
   AnimationRunning = StepBattlerAnimation(
-      AnimationID, AnimationTarget == -2, AnimationCounter, Player.get(), screen_,
+      AnimationID, AnimationTarget == -2, AnimationCounter, Player.get(), TargetScreen,
       [&](const TTroopAnimationPlayer::TFlash& flash, bool shake) {
         for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i) {
           if (AnimationTarget != -1 && AnimationTarget != i) continue;

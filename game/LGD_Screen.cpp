@@ -88,8 +88,8 @@ const TRecordSchema& TLcfgScreen::Schema() {
 }
 
 TLcfgScreen::TLcfgScreen() {
-  rainSheet_.Transparent = true;
-  noiseSheet_.Transparent = false;
+  RainSheetCache.Transparent = true;
+  NoiseSheetCache.Transparent = false;
   ReplacedSeam = LiveStateSeams.Screen;
   LiveStateSeams.Screen = &Seam;
   Reset();
@@ -165,10 +165,10 @@ void TLcfgScreen::SetWeatherPalette() {
   const int32_t s = std::clamp(WeatherStrength, 0, 2);
   auto paint = [this, s](const TRgb* colors, size_t count) {
     for (size_t i = 0; i < count; ++i)
-      noiseSheet_.SetPaletteColor(static_cast<int>(i) + 1, colors[i].Red, colors[i].Green,
-                                  colors[i].Blue);
-    noiseSheet_.UpdateColors();
-    FogStrip.Palette = noiseSheet_.Palette;
+      NoiseSheetCache.SetPaletteColor(static_cast<int>(i) + 1, colors[i].Red, colors[i].Green,
+                                      colors[i].Blue);
+    NoiseSheetCache.UpdateColors();
+    FogStrip.Palette = NoiseSheetCache.Palette;
     FogStrip.UpdateColors();
     FogOpacity1 = kFirstLayerOpacity[s];
     FogOpacity2 = kSecondLayerOpacity[s];
@@ -380,34 +380,34 @@ void TLcfgScreen::UpdateWeather() {
 // ---- Drawing ----------------------------------------------------------------------------------
 
 TCirrelSheet& TLcfgScreen::RainSheet() {
-  if (rainSheet_.Width() == 0) {
+  if (RainSheetCache.Width() == 0) {
     // A streak leaning one pixel every four rows, and a 2 x 2 flake below it.
-    rainSheet_.SetSize(6, 26);
-    rainSheet_.SetPaletteColor(1, 255, 255, 255);
-    for (int row = 0; row < 24; ++row) rainSheet_.ScanLine(row)[5 - row / 4] = 1;
-    rainSheet_.FillRect(Rect(0, 24, 2, 26), 1);
-    rainSheet_.UpdateColors();
+    RainSheetCache.SetSize(6, 26);
+    RainSheetCache.SetPaletteColor(1, 255, 255, 255);
+    for (int row = 0; row < 24; ++row) RainSheetCache.ScanLine(row)[5 - row / 4] = 1;
+    RainSheetCache.FillRect(Rect(0, 24, 2, 26), 1);
+    RainSheetCache.UpdateColors();
   }
-  return rainSheet_;
+  return RainSheetCache;
 }
 
 TCirrelSheet& TLcfgScreen::NoiseSheet() {
   if (!SheetsMade) {
     SheetsMade = true;
-    noiseSheet_.SetSize(16, 18);
+    NoiseSheetCache.SetSize(16, 18);
     for (int row = 0; row < 16; ++row)
       for (int col = 0; col < 16; ++col)
-        noiseSheet_.ScanLine(row)[col] = static_cast<uint8_t>(RandomInt(3) + 1);
+        NoiseSheetCache.ScanLine(row)[col] = static_cast<uint8_t>(RandomInt(3) + 1);
     for (int row = 16; row < 18; ++row)
       for (int col = 0; col < 4; ++col)
-        noiseSheet_.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
+        NoiseSheetCache.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
     FogStrip.SetSize(16 * kStripBlocks, 16);
     for (int row = 0; row < 16; ++row)
       for (int col = 0; col < 16 * kStripBlocks; ++col)
-        FogStrip.ScanLine(row)[col] = noiseSheet_.ScanLine(row)[col % 16];
+        FogStrip.ScanLine(row)[col] = NoiseSheetCache.ScanLine(row)[col % 16];
     SetWeatherPalette();
   }
-  return noiseSheet_;
+  return NoiseSheetCache;
 }
 
 void TLcfgScreen::DrawWeather(TCirrelBoard& board) {

@@ -147,13 +147,13 @@ class TLcfgScreen : public TCatalogBaseItem {
 
   class TSeam : public TScreenSeam {
    public:
-    explicit TSeam(TLcfgScreen& screen) : screen_(screen) {}
+    explicit TSeam(TLcfgScreen& screen) : TargetScreen(screen) {}
     void Flash(int32_t red, int32_t green, int32_t blue, int32_t level, int32_t frames) override {
-      screen_.Flash(red, green, blue, level, frames, kFlashOnce);
+      TargetScreen.Flash(red, green, blue, level, frames, kFlashOnce);
     }
 
    private:
-    TLcfgScreen& screen_;
+    TLcfgScreen& TargetScreen;
   };
   TSeam Seam{*this};
   TScreenSeam* ReplacedSeam = nullptr;
@@ -161,8 +161,8 @@ class TLcfgScreen : public TCatalogBaseItem {
   std::unique_ptr<TMapAnimationPlayer> Player;
   bool ParticlesScattered = false;
   bool SheetsMade = false;
-  TCirrelSheet rainSheet_;
-  TCirrelSheet noiseSheet_;
+  TCirrelSheet RainSheetCache;
+  TCirrelSheet NoiseSheetCache;
   // The noise sheet's 16 x 16 block repeated side by side: a row of blocks is one draw.
   TCirrelSheet FogStrip;
   static constexpr int32_t kStripBlocks = 22;

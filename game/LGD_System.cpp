@@ -165,12 +165,12 @@ void TLcfgSystem::AfterLoad() {
 }
 
 void TLcfgSystem::SetScreen(std::unique_ptr<TLcfgSystemScreen> screen) {
-  screen_ = std::move(screen);
+  TargetScreen = std::move(screen);
   ReloadGraphics();
 }
 
 void TLcfgSystem::ReloadGraphics() {
-  if (!screen_) return;
+  if (!TargetScreen) return;
   const TLcfSystem& db = DataBaseSystem();
   TSystemGraphicsRequest request;
   request.SkinName = GetSkinName();
@@ -178,7 +178,7 @@ void TLcfgSystem::ReloadGraphics() {
   request.FrameName = db.ShowFrame ? db.FrameGraphic : std::string();
   request.BackgroundMode = GetSkinBackgroundMode();
   request.FontKind = GetSkinFontKind();
-  screen_->LoadGraphics(request);
+  TargetScreen->LoadGraphics(request);
 }
 
 // Overrides -----------------------------------------------------------------------------------
@@ -334,7 +334,7 @@ void TLcfgSystem::PlayMusic(const TLcfMusic& music, bool force) {
   TonewellSetMusicBalance(music.Balance);
   if (&music != &CurrentMusic) CopyInto(CurrentMusic, music);
   MusicStopped = 0;
-  if (screen_) screen_->ResyncFrames();
+  if (TargetScreen) TargetScreen->ResyncFrames();
 }
 
 void TLcfgSystem::FadeOutMusic(int32_t milliseconds) {

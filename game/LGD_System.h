@@ -123,7 +123,7 @@ class TLcfgSystem : public TCatalogBaseItem {
 
   // The display side; the graphics are loaded into it at once.
   void SetScreen(std::unique_ptr<TLcfgSystemScreen> screen);
-  TLcfgSystemScreen* Screen() const { return screen_.get(); }
+  TLcfgSystemScreen* Screen() const { return TargetScreen.get(); }
 
   // Overrides: the getters give the override, or the database's default when its name is empty
   // (the object itself, not a copy).
@@ -203,7 +203,7 @@ class TLcfgSystem : public TCatalogBaseItem {
 
  private:
   TLcfMusic& MusicOverride(int index);
-  std::unique_ptr<TLcfgSystemScreen> screen_;
+  std::unique_ptr<TLcfgSystemScreen> TargetScreen;
 };
 
 // The live system state; the save-data object creates it.

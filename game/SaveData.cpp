@@ -159,7 +159,7 @@ void TLcfgSaveData::Create(T*& global, int32_t chunkId, const char* name, A... a
     entry.Record = std::move(record);
   else
     entry.List = std::move(record);
-  entries_.push_back(std::move(entry));
+  EntryList.push_back(std::move(entry));
 }
 
 TLcfgSaveData::TLcfgSaveData() {
@@ -185,21 +185,21 @@ TLcfgSaveData::~TLcfgSaveData() {
 }
 
 void TLcfgSaveData::FreeAll() {
-  for (TEntry& entry : entries_) {
+  for (TEntry& entry : EntryList) {
     entry.Record.reset();
     entry.List.reset();
     entry.ClearGlobal();
   }
-  entries_.clear();
+  EntryList.clear();
   LcfgSaveData = nullptr;
 }
 
 void TLcfgSaveData::ResetAll() {
-  for (TEntry& entry : entries_) entry.ResetRecord();
+  for (TEntry& entry : EntryList) entry.ResetRecord();
 }
 
 const TLcfgSaveData::TEntry* TLcfgSaveData::FindEntry(int32_t chunkId) const {
-  for (const TEntry& entry : entries_)
+  for (const TEntry& entry : EntryList)
     if (chunkId != 0 && entry.ChunkId == chunkId) return &entry;
   return nullptr;
 }

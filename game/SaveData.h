@@ -62,7 +62,7 @@ class TLcfgSaveData {
   // Resets every record in creation order.
   void ResetAll();
   // The records in creation order.
-  const std::vector<TEntry>& Entries() const { return entries_; }
+  const std::vector<TEntry>& Entries() const { return EntryList; }
   // The record saved under a chunk id, or null.
   TCatalogBaseItem* FindRecord(int32_t chunkId) const;
   // The entry saved under a chunk id, or null.
@@ -121,7 +121,7 @@ class TLcfgSaveData {
   std::vector<uint8_t> Snapshot();
   void LoadChunks(const std::vector<uint8_t>& bytes);
 
-  std::vector<TEntry> entries_;
+  std::vector<TEntry> EntryList;
 };
 
 // The one save-data object, or null.

@@ -22,19 +22,19 @@ void ResetGameSeams() {
 }
 
 uint32_t TMultiInputSeam::State() const {
-  return input_.State();
+  return Poller.State();
 }
 uint32_t TMultiInputSeam::Trigger() const {
-  return input_.Trigger();
+  return Poller.Trigger();
 }
 int TMultiInputSeam::Direction() const {
-  return input_.Direction();
+  return Poller.Direction();
 }
 void TMultiInputSeam::Update() {
-  input_.Update();
+  Poller.Update();
 }
 void TMultiInputSeam::Flush() {
-  input_.Flush();
+  Poller.Flush();
 }
 
 uint32_t InputState() {

@@ -186,7 +186,7 @@ class TInputSeam {
 // The input poller as the game's input.
 class TMultiInputSeam : public TInputSeam {
  public:
-  explicit TMultiInputSeam(TMultiInput& input) : input_(input) {}
+  explicit TMultiInputSeam(TMultiInput& input) : Poller(input) {}
   uint32_t State() const override;
   uint32_t Trigger() const override;
   int Direction() const override;
@@ -194,7 +194,7 @@ class TMultiInputSeam : public TInputSeam {
   void Flush() override;
 
  private:
-  TMultiInput& input_;
+  TMultiInput& Poller;
 };
 
 struct TGameSeams {

@@ -17,14 +17,14 @@ TLcfAnimationGraphic::TLcfAnimationGraphic() {
 }
 
 void TLcfAnimationGraphic::Clear() {
-  animation_ = nullptr;
-  loadedFile_.clear();
-  mirrored_ = false;
+  CurrentAnimation = nullptr;
+  LoadedFileKey.clear();
+  IsMirrored = false;
   Sheet.FreeImage();
   MirroredSheet.FreeImage();
   TargetFlash.clear();
   ScreenFlash.clear();
-  shake_.clear();
+  ShakeTable.clear();
 }
 
 void TLcfAnimationGraphic::SetAnimation(int32_t animationId, bool mirrored, bool noTimings) {
@@ -33,28 +33,28 @@ void TLcfAnimationGraphic::SetAnimation(int32_t animationId, bool mirrored, bool
 }
 
 void TLcfAnimationGraphic::Bind(const TLcfAnimationItem* animation, bool mirrored, bool noTimings) {
-  animation_ = animation;
-  mirrored_ = mirrored;
-  if (animation_) LoadImage();
+  CurrentAnimation = animation;
+  IsMirrored = mirrored;
+  if (CurrentAnimation) LoadImage();
   BuildTables(noTimings);
 }
 
 void TLcfAnimationGraphic::LoadImage() {
-  const char* folder = animation_->AnimationFlag3 ? "Battle2" : "Battle";
-  std::string key = std::string(folder) + "/" + animation_->GraphicName;
-  if (key == loadedFile_) return;
-  loadedFile_ = key;
-  if (animation_->GraphicName.empty()) {
+  const char* folder = CurrentAnimation->AnimationFlag3 ? "Battle2" : "Battle";
+  std::string key = std::string(folder) + "/" + CurrentAnimation->GraphicName;
+  if (key == LoadedFileKey) return;
+  LoadedFileKey = key;
+  if (CurrentAnimation->GraphicName.empty()) {
     Sheet.FreeImage();
     MirroredSheet.FreeImage();
     return;
   }
-  std::string file = FindAssetFile(animation_->GraphicName, folder, ImageExtensions);
+  std::string file = FindAssetFile(CurrentAnimation->GraphicName, folder, ImageExtensions);
   Sheet.LoadFromFile(file, true);
   MirroredSheet.LoadFromFile(file, true);
   // Cell column 4 - i goes to column i, then the whole sheet is mirrored: every cell stays in
   // its place, mirrored.
-  int32_t size = animation_->AnimationFlag3 ? kLargeCellSize : kCellSize;
+  int32_t size = CurrentAnimation->AnimationFlag3 ? kLargeCellSize : kCellSize;
   int32_t width = Sheet.Width();
   for (int32_t row = 0; row < Sheet.Height(); ++row) {
     const uint8_t* from = Sheet.ScanLine(row);
@@ -69,13 +69,14 @@ void TLcfAnimationGraphic::LoadImage() {
 }
 
 void TLcfAnimationGraphic::BuildTables(bool noTimings) {
-  size_t entries = animation_ ? static_cast<size_t>(animation_->GetPatternCount()) + 10 : 0;
+  size_t entries =
+      CurrentAnimation ? static_cast<size_t>(CurrentAnimation->GetPatternCount()) + 10 : 0;
   TargetFlash.assign(entries, TFlash{});
   ScreenFlash.assign(entries, TFlash{});
-  shake_.assign(entries, int16_t{kShakeNone});
-  if (!animation_ || noTimings) return;
-  for (int32_t t = 0; t < animation_->Timings.Count(); ++t) {
-    const TLcfAnimationTimingItem& timing = *animation_->Timings.ItemAt(t);
+  ShakeTable.assign(entries, int16_t{kShakeNone});
+  if (!CurrentAnimation || noTimings) return;
+  for (int32_t t = 0; t < CurrentAnimation->Timings.Count(); ++t) {
+    const TLcfAnimationTimingItem& timing = *CurrentAnimation->Timings.ItemAt(t);
     int64_t f = timing.Frame;
     if (f <= 0) continue;
     for (int64_t j = f - 1; j <= f + 4; ++j) {
@@ -87,7 +88,7 @@ void TLcfAnimationGraphic::BuildTables(bool noTimings) {
                      static_cast<int32_t>(strength)};
         (timing.FlashScope == 1 ? TargetFlash : ScreenFlash)[at] = flash;
       }
-      shake_[at] = static_cast<int16_t>(timing.ScreenShake);
+      ShakeTable[at] = static_cast<int16_t>(timing.ScreenShake);
     }
   }
 }
@@ -105,22 +106,22 @@ TTroopAnimationPlayer::TFlash TLcfAnimationGraphic::GetScreenFlash(int32_t frame
 }
 
 int32_t TLcfAnimationGraphic::GetShakeKind(int32_t frame) const {
-  return frame >= 0 && static_cast<size_t>(frame) < shake_.size()
-             ? shake_[static_cast<size_t>(frame)]
+  return frame >= 0 && static_cast<size_t>(frame) < ShakeTable.size()
+             ? ShakeTable[static_cast<size_t>(frame)]
              : int32_t{kShakeNone};
 }
 
 int32_t TLcfAnimationGraphic::TimingFrameCount() const {
-  if (!animation_ || animation_->Timings.Count() == 0) return 0;
+  if (!CurrentAnimation || CurrentAnimation->Timings.Count() == 0) return 0;
   const TLcfAnimationTimingItem& last =
-      *animation_->Timings.ItemAt(animation_->Timings.Count() - 1);
+      *CurrentAnimation->Timings.ItemAt(CurrentAnimation->Timings.Count() - 1);
   return std::min(20, last.Frame);
 }
 
 void TLcfAnimationGraphic::PlayFrameSounds(int32_t frame) {
-  if (!animation_ || !LcfgSystem) return;
-  for (int32_t t = 0; t < animation_->Timings.Count(); ++t) {
-    const TLcfAnimationTimingItem& timing = *animation_->Timings.ItemAt(t);
+  if (!CurrentAnimation || !LcfgSystem) return;
+  for (int32_t t = 0; t < CurrentAnimation->Timings.Count(); ++t) {
+    const TLcfAnimationTimingItem& timing = *CurrentAnimation->Timings.ItemAt(t);
     // PlaySound leaves out a sound named "(OFF)".
     if (int64_t{timing.Frame} == int64_t{frame} + 1) LcfgSystem->PlaySound(timing.Sound);
   }
@@ -139,15 +140,15 @@ void TLcfAnimationGraphic::DrawFrameTinted(TCirrelBoard& board, int32_t x, int32
 
 void TLcfAnimationGraphic::DrawCells(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
                                      const TFlash& tint, bool largeCells) {
-  if (!animation_ || frame < 0 || frame >= animation_->Patterns.Count()) return;
-  const TLcfAnimationPatternItem& pattern = *animation_->Patterns.ItemAt(frame);
+  if (!CurrentAnimation || frame < 0 || frame >= CurrentAnimation->Patterns.Count()) return;
+  const TLcfAnimationPatternItem& pattern = *CurrentAnimation->Patterns.ItemAt(frame);
   int32_t size = largeCells ? kLargeCellSize : kCellSize;
-  TCirrelSheet& sheet = mirrored_ ? MirroredSheet : Sheet;
+  TCirrelSheet& sheet = IsMirrored ? MirroredSheet : Sheet;
   if (sheet.Width() == 0) return;
   for (int32_t c = 0; c < pattern.Cells.Count(); ++c) {
     const TLcfAnimationCellItem& cell = *pattern.Cells.ItemAt(c);
     if (!cell.CellFlag) continue;
-    int64_t cx = int64_t{x} + (mirrored_ ? -int64_t{cell.X} : int64_t{cell.X});
+    int64_t cx = int64_t{x} + (IsMirrored ? -int64_t{cell.X} : int64_t{cell.X});
     int64_t cy = int64_t{y} + cell.Y;
     int32_t index = std::max(0, cell.CellIndex);
     int32_t left = index % kCellsPerRow * size, top = index / kCellsPerRow * size;

@@ -44,9 +44,9 @@ class TLcfAnimationGraphic : public TMapAnimationPlayer {
   // The frame number of the last timing, at most 20; 0 without timings.
   int32_t TimingFrameCount() const override;
 
-  const TLcfAnimationItem* Animation() const { return animation_; }
-  const std::string& LoadedFile() const { return loadedFile_; }
-  bool Mirrored() const { return mirrored_; }
+  const TLcfAnimationItem* Animation() const { return CurrentAnimation; }
+  const std::string& LoadedFile() const { return LoadedFileKey; }
+  bool Mirrored() const { return IsMirrored; }
 
  private:
   void LoadImage();
@@ -54,12 +54,12 @@ class TLcfAnimationGraphic : public TMapAnimationPlayer {
   void DrawCells(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame, const TFlash& tint,
                  bool largeCells);
 
-  const TLcfAnimationItem* animation_ = nullptr;
-  std::string loadedFile_;
-  bool mirrored_ = false;
+  const TLcfAnimationItem* CurrentAnimation = nullptr;
+  std::string LoadedFileKey;
+  bool IsMirrored = false;
   TCirrelSheet Sheet;
   TCirrelSheet MirroredSheet;
   std::vector<TFlash> TargetFlash;
   std::vector<TFlash> ScreenFlash;
-  std::vector<int16_t> shake_;
+  std::vector<int16_t> ShakeTable;
 };

@@ -59,18 +59,18 @@ void TLcfHelpWindow::SetText(const std::string& text) {
     }
     if (shown[i] == ' ') shown[i] = '\x01';
   }
-  if (shown == text_) return;
-  text_ = shown;
+  if (shown == ShownText) return;
+  ShownText = shown;
   Refresh();
 }
 
 void TLcfHelpWindow::Refresh() {
   TLcfWindow::Refresh();
-  if (IsVisible()) DrawText(8, 8, text_, 0, true);
+  if (IsVisible()) DrawText(8, 8, ShownText, 0, true);
 }
 
 void TLcfHelpWindow::Release() {
-  text_.clear();
+  ShownText.clear();
   TLcfWindow::Release();
 }
 

@@ -18,10 +18,10 @@ class TLcfHelpWindow : public TLcfWindow {
   void SetText(const std::string& text);
   void Refresh() override;
   void Release() override;
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return ShownText; }
 
  private:
-  std::string text_;
+  std::string ShownText;
 };
 
 class TLcfItemWindow : public TLcfWindow {
