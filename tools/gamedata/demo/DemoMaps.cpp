@@ -14,6 +14,7 @@
 //
 // The ground of a map is drawn as text, one letter a tile; the automatic tile setter gives every
 // water and autotile cell the shape that fits its neighbours, as the editor would.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,6 +115,24 @@ TLcfEventPageItem& TilePage(TLcfEventItem& e, int32_t page, int32_t upperTile, u
   p.Layer = layer;
   p.Trigger = kTriggerDecision;
   return p;
+}
+
+// A chest that opens to the decision key: the chest sound, what `contents` adds (items, gold, the
+// message), then its switch; once the switch is on, a second page shows it open and empty.
+void Chest(TLcfMap& map, const char* name, int32_t x, int32_t y, int32_t openedSwitch,
+           const std::function<void(TScript&)>& contents) {
+  TLcfEventItem& e = NewEvent(map, name, x, y);
+  TScript open;
+  open.Sound(0, "Chest");
+  contents(open);
+  open.SwitchOn(0, openedSwitch);
+  open.Into(TilePage(e, 1, kUpChestClosed, kLayerSame).Script);
+  TLcfEventPageItem& empty = TilePage(e, 2, kUpChestOpen, kLayerSame);
+  empty.Condition.Flags = kCondSwitchA;
+  empty.Condition.SwitchA = openedSwitch;
+  TScript none;
+  none.Message(0, {"The chest is empty."});
+  none.Into(empty.Script);
 }
 
 // A tile below the party that sends it to another place when stepped on: a sound (none when
@@ -342,19 +361,9 @@ void BuildVillage(TLcfMap& map) {
   }
   // The chest: two potions once, then empty.
   {
-    TLcfEventItem& e = NewEvent(map, "Chest", 5, 19);
-    TScript open;
-    open.Sound(0, "Chest")
-        .Line(kCmdChangeItems, 0, "", {0, 0, item::Potion, 0, 2})
-        .Message(0, {"Found 2 Potions!"})
-        .SwitchOn(0, kSwitchChestOpened);
-    open.Into(TilePage(e, 1, kUpChestClosed, kLayerSame).Script);
-    TLcfEventPageItem& empty = TilePage(e, 2, kUpChestOpen, kLayerSame);
-    empty.Condition.Flags = kCondSwitchA;
-    empty.Condition.SwitchA = kSwitchChestOpened;
-    TScript none;
-    none.Message(0, {"The chest is empty."});
-    none.Into(empty.Script);
+    Chest(map, "Chest", 5, 19, kSwitchChestOpened, [](TScript& s) {
+      s.Line(kCmdChangeItems, 0, "", {0, 0, item::Potion, 0, 2}).Message(0, {"Found 2 Potions!"});
+    });
   }
   // The slime: a battle it can be run from; gone once beaten.
   {
@@ -514,20 +523,11 @@ void BuildInn(TLcfMap& map) {
   // A chest by the door with some gold and antidotes to sell, and the guest book on the table,
   // where the hero signs with a name of the player's choice.
   {
-    TLcfEventItem& e = NewEvent(map, "Inn chest", 7, 12);
-    TScript open;
-    open.Sound(0, "Chest")
-        .Line(kCmdChangeGold, 0, "", {0, 0, 100})
-        .Line(kCmdChangeItems, 0, "", {0, 0, item::Antidote, 0, 3})
-        .Message(0, {"Found 100 G and 3 Antidotes!"})
-        .SwitchOn(0, kSwitchInnChestOpened);
-    open.Into(TilePage(e, 1, kUpChestClosed, kLayerSame).Script);
-    TLcfEventPageItem& empty = TilePage(e, 2, kUpChestOpen, kLayerSame);
-    empty.Condition.Flags = kCondSwitchA;
-    empty.Condition.SwitchA = kSwitchInnChestOpened;
-    TScript none;
-    none.Message(0, {"The chest is empty."});
-    none.Into(empty.Script);
+    Chest(map, "Inn chest", 7, 12, kSwitchInnChestOpened, [](TScript& s) {
+      s.Line(kCmdChangeGold, 0, "", {0, 0, 100})
+          .Line(kCmdChangeItems, 0, "", {0, 0, item::Antidote, 0, 3})
+          .Message(0, {"Found 100 G and 3 Antidotes!"});
+    });
   }
   {
     TLcfEventItem& e = NewEvent(map, "Guest book", 4, 10);
