@@ -385,10 +385,12 @@ void TLcfMenuScene::UpdateParty() {
       ChangeState(kEquipment);
       break;
     case kCommandStatus:
+      Log("status actor=" + std::to_string(Member->ID));
       ChangeState(kStatus);
       break;
     case kCommandRow:
       ChangeRow(*Member);
+      Log("row actor=" + std::to_string(Member->ID) + " row=" + std::to_string(Member->Row));
       PartyWindow.Refresh();
       break;
     case kCommandOrder:

@@ -16,6 +16,7 @@
 #include "game/WorldHooks.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
+#include "media/PlayLog.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
 
@@ -322,6 +323,12 @@ void TLcfSortWindow::Confirm() {
       LcfgPartyInfo->AddMember(NewOrder[static_cast<size_t>(I)]);
   }
   WorldHooks().PartyGraphicChanged();
+  if (PlayLogOpen()) {
+    std::string line = "menu order";
+    for (int32_t i = 0; i < MemberCount; ++i)
+      line += " " + std::to_string(NewOrder[static_cast<size_t>(i)]);
+    PlayLog(line);
+  }
   Done = true;
 }
 

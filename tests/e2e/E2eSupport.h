@@ -60,6 +60,17 @@ inline CommandResult PlayDemo(const std::string& Args) {
                  D.Package() + " " + Args);
 }
 
+// A route of tests/e2e/routes copied into `dir`, its snapshots written into `dir` too; the
+// copy's path.
+inline std::string RouteIn(const std::string& name, const TempDir& dir) {
+  std::string route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/" + name);
+  for (size_t at = route.find("\nsnap "); at != std::string::npos;
+       at = route.find("\nsnap ", at + 1))
+    route.insert(at + 6, dir.Path() + "/");
+  WriteFile(dir / name, route);
+  return dir / name;
+}
+
 // The lines of a play log without their frame stamps.
 inline std::vector<std::string> Events(const std::string& Log) {
   std::vector<std::string> Out;

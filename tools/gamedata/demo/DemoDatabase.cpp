@@ -496,8 +496,9 @@ void System() {
   s.System2Graphic = kSystem2Name;
   s.StartParty = {kActorAlex, kActorBryn};
   s.StartPartyCount = 2;
-  s.MenuCommands = {1, 2, 3, 4, 5, 7};
-  s.MenuCommandCount = 6;
+  // Item, skill, equipment, save, status, row and order.
+  s.MenuCommands = {1, 2, 3, 4, 5, 6, 7};
+  s.MenuCommandCount = 7;
   SetMusic(s.TitleMusic, "Village");
   SetMusic(s.BattleMusic, "Battle");
   SetMusic(s.VictoryMusic, "Victory");
