@@ -1,15 +1,22 @@
 #include "script/ScriptRegistry.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <thread>
 
+#include "script/AtomicFile.h"
 #include "script/FunctionSupport.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
@@ -20,21 +27,13 @@ const char* const kRootWords[] = {"ROOT", "CURUSER", "USERS", "LOCAL", "STATS"};
 const char* const kRootFiles[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_USERS",
                                   "HKEY_LOCAL_MACHINE", "HKEY_DYN_DATA"};
 
-// In the settings map a key path is its parts, escaped, joined by "/", and each of its entries
+// In the store's map a key path is its parts, escaped, joined by "/", and each of its entries
 // adds one more part: a value's escaped name, or the marker that makes the key exist by itself.
-const QString kKeyMarker = QStringLiteral("%K");
-const QString kUnnamed = QStringLiteral("%@");
+// The map's byte order of these paths is the order in which the file lists the keys.
+const std::string kKeyMarker = "%K";
+const std::string kUnnamed = "%@";
 
-// Script texts are bytes; each byte is one character here and back.
-QString Bytes(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Text(const QString& bytes) {
-  return bytes.toLatin1().toStdString();
-}
-
-QString EscapePart(std::string_view part) {
+std::string EscapePart(std::string_view part) {
   std::string out;
   for (char c : part) {
     if (c == '%')
@@ -46,16 +45,15 @@ QString EscapePart(std::string_view part) {
     else
       out += c;
   }
-  return Bytes(out);
+  return out;
 }
 
-std::string UnescapePart(const QString& part) {
-  const std::string in = Text(part);
+std::string UnescapePart(std::string_view in) {
   std::string out;
   for (size_t i = 0; i < in.size(); ++i) {
     if (in[i] == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
-      out += static_cast<char>(std::strtol(in.substr(i + 1, 2).c_str(), nullptr, 16));
+      out += static_cast<char>(std::strtol(std::string(in.substr(i + 1, 2)).c_str(), nullptr, 16));
       i += 2;
     } else {
       out += in[i];
@@ -64,153 +62,286 @@ std::string UnescapePart(const QString& part) {
   return out;
 }
 
-QString EscapeName(std::string_view name) {
+std::string EscapeName(std::string_view name) {
   return name.empty() ? kUnnamed : EscapePart(name);
 }
 
-std::string UnescapeName(const QString& name) {
+std::string UnescapeName(std::string_view name) {
   return name == kUnnamed ? std::string() : UnescapePart(name);
 }
 
-QByteArray PackValue(const TRegistryValue& v) {
-  QByteArray out(4, '\0');
+std::string PackValue(const TRegistryValue& v) {
+  std::string out(4, '\0');
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v.Type >> (8 * i));
-  out.append(v.Data.data(), static_cast<qsizetype>(v.Data.size()));
-  return out;
+  return out + v.Data;
 }
 
-std::optional<TRegistryValue> UnpackValue(const QVariant& stored) {
-  const QByteArray bytes = stored.toByteArray();
+std::optional<TRegistryValue> UnpackValue(std::string_view bytes) {
   if (bytes.size() < 4) return std::nullopt;
   TRegistryValue v;
   v.Type = 0;
   for (int i = 0; i < 4; ++i) v.Type |= uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
-  v.Data.assign(bytes.constData() + 4, static_cast<size_t>(bytes.size() - 4));
+  v.Data = bytes.substr(4);
   return v;
 }
 
-bool ReadSettings(QIODevice& device, QSettings::SettingsMap& map) {
-  const QByteArray all = device.readAll();
-  for (const TRegistryEntry& e :
-       ParseRegistryText(std::string_view(all.constData(), static_cast<size_t>(all.size())))) {
-    QString path;
-    for (const std::string& part : SplitKeyPath(e.Key)) path += EscapePart(part) + u'/';
-    if (path.isEmpty()) continue;
+using TStoredMap = std::map<std::string, std::string>;
+
+TStoredMap MapOfText(std::string_view text) {
+  TStoredMap map;
+  for (const TRegistryEntry& e : ParseRegistryText(text)) {
+    std::string path;
+    for (const std::string& part : SplitKeyPath(e.Key)) path += EscapePart(part) + '/';
+    if (path.empty()) continue;
     if (!e.Name)
-      map.insert(path + kKeyMarker, QByteArray());
+      map[path + kKeyMarker] = std::string();
     else
-      map.insert(path + EscapeName(*e.Name), PackValue(e.Value));
+      map[path + EscapeName(*e.Name)] = PackValue(e.Value);
   }
-  return true;
+  return map;
 }
 
-bool WriteSettings(QIODevice& device, const QSettings::SettingsMap& map) {
+std::string TextOfMap(const TStoredMap& map) {
   std::vector<TRegistryEntry> entries;
-  for (auto it = map.cbegin(); it != map.cend(); ++it) {
-    const QStringList parts = it.key().split(u'/');
-    if (parts.size() < 2) continue;
+  for (const auto& [stored, packed] : map) {
+    const size_t slash = stored.rfind('/');
+    if (slash == std::string::npos) continue;
     TRegistryEntry e;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-      if (i) e.Key += '\\';
-      e.Key += UnescapePart(parts[i]);
+    for (size_t at = 0; at < slash;) {
+      const size_t end = stored.find('/', at);
+      if (at) e.Key += '\\';
+      e.Key += UnescapePart(std::string_view(stored).substr(at, end - at));
+      at = end + 1;
     }
-    if (parts.back() != kKeyMarker) {
-      const auto value = UnpackValue(it.value());
+    const std::string_view last = std::string_view(stored).substr(slash + 1);
+    if (last != kKeyMarker) {
+      const auto value = UnpackValue(packed);
       if (!value) continue;
-      e.Name = UnescapeName(parts.back());
+      e.Name = UnescapeName(last);
       e.Value = *value;
     }
     entries.push_back(std::move(e));
   }
-  const std::string text = FormatRegistryText(entries);
-  return device.write(text.data(), static_cast<qint64>(text.size())) ==
-         static_cast<qint64>(text.size());
+  return FormatRegistryText(entries);
 }
 
-QSettings::Format RegistryFormat() {
-  static const QSettings::Format format =
-      QSettings::registerFormat(QStringLiteral("reg"), ReadSettings, WriteSettings);
-  return format;
-}
+// The lock a writer of a root's file holds beside it ("<file>.lock", holding the writer's process
+// id, program and machine on three lines) while it reads, changes and replaces the file. The wait
+// for another writer is bounded: a lock whose writer is running on this machine is waited for,
+// one whose writer has gone is removed at once, and a lock that names no writer (empty or
+// unreadable) is removed once it is older than a second. Anything other than a file there (a
+// folder, a link) is not ours to remove: the change fails.
+class TStoreLock {
+ public:
+  // A lock that names no writer is stale past this age; the wait outlasts it, so that such a
+  // lock seen from the start of the wait is always cleared before the wait ends.
+  static constexpr std::chrono::milliseconds kStaleAge{1000};
+  static constexpr std::chrono::milliseconds kWait{1500};
 
-// One root's file, open for one operation.
+  explicit TStoreLock(std::string fileName) : Name(std::move(fileName) + ".lock") {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      if (TryCreate()) return;
+      if (errno != EEXIST) return;
+      struct stat st;
+      switch (Inspect(st)) {
+        case kGone:
+          continue;
+        case kStale:
+          RemoveIfUnchanged(st);
+          continue;
+        case kForeign:
+          return;
+        case kBusy:
+          break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  ~TStoreLock() {
+    struct stat st;
+    if (Held && lstat(Name.c_str(), &st) == 0 && st.st_dev == Own.st_dev && st.st_ino == Own.st_ino)
+      unlink(Name.c_str());
+  }
+
+  TStoreLock(const TStoreLock&) = delete;
+  TStoreLock& operator=(const TStoreLock&) = delete;
+
+  bool IsHeld() const { return Held; }
+
+ private:
+  enum TState { kGone, kStale, kBusy, kForeign };
+
+  static std::string HostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+  }
+
+  bool TryCreate() {
+    const int fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string info = std::to_string(getpid()) + "\nTavish\n" + HostName() + "\n";
+    const bool written = write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
+    fstat(fd, &Own);
+    close(fd);
+    if (!written) {
+      unlink(Name.c_str());
+      errno = EIO;
+      return false;
+    }
+    Held = true;
+    return true;
+  }
+
+  TState Inspect(struct stat& st) const {
+    if (lstat(Name.c_str(), &st) != 0) return errno == ENOENT ? kGone : kForeign;
+    if (!S_ISREG(st.st_mode)) return kForeign;
+    char text[256] = {};
+    const int fd = open(Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? kGone : kForeign;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    const std::string_view info(text, n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t end1 = info.find('\n');
+    const size_t end2 = end1 == std::string_view::npos ? end1 : info.find('\n', end1 + 1);
+    const size_t end3 = end2 == std::string_view::npos ? end2 : info.find('\n', end2 + 1);
+    if (end3 != std::string_view::npos && end1 > 0 &&
+        info.substr(0, end1).find_first_not_of("0123456789") == std::string_view::npos) {
+      const long pid = std::strtol(std::string(info.substr(0, end1)).c_str(), nullptr, 10);
+      const std::string_view host = info.substr(end2 + 1, end3 - end2 - 1);
+      if (pid > 0 && (host.empty() || host == HostName())) {
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return kBusy;
+        return kStale;
+      }
+    }
+    const auto written = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec) +
+                         std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    const auto age = std::chrono::system_clock::now() - written;
+    return age > kStaleAge || age < -kStaleAge ? kStale : kBusy;
+  }
+
+  // Removes the stale lock seen, unless another writer has replaced it since.
+  void RemoveIfUnchanged(const struct stat& seen) const {
+    struct stat st;
+    if (lstat(Name.c_str(), &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino &&
+        st.st_mtim.tv_sec == seen.st_mtim.tv_sec && st.st_mtim.tv_nsec == seen.st_mtim.tv_nsec)
+      unlink(Name.c_str());
+  }
+
+  std::string Name;
+  bool Held = false;
+  struct stat Own = {};
+};
+
+// One root's file, read into its map for one operation.
 class TRootStore {
  public:
-  explicit TRootStore(int root)
-      : Settings(QString::fromStdString(RegistryFileName(root)), RegistryFormat()) {
-    Keys = Settings.allKeys();
+  explicit TRootStore(int root) : FileName(RegistryFileName(root)) { Readable = Load(); }
+
+  // Reads the file; a missing file is an empty registry. False when it exists but cannot be read
+  // (it is then never written over).
+  bool Load() {
+    Map.clear();
+    Changed = false;
+    std::string text;
+    struct stat st;
+    if (stat(FileName.c_str(), &st) != 0) return errno == ENOENT;
+    if (!ReadWholeFile(FileName, text)) return false;
+    Map = MapOfText(text);
+    return true;
+  }
+
+  // Runs an edit of the map. When it changes anything, the edit is run again under the file's
+  // lock on the file as it is then, and the result replaces the file. The edit's own result is
+  // returned, false when the file cannot be read, locked or written.
+  bool Change(const std::function<bool(TRootStore&)>& edit) {
+    if (!Readable || !edit(*this)) return false;
+    if (!Changed) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(FileName).parent_path(), ec);
+    const TStoreLock lock(FileName);
+    if (!lock.IsHeld() || !Load() || !edit(*this)) return false;
+    return !Changed || WriteFileAtomically(FileName, TextOfMap(Map));
+  }
+
+  void Set(const std::string& stored, std::string packed) {
+    Map[stored] = std::move(packed);
+    Changed = true;
+  }
+
+  void Remove(const std::string& stored) {
+    Map.erase(stored);
+    Changed = true;
   }
 
   // The stored path ("a/b/") of a key path, each part found ignoring case; with Create, the
   // missing parts are made with the spelling given. Nothing when a part is missing.
-  std::optional<QString> Resolve(std::string_view key, bool create) {
+  std::optional<std::string> Resolve(std::string_view key, bool create) {
     const std::vector<std::string> parts = SplitKeyPath(key);
     if (parts.empty()) return std::nullopt;
-    QString path;
+    std::string path;
     bool exists = true;
     for (const std::string& part : parts) {
-      std::optional<QString> found;
+      std::optional<std::string> found;
       if (exists)
-        for (const QString& child : Children(path, true))
+        for (const std::string& child : Children(path, true))
           if (SameName(UnescapePart(child), part)) found = child;
       if (!found) {
         if (!create) return std::nullopt;
         exists = false;
         found = EscapePart(part);
       }
-      path += *found + u'/';
-      if (create && !exists) Settings.setValue(path + kKeyMarker, QByteArray());
+      path += *found + '/';
+      if (create && !exists) Set(path + kKeyMarker, std::string());
     }
-    if (create && !Keys.contains(path + kKeyMarker))
-      Settings.setValue(path + kKeyMarker, QByteArray());
+    if (create && !Map.count(path + kKeyMarker)) Set(path + kKeyMarker, std::string());
     return path;
   }
 
   // The escaped names directly below a stored path: subkeys, or value entries.
-  QStringList Children(const QString& path, bool subKeys) const {
-    QStringList out;
-    for (const QString& k : Keys) {
-      if (!k.startsWith(path)) continue;
-      const QString rest = k.mid(path.size());
-      const qsizetype slash = rest.indexOf(u'/');
-      if (subKeys && slash > 0) {
-        const QString child = rest.left(slash);
-        if (!out.contains(child)) out.push_back(child);
-      } else if (!subKeys && slash < 0 && rest != kKeyMarker) {
-        out.push_back(rest);
+  std::vector<std::string> Children(const std::string& path, bool subKeys) const {
+    std::vector<std::string> out;
+    for (auto it = Map.lower_bound(path); it != Map.end(); ++it) {
+      const std::string& k = it->first;
+      if (k.compare(0, path.size(), path) != 0) break;
+      const std::string_view rest = std::string_view(k).substr(path.size());
+      const size_t slash = rest.find('/');
+      if (subKeys && slash != std::string_view::npos && slash > 0) {
+        const std::string child(rest.substr(0, slash));
+        if (std::find(out.begin(), out.end(), child) == out.end()) out.push_back(child);
+      } else if (!subKeys && slash == std::string_view::npos && rest != kKeyMarker) {
+        out.emplace_back(rest);
       }
     }
     return out;
   }
 
-  std::optional<QString> FindValue(const QString& path, std::string_view name) const {
-    for (const QString& child : Children(path, false))
+  std::optional<std::string> FindValue(const std::string& path, std::string_view name) const {
+    for (const std::string& child : Children(path, false))
       if (SameName(UnescapeName(child), name)) return path + child;
     return std::nullopt;
-  }
-
-  bool Sync() {
-    QDir().mkpath(QFileInfo(Settings.fileName()).absolutePath());
-    Settings.sync();
-    Keys = Settings.allKeys();
-    return Settings.status() == QSettings::NoError;
   }
 
   static bool SameName(std::string_view a, std::string_view b) {
     return AnsiUpperCase(a) == AnsiUpperCase(b);
   }
 
-  QSettings Settings;
-  QStringList Keys;
+  std::string FileName;
+  TStoredMap Map;
+  bool Readable = false;
+  bool Changed = false;
 };
 
 bool ValidRoot(int root) {
   return root >= 0 && root < 5;
 }
 
-std::vector<std::string> SortedNames(QStringList escaped, bool values) {
+std::vector<std::string> SortedNames(const std::vector<std::string>& escaped, bool values) {
   std::vector<std::string> names;
-  for (const QString& n : escaped) names.push_back(values ? UnescapeName(n) : UnescapePart(n));
+  for (const std::string& n : escaped) names.push_back(values ? UnescapeName(n) : UnescapePart(n));
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return AnsiUpperCase(a) < AnsiUpperCase(b);
   });
@@ -304,8 +435,8 @@ bool RegistryKeyExists(int root, std::string_view key) {
 
 bool RegistryCreateKey(int root, std::string_view key) {
   if (!ValidRoot(root)) return false;
-  TRootStore store(root);
-  return store.Resolve(key, true) && store.Sync();
+  return TRootStore(root).Change(
+      [&](TRootStore& store) { return store.Resolve(key, true).has_value(); });
 }
 
 std::optional<TRegistryValue> RegistryReadValue(int root, std::string_view key,
@@ -316,38 +447,41 @@ std::optional<TRegistryValue> RegistryReadValue(int root, std::string_view key,
   if (!path) return std::nullopt;
   const auto entry = store.FindValue(*path, name);
   if (!entry) return std::nullopt;
-  return UnpackValue(store.Settings.value(*entry));
+  return UnpackValue(store.Map[*entry]);
 }
 
 bool RegistryWriteValue(int root, std::string_view key, std::string_view name,
                         const TRegistryValue& value) {
   if (!ValidRoot(root)) return false;
-  TRootStore store(root);
-  const auto path = store.Resolve(key, true);
-  if (!path) return false;
-  const auto entry = store.FindValue(*path, name);
-  store.Settings.setValue(entry ? *entry : *path + EscapeName(name), PackValue(value));
-  return store.Sync();
+  return TRootStore(root).Change([&](TRootStore& store) {
+    const auto path = store.Resolve(key, true);
+    if (!path) return false;
+    const auto entry = store.FindValue(*path, name);
+    store.Set(entry ? *entry : *path + EscapeName(name), PackValue(value));
+    return true;
+  });
 }
 
 bool RegistryDeleteValue(int root, std::string_view key, std::string_view name) {
   if (!ValidRoot(root)) return false;
-  TRootStore store(root);
-  const auto path = store.Resolve(key, false);
-  const auto entry = path ? store.FindValue(*path, name) : std::nullopt;
-  if (!entry) return false;
-  store.Settings.remove(*entry);
-  return store.Sync();
+  return TRootStore(root).Change([&](TRootStore& store) {
+    const auto path = store.Resolve(key, false);
+    const auto entry = path ? store.FindValue(*path, name) : std::nullopt;
+    if (!entry) return false;
+    store.Remove(*entry);
+    return true;
+  });
 }
 
 bool RegistryDeleteKey(int root, std::string_view key) {
   if (!ValidRoot(root)) return false;
-  TRootStore store(root);
-  const auto path = store.Resolve(key, false);
-  if (!path || !store.Children(*path, true).isEmpty()) return false;
-  for (const QString& child : store.Children(*path, false)) store.Settings.remove(*path + child);
-  store.Settings.remove(*path + kKeyMarker);
-  return store.Sync();
+  return TRootStore(root).Change([&](TRootStore& store) {
+    const auto path = store.Resolve(key, false);
+    if (!path || !store.Children(*path, true).empty()) return false;
+    for (const std::string& child : store.Children(*path, false)) store.Remove(*path + child);
+    store.Remove(*path + kKeyMarker);
+    return true;
+  });
 }
 
 std::optional<std::vector<std::string>> RegistrySubKeys(int root, std::string_view key) {

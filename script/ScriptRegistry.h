@@ -1,9 +1,10 @@
 #pragma once
 // The registry as scripts see it: root keys, keys below them named by paths with "\", and typed
 // values (text, 32-bit number, bytes). Each root lives in a file of its own under the user's
-// configuration folder ($XDG_CONFIG_HOME/Tavish/<root>.reg), read and written through QSettings
-// in a text format that keeps every value's type. Key and value names are found ignoring case
-// and stored as first written.
+// configuration folder ($XDG_CONFIG_HOME/Tavish/<root>.reg), in a text format that keeps every
+// value's type. A change reads, edits and replaces the file under a lock beside it whose wait is
+// bounded: a lock that cannot be taken in time fails the change. Key and value names are found
+// ignoring case and stored as first written.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ std::optional<std::vector<std::string>> RegistryValueNames(int root, std::string
 // The registry file of a root key.
 std::string RegistryFileName(int root);
 
-// The text form of the registry files, for QSettings and for tests: one "[key\path]" line per
+// The text form of the registry files: one "[key\path]" line per
 // key, then a line per value: "name"="text", "name"=dword:8 hex digits, "name"=hex:bytes, or
 // "name"=hex(type):bytes for other types; @ names the key's unnamed value. Lines that do not
 // read as one of these, and numbers of another size, are left out.

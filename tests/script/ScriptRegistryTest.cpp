@@ -2,10 +2,20 @@
 // and the error codes of REGISTRY and @REGREAD.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptTestSupport.h"
@@ -26,6 +36,60 @@ class ScriptRegistry : public ::testing::Test {
   void TearDown() override { fs::remove_all(Folder); }
   fs::path Folder;
 };
+
+// Ends the test program when the guarded steps have not returned within a generous time: a
+// registry change must never hang on its lock.
+class TWatchdog {
+ public:
+  explicit TWatchdog(std::string what) : What(std::move(what)), Thread([this] { Watch(); }) {}
+  ~TWatchdog() {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Done = true;
+    }
+    Wake.notify_one();
+    Thread.join();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> hold(Lock);
+    if (!Wake.wait_for(hold, std::chrono::seconds(30), [this] { return Done; })) {
+      std::fprintf(stderr, "%s did not return\n", What.c_str());
+      std::_Exit(1);
+    }
+  }
+  std::string What;
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Done = false;
+  std::thread Thread;
+};
+
+// A process that stays alive until it is killed, for locks held by another process.
+class TOtherProcess {
+ public:
+  TOtherProcess() {
+    Pid = fork();
+    if (Pid == 0) {
+      for (;;) pause();
+    }
+  }
+  ~TOtherProcess() { End(); }
+  void End() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+    Pid = -1;
+  }
+  pid_t Pid = -1;
+};
+
+std::string ThisHost() {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  return host;
+}
 
 TEST_F(ScriptRegistry, TextFormatRoundTrip) {
   const std::string text =
@@ -112,6 +176,37 @@ TEST_F(ScriptRegistry, NamesIgnoreCaseAndKeepTheirSpelling) {
   EXPECT_TRUE(RegistryKeyExists(3, "Soft"));
 }
 
+// The file a sequence of writes, creations and deletions leaves: keys ordered by their stored
+// form, values after their key, every type in its own spelling.
+TEST_F(ScriptRegistry, TheFileLayoutOfMixedWrites) {
+  const std::string text("t\0", 2);
+  ASSERT_TRUE(RegistryWriteValue(1, "Zeta", "z", {kRegText, text}));
+  ASSERT_TRUE(RegistryWriteValue(1, "alpha\\beta", "", {kRegNumber, "\x01\x02\x03\x04"}));
+  ASSERT_TRUE(RegistryWriteValue(1, "a-b", "bin", {kRegBinary, std::string("\0\xff", 2)}));
+  ASSERT_TRUE(RegistryWriteValue(1, "a", "B", {kRegText, text}));
+  ASSERT_TRUE(RegistryWriteValue(1, "A\\b", "%K", {kRegText, text}));
+  ASSERT_TRUE(RegistryWriteValue(1, "a", "a", {kRegExpandText, text}));
+  ASSERT_TRUE(RegistryCreateKey(1, "a\\c\\d"));
+  ASSERT_TRUE(RegistryCreateKey(1, "Zeta"));
+  ASSERT_TRUE(RegistryWriteValue(1, "x/y", "q\"uote", {kRegText, std::string("l\r\n\0", 4)}));
+  ASSERT_TRUE(RegistryWriteValue(1, "x%y", "\xe9t\xe9", {kRegText, text}));
+  ASSERT_TRUE(RegistryDeleteValue(1, "zeta", "Z"));
+  std::string file;
+  ASSERT_TRUE(ReadWholeFile(RegistryFileName(1), file));
+  EXPECT_EQ(file,
+            "REGEDIT4\n"
+            "\n[Zeta]\n"
+            "\n[a-b]\n\"bin\"=hex:00,ff\n"
+            "\n[a]\n\"B\"=\"t\"\n\"a\"=hex(2):74,00\n"
+            "\n[a\\b]\n\"%K\"=\"t\"\n"
+            "\n[a\\c]\n"
+            "\n[a\\c\\d]\n"
+            "\n[alpha]\n"
+            "\n[alpha\\beta]\n@=dword:04030201\n"
+            "\n[x%y]\n\"\xe9t\xe9\"=\"t\"\n"
+            "\n[x/y]\n\"q\\\"uote\"=\"l\\r\\n\"\n");
+}
+
 TEST_F(ScriptRegistry, CommandErrors) {
   struct {
     std::string Line;
@@ -147,6 +242,83 @@ TEST_F(ScriptRegistry, CommandErrors) {
   EXPECT_TRUE(Engine.OkFlag);
   RunLines({"LIST CREATE,1", "LIST REGVALS,1,CURUSER,No\\Such"});
   EXPECT_FALSE(Engine.OkFlag);
+}
+
+// Whatever sits at the lock beside the registry file, a write returns within the lock's bounded
+// wait: it fails through the OK flag while something it may not remove is there or a running
+// writer holds the lock, and goes ahead over a lock whose writer is gone or that names no writer
+// and is older than the wait.
+TEST_F(ScriptRegistry, WritesEndWhateverHoldsTheLock) {
+  RunLines({"REGISTRY WRITE,CURUSER,A,v,old"});
+  ASSERT_TRUE(Engine.OkFlag);
+  const std::string file = RegistryFileName(1);
+  const std::string lock = file + ".lock";
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(file, before));
+  TOtherProcess running;
+  TOtherProcess ended;
+  const pid_t endedPid = ended.Pid;
+  ended.End();
+  const auto writeLock = [&](const std::string& text) { std::ofstream(lock) << text; };
+  const auto age = [&](int seconds) {
+    fs::last_write_time(lock, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+  };
+  const struct {
+    const char* What;
+    std::function<void()> Make;
+    bool Ok;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directories(lock + "/inside"); }, false},
+      {"a link", [&] { fs::create_symlink(file, lock); }, false},
+      {"a running writer's lock",
+       [&] { writeLock(std::to_string(running.Pid) + "\nTavish\n" + ThisHost() + "\n"); }, false},
+      {"an old lock of a running writer",
+       [&] {
+         writeLock(std::to_string(running.Pid) + "\nTavish\n" + ThisHost() + "\n");
+         age(60);
+       },
+       false},
+      {"the lock of a writer that has gone",
+       [&] { writeLock(std::to_string(endedPid) + "\nTavish\n" + ThisHost() + "\n"); }, true},
+      {"an empty lock", [&] { writeLock(""); }, true},
+      {"a garbage lock", [&] { writeLock("\x01\x02 not a lock\n\n"); }, true},
+      {"an old garbage lock",
+       [&] {
+         writeLock("garbage");
+         age(3600);
+       },
+       true},
+      {"a garbage lock from the future",
+       [&] {
+         writeLock("garbage");
+         age(-3600);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Make();
+    {
+      const TWatchdog watchdog(std::string("REGISTRY WRITE over ") + c.What);
+      RunLines({"REGISTRY WRITE,CURUSER,A,v,new"});
+    }
+    EXPECT_EQ(Engine.OkFlag, c.Ok);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(file, after));
+    if (c.Ok) {
+      EXPECT_NE(after, before);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));  // the writer's own lock is gone too
+    } else {
+      EXPECT_EQ(after, before);
+      EXPECT_TRUE(fs::exists(fs::symlink_status(lock)));  // not ours to remove
+    }
+    // The file is never left half-locked: reads still work, and once the lock is cleared the
+    // next write goes through.
+    EXPECT_EQ(Evaluate("@REGREAD(CURUSER,A,v)"), c.Ok ? "new" : "old");
+    fs::remove_all(lock);
+    RunLines({"REGISTRY WRITE,CURUSER,A,v,old"});
+    ASSERT_TRUE(Engine.OkFlag);
+  }
 }
 
 }  // namespace
