@@ -20,15 +20,6 @@ TLcfgCharacter* FindEvent(int32_t code, const TLcfgScriptData& frame) {
   return FindLiveEvent(code == kOwnerEventCode ? frame.OwnerEventID : code);
 }
 
-// The character a command names, or null when there is none (an event erased from the map, or
-// the owner event of a script that left its map): the command then does nothing.
-TLcfgCharacter* FindCharacter(int32_t code, const TLcfgScriptData& frame) {
-  if (code == kPartyCode) return LcfgParty;
-  if (code >= kFirstVehicleCode && code <= kLastVehicleCode)
-    return VehicleOfKind(code - kFirstVehicleCode + 1);
-  return FindEvent(code, frame);
-}
-
 // A placement direction 1..4 as a direction 0..3; -1 for any other value (keep the direction).
 int32_t PlacementDirection(int32_t value) {
   return value >= 1 && value <= 4 ? value - 1 : -1;
@@ -91,9 +82,10 @@ void CmdCharacterTransparency(TLcfgBaseScripter&, TLcfgScriptData&,
   if (LcfgParty) LcfgParty->SetHidden(line.GetParam(0) == 0);
 }
 
-void CmdSetMoveRoute(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+void CmdSetMoveRoute(TLcfgBaseScripter& s, TLcfgScriptData& frame,
+                     const TLcfEventScriptLine& line) {
   const int32_t code = line.GetParam(0);
-  TLcfgCharacter* c = FindCharacter(code, frame);
+  TLcfgCharacter* c = s.FindCharacter(code, frame);
   // A vehicle the party rides moves with the party: the party takes its route.
   if (LcfgParty && LcfgParty->Aboard && code >= kFirstVehicleCode && code <= kLastVehicleCode &&
       LcfgParty->VehicleKind == code - kFirstVehicleCode + 1)

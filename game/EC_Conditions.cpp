@@ -77,7 +77,8 @@ bool CharacterFaces(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
                     const TLcfEventScriptLine& line) {
   int32_t direction = line.GetParam(2);
   if (direction < 0 || direction > 3) return false;
-  return s.GetCharacter(line.GetParam(1), frame).Facing == direction;
+  const TLcfgCharacter* c = s.FindCharacter(line.GetParam(1), frame);
+  return c && c->Facing == direction;
 }
 
 bool PartyRides(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {

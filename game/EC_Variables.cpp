@@ -134,20 +134,22 @@ constexpr int32_t kKeypadDirection[] = {8, 6, 2, 4, 9, 3, 1, 7};
 
 int32_t CharacterOperand(TLcfgBaseScripter& s, const TLcfgScriptData& frame, int32_t code,
                          int32_t what) {
-  const TLcfgCharacter& c = s.GetCharacter(code, frame);
+  // A character that is not there reads 0, as an enemy slot the troop lacks does.
+  const TLcfgCharacter* c = s.FindCharacter(code, frame);
+  if (!c) return 0;
   switch (what) {
     case 0:
-      return c.MapID;
+      return c->MapID;
     case 1:
-      return c.X;
+      return c->X;
     case 2:
-      return c.Y;
+      return c->Y;
     case 3:
-      return c.MoveDirection < 8 ? kKeypadDirection[c.MoveDirection] : 0;
+      return c->MoveDirection < 8 ? kKeypadDirection[c->MoveDirection] : 0;
     case 4:
-      return c.GetScreenX();
+      return c->GetScreenX();
     case 5:
-      return c.GetScreenY();
+      return c->GetScreenY();
     default:
       return 0;
   }

@@ -109,16 +109,9 @@ bool SavedDataBaseMatches() {
   return !LcfgParty || LcfgParty->DataBaseSaveCount == DataBaseSystem().SaveCount;
 }
 
-TLcfgCharacter& TLcfgBaseScripter::GetCharacter(int32_t code, const TLcfgScriptData& frame) const {
+TLcfgCharacter* TLcfgBaseScripter::FindCharacter(int32_t code, const TLcfgScriptData& frame) const {
   constexpr int32_t kParty = 10001, kFirstVehicle = 10002, kLastVehicle = 10004, kThisEvent = 10005;
-  TLcfgCharacter* character = nullptr;
-  if (code == kParty) {
-    character = LcfgParty;
-  } else if (code >= kFirstVehicle && code <= kLastVehicle) {
-    character = VehicleOfKind(code - kFirstVehicle + 1);
-  } else {
-    return GetLiveEvent(code == kThisEvent ? frame.OwnerEventID : code);
-  }
-  if (!character) RaiseMissing(65281);
-  return *character;
+  if (code == kParty) return LcfgParty;
+  if (code >= kFirstVehicle && code <= kLastVehicle) return VehicleOfKind(code - kFirstVehicle + 1);
+  return FindLiveEvent(code == kThisEvent ? frame.OwnerEventID : code);
 }

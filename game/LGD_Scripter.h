@@ -104,8 +104,9 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   TLcfgScriptData& GetTopFrame() const;
   // The map character that a command's character code names for a frame: 10001 the party,
   // 10002..10004 the vehicles, 10005 the frame's owner event, another value the live map event
-  // with that id (string 65281 when there is none).
-  TLcfgCharacter& GetCharacter(int32_t code, const TLcfgScriptData& frame) const;
+  // with that id. Null when there is none (an event erased from the map, or the owner of a
+  // script that left its map): the command then does nothing and a condition on it is false.
+  TLcfgCharacter* FindCharacter(int32_t code, const TLcfgScriptData& frame) const;
   // The code of the keys of the accepted classes, from the buttons newly pressed or held.
   int32_t ReadKeyCode(bool newlyPressed) const;
   // At most one command line of the top frame; false to stop for this frame. The stack must not

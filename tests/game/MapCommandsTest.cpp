@@ -297,3 +297,46 @@ TEST_F(MapCommands, TheBoardCommandBoardsTheBoatAhead) {
 }
 
 }  // namespace
+
+// A command, a condition or an operand naming a character that is not on the map (an event id
+// the map lacks, or the owner event of a script that has none) leaves everything alone, as the
+// place and route commands do: the flash neither happens nor waits, every facing test is false
+// and every place reads 0. The event that is there, for contrast, is flashed, faces down and
+// stands at x 2.
+TEST_F(MapCommands, ACharacterThatIsNotThereIsLeftAloneAndTestsOnItAreFalse) {
+  AddPage(AddEvent(1, 2, 2), kTriggerDecision, MakeList({}));
+  Live(1).SetFacing(kDirDown);
+  struct Case {
+    const char* Name;
+    int32_t Code;
+    bool There;
+  };
+  const Case cases[] = {
+      {"the event that is there", 1, true},
+      {"an event the map lacks", 77, false},
+      {"the owner of a script with none", 10005, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Idle();
+    Live(1).FlashFrames = 0;
+    LcfgSystem->SetVariable(1, 0);
+    RunForeground(MakeScript(
+        {Line(kCmdFlashCharacter, {c.Code, 31, 31, 31, 31, 20, 1}), SetVariable(0, 1, 1)}));
+    EXPECT_EQ(Live(1).FlashFrames > 0, c.There);
+    EXPECT_EQ(LcfgScripter->WaitCounter > 0, c.There);
+    EXPECT_EQ(Var(1), c.There ? 0 : 1);
+    for (int32_t direction = 0; direction < 4; ++direction) {
+      Idle();
+      LcfgSystem->SetVariable(2, 0);
+      RunForeground(
+          MakeScript({Line(kCmdConditionalBranch, {6, c.Code, direction}), SetVariable(1, 2, 1),
+                      Line(kCmdElse, {}), SetVariable(1, 2, 2), Line(kBranchEnd, {})}));
+      EXPECT_EQ(Var(2), c.There && direction == kDirDown ? 1 : 2) << "direction " << direction;
+    }
+    Idle();
+    LcfgSystem->SetVariable(3, 5);
+    RunForeground(MakeScript({Line(kCmdVariables, {0, 3, 3, 0, 6, c.Code, 1})}));
+    EXPECT_EQ(Var(3), c.There ? 2 : 0);
+  }
+}
