@@ -496,6 +496,7 @@ void TLcfMenuScene::DispatchSkill(const TLcfSkillItem& Skill) {
     case kSkillEscape:
       Play(Skill.Sound);
       PayForSkill(Skill);
+      Log("used skill " + std::to_string(Skill.ID));
       LeaveToMap(kFarFade);
       SendParty(0);
       ArriveOnMap();
@@ -503,6 +504,7 @@ void TLcfMenuScene::DispatchSkill(const TLcfSkillItem& Skill) {
     case kSkillSwitch:
       Play(Skill.Sound);
       PayForSkill(Skill);
+      Log("used skill " + std::to_string(Skill.ID));
       LcfgSystem->SetSwitch(Skill.SwitchID, 1);
       RefreshPages();
       LeaveToMap(kSubScreenFade);
@@ -578,6 +580,7 @@ void TLcfMenuScene::UpdateTeleport() {
   const int32_t Target = TeleportWindow.Cursor + 1;
   Play(Skill->Sound);
   PayForSkill(*Skill);
+  Log("used skill " + std::to_string(Skill->ID));
   LeaveToMap(kFarFade);
   SendParty(Target);
   ArriveOnMap();

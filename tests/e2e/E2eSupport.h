@@ -80,4 +80,15 @@ inline std::vector<std::string> Events(const std::string& Log) {
   return Out;
 }
 
+// Every line of `wanted` is among the log's events, in this order (others may come between).
+inline void ExpectInOrder(const std::string& log, const std::vector<std::string>& wanted) {
+  const std::vector<std::string> events = Events(log);
+  auto at = events.begin();
+  for (const std::string& w : wanted) {
+    at = std::find(at, events.end(), w);
+    ASSERT_NE(at, events.end()) << "missing, or out of order: " << w << "\n" << log;
+    ++at;
+  }
+}
+
 }  // namespace e2e

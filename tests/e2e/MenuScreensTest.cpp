@@ -13,7 +13,6 @@
 
 namespace {
 
-using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
@@ -37,17 +36,8 @@ TEST(MenuScreens, StatusRowAndOrderAreChosenFromTheMenu) {
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   const std::string log = ReadFile(dir / "run.log");
-  const std::vector<std::string> events = Events(log);
-  const std::vector<std::string> wanted = {
-      "scene field->menu", "menu status actor=2", "menu row actor=1 row=1",
-      "menu order 2 1",    "menu close",          "scene menu->field",
-  };
-  auto at = events.begin();
-  for (const std::string& w : wanted) {
-    at = std::find(at, events.end(), w);
-    ASSERT_NE(at, events.end()) << "missing, or out of order: " << w << "\n" << log;
-    ++at;
-  }
+  e2e::ExpectInOrder(log, {"scene field->menu", "menu status actor=2", "menu row actor=1 row=1",
+                           "menu order 2 1", "menu close", "scene menu->field"});
 
   // Bryn leads and Alex stands in the back row; the party walks with Bryn's sheet.
   const nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));

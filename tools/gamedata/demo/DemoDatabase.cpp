@@ -181,6 +181,28 @@ void Skills() {
   strike.AffectHP = 1;
   strike.BattleAnimation = 1;
   SetBytes(strike.AttribSet, strike.AttribSetCount, {1});
+  // Three spells of the field, cast from the menu: back to a place the party has noted, out to
+  // the escape point, and light for the village's lamps.
+  TLcfSkillItem& back = LcfSkill->AddNewItem();
+  back.Name = "Return";
+  back.Description = "Returns to a place of the waystones.";
+  back.SkillType = kSkillTeleport;
+  back.SPCost = 4;
+  SetSound(back.Sound, "Escape");
+  TLcfSkillItem& escape = LcfSkill->AddNewItem();
+  escape.Name = "Escape";
+  escape.Description = "Leads the party out to safety.";
+  escape.SkillType = kSkillEscape;
+  escape.SPCost = 3;
+  SetSound(escape.Sound, "Escape");
+  TLcfSkillItem& light = LcfSkill->AddNewItem();
+  light.Name = "Light";
+  light.Description = "Lights the lamps of the village.";
+  light.SkillType = kSkillSwitch;
+  light.SwitchID = kSwitchLampsLit;
+  light.UsableOnField = 1;
+  light.SPCost = 2;
+  SetSound(light.Sound, "Heal");
 }
 
 void Items() {
@@ -216,6 +238,10 @@ void Items() {
   scroll.UseAsSkill = 1;
 }
 
+// The mage's spells: the level each is learned at, and its skill.
+constexpr int32_t kMageSpells[][2] = {{1, skill::Heal},   {1, skill::Fire},   {5, skill::Blaze},
+                                      {1, skill::Return}, {1, skill::Escape}, {1, skill::Light}};
+
 void ClassesAndActors() {
   LcfJob->Clear();
   const int32_t fighterBase[6] = {48, 6, 14, 12, 6, 10};
@@ -234,8 +260,7 @@ void ClassesAndActors() {
   SetCurves(mage, mageBase, mageGrowth);
   SetCommands(mage);
   mage.BattleAnimationSetID = 2;
-  const int32_t learned[3][2] = {{1, 1}, {1, 2}, {5, 3}};
-  for (const auto& l : learned) {
+  for (const auto& l : kMageSpells) {
     TLcfJobLearningItem& item = mage.Learning.AddNewItem();
     item.Level = l[0];
     item.SkillID = l[1];
@@ -276,8 +301,7 @@ void ClassesAndActors() {
   SetCurves(bryn, mageBase, mageGrowth);
   SetCommands(bryn);
   bryn.InitialEquipment = {item::Staff, 0, item::Armor, item::Cap, 0};
-  const int32_t learned2[3][2] = {{1, 1}, {1, 2}, {5, 3}};
-  for (const auto& l : learned2) {
+  for (const auto& l : kMageSpells) {
     TLcfPlayerLearningItem& item = bryn.Learning.AddNewItem();
     item.Level = l[0];
     item.SkillID = l[1];
@@ -536,7 +560,8 @@ void System() {
 
 void SwitchesVariablesAndCommonEvents() {
   LcfSwitch->Clear();
-  for (const char* name : {"Chest opened", "Slime defeated", "Met the elder", "Inn chest opened"})
+  for (const char* name :
+       {"Chest opened", "Slime defeated", "Met the elder", "Inn chest opened", "Lamps lit"})
     LcfSwitch->AddNewItem().Name = name;
   LcfVariable->Clear();
   for (const char* name : {"Talks", "Battles won"}) LcfVariable->AddNewItem().Name = name;

@@ -46,12 +46,16 @@ enum : int32_t {
   Count = FireScroll
 };
 }  // namespace item
+namespace skill {
+enum : int32_t { Heal = 1, Fire, Blaze, PowerStrike, Return, Escape, Light };
+}  // namespace skill
 enum : int32_t { kTroopSlimes = 1, kTroopBatGoblin = 2, kTroopGiantBat = 3 };
 enum : int32_t {
   kSwitchChestOpened = 1,
   kSwitchSlimeDefeated = 2,
   kSwitchMetElder = 3,
-  kSwitchInnChestOpened = 4
+  kSwitchInnChestOpened = 4,
+  kSwitchLampsLit = 5
 };
 enum : int32_t { kCommonEventRest = 1 };
 enum : int32_t { kMapVillage = 1, kMapInn = 2, kMapHarbour = 3, kMapTrials = 4 };

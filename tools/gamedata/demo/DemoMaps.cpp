@@ -81,7 +81,12 @@ class TScript {
 
 // --- events -----------------------------------------------------------------------------------
 
-enum : uint8_t { kTriggerDecision = 0, kTriggerTouch = 1, kTriggerEventTouch = 2 };
+enum : uint8_t {
+  kTriggerDecision = 0,
+  kTriggerTouch = 1,
+  kTriggerEventTouch = 2,
+  kTriggerAutoStart = 3
+};
 enum : uint8_t { kLayerBelow = 0, kLayerSame = 1 };
 enum : uint8_t { kMoveFixed = 0, kMoveRandom = 1 };
 enum : uint8_t { kDirUp = 0, kDirRight = 1, kDirDown = 2, kDirLeft = 3 };
@@ -262,6 +267,8 @@ constexpr int32_t kHarbourRoadX = 6, kHarbourRoadY = 9;
 constexpr int32_t kHarbourEntryX = 1, kHarbourEntryY = 4;
 constexpr int32_t kShipX = 10, kShipY = 7;
 constexpr int32_t kHutDoorX = 21, kHutDoorY = 13;
+// The waystone by the plaza, and the cell north of it where the party arrives when it comes back.
+constexpr int32_t kWaystoneX = 14, kWaystoneY = 10;
 constexpr int32_t kTrialsEntryX = 9, kTrialsEntryY = 12;
 constexpr int32_t kTrialsExitX = 9, kTrialsExitY = 13;
 // The key-input code of the up key, and the line that closes a conditional branch.
@@ -426,6 +433,32 @@ void BuildVillage(TLcfMap& map) {
   // The road west to the harbour.
   TouchTeleport(map, "Harbour road", kHarbourRoadX, kHarbourRoadY, "",
                 {kMapHarbour, kHarbourEntryX, kHarbourEntryY, kFaceRight});
+  // The waystone notes the village as a place to return to and as the escape point, for the
+  // mage's Return and Escape spells.
+  {
+    TLcfEventItem& e = NewEvent(map, "Waystone", kWaystoneX, kWaystoneY);
+    TScript s;
+    s.Sound(0, "Heal")
+        .Message(0, {"The waystone hums softly. It will", "remember this place."})
+        .Line(kCmdSetTeleportTarget, 0, "", {0, kMapVillage, kWaystoneX, kWaystoneY - 1, 0, 0})
+        .Line(kCmdSetEscapeTarget, 0, "", {kMapVillage, kWaystoneX, kWaystoneY - 1, 0, 0});
+    s.Into(TilePage(e, 1, kUpRock, kLayerSame).Script);
+  }
+  // The mage's Light spell turns the lamps' switch on: the lamps flare up, then the switch is
+  // off again, ready for the next spell.
+  {
+    TLcfEventItem& e = NewEvent(map, "Lamps", 15, 8);
+    TScript{}.Into(TilePage(e, 1, kUpEmpty, kLayerBelow).Script);
+    TLcfEventPageItem& lit = TilePage(e, 2, kUpEmpty, kLayerBelow);
+    lit.Condition.Flags = kCondSwitchA;
+    lit.Condition.SwitchA = kSwitchLampsLit;
+    lit.Trigger = kTriggerAutoStart;
+    TScript s;
+    s.Line(kCmdFlashScreen, 0, "", {31, 28, 12, 24, 6, 0})
+        .Message(0, {"The lamps of the village flare", "up and glow warmly."})
+        .Line(kCmdSwitches, 0, "", {0, kSwitchLampsLit, kSwitchLampsLit, 1});
+    s.Into(lit.Script);
+  }
   // The well: dusk falls, the kestrel's emblem turns over it in the rain, then all clears.
   {
     TLcfEventItem& e = NewEvent(map, "Well", 17, 12);
