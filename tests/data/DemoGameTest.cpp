@@ -37,6 +37,15 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
+// The chip of the tile set that a lower-layer tile id is drawn from: three water blocks, the
+// animated tiles, the autotiles, then the plain tiles.
+int ChipOf(int tileId) {
+  return tileId < 3000   ? tileId / 1000
+         : tileId < 4000 ? (tileId - 3000) / 50 + 3
+         : tileId < 5000 ? (tileId - 4000) / 50 + 6
+                         : tileId - 4982;
+}
+
 class DemoGame : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -169,26 +178,44 @@ TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
   const TJson& chips = Db["LcfChipSet"][0];
   int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
   int upper = map["UpperLayer"][static_cast<size_t>(y * w + x)];
-  int chip = lower < 3000   ? lower / 1000
-             : lower < 4000 ? (lower - 3000) / 50 + 3
-             : lower < 5000 ? (lower - 4000) / 50 + 6
-                            : lower - 4982;
+  int chip = ChipOf(lower);
   EXPECT_EQ(chips["LowerFlags"][static_cast<size_t>(chip)], 15);
   EXPECT_EQ(chips["UpperFlags"][static_cast<size_t>(upper - 10000)].get<int>() & 15, 15);
 }
 
-// The ship waits on the harbour's water, where the terrain lets it sail, in a picture that exists.
-TEST_F(DemoGame, TheShipStartsOnWaterItMaySailOn) {
+// Each vehicle waits where its terrain lets it stay: the boat on the village pond's shallows, the
+// ship on the harbour's deep water, the airship on the village green, where it may land; each in
+// a picture that exists.
+TEST_F(DemoGame, EachVehicleStartsWhereItsTerrainLetsItStay) {
   const TJson& start = Tree["StartPosition"];
-  ASSERT_EQ(start["Chunk21"], 3);
-  const TJson& map = Maps[2];
-  int x = start["Chunk22"], y = start["Chunk23"], w = map["Width"];
-  int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
-  ASSERT_LT(lower, 3000);
-  int terrain = Db["LcfChipSet"][0]["Terrains"][static_cast<size_t>(lower / 1000)];
-  EXPECT_EQ(Db["LcfGround"][static_cast<size_t>(terrain - 1)]["ShipPass"], 1);
-  const TJson& system = Db["LcfSystem"];
-  EXPECT_FALSE(Asset("CharSet", system["ShipGraphic"].get<std::string>()).empty());
+  struct TCase {
+    const char* Chunk;  // the first of the vehicle's three start chunks
+    int MapID;
+    const char* Flag;  // of the terrain under it
+    const char* Graphic;
+  };
+  const TCase cases[] = {{"Chunk1", 1, "BoatPass", "BoatGraphic"},
+                         {"Chunk2", 3, "ShipPass", "ShipGraphic"},
+                         {"Chunk3", 1, "AirshipLand", "AirshipGraphic"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Flag);
+    const std::string chunk = c.Chunk;
+    ASSERT_EQ(start[chunk + "1"], c.MapID);
+    const TJson& map = Maps[static_cast<size_t>(c.MapID - 1)];
+    int x = start[chunk + "2"], y = start[chunk + "3"], w = map["Width"];
+    int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
+    int chip = ChipOf(lower);
+    int terrain = Db["LcfChipSet"][0]["Terrains"][static_cast<size_t>(chip)];
+    EXPECT_EQ(Db["LcfGround"][static_cast<size_t>(terrain - 1)][c.Flag], 1);
+    EXPECT_FALSE(Asset("CharSet", Db["LcfSystem"][c.Graphic].get<std::string>()).empty());
+  }
+  // The boat keeps out of the deep water the ship sails, and the airship lands on no water.
+  const TJson& deep = Db["LcfGround"][7];
+  EXPECT_EQ(deep["Name"], "Deep water");
+  EXPECT_EQ(deep["BoatPass"], 0);
+  EXPECT_EQ(deep["ShipPass"], 1);
+  EXPECT_EQ(deep["AirshipLand"], 0);
+  EXPECT_EQ(Db["LcfGround"][4]["AirshipLand"], 0);
 }
 
 // Every scene has an event that leads to it: talk with a choice, a chest, a shop, an inn, a
@@ -250,10 +277,7 @@ TEST_F(DemoGame, MapsUseTilesOfTheChipSet) {
     for (int id : map["LowerLayer"]) {
       ASSERT_TRUE(id >= 0 && id < 5030 && !(id >= 3150 && id < 4000) && !(id >= 4600 && id < 5000))
           << id;
-      int chip = id < 3000   ? id / 1000
-                 : id < 4000 ? (id - 3000) / 50 + 3
-                 : id < 5000 ? (id - 4000) / 50 + 6
-                             : id - 4982;
+      int chip = ChipOf(id);
       int terrain = chips["Terrains"][static_cast<size_t>(chip)];
       EXPECT_TRUE(terrain >= 1 && static_cast<size_t>(terrain) <= terrains) << id;
     }

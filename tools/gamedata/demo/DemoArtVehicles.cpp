@@ -1,5 +1,6 @@
-// The demo's vehicles: a rowing boat and a sailing ship, in the walking-sheet layout of the
-// characters. The three patterns rock the hull on the waves.
+// The demo's vehicles: a rowing boat, a sailing ship and an airship, in the walking-sheet layout
+// of the characters. The three patterns rock the hulls on the waves and turn the airship's
+// propeller.
 #include "DemoArt.h"
 
 namespace demo {
@@ -12,6 +13,9 @@ const TRgb kDeck = Rgb(0xc09060);
 const TRgb kSail = Rgb(0xf4f0e0);
 const TRgb kSailShade = Rgb(0xc8c4b4);
 const TRgb kFoam = Rgb(0xe0f0ff);
+const TRgb kEnvelope = Rgb(0xc84830);
+const TRgb kEnvelopeLight = Rgb(0xe88060);
+const TRgb kEnvelopeSeam = Rgb(0x8c2c1c);
 
 enum TDirection { kUp = 0, kRight = 1, kDown = 2, kLeft = 3 };
 
@@ -72,6 +76,30 @@ TCanvas ShipFrame(int dir, int pattern) {
   return s;
 }
 
+// A gas envelope over a gondola; the propeller at the stern, seen from the side, turns.
+TCanvas AirshipFrame(int dir, int pattern) {
+  TCanvas s(24, 32);
+  const bool side = dir == kRight || dir == kLeft;
+  const int width = side ? 22 : 16;
+  const int left = (24 - width) / 2;
+  s.Ellipse(left, 2, width, 15, kEnvelope);
+  s.Ellipse(left + 3, 4, width - 8, 5, kEnvelopeLight);
+  s.Fill(left + 2, 9, width - 4, 1, kEnvelopeSeam);
+  // Ropes down to the gondola.
+  s.Line(8, 16, 9, 21, kInk);
+  s.Line(15, 16, 14, 21, kInk);
+  s.Fill(7, 21, 10, 5, kHull);
+  s.Fill(7, 21, 10, 1, kDeck);
+  if (side) {
+    const int blade = pattern == 1 ? 4 : 2;
+    s.Fill(1, 9 - blade, 2, 2 * blade, kHullDark);
+  } else {
+    s.Fill(11, 26, 2, 2, kHullDark);
+  }
+  s.Outline(0, 0, 24, 32, kInk);
+  return s;
+}
+
 void DrawVehicle(TCanvas& sheet, int index, TCanvas (*frame)(int, int)) {
   const int ox = (index % 4) * 72, oy = (index / 4) * 128;
   for (int dir = 0; dir < 4; ++dir)
@@ -88,6 +116,7 @@ TCanvas DrawVehicleCharSet() {
   TCanvas sheet(288, 256);
   DrawVehicle(sheet, 0, BoatFrame);
   DrawVehicle(sheet, 1, ShipFrame);
+  DrawVehicle(sheet, 2, AirshipFrame);
   return sheet;
 }
 

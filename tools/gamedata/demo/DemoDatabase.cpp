@@ -40,15 +40,18 @@ void SetCommands(TLcfBattlerDataItem& r) {
   r.BattleCommands = {1, 2, 3, 4, 5, -1, -1};
 }
 
+// The terrains, by id.
+enum : int32_t { kGrass = 1, kPath, kTallGrass, kSand, kWater, kFloor, kWall, kDeepWater };
+
 void Terrains() {
   struct TTerrain {
     const char* Name;
     uint8_t BushDepth;
     int32_t EncounterRate;
   };
-  const TTerrain terrains[] = {{"Grass", 0, 100}, {"Path", 0, 60}, {"Tall grass", 1, 150},
-                               {"Sand", 0, 100},  {"Water", 0, 0}, {"Floor", 0, 0},
-                               {"Wall", 0, 0}};
+  const TTerrain terrains[] = {{"Grass", 0, 100}, {"Path", 0, 60},     {"Tall grass", 1, 150},
+                               {"Sand", 0, 100},  {"Water", 0, 0},     {"Floor", 0, 0},
+                               {"Wall", 0, 0},    {"Deep water", 0, 0}};
   LcfGround->Clear();
   for (const TTerrain& t : terrains) {
     TLcfGroundItem& g = LcfGround->AddNewItem();
@@ -56,8 +59,13 @@ void Terrains() {
     g.BushDepth = t.BushDepth;
     g.EncounterRate = t.EncounterRate;
   }
-  LcfGround->GetItem(5).BoatPass = 1;
-  LcfGround->GetItem(5).ShipPass = 1;
+  // The boat keeps to the shallows, the ship sails the deep water too; the airship flies over
+  // everything but comes down only on open ground.
+  LcfGround->GetItem(kWater).BoatPass = 1;
+  LcfGround->GetItem(kWater).ShipPass = 1;
+  LcfGround->GetItem(kDeepWater).ShipPass = 1;
+  for (int32_t noLanding : {kTallGrass, kWater, kFloor, kWall, kDeepWater})
+    LcfGround->GetItem(noLanding).AirshipLand = 0;
 }
 
 void AttributesAndConditions() {
@@ -386,7 +394,6 @@ void TileSet() {
   TLcfChipSetItem& t = LcfChipSet->AddNewItem();
   t.Name = "Village";
   t.GraphicName = kChipSetName;
-  enum : int32_t { kGrass = 1, kPath, kTallGrass, kSand, kWater, kFloor, kWall };
   auto lower = [&](int32_t chip, uint8_t flags, int32_t terrain) {
     t.LowerFlags[static_cast<size_t>(chip)] = flags;
     t.Terrains[static_cast<size_t>(chip)] = static_cast<uint16_t>(terrain);
@@ -394,7 +401,7 @@ void TileSet() {
   const uint8_t kFree = 0x0F, kBlocked = 0x00;
   lower(kWaterShallow, kBlocked, kWater);
   lower(kWaterWalled, kBlocked, kWater);
-  lower(kWaterDeep, kBlocked, kWater);
+  lower(kWaterDeep, kBlocked, kDeepWater);
   lower(kAnimFlowers, kFree, kGrass);
   lower(kAnimFountain, kBlocked, kWater);
   lower(kAnimFire, kBlocked, kWall);
@@ -534,6 +541,9 @@ void System() {
   s.ShipIndex = 1;
   SetMusic(s.BoatMusic, "Village", 120);
   SetMusic(s.ShipMusic, "Village", 120);
+  s.AirshipGraphic = kVehicleSheet;
+  s.AirshipIndex = 2;
+  SetMusic(s.AirshipMusic, "Village", 140);
   SetSound(s.CursorSound, "Cursor");
   SetSound(s.DecisionSound, "Decision");
   SetSound(s.CancelSound, "Cancel");

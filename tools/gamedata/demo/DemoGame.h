@@ -1,7 +1,7 @@
 #pragma once
-// The bundled demo game: a small village with an inn and a shop, and a harbour with a ship, written
-// through the project's own writers together with its runtime package. Every picture, sound and
-// song is made by code.
+// The bundled demo game: a small village with an inn and a shop, a boat and an airship, and a
+// harbour with a ship, written through the project's own writers together with its runtime
+// package. Every picture, sound and song is made by code.
 //
 // Layout of the folder it writes:
 //   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0004.Imu,

@@ -1,9 +1,11 @@
 // The demo's map tree, its two maps and their events.
 //
-// Map 1, the village: houses, a pond, a plaza with a spring, a farm; the elder (talk with a
+// Map 1, the village: houses, a pond with a boat, a plaza with a spring, a farm, an airship on the
+// green; the elder (talk with a
 // choice, a call to a common event), a girl who wanders, a guard who offers to save, a boy who asks
-// for the hero's name, a chest, a slime to fight, a giant bat too strong to fight, a sign, and the
-// door of the inn and shop.
+// for the hero's name, a chest, a slime to fight, a giant bat too strong to fight, a sign, a
+// waystone that notes the place for the mage's Return and Escape, lamps that answer the Light
+// spell, and the door of the inn and shop.
 // Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, and the way out.
 // Map 3, the harbour, down the road west of the village: a ship at the end of a pier, an island
 // across the water whose keeper notes the harbour as a place to teleport and escape to, and the
@@ -34,7 +36,7 @@ namespace {
 
 // Facing after a teleport.
 // The start places of the map tree: the party's, then the three vehicles'.
-enum : int32_t { kVehicleShip = 2 };
+enum : int32_t { kVehicleBoat = 1, kVehicleShip = 2, kVehicleAirship = 3 };
 
 enum : int32_t { kFaceKeep = 0, kFaceDown = 1, kFaceLeft = 2, kFaceRight = 3, kFaceUp = 4 };
 
@@ -266,6 +268,8 @@ constexpr int32_t kInnExitX = 9, kInnExitY = 13;
 constexpr int32_t kHarbourRoadX = 6, kHarbourRoadY = 9;
 constexpr int32_t kHarbourEntryX = 1, kHarbourEntryY = 4;
 constexpr int32_t kShipX = 10, kShipY = 7;
+constexpr int32_t kBoatX = 5, kBoatY = 13;
+constexpr int32_t kAirshipX = 10, kAirshipY = 10;
 constexpr int32_t kHutDoorX = 21, kHutDoorY = 13;
 // The waystone by the plaza, and the cell north of it where the party arrives when it comes back.
 constexpr int32_t kWaystoneX = 14, kWaystoneY = 10;
@@ -769,6 +773,9 @@ void WriteMapTree(const std::string& gameFolder) {
   tree.StartPosition.Starts[0] = {kMapVillage, kStartX, kStartY};
   // The ship waits at the end of the harbour's pier.
   tree.StartPosition.Starts[kVehicleShip] = {kMapHarbour, kShipX, kShipY};
+  // The boat is moored on the village pond, the airship waits on the green by the sign.
+  tree.StartPosition.Starts[kVehicleBoat] = {kMapVillage, kBoatX, kBoatY};
+  tree.StartPosition.Starts[kVehicleAirship] = {kMapVillage, kAirshipX, kAirshipY};
   TWriter w;
   tree.SaveFileToStream(w);
   WriteWholeFile(gameFolder + TLcfMapTree::kFileName, w.Bytes());
