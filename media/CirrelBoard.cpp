@@ -6,6 +6,10 @@
 #include <cstring>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "media/CirrelPng.h"
 #include "media/FileUtils.h"
 
@@ -54,46 +58,166 @@ struct TPixelRule {
 // 63 x 257, so no lane overflows).
 using TLanes = uint16_t __attribute__((vector_size(16)));
 using TIndexLanes = uint8_t __attribute__((vector_size(8)));
+using TWordLanes = uint32_t __attribute__((vector_size(16)));
+
+// Eight pixels of a run mixed and selected at once, given their colours and their indices
+// (for the key) in 16-bit lanes.
+template <TBlitMode M>
+inline TLanes MixEight(TLanes c, TLanes indices, TLanes d, uint16_t ws, uint16_t wd) {
+  if constexpr (M == TBlitMode::Blend || M == TBlitMode::KeyedBlend) {
+    TLanes r = ((c >> 11) * ws + (d >> 11) * wd) >> 8;
+    TLanes g = (((c >> 5) & 63) * ws + ((d >> 5) & 63) * wd) >> 8;
+    TLanes b = ((c & 31) * ws + (d & 31) * wd) >> 8;
+    c = (r << 11) | (g << 5) | b;
+  }
+  if constexpr (M == TBlitMode::Keyed || M == TBlitMode::KeyedBlend) {
+    TLanes keep = reinterpret_cast<TLanes>(indices == 0);
+    c = (c & ~keep) | (d & keep);
+  }
+  return c;
+}
+
+// The last step of a run whose colours are already looked up, with their indices beside them
+// for the key.
+template <TBlitMode M>
+void MixRun(uint16_t* dest, const uint16_t* colours, const uint8_t* indices, int count,
+            const TPixelRule& rule) {
+  if constexpr (M == TBlitMode::Opaque) {
+    std::memcpy(dest, colours, static_cast<size_t>(count) * sizeof(uint16_t));
+  } else {
+    const uint16_t ws = static_cast<uint16_t>(rule.SourceWeight);
+    const uint16_t wd = static_cast<uint16_t>(rule.BoardWeight);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+      TLanes c, d;
+      TIndexLanes lanes;
+      std::memcpy(&c, colours + i, sizeof(c));
+      std::memcpy(&d, dest + i, sizeof(d));
+      std::memcpy(&lanes, indices + i, sizeof(lanes));
+      c = MixEight<M>(c, __builtin_convertvector(lanes, TLanes), d, ws, wd);
+      std::memcpy(dest + i, &c, sizeof(c));
+    }
+    for (; i < count; ++i) rule.Put<M>(dest[i], indices[i]);
+  }
+}
 
 template <TBlitMode M>
 void ComposeRun(uint16_t* dest, const uint8_t* src, int count, const TPixelRule& rule) {
   if constexpr (M == TBlitMode::Opaque) {
     for (int i = 0; i < count; ++i) dest[i] = rule.Colors[src[i]];
   } else {
-    constexpr bool kKeyed = M == TBlitMode::Keyed || M == TBlitMode::KeyedBlend;
-    constexpr bool kBlend = M == TBlitMode::Blend || M == TBlitMode::KeyedBlend;
-    const uint16_t ws = static_cast<uint16_t>(rule.SourceWeight);
-    const uint16_t wd = static_cast<uint16_t>(rule.BoardWeight);
     constexpr int kChunk = 256;
     uint16_t colours[kChunk];
     for (int start = 0; start < count; start += kChunk) {
       const int n = std::min(kChunk, count - start);
-      const uint8_t* chunkSrc = src + start;
-      uint16_t* chunkDest = dest + start;
-      for (int i = 0; i < n; ++i) colours[i] = rule.Colors[chunkSrc[i]];
-      int i = 0;
-      for (; i + 8 <= n; i += 8) {
-        TLanes c, d;
-        std::memcpy(&c, colours + i, sizeof(c));
-        std::memcpy(&d, chunkDest + i, sizeof(d));
-        if constexpr (kBlend) {
-          TLanes r = ((c >> 11) * ws + (d >> 11) * wd) >> 8;
-          TLanes g = (((c >> 5) & 63) * ws + ((d >> 5) & 63) * wd) >> 8;
-          TLanes b = ((c & 31) * ws + (d & 31) * wd) >> 8;
-          c = (r << 11) | (g << 5) | b;
-        }
-        if constexpr (kKeyed) {
-          TIndexLanes indices;
-          std::memcpy(&indices, chunkSrc + i, sizeof(indices));
-          TLanes keep = reinterpret_cast<TLanes>(__builtin_convertvector(indices, TLanes) == 0);
-          c = (c & ~keep) | (d & keep);
-        }
-        std::memcpy(chunkDest + i, &c, sizeof(c));
-      }
-      for (; i < n; ++i) rule.Put<M>(chunkDest[i], chunkSrc[i]);
+      for (int i = 0; i < n; ++i) colours[i] = rule.Colors[src[start + i]];
+      MixRun<M>(dest + start, colours, src + start, n, rule);
     }
   }
 }
+
+// The source of a turned blit: the sheet's pixels and the steps of u and v (16.16 fixed point)
+// along a board row. Draw puts one run of a row, whose every position lies inside the sheet.
+class TTurnedSource {
+ public:
+  // Lanes: every position read lies below 32768 in both directions.
+  TTurnedSource(const uint8_t* pixels, int64_t pitch, int64_t du, int64_t dv, bool lanes)
+      : Pixels(pixels), Pitch(pitch), Du(du), Dv(dv) {
+#if defined(__SSE2__)
+    Lanes = lanes && pitch <= 32767;
+    FirstU = Spread(0, du);
+    FirstV = Spread(0, dv);
+    StepU = _mm_set1_epi32(Low(4 * du));
+    StepV = _mm_set1_epi32(Low(4 * dv));
+    Weights = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(pitch) << 16) | 1u));
+#endif
+  }
+
+  template <TBlitMode M>
+  void Draw(uint16_t* dest, int64_t count, int64_t u, int64_t v, const TPixelRule& rule) const {
+    int64_t done = 0;
+#if defined(__SSE2__)
+    if (Lanes && count >= 8) {
+      __m128i lu = _mm_add_epi32(FirstU, _mm_set1_epi32(Low(u)));
+      __m128i lv = _mm_add_epi32(FirstV, _mm_set1_epi32(Low(v)));
+      for (; done + 8 <= count; done += 8) Eight<M>(dest + done, lu, lv, rule);
+      if (done == count) return;
+      // The last pixels: the copy and the keyed copy put the same colours when drawn twice,
+      // so they take the last eight whole; the mixes go on one at a time.
+      if constexpr (M == TBlitMode::Opaque || M == TBlitMode::Keyed) {
+        lu = _mm_add_epi32(FirstU, _mm_set1_epi32(Low(u + (count - 8) * Du)));
+        lv = _mm_add_epi32(FirstV, _mm_set1_epi32(Low(v + (count - 8) * Dv)));
+        Eight<M>(dest + count - 8, lu, lv, rule);
+        return;
+      }
+    }
+#endif
+    u += done * Du;
+    v += done * Dv;
+    for (int64_t k = done; k < count; ++k, u += Du, v += Dv)
+      rule.Put<M>(dest[k], Pixels[(v >> 16) * Pitch + (u >> 16)]);
+  }
+
+ private:
+  const uint8_t* Pixels;
+  int64_t Pitch, Du, Dv;
+#if defined(__SSE2__)
+  // Eight pixels from the positions in the lanes, which then move on by eight steps. Each
+  // position's sheet row and column go into the two 16-bit halves of a lane, and one
+  // multiply-add by (1, Pitch) gives its offset. Every position lies inside a sheet below 32768
+  // pixels a side, so the 32-bit lanes hold it exactly; sums that wrap on the way change
+  // nothing.
+  template <TBlitMode M>
+  void Eight(uint16_t* dest, __m128i& lu, __m128i& lv, const TPixelRule& rule) const {
+    const __m128i rowHalf = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    alignas(16) int32_t offsets[8];
+    for (int half = 0; half < 8; half += 4) {
+      const __m128i pair = _mm_or_si128(_mm_srli_epi32(lu, 16), _mm_and_si128(lv, rowHalf));
+      _mm_store_si128(reinterpret_cast<__m128i*>(offsets + half), _mm_madd_epi16(pair, Weights));
+      lu = _mm_add_epi32(lu, StepU);
+      lv = _mm_add_epi32(lv, StepV);
+    }
+    const uint16_t* colors = rule.Colors;
+    if constexpr (M == TBlitMode::Opaque) {
+      for (int k = 0; k < 8; ++k) dest[k] = colors[Pixels[offsets[k]]];
+    } else {
+      // The indices and colours are put into lanes directly; a vector read of eight separate
+      // stores would have to wait for them.
+      __m128i indices = _mm_setzero_si128(), colours = _mm_setzero_si128();
+      Insert<0>(indices, colours, offsets, colors);
+      Insert<1>(indices, colours, offsets, colors);
+      Insert<2>(indices, colours, offsets, colors);
+      Insert<3>(indices, colours, offsets, colors);
+      Insert<4>(indices, colours, offsets, colors);
+      Insert<5>(indices, colours, offsets, colors);
+      Insert<6>(indices, colours, offsets, colors);
+      Insert<7>(indices, colours, offsets, colors);
+      TLanes d;
+      std::memcpy(&d, dest, sizeof(d));
+      const TLanes mixed = MixEight<M>(
+          reinterpret_cast<TLanes>(colours), reinterpret_cast<TLanes>(indices), d,
+          static_cast<uint16_t>(rule.SourceWeight), static_cast<uint16_t>(rule.BoardWeight));
+      std::memcpy(dest, &mixed, sizeof(mixed));
+    }
+  }
+  template <int K>
+  void Insert(__m128i& indices, __m128i& colours, const int32_t* offsets,
+              const uint16_t* colors) const {
+    const uint8_t s = Pixels[offsets[K]];
+    indices = _mm_insert_epi16(indices, s, K);
+    colours = _mm_insert_epi16(colours, colors[s], K);
+  }
+  static int32_t Low(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+  }
+  static __m128i Spread(int64_t start, int64_t step) {
+    return _mm_set_epi32(Low(start + 3 * step), Low(start + 2 * step), Low(start + step),
+                         Low(start));
+  }
+  bool Lanes = false;
+  __m128i FirstU, FirstV, StepU, StepV, Weights;
+#endif
+};
 
 // Calls Body with the pixel rule and the blit mode of the sheet as a template argument; calls
 // nothing when the sheet is wholly see-through.
@@ -147,32 +271,50 @@ void ValidRun(const std::vector<T>& map, int64_t limit, size_t& first, size_t& l
   while (last > first && map[last - 1] >= limit) --last;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-int64_t CeilDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
-}
+// The steps k in [0, Count) with Lo <= Start + k x Step < Hi, as [First, Last), for one Step
+// used over many rows. A falling value is turned into a rising one by flipping signs, so that
+// both ends of the run are the first steps at which it reaches a threshold.
+class TStepRange {
+ public:
+  TStepRange(int64_t step, int64_t lo, int64_t hi)
+      : Sign(step < 0 ? -1 : 1),
+        Step(step < 0 ? -step : step),
+        Entry(step < 0 ? 1 - hi : lo),
+        Exit(step < 0 ? 1 - lo : hi),
+        Inverse(step != 0 ? 1.0 / static_cast<double>(Step) : 0) {}
 
-// The steps k in [0, Count) with Lo <= Start + k x Step < Hi, as [First, Last).
-void StepsInside(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t count, int64_t& first,
-                 int64_t& last) {
-  int64_t a, b;  // the bounds of k, both included
-  if (step == 0) {
-    a = 0;
-    b = (start >= lo && start < hi) ? count - 1 : -1;
-  } else if (step > 0) {
-    a = CeilDiv(lo - start, step);
-    b = FloorDiv(hi - 1 - start, step);
-  } else {
-    a = CeilDiv(hi - 1 - start, step);
-    b = FloorDiv(lo - start, step);
+  void Find(int64_t start, int64_t count, int64_t& first, int64_t& last) const {
+    const int64_t s = start * Sign;
+    first = Reach(s, Entry, count);
+    last = Reach(s, Exit, count);
   }
-  first = std::max<int64_t>(a, 0);
-  last = std::min<int64_t>(b + 1, count);
-}
+
+ private:
+  // The first k in [0, Count] with S + k x Step >= Threshold (Count if none): the ceiling of
+  // (Threshold - S) / Step. Its reciprocal estimate errs by far less than 1/1024 for every
+  // count a board can have, so the estimate decides unless it lies that close to a whole
+  // number; then one exact test settles which side it falls on.
+  int64_t Reach(int64_t s, int64_t threshold, int64_t count) const {
+    if (Step == 0) return s >= threshold ? 0 : count;
+    const double q = std::clamp(static_cast<double>(threshold - s) * Inverse, -1.0,
+                                static_cast<double>(count) + 1) +
+                     1;
+    const int64_t whole = static_cast<int64_t>(q);  // floor, as Q is not negative
+    const double fraction = q - static_cast<double>(whole);
+    int64_t k = whole;  // the ceiling of Q - 1 when Q is not whole
+    constexpr double kMargin = 1.0 / 1024;
+    if (fraction < kMargin) {
+      k = whole - 1;
+      if (k >= 0 && s + k * Step < threshold) ++k;
+    } else if (fraction > 1 - kMargin) {
+      if (s + k * Step < threshold) ++k;
+    }
+    return std::clamp<int64_t>(k, 0, count);
+  }
+
+  int64_t Sign, Step, Entry, Exit;
+  double Inverse;
+};
 
 }  // namespace
 
@@ -343,38 +485,48 @@ void TCirrelBoard::RotateDraw(double x, double y, TCirrelSheet& sheet, const TRe
   if (left >= right || top >= bottom) return;
 
   // Steps along a board row in 16.16 fixed point, in 64 bits so that a tiny zoom cannot overflow.
-  int64_t du, dv;
+  int64_t du = 0, dv = 0;
   constexpr double kStepLimit = 1099511627776.0;  // 2^40
   Truncate(std::clamp(cs * 65536 / zoom, -kStepLimit, kStepLimit), du);
   Truncate(std::clamp(-sn * 65536 / zoom, -kStepLimit, kStepLimit), dv);
   const int64_t count = maxX - minX;
-  std::vector<uint8_t> indices(static_cast<size_t>(count));
+  const TStepRange columnsInside(du, left << 16, right << 16);
+  const TStepRange rowsInside(dv, top << 16, bottom << 16);
+  const double rx = static_cast<double>(minX) - x;
+  // Plain pointers: a store to the board could otherwise alias the sheet's own fields and make
+  // every pixel read them again.
+  const TTurnedSource source(sheet.Pixels(), sheet.Width(), du, dv,
+                             right <= 32768 && bottom <= 32768);
+  // The runs of a batch of rows are found first and drawn after: the rows' own sums are then
+  // worked out side by side instead of each holding up the drawing of its row.
+  struct TRun {
+    int64_t U, V, Count;
+    uint16_t* Dest;
+  };
+  constexpr int64_t kBatch = 32;
+  TRun runs[kBatch];
   WithPixelRule(sheet, [&](const TPixelRule& rule, auto mode) {
     constexpr TBlitMode m = decltype(mode)::value;
-    for (int64_t row = minY; row < maxY; ++row) {
-      int64_t u, v;
-      const double rx = static_cast<double>(minX) - x, ry = static_cast<double>(row) - y;
-      if (!Truncate(((rx * cs + ry * sn) / zoom + ox + srcRect.Left) * 65536, u) ||
-          !Truncate(((-rx * sn + ry * cs) / zoom + oy + srcRect.Top) * 65536, v))
-        continue;
-      // The pixels of this row whose source lies inside: u and v move in straight lines, so
-      // they form one run, found without testing each pixel.
-      int64_t firstU, lastU, firstV, lastV;
-      StepsInside(u, du, left << 16, right << 16, count, firstU, lastU);
-      StepsInside(v, dv, top << 16, bottom << 16, count, firstV, lastV);
-      const int64_t first = std::max(firstU, firstV), last = std::min(lastU, lastV);
-      if (first >= last) continue;
-      u += first * du;
-      v += first * dv;
-      // Plain pointers: a store through the byte buffer could otherwise alias the sheet's own
-      // fields and make every pixel read them again.
-      const uint8_t* pixels = sheet.Pixels();
-      const int64_t pitch = sheet.Width();
-      uint8_t* out = indices.data();
-      for (int64_t k = first; k < last; ++k, u += du, v += dv)
-        *out++ = pixels[(v >> 16) * pitch + (u >> 16)];
-      ComposeRun<m>(ScanLine(static_cast<int>(row)) + minX + first, indices.data(),
-                    static_cast<int>(last - first), rule);
+    for (int64_t batch = minY; batch < maxY; batch += kBatch) {
+      int found = 0;
+      for (int64_t row = batch; row < std::min(maxY, batch + kBatch); ++row) {
+        int64_t u, v;
+        const double ry = static_cast<double>(row) - y;
+        if (!Truncate(((rx * cs + ry * sn) / zoom + ox + srcRect.Left) * 65536, u) ||
+            !Truncate(((-rx * sn + ry * cs) / zoom + oy + srcRect.Top) * 65536, v))
+          continue;
+        // The pixels of this row whose source lies inside: u and v move in straight lines, so
+        // they form one run, found without testing each pixel.
+        int64_t firstU, lastU, firstV, lastV;
+        columnsInside.Find(u, count, firstU, lastU);
+        rowsInside.Find(v, count, firstV, lastV);
+        const int64_t first = std::max(firstU, firstV), last = std::min(lastU, lastV);
+        if (first < last)
+          runs[found++] = {u + first * du, v + first * dv, last - first,
+                           ScanLine(static_cast<int>(row)) + minX + first};
+      }
+      for (int r = 0; r < found; ++r)
+        source.Draw<m>(runs[r].Dest, runs[r].Count, runs[r].U, runs[r].V, rule);
     }
   });
 }

@@ -132,6 +132,28 @@ void BM_RotateDraw(benchmark::State& s) {
     b.RotateDraw(kW / 2, kH / 2, sh, sh.GetBoundsRect(), kW / 2, kH / 2, 37, 1.0);
   });
 }
+// Fifty 64x64 pictures turned about their centres, ten across and five down over the board as
+// the map frame shows them, each at its own angle; "us_per_frame" is one pass over all fifty.
+void BM_RotateDraw_FiftyPictures(benchmark::State& state) {
+  TCirrelSheet sheet;
+  Fill(sheet, 64, 64);
+  sheet.Transparent = true;
+  TCirrelBoard board(kW, kH);
+  double nanoseconds = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i)
+      board.RotateDraw(16 + (i % 10) * 32, 24 + (i / 10) * 48, sheet, sheet.GetBoundsRect(), 32, 32,
+                       static_cast<uint8_t>(frame * (2 + i % 7) + i * 11), 1.0);
+    nanoseconds +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    ++frame;
+    benchmark::DoNotOptimize(board.GetBits());
+    benchmark::ClobberMemory();
+  }
+  state.counters["us_per_frame"] = nanoseconds / 1000 / static_cast<double>(state.iterations());
+}
 void BM_WaveDraw(benchmark::State& s) {
   Blitter(s, true, 255, [](TCirrelBoard& b, TCirrelSheet& sh) {
     b.WaveDraw(kW / 2, kH / 2, sh, sh.GetBoundsRect(), kW / 2, kH / 2, 8, 32, 5, 1.0);
@@ -153,6 +175,7 @@ BENCHMARK(BM_Draw_TransparentBlended);
 BENCHMARK(BM_StretchDraw_Double);
 BENCHMARK(BM_ZoomDraw_Double);
 BENCHMARK(BM_RotateDraw);
+BENCHMARK(BM_RotateDraw_FiftyPictures);
 BENCHMARK(BM_WaveDraw);
 BENCHMARK(BM_DrawBoard);
 
