@@ -1,6 +1,7 @@
 #pragma once
 // The command handlers. Each is listed in the command table (CommandTable.cpp) at its keyword's
 // position; a handler reads its parameters from the current line and reports through Engine.
+// DIALOG, WINDOW, EXITWIN, FONT and BEEP belong to the window module (see GuiModule.h).
 
 // Flow commands (Interpreter.cpp).
 void CmdGoto();
@@ -60,15 +61,16 @@ void CmdTimer();
 // The windows of other programs (CommandsWindow.cpp).
 void CmdWindow();
 
-// Shell links, shutting down, fonts, the bell, and DDE, help files and the task bar
-// (CommandsDesktop.cpp).
+// Shell links, DDE, help files and the task bar (CommandsDesktop.cpp).
 void CmdLink();
-void CmdExitWin();
-void CmdFont();
-void CmdBeep();
 void CmdDde();
 void CmdWinHelp();
 void CmdTaskbar();
+
+// Shutting down, fonts and the bell (CommandsSession.cpp).
+void CmdExitWin();
+void CmdFont();
+void CmdBeep();
 
 // Wave sounds (CommandsSound.cpp).
 void CmdPlay();

@@ -6,9 +6,11 @@
 #include "script/FileList.h"
 #include "script/FunctionSupport.h"
 #include "script/Functions.h"
+#include "script/GuiModule.h"
 #include "script/Keywords.h"
 #include "script/Parameters.h"
 #include "script/PellClipboard.h"
+#include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptLists.h"
 #include "script/ScriptLoader.h"
@@ -203,14 +205,21 @@ void PasteList(TListRef& list) {
 }
 
 void ListOfWindows(TListRef& list) {
-  ListWindows(list, ParameterOrDefault("N"));
+  const std::string letters = ParameterOrDefault("N");
+  if (const TGuiEntries* gui = GuiModule())
+    gui->ListWindows(list, letters);
+  else
+    GuiMissing();
 }
 
 void PrintList(TListRef& list) {
   const std::string font = ParameterOrDefault("Courier New");
   const int size = ParamToIntDef(NextParameter(), 10);
-  if (Engine.ErrorCode == 0 && list.Count() > 0)
-    Engine.OkFlag = PrintLines(list.Items(), font, size);
+  if (Engine.ErrorCode == 0 && list.Count() > 0) {
+    // Printing needs the print dialog, so a run that cannot show windows cannot print.
+    const TGuiEntries* gui = WindowsPossible() ? GuiModule() : nullptr;
+    Engine.OkFlag = gui && gui->PrintLines(list.Items(), font, size);
+  }
 }
 
 void AppendList(TListRef& list) {

@@ -12,6 +12,7 @@
 #include "script/ScriptEngine.h"
 
 TDateTimeFormats DateTimeFormats;
+TDateTimeFormats* RuntimeDateTimeFormats = &DateTimeFormats;
 
 namespace {
 

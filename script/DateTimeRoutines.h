@@ -42,7 +42,14 @@ struct TDateTimeFormats {
                                           "Thursday", "Friday", "Saturday"};
 };
 
+#ifdef TAVISH_GUI_SIDE
+// The window module reads the runtime's settings through a pointer, as it does the engine (see
+// ScriptEngine.h).
+extern TDateTimeFormats* RuntimeDateTimeFormats;
+#define DateTimeFormats (*RuntimeDateTimeFormats)
+#else
 extern TDateTimeFormats DateTimeFormats;
+#endif
 
 // Reads the date, time and number settings of the user's locale (LC_ALL, LC_TIME, LC_NUMERIC,
 // LANG) into DateTimeFormats and the decimal separator of Engine.Settings. The C and POSIX

@@ -654,45 +654,6 @@ TDialogList* ExistingDialogList() {
   return dynamic_cast<TDialogList*>(Engine.Dialogs.get());
 }
 
-namespace {
-
-// The object a watching host (ravelin-run's robot) reads the script's events from.
-QObject* EventLog() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return nullptr;
-  static QPointer<QObject> log;
-  if (!log) {
-    log = new QObject(app);
-    log->setObjectName(QStringLiteral("RavelinEventLog"));
-  }
-  return log;
-}
-
-}  // namespace
-
-void AnnounceReceivedEvent(const std::string& name) {
-  if (QObject* log = EventLog()) {
-    log->setProperty("pending", false);
-    // Cleared first, so that the same event read twice is told twice.
-    log->setProperty("event", QVariant());
-    log->setProperty("event", AnsiToQString(name));
-  }
-}
-
-void AnnouncePendingEvent(bool pending) {
-  if (QObject* log = EventLog()) log->setProperty("pending", pending);
-}
-
-TEventWaitMark::TEventWaitMark(bool on) : On(on) {
-  if (On)
-    if (QObject* log = EventLog()) log->setProperty("waiting", true);
-}
-
-TEventWaitMark::~TEventWaitMark() {
-  if (On)
-    if (QObject* log = EventLog()) log->setProperty("waiting", false);
-}
-
 // ---- Scale and colours
 
 int ScreenPixelsPerInch() {

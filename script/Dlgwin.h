@@ -181,10 +181,6 @@ TDialogList& DialogList();
 // The dialog list when one exists, else null.
 TDialogList* ExistingDialogList();
 
-// Tells a host that watches the runtime which event the script has just read (the object named
-// "RavelinEventLog" gets the dynamic property "event", and "pending" becomes false).
-void AnnounceReceivedEvent(const std::string& name);
-
 // The screen's pixels per inch, and coordinates between the script's scale (OPTION SCALE) and
 // the screen's.
 int ScreenPixelsPerInch();

@@ -1,7 +1,8 @@
 #pragma once
 // The @-function handlers. Each is listed in the function table (FunctionTable.cpp) at its
 // keyword's position; a handler reads its arguments with NextArgument or ArgumentOrDefault and
-// returns its result text.
+// returns its result text. The boxes, the common dialogs, the mouse and the window functions
+// belong to the window module (see GuiModule.h).
 #include <string>
 
 // Arithmetic (FunctionsMath.cpp).
@@ -58,7 +59,7 @@ std::string FnPath();
 std::string FnName();
 std::string FnExt();
 
-// The system, dates and times, the mouse (FunctionsSystem.cpp).
+// The system, dates and times (FunctionsSystem.cpp); the mouse (FunctionsScreen.cpp).
 std::string FnEnv();
 std::string FnCurdir();
 std::string FnSysinfo();

@@ -1,9 +1,7 @@
 // The system functions: environment, folders, system and volume information, dates and times,
-// script timers and the mouse. Linux stands in for the platform: uname, /proc, statvfs and the
-// mount table; the screen and the mouse come from the window system through Qt.
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
+// script timers. Linux stands in for the platform: uname, /proc, statvfs and the mount table; the
+// screen comes from the window system, through the window module (the mouse functions are
+// there, in FunctionsScreen.cpp).
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -17,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "script/DateTimeRoutines.h"
 #include "script/FunctionSupport.h"
 #include "script/Functions.h"
+#include "script/GuiModule.h"
 #include "script/Parameters.h"
 #include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
@@ -49,11 +49,13 @@ long long MemInfo(const std::string& key) {
   return -1;
 }
 
-// The screen, or null (OK flag cleared) when no window system can be reached.
-QScreen* PrimaryScreen() {
-  QScreen* screen = EnsureApplication() ? QGuiApplication::primaryScreen() : nullptr;
-  if (!screen) Engine.OkFlag = false;
-  return screen;
+// The screen, or nothing (OK flag cleared) when no window system can be reached.
+std::optional<TScreenMetrics> PrimaryScreen() {
+  TScreenMetrics metrics;
+  const TGuiEntries* gui = WindowsPossible() ? GuiModule() : nullptr;
+  if (gui && gui->ScreenMetrics(metrics)) return metrics;
+  Engine.OkFlag = false;
+  return std::nullopt;
 }
 
 // "major.minor" of the kernel release.
@@ -194,15 +196,14 @@ std::string FnSysinfo() {
   const std::string word = UpperCase(NextArgument());
   if (word == "WINVER") return SystemVersion();
   if (word == "SCREENWIDTH" || word == "SCREENHEIGHT") {
-    QScreen* screen = PrimaryScreen();
+    const std::optional<TScreenMetrics> screen = PrimaryScreen();
     if (!screen) return "0";
-    const QRect r = screen->geometry();
-    return IntToVarText(word == "SCREENWIDTH" ? r.width() : r.height());
+    return IntToVarText(word == "SCREENWIDTH" ? screen->Width : screen->Height);
   }
   if (word == "WIN32") return "1";
   if (word == "PIXPERIN") {
-    QScreen* screen = PrimaryScreen();
-    return IntToVarText(screen ? std::lround(screen->logicalDotsPerInchY()) : 96);
+    const std::optional<TScreenMetrics> screen = PrimaryScreen();
+    return IntToVarText(screen ? screen->PixelsPerInch : 96);
   }
   if (word == "FREEMEM") {
     long long kb = MemInfo("MemAvailable");
@@ -385,37 +386,6 @@ std::string FnTimer() {
       default:
         break;
     }
-  }
-  return fields.Text();
-}
-
-std::string FnMousepos() {
-  const std::string letters = UpperCase(ArgumentOrDefault("XY"));
-  if (!EnsureApplication()) {
-    Engine.OkFlag = false;
-    return {};
-  }
-  const QPoint at = QCursor::pos();
-  TFieldList fields;
-  for (char c : letters) {
-    if (c == 'X') fields.Add(at.x());
-    if (c == 'Y') fields.Add(at.y());
-  }
-  return fields.Text();
-}
-
-std::string FnMousedown() {
-  const std::string letters = UpperCase(ArgumentOrDefault("L"));
-  if (!EnsureApplication()) {
-    Engine.OkFlag = false;
-    return {};
-  }
-  const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-  TFieldList fields;
-  for (char c : letters) {
-    if ((c == 'L' && (buttons & Qt::LeftButton)) || (c == 'M' && (buttons & Qt::MiddleButton)) ||
-        (c == 'R' && (buttons & Qt::RightButton)))
-      fields.Add(std::string(1, c));
   }
   return fields.Text();
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "script/Dlgwin.h"
 #include "script/FunctionSupport.h"
 #include "script/Functions.h"
 #include "script/Parameters.h"

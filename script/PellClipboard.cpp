@@ -1,15 +1,15 @@
 #include "script/PellClipboard.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QMimeData>
 
+#include "script/GuiModule.h"
 #include "script/ScriptApp.h"
 
+// The system clipboard belongs to the window module; without a display there is none.
 namespace {
 
-QClipboard* SystemClipboard() {
-  return EnsureApplication() ? QApplication::clipboard() : nullptr;
+const TGuiEntries* ClipboardModule() {
+  return WindowsPossible() ? GuiModule() : nullptr;
 }
 
 }  // namespace
@@ -29,11 +29,11 @@ void TPellClipboard::Close() {
 
 bool TPellClipboard::Clear() {
   Open();
-  QClipboard* clipboard = SystemClipboard();
-  if (clipboard) clipboard->clear();
+  const TGuiEntries* gui = ClipboardModule();
+  const bool cleared = gui && gui->ClipboardClear();
   Written.clear();
   Close();
-  return clipboard != nullptr;
+  return cleared;
 }
 
 void TPellClipboard::Adding() {
@@ -46,21 +46,26 @@ void TPellClipboard::Adding() {
 bool TPellClipboard::SetBuffer(const QString& format, const QByteArray& data) {
   Open();
   Adding();
-  QClipboard* clipboard = SystemClipboard();
-  if (clipboard) {
-    Written[format] = data;
+  const TGuiEntries* gui = ClipboardModule();
+  bool set = false;
+  if (gui) {
+    std::map<QString, QByteArray> written = Written;
+    written[format] = data;
     auto* mime = new QMimeData;
-    for (const auto& [kind, bytes] : Written) mime->setData(kind, bytes);
-    clipboard->setMimeData(mime);
+    for (const auto& [kind, bytes] : written) mime->setData(kind, bytes);
+    set = gui->ClipboardSetData(mime);
+    if (set) Written = std::move(written);
   }
   Close();
-  return clipboard != nullptr;
+  return set;
 }
 
 std::string TPellClipboard::GetAsText() {
   Open();
   std::string text;
-  if (QClipboard* clipboard = SystemClipboard()) text = QStringToAnsi(clipboard->text());
+  QString held;
+  if (const TGuiEntries* gui = ClipboardModule(); gui && gui->ClipboardText(held))
+    text = QStringToAnsi(held);
   Close();
   return text;
 }
@@ -70,9 +75,8 @@ bool TPellClipboard::SetAsText(const std::string& text) {
 }
 
 bool TPellClipboard::HasFormat(const QString& format) {
-  QClipboard* clipboard = SystemClipboard();
-  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-  return data && data->hasFormat(format);
+  const TGuiEntries* gui = ClipboardModule();
+  return gui && gui->ClipboardHasFormat(format);
 }
 
 TPellClipboard& ScriptClipboard() {

@@ -1,16 +1,10 @@
 #include "script/ScriptApp.h"
 
-#include "script/PellBtn.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QCoreApplication>
 
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
 
-#include "script/ScriptColors.h"
+#include "script/GuiModule.h"
 #include "script/ScriptEngine.h"
 
 namespace {
@@ -22,94 +16,27 @@ const char16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool DisplayConfigured() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
-struct TButtonKind {
-  int Code;
-  const char* Text;
-  QMessageBox::ButtonRole Role;
-};
-
-const TButtonKind kOk{kIdOk, "OK", QMessageBox::AcceptRole};
-const TButtonKind kCancel{kIdCancel, "Cancel", QMessageBox::RejectRole};
-const TButtonKind kAbort{kIdAbort, "Abort", QMessageBox::RejectRole};
-const TButtonKind kRetry{kIdRetry, "Retry", QMessageBox::AcceptRole};
-const TButtonKind kIgnore{kIdIgnore, "Ignore", QMessageBox::AcceptRole};
-const TButtonKind kYes{kIdYes, "Yes", QMessageBox::YesRole};
-const TButtonKind kNo{kIdNo, "No", QMessageBox::NoRole};
-const TButtonKind kTryAgain{kIdTryAgain, "Try Again", QMessageBox::AcceptRole};
-const TButtonKind kContinue{kIdContinue, "Continue", QMessageBox::AcceptRole};
-
-std::vector<TButtonKind> ButtonsOfType(int type) {
-  switch (type & 0xF) {
-    case 1:
-      return {kOk, kCancel};
-    case 2:
-      return {kAbort, kRetry, kIgnore};
-    case 3:
-      return {kYes, kNo, kCancel};
-    case 4:
-      return {kYes, kNo};
-    case 5:
-      return {kRetry, kCancel};
-    case 6:
-      return {kCancel, kTryAgain, kContinue};
-    default:
-      return {kOk};
-  }
-}
-
-QMessageBox::Icon IconOfType(int type) {
-  switch (type & 0xF0) {
-    case 0x10:
-      return QMessageBox::Critical;
-    case 0x20:
-      return QMessageBox::Question;
-    case 0x30:
-      return QMessageBox::Warning;
-    case 0x40:
-      return QMessageBox::Information;
-    default:
-      return QMessageBox::NoIcon;
-  }
-}
-
-// Line ends of the script's texts (CR LF, or a lone CR) as the widgets want them.
-QString DisplayText(const std::string& text) {
-  QString out = AnsiToQString(text);
-  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  out.replace(QChar(u'\r'), QChar(u'\n'));
-  return out;
+// The button that answers a box that cannot be shown: the first of its type.
+int FirstButtonOfType(int type) {
+  static constexpr int kFirst[7] = {kIdOk, kIdOk, kIdAbort, kIdYes, kIdYes, kIdRetry, kIdCancel};
+  const int buttons = type & 0xF;
+  return buttons < 7 ? kFirst[buttons] : kIdOk;
 }
 
 }  // namespace
 
-QApplication* EnsureApplication() {
-  if (QCoreApplication* core = QCoreApplication::instance()) {
-    QApplication* app = qobject_cast<QApplication*>(core);
-    if (app) InstallHintWindow();
-    return app;
-  }
-  if (!DisplayConfigured()) return nullptr;
-  static int argc = 1;
-  static char name[] = "Tavish";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: the library is not unloaded (it is linked with -z nodelete), and a host
-  // that calls again finds the same application object.
-  auto* app = new QApplication(argc, argv);
-  InstallHintWindow();
-  return app;
+bool WindowsPossible() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return DisplayConfigured() || (app && app->inherits("QApplication"));
 }
 
 QCoreApplication* EnsureEventLoop() {
   if (QCoreApplication* core = QCoreApplication::instance()) return core;
-  if (QApplication* app = EnsureApplication()) return app;
+  // Where windows can be shown, the application object must be a GUI one from the start: it
+  // cannot be replaced once made.
+  if (DisplayConfigured())
+    if (const TGuiEntries* gui = GuiModule())
+      if (QCoreApplication* app = gui->EnsureApplication()) return app;
   static int argc = 1;
   static char name[] = "Tavish";
   static char* argv[] = {name, nullptr};
@@ -122,35 +49,12 @@ QWidget* ScriptOwnerWindow() {
 
 int ScriptMessageBox(const std::string& caption, const std::string& text, int type) {
   if (Engine.MessageBoxHandler) return Engine.MessageBoxHandler(caption, text, type);
-  const std::vector<TButtonKind> kinds = ButtonsOfType(type);
-  if (!EnsureApplication()) {
-    // Nowhere to show it: the text goes to stderr and the first button answers.
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return kinds.front().Code;
-  }
-  QMessageBox box(IconOfType(type), DisplayText(caption), DisplayText(text), QMessageBox::NoButton,
-                  ScriptOwnerWindow());
-  box.setTextFormat(Qt::PlainText);
-  box.setProperty("ravelinType", type);
-  QAbstractButton* escape = nullptr;
-  std::vector<QPushButton*> buttons;
-  for (size_t i = 0; i < kinds.size(); ++i) {
-    QPushButton* button = box.addButton(QString::fromLatin1(kinds[i].Text), kinds[i].Role);
-    button->setProperty("ravelinCode", kinds[i].Code);
-    button->setProperty("ravelinOrder", static_cast<int>(i));
-    buttons.push_back(button);
-    if (kinds[i].Code == kIdCancel) escape = button;
-  }
-  if (!escape && kinds.size() == 1) escape = buttons.front();
-  if (escape) box.setEscapeButton(escape);
-  const size_t defaultIndex = std::min<size_t>((type >> 8) & 0xF, kinds.size() - 1);
-  box.setDefaultButton(buttons[defaultIndex]);
-  box.exec();
-  if (QAbstractButton* clicked = box.clickedButton()) {
-    const QVariant code = clicked->property("ravelinCode");
-    if (code.isValid()) return code.toInt();
-  }
-  return escape ? escape->property("ravelinCode").toInt() : kinds.front().Code;
+  if (WindowsPossible())
+    if (const TGuiEntries* gui = GuiModule())
+      if (const int code = gui->ShowMessageBox(caption, text, type)) return code;
+  // Nowhere to show it: the text goes to stderr and the first button answers.
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  return FirstButtonOfType(type);
 }
 
 QString AnsiToQString(const std::string& text) {
@@ -178,20 +82,4 @@ std::string QStringToAnsi(const QString& text) {
     out.push_back(mapped);
   }
   return out;
-}
-
-QColor DisplayColor(uint32_t color) {
-  if (!(color & kSystemColorBit)) return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-  // The system colours that have a role in the palette; the others are the window colour.
-  static const struct {
-    uint32_t Index;
-    QPalette::ColorRole Role;
-  } kRoles[] = {
-      {5, QPalette::Base},       {7, QPalette::WindowText},       {8, QPalette::WindowText},
-      {13, QPalette::Highlight}, {14, QPalette::HighlightedText}, {15, QPalette::Button},
-      {18, QPalette::ButtonText}};
-  const QPalette palette = QApplication::palette();
-  for (const auto& r : kRoles)
-    if (r.Index == (color & 0xFF)) return palette.color(r.Role);
-  return palette.color(QPalette::Window);
 }

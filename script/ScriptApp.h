@@ -1,18 +1,37 @@
 #pragma once
 // Where the runtime meets the window system: the application object, the owner of boxes and
 // forms, message boxes, and the conversion of the script's 8-bit texts for display.
+// EnsureApplication, ShowMessageBox and DisplayColor belong to the window module (ScriptAppGui.cpp,
+// see GuiModule.h); the rest is the runtime's.
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 class QApplication;
 class QColor;
 class QWidget;
 
+// True when the environment names a display (or a Qt platform) to show windows on.
+inline bool DisplayConfigured() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// True when a window could be shown: a display is configured, or the host runs a GUI
+// application object of its own. Where it is false the window module is not even opened.
+bool WindowsPossible();
+
 // The application object of the calling thread: the host's when it has one, else one created
 // now (kept for the rest of the process). Null when windows cannot be shown: the host has a
-// non-GUI application object, or no display is configured.
+// non-GUI application object, or no display is configured. A GUI application object must exist
+// before any widget, and the first one made stays: so EnsureEventLoop too makes a GUI one where
+// a display is configured, and a script that starts a timer before its first dialog still gets
+// windows.
 QApplication* EnsureApplication();
 
 // An application object that runs timers: EnsureApplication's, or, where windows cannot be
@@ -44,6 +63,8 @@ enum : int {
 // "ravelinType" (the type) and each button "ravelinCode" (its code) and "ravelinOrder" (0 for
 // the first button).
 int ScriptMessageBox(const std::string& caption, const std::string& text, int type);
+// The box itself, in the window module; 0 when no box can be shown.
+int ShowMessageBox(const std::string& caption, const std::string& text, int type);
 
 // The colour of a script colour value (red in the low byte) on this display; system colours
 // come from the application's palette.

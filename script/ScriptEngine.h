@@ -285,7 +285,16 @@ struct TScriptEngine : TScriptRunState, TScriptHoldings {
   void ReleaseHoldings() { static_cast<TScriptHoldings&>(*this) = TScriptHoldings(); }
 };
 
+#ifdef TAVISH_GUI_SIDE
+// The code of the window module (see GuiModule.h) reaches the runtime's one engine through a
+// pointer: the module cannot link against the runtime's symbols, and is handed the engine when
+// it is opened. Where both sides are linked into one program the pointer is the engine's address
+// from the start.
+extern TScriptEngine* RuntimeEngine;
+#define Engine (*RuntimeEngine)
+#else
 extern TScriptEngine Engine;
+#endif
 
 // Sets the error code unless an error is already pending (the first error of a line stands).
 inline void ScriptError(int code) {
@@ -297,14 +306,22 @@ inline void ScriptError(int code) {
 void PostScriptEvent(const std::string& name, int dialogIndex);
 
 // Tells a host that watches the runtime whether an event waits to be read (the object named
-// "RavelinEventLog" gets the dynamic property "pending"; see Dlgwin.cpp).
+// "RavelinEventLog", a child of the application object, gets the dynamic property "pending").
 void AnnouncePendingEvent(bool pending);
+// Tells such a host which event the script has just read (property "event"; "pending" becomes
+// false).
+void AnnounceReceivedEvent(const std::string& name);
 // Marks for such a host the span in which the script waits for an event (property "waiting"):
 // WAIT EVENT and a modal dialog.
+void MarkEventWait(bool waiting);
 class TEventWaitMark {
  public:
-  explicit TEventWaitMark(bool on);
-  ~TEventWaitMark();
+  explicit TEventWaitMark(bool on) : On(on) {
+    if (On) MarkEventWait(true);
+  }
+  ~TEventWaitMark() {
+    if (On) MarkEventWait(false);
+  }
   TEventWaitMark(const TEventWaitMark&) = delete;
   TEventWaitMark& operator=(const TEventWaitMark&) = delete;
 

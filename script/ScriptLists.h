@@ -55,6 +55,7 @@ std::string JoinItems(const std::vector<std::string>& items);
 // REGKEYS and REGVALS: root word and key (both required) from the parameters; adds the names of
 // the key's subkeys or values.
 void ListRegistryNames(TListRef& list, bool values);
+// WINLIST and PRINT belong to the window module; LIST reaches them through its entries.
 // WINLIST: clears the list and adds one entry per top-level window, built from the letters.
 void ListWindows(TListRef& list, const std::string& letters);
 // PRINT: the print dialog, then each item as a line in that font; false on a failure.

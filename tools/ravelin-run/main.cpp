@@ -3,17 +3,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <QApplication>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "Robot.h"
+#include "RobotModule.h"
 
 namespace {
 
@@ -55,7 +52,8 @@ int Usage() {
                "Steps left over at the end, a missing button, or a dialog step that finds\n"
                "nothing to act on for 30 seconds end ravelin-run with status 3.\n"
                "\n"
-               "The library is libTavish.so beside ravelin-run, else the one it was built with.\n");
+               "The library is libTavish.so beside ravelin-run, else the one it was built with;\n"
+               "likewise the robot, libRavelinRobot.so.\n");
   return 2;
 }
 
@@ -67,9 +65,10 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-void* LoadTavish() {
-  const std::string beside = ProgramFolder() + "/libTavish.so";
-  for (const std::string& path : {beside, std::string(TAVISH_LIBRARY_PATH)}) {
+// A library of that name beside ravelin-run, else at the path it was built at.
+void* LoadLibrary(const char* name, const char* builtAt) {
+  const std::string beside = ProgramFolder() + "/" + name;
+  for (const std::string& path : {beside, std::string(builtAt)}) {
     if (access(path.c_str(), R_OK) != 0) continue;
     if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
     std::fprintf(stderr, "ravelin-run: %s\n", dlerror());
@@ -102,36 +101,30 @@ int main(int argc, char** argv) {
   }
   const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  std::vector<TRobotStep> steps;
+  TRobotRunProc robotRun = nullptr;
   if (!robotFile.empty()) {
-    std::string error;
-    if (!ReadRobotFile(robotFile, steps, error)) {
-      std::fprintf(stderr, "ravelin-run: %s\n", error.c_str());
+    void* robot = LoadLibrary("libRavelinRobot.so", RAVELIN_ROBOT_PATH);
+    robotRun = robot ? reinterpret_cast<TRobotRunProc>(dlsym(robot, RAVELIN_ROBOT_RUN)) : nullptr;
+    if (!robotRun) {
+      std::fprintf(stderr, "ravelin-run: cannot load libRavelinRobot.so\n");
       return 1;
     }
   }
 
-  void* library = LoadTavish();
+  void* library = LoadLibrary("libTavish.so", TAVISH_LIBRARY_PATH);
   if (!library) {
     std::fprintf(stderr, "ravelin-run: cannot load libTavish.so\n");
     return 1;
   }
-  using TRunScript = void (*)(const char*, const char*);
-  auto run = reinterpret_cast<TRunScript>(dlsym(library, "RunScript"));
+  auto run = reinterpret_cast<TRunScriptProc>(dlsym(library, "RunScript"));
   if (!run) {
     std::fprintf(stderr, "ravelin-run: libTavish.so has no RunScript\n");
     return 1;
   }
 
-  if (robotFile.empty()) {
+  if (!robotRun) {
     run(params.c_str(), script.c_str());
     return 0;
   }
-  QApplication app(argc, argv);
-  TRobot robot(std::move(steps));
-  run(params.c_str(), script.c_str());
-  std::fflush(stdout);
-  if (robot.StepsLeft() > 0)
-    std::fprintf(stderr, "ravelin-run: %zu robot steps were not used\n", robot.StepsLeft());
-  return robot.Failed() || robot.StepsLeft() > 0 ? 3 : 0;
+  return robotRun(argc, argv, robotFile.c_str(), run, params.c_str(), script.c_str());
 }
