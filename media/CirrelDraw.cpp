@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <vector>
 
 #include "media/CirrelBoard.h"
+#include "media/PlayLog.h"
 #include "platform/AudioOut.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
@@ -401,6 +403,7 @@ void TCirrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width
   sound.Start();
   int64_t start = Elapsed();
   int64_t pausedAt = -1;
+  int64_t shown = 0;
   for (;;) {
     ProcessMessages();
     if (!IsActive()) {
@@ -423,6 +426,7 @@ void TCirrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width
     if (havePicture && due <= now) {
       if (visible) DrawMoviePicture(pixels.data(), x, y, width, height);
       Flip();
+      ++shown;
       lastDue = due;
       havePicture = movie->NextPicture(width, height, pixels, due);
       if (havePicture) {
@@ -438,4 +442,7 @@ void TCirrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width
     double next = havePicture ? due : endTime;
     Clock->Sleep(std::clamp<int64_t>(int64_t(std::ceil((next - now) * 1000.0)), 1, 10));
   }
+  if (PlayLogOpen())
+    PlayLog("movie " + PlayLogText(std::filesystem::path(fileName).filename().string()) +
+            " pictures=" + std::to_string(shown));
 }

@@ -251,7 +251,10 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
                                                 {kCmdNumberInput, "number input"},
                                                 {kCmdChangeGold, "gold"},
                                                 {kCmdChangeExperience, "experience"},
-                                                {kCmdGameOver, "game over"}};
+                                                {kCmdGameOver, "game over"},
+                                                {kCmdPlayMovie, "movie"},
+                                                {kCmdSetTeleportTarget, "teleport target"},
+                                                {kCmdSetEscapeTarget, "escape point"}};
   for (const auto& [code, what] : wanted) EXPECT_TRUE(codes.count(code)) << what;
   // Teleports go both ways and land inside their maps.
   std::set<int> targets;
@@ -397,7 +400,7 @@ TEST_F(DemoGame, WritingItAgainGivesTheSameFiles) {
   ASSERT_EQ(RunCommand(Gamedata("gen-demo " + again.string())).Status, 0);
   for (const char* file :
        {"Game/Kestrel.ldb", "Game/Kestrel.lmt", "Game/Map0001.Imu", "Game/ChipSet/Village.png",
-        "Package/Music/Village.mid", "Package/Sound/Chest.wav"})
+        "Game/Movie/Kestrel.avi", "Package/Music/Village.mid", "Package/Sound/Chest.wav"})
     EXPECT_EQ(ReadFile(Root / file), ReadFile(again / file)) << file;
 }
 

@@ -14,7 +14,7 @@ TCanvas DrawChipSet();
 TCanvas DrawHeroCharSet();      // 0 Alex, 1 Bryn
 TCanvas DrawVillagerCharSet();  // 0 elder, 1 girl, 2 guard, 3 shopkeeper, 4 innkeeper, 5 boy
 TCanvas DrawMonsterCharSet();   // 0 slime, 1 bat
-TCanvas DrawVehicleCharSet();   // 0 boat, 1 ship
+TCanvas DrawVehicleCharSet();   // 0 boat, 1 ship, 2 airship
 
 // "FaceSet": 192x192, sixteen 48x48 faces; the faces follow the order of kFace* below.
 enum : int {
@@ -57,5 +57,13 @@ TCanvas DrawHealAnimation();
 
 // "Picture": a 64x64 emblem on the colour key, shown and turned by an event.
 TCanvas DrawEmblem();
+
+// "Movie": a kestrel flying over the sea, twelve pictures of 96x72 at eight a second, as the bytes
+// of an uncompressed AVI file. The kestrel's body has a colour of its own.
+constexpr int kMovieWidth = 96;
+constexpr int kMovieHeight = 72;
+constexpr int kMovieFramesPerSecond = 8;
+constexpr uint32_t kKestrelColor = 0xa05a2c;
+std::string MakeKestrelMovie();
 
 }  // namespace demo

@@ -6,7 +6,7 @@
 // Layout of the folder it writes:
 //   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0004.Imu,
 //                 Kestrel.ini, and the game's own pictures (ChipSet, CharSet, FaceSet, Title,
-//                 GameOver, Backdrop, Monster, BattleCharSet)
+//                 GameOver, Backdrop, Monster, BattleCharSet, Picture) and movie (Movie)
 //   DIR/Package   the runtime package folder of stock assets the game shares: System, System2,
 //                 Battle, Sound, Music
 // The runtime finds the package through the per-user setting or --package-dir DIR/Package.
@@ -18,6 +18,7 @@ namespace demo {
 // The names the database and the maps give the assets.
 inline constexpr const char* kChipSetName = "Village";
 inline constexpr const char* kEmblemName = "Emblem";
+inline constexpr const char* kMovieName = "Kestrel";
 inline constexpr const char* kHeroSheet = "Heroes";
 inline constexpr const char* kVillagerSheet = "Villagers";
 inline constexpr const char* kMonsterSheet = "Monsters";

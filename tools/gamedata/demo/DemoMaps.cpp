@@ -628,6 +628,16 @@ void BuildHarbour(TLcfMap& map) {
         .Face(0, "", 0);
     s.Into(CharacterPage(e, 1, kVillagerSheet, 0, kDirLeft).Script);
   }
+  // The lookout glass by the road shows a kestrel over the sea, as a movie.
+  {
+    TLcfEventItem& e = NewEvent(map, "Lookout glass", kHarbourEntryX, kHarbourEntryY - 1);
+    TScript s;
+    s.Message(0, {"A lookout glass on a post. You", "look out to sea..."})
+        .Line(kCmdPlayMovie, 0, kMovieName, {0, 64, 48, 192, 144})
+        .Line(kCmdWait, 0, "", {5})
+        .Message(0, {"A kestrel rides the wind over", "the waves!"});
+    s.Into(TilePage(e, 1, kUpSign, kLayerSame).Script);
+  }
   TouchTeleport(map, "Road to the village", 0, kHarbourEntryY, "",
                 {kMapVillage, kHarbourRoadX + 1, kHarbourRoadY, kFaceRight});
 }
