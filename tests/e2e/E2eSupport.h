@@ -71,6 +71,13 @@ inline std::string RouteIn(const std::string& name, const TempDir& dir) {
   return dir / name;
 }
 
+// A route of tests/e2e/routes played on the demo (seed 1) from a copy in `dir`, its log written
+// to dir/run.log and the live state at the end to dir/state.json.
+inline CommandResult PlayRoute(const std::string& name, const TempDir& dir) {
+  return PlayDemo("--seed 1 --input " + RouteIn(name, dir) + " --log " + (dir / "run.log") +
+                  " --dump-state " + (dir / "state.json"));
+}
+
 // The lines of a play log without their frame stamps.
 inline std::vector<std::string> Events(const std::string& Log) {
   std::vector<std::string> Out;

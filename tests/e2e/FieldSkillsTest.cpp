@@ -10,15 +10,12 @@
 
 namespace {
 
-using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
 
 TEST(FieldSkills, LightEscapeAndReturnAreCastFromTheMenu) {
   TempDir dir;
-  const std::string route = e2e::RouteIn("skills.play", dir);
-  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "run.log") +
-                             " --dump-state " + (dir / "state.json"));
+  CommandResult r = e2e::PlayRoute("skills.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   e2e::ExpectInOrder(

@@ -13,7 +13,6 @@
 
 namespace {
 
-using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
 
@@ -30,9 +29,7 @@ int FaceLeft(const TBitmap& b, int x0, int y0, int y1) {
 
 TEST(MenuScreens, StatusRowAndOrderAreChosenFromTheMenu) {
   TempDir dir;
-  const std::string route = e2e::RouteIn("menu.play", dir);
-  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "run.log") +
-                             " --dump-state " + (dir / "state.json"));
+  CommandResult r = e2e::PlayRoute("menu.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   const std::string log = ReadFile(dir / "run.log");

@@ -11,14 +11,12 @@
 
 namespace {
 
-using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
 
 TEST(Movie, TheLookoutGlassPlaysTheKestrelMovie) {
   TempDir dir;
-  CommandResult r = PlayDemo("--seed 1 --input " + e2e::RouteIn("movie.play", dir) + " --log " +
-                             (dir / "run.log"));
+  CommandResult r = e2e::PlayRoute("movie.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
   e2e::ExpectInOrder(ReadFile(dir / "run.log"),
                      {"transfer map=3 x=1 y=4", "msg open A lookout glass on a post. You",

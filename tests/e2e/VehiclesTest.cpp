@@ -12,7 +12,6 @@
 
 namespace {
 
-using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
 
@@ -30,8 +29,7 @@ int EnvelopeTop(const TBitmap& b, int x0, int y0, int x1, int y1) {
 
 TEST(BoatAndAirship, TheAirshipLandsOnlyOnGrassAndTheBoatKeepsToTheShallows) {
   TempDir dir;
-  const std::string route = e2e::RouteIn("vehicles.play", dir);
-  CommandResult r = PlayDemo("--seed 1 --input " + route + " --dump-state " + (dir / "state.json"));
+  CommandResult r = e2e::PlayRoute("vehicles.play", dir);
   // Every "expect" of the route held: the refused landing left the party aloft over the pond,
   // the boat was boarded from the shore and did not move east into the deep water.
   ASSERT_EQ(r.Status, 0) << r.Output;

@@ -191,26 +191,28 @@ void Skills() {
   SetBytes(strike.AttribSet, strike.AttribSetCount, {1});
   // Three spells of the field, cast from the menu: back to a place the party has noted, out to
   // the escape point, and light for the village's lamps.
-  TLcfSkillItem& back = LcfSkill->AddNewItem();
-  back.Name = "Return";
-  back.Description = "Returns to a place of the waystones.";
-  back.SkillType = kSkillTeleport;
-  back.SPCost = 4;
-  SetSound(back.Sound, "Escape");
-  TLcfSkillItem& escape = LcfSkill->AddNewItem();
-  escape.Name = "Escape";
-  escape.Description = "Leads the party out to safety.";
-  escape.SkillType = kSkillEscape;
-  escape.SPCost = 3;
-  SetSound(escape.Sound, "Escape");
-  TLcfSkillItem& light = LcfSkill->AddNewItem();
-  light.Name = "Light";
-  light.Description = "Lights the lamps of the village.";
-  light.SkillType = kSkillSwitch;
+  struct TFieldSpell {
+    const char* Name;
+    const char* Description;
+    uint8_t Type;
+    int32_t Cost;
+    const char* Sound;
+  };
+  const TFieldSpell fieldSpells[] = {
+      {"Return", "Returns to a place of the waystones.", kSkillTeleport, 4, "Escape"},
+      {"Escape", "Leads the party out to safety.", kSkillEscape, 3, "Escape"},
+      {"Light", "Lights the lamps of the village.", kSkillSwitch, 2, "Heal"}};
+  for (const TFieldSpell& f : fieldSpells) {
+    TLcfSkillItem& spell = LcfSkill->AddNewItem();
+    spell.Name = f.Name;
+    spell.Description = f.Description;
+    spell.SkillType = f.Type;
+    spell.SPCost = f.Cost;
+    SetSound(spell.Sound, f.Sound);
+  }
+  TLcfSkillItem& light = LcfSkill->GetItem(skill::Light);
   light.SwitchID = kSwitchLampsLit;
   light.UsableOnField = 1;
-  light.SPCost = 2;
-  SetSound(light.Sound, "Heal");
 }
 
 void Items() {
