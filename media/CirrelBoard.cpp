@@ -77,28 +77,11 @@ inline TLanes MixEight(TLanes c, TLanes indices, TLanes d, uint16_t ws, uint16_t
   return c;
 }
 
-// The last step of a run whose colours are already looked up, with their indices beside them
-// for the key.
-template <TBlitMode M>
-void MixRun(uint16_t* dest, const uint16_t* colours, const uint8_t* indices, int count,
-            const TPixelRule& rule) {
-  if constexpr (M == TBlitMode::Opaque) {
-    std::memcpy(dest, colours, static_cast<size_t>(count) * sizeof(uint16_t));
-  } else {
-    const uint16_t ws = static_cast<uint16_t>(rule.SourceWeight);
-    const uint16_t wd = static_cast<uint16_t>(rule.BoardWeight);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-      TLanes c, d;
-      TIndexLanes lanes;
-      std::memcpy(&c, colours + i, sizeof(c));
-      std::memcpy(&d, dest + i, sizeof(d));
-      std::memcpy(&lanes, indices + i, sizeof(lanes));
-      c = MixEight<M>(c, __builtin_convertvector(lanes, TLanes), d, ws, wd);
-      std::memcpy(dest + i, &c, sizeof(c));
-    }
-    for (; i < count; ++i) rule.Put<M>(dest[i], indices[i]);
-  }
+// The colours of eight indices side by side, put into lanes one by one: a vector read of
+// eight separate stores would have to wait for them.
+inline TLanes LookUpEight(const uint8_t* src, const uint16_t* colors) {
+  return TLanes{colors[src[0]], colors[src[1]], colors[src[2]], colors[src[3]],
+                colors[src[4]], colors[src[5]], colors[src[6]], colors[src[7]]};
 }
 
 template <TBlitMode M>
@@ -106,13 +89,19 @@ void ComposeRun(uint16_t* dest, const uint8_t* src, int count, const TPixelRule&
   if constexpr (M == TBlitMode::Opaque) {
     for (int i = 0; i < count; ++i) dest[i] = rule.Colors[src[i]];
   } else {
-    constexpr int kChunk = 256;
-    uint16_t colours[kChunk];
-    for (int start = 0; start < count; start += kChunk) {
-      const int n = std::min(kChunk, count - start);
-      for (int i = 0; i < n; ++i) colours[i] = rule.Colors[src[start + i]];
-      MixRun<M>(dest + start, colours, src + start, n, rule);
+    const uint16_t ws = static_cast<uint16_t>(rule.SourceWeight);
+    const uint16_t wd = static_cast<uint16_t>(rule.BoardWeight);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+      TLanes d;
+      TIndexLanes indices;
+      std::memcpy(&d, dest + i, sizeof(d));
+      std::memcpy(&indices, src + i, sizeof(indices));
+      const TLanes c = MixEight<M>(LookUpEight(src + i, rule.Colors),
+                                   __builtin_convertvector(indices, TLanes), d, ws, wd);
+      std::memcpy(dest + i, &c, sizeof(c));
     }
+    for (; i < count; ++i) rule.Put<M>(dest[i], src[i]);
   }
 }
 

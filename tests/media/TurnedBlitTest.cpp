@@ -1,7 +1,8 @@
 // The turned and zoomed blit against a plain reading of its rule, pixel by pixel over its whole
 // bounding box: every board pixel it draws, and every one it leaves, must match over a table of
 // angles, zooms, opacities, transparency, colour controls, source rectangles and positions that
-// clip at every edge of the board.
+// clip at every edge of the board. Beside it, the plain blit against the same pixel rule at every
+// run length, so that runs drawn several pixels at a time and their last pixels are all checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,5 +210,27 @@ TEST(TurnedBlit, MatchesItsRuleForTheWidestSheets) {
     drawn.RotateDraw(24, 20, sheet, src, 15, 2.5, static_cast<uint8_t>(angle), 1.25);
     ReferenceRotateDraw(expected, 24, 20, sheet, src, 15, 2.5, static_cast<uint8_t>(angle), 1.25);
     ASSERT_TRUE(SameBoard(drawn, expected)) << "angle " << angle;
+  }
+}
+
+TEST(TurnedBlit, PlainBlitMatchesThePixelRuleAtEveryRunLength) {
+  TCirrelSheet sheet;
+  MakeSheet(sheet, 40, 3);
+  TCirrelBoard drawn(48, 4), expected(48, 4);
+  for (int opacity : {255, 128, 1, 254}) {
+    for (bool keyed : {false, true}) {
+      sheet.Opacity = opacity;
+      sheet.Transparent = keyed;
+      for (int width = 1; width <= 40; ++width) {
+        const TRect src = Rect(0, width % 3, width, width % 3 + 1);
+        Pattern(drawn);
+        Pattern(expected);
+        drawn.Draw(width % 8, 1, sheet, src);
+        for (int x = 0; x < width; ++x)
+          PutPixel(expected.ScanLine(1)[width % 8 + x], sheet.ScanLine(width % 3)[x], sheet);
+        ASSERT_TRUE(SameBoard(drawn, expected))
+            << "width " << width << " opacity " << opacity << " keyed " << keyed;
+      }
+    }
   }
 }
