@@ -482,6 +482,7 @@ void TCirrelBoard::RotateDraw(double x, double y, TCirrelSheet& sheet, const TRe
   const TStepRange columnsInside(du, left << 16, right << 16);
   const TStepRange rowsInside(dv, top << 16, bottom << 16);
   const double rx = static_cast<double>(minX) - x;
+  const bool unitZoom = zoom == 1;
   // Plain pointers: a store to the board could otherwise alias the sheet's own fields and make
   // every pixel read them again.
   const TTurnedSource source(sheet.Pixels(), sheet.Width(), du, dv,
@@ -501,8 +502,14 @@ void TCirrelBoard::RotateDraw(double x, double y, TCirrelSheet& sheet, const TRe
       for (int64_t row = batch; row < std::min(maxY, batch + kBatch); ++row) {
         int64_t u, v;
         const double ry = static_cast<double>(row) - y;
-        if (!Truncate(((rx * cs + ry * sn) / zoom + ox + srcRect.Left) * 65536, u) ||
-            !Truncate(((-rx * sn + ry * cs) / zoom + oy + srcRect.Top) * 65536, v))
+        // Dividing by a zoom of 1 changes nothing, so it is left out.
+        double tu = rx * cs + ry * sn, tv = -rx * sn + ry * cs;
+        if (!unitZoom) {
+          tu /= zoom;
+          tv /= zoom;
+        }
+        if (!Truncate((tu + ox + srcRect.Left) * 65536, u) ||
+            !Truncate((tv + oy + srcRect.Top) * 65536, v))
           continue;
         // The pixels of this row whose source lies inside: u and v move in straight lines, so
         // they form one run, found without testing each pixel.
