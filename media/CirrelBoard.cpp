@@ -285,10 +285,11 @@ class TStepRange {
   // number; then one exact test settles which side it falls on.
   int64_t Reach(int64_t s, int64_t threshold, int64_t count) const {
     if (Step == 0) return s >= threshold ? 0 : count;
-    const double q = std::clamp(static_cast<double>(threshold - s) * Inverse, -1.0,
-                                static_cast<double>(count) + 1) +
-                     1;
-    const int64_t whole = static_cast<int64_t>(q);  // floor, as Q is not negative
+    const double x = static_cast<double>(threshold - s) * Inverse;
+    if (!(x > -1)) return 0;
+    if (!(x < static_cast<double>(count))) return count;
+    const double q = x + 1;                         // in (0, Count + 1)
+    const int64_t whole = static_cast<int64_t>(q);  // its floor
     const double fraction = q - static_cast<double>(whole);
     int64_t k = whole;  // the ceiling of Q - 1 when Q is not whole
     constexpr double kMargin = 1.0 / 1024;
@@ -298,7 +299,7 @@ class TStepRange {
     } else if (fraction > 1 - kMargin) {
       if (s + k * Step < threshold) ++k;
     }
-    return std::clamp<int64_t>(k, 0, count);
+    return std::min(std::max<int64_t>(k, 0), count);
   }
 
   int64_t Sign, Step, Entry, Exit;
@@ -499,7 +500,8 @@ void TCirrelBoard::RotateDraw(double x, double y, TCirrelSheet& sheet, const TRe
     constexpr TBlitMode m = decltype(mode)::value;
     for (int64_t batch = minY; batch < maxY; batch += kBatch) {
       int found = 0;
-      for (int64_t row = batch; row < std::min(maxY, batch + kBatch); ++row) {
+      const int64_t batchEnd = std::min(maxY, batch + kBatch);
+      for (int64_t row = batch; row < batchEnd; ++row) {
         int64_t u, v;
         const double ry = static_cast<double>(row) - y;
         // Dividing by a zoom of 1 changes nothing, so it is left out.
