@@ -1,9 +1,12 @@
 // The mage's spells of the field cast from the menu in a headless run of the demo: Light turns
-// the lamps' switch on and their event answers, Escape takes the party from the harbour back to
-// the waystone's escape point, and Return takes it there again through the list of places.
+// the lamps' switch on and their event answers, Escape is refused in the inn, takes the party
+// from the harbour back to the waystone's escape point, and Return takes it there again through
+// the list of places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include "E2eSupport.h"
@@ -18,17 +21,23 @@ TEST(FieldSkills, LightEscapeAndReturnAreCastFromTheMenu) {
   CommandResult r = e2e::PlayRoute("skills.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
+  const std::string log = ReadFile(dir / "run.log");
   e2e::ExpectInOrder(
-      ReadFile(dir / "run.log"),
+      log,
       {// The waystone, then Light and the lamps' answer.
        "msg open The waystone hums softly. It will", "menu skill 7", "se Heal", "menu used skill 7",
        "scene menu->field", "msg open The lamps of the village flare",
+       // Escape refused in the inn.
+       "transfer map=2 x=9 y=12", "se Buzzer", "transfer map=1 x=11 y=7",
        // Escape from the harbour.
        "transfer map=3 x=1 y=4", "menu skill 6", "se Escape", "menu used skill 6",
        "scene menu->field",
        // Return from the harbour.
        "transfer map=3 x=1 y=4", "menu skill 5", "se Escape", "menu used skill 5",
        "scene menu->field"});
+
+  const std::vector<std::string> events = e2e::Events(log);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "menu skill 6"), 1) << log;
 
   const nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));
   // Back at the waystone, facing it; the three spells cost Bryn 2, 3 and 4 SP of 24.

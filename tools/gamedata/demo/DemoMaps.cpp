@@ -757,12 +757,19 @@ void WriteMapTree(const std::string& gameFolder) {
   village.EncounterSteps = 40;
   for (int32_t troop : {kTroopSlimes, kTroopBatGoblin})
     village.Encounters.AddNewItem().TroopID = troop;
+  // The outdoor maps allow Return and Escape themselves: a chain of maps that only inherits up
+  // to the root would keep what the last map decided, the inn's refusal too.
+  village.TeleportFlag = 1;
+  village.EscapeFlag = 1;
 
   TLcfMapTreeItem& inn = tree.GetOrCreateItem(kMapInn);
   inn.Name = "Inn and Shop";
   inn.ParentID = kMapVillage;
   inn.Chunk3 = 2;
   inn.MusicType = kMusicKeep;
+  // No spell takes the party out of the inn: Return and Escape are refused indoors.
+  inn.TeleportFlag = 2;
+  inn.EscapeFlag = 2;
 
   TLcfMapTreeItem& harbour = tree.GetOrCreateItem(kMapHarbour);
   harbour.Name = "Harbour";
@@ -771,6 +778,8 @@ void WriteMapTree(const std::string& gameFolder) {
   harbour.MusicType = kMusicPlay;
   harbour.Music.Name = "Village";
   harbour.EncounterSteps = 0;
+  harbour.TeleportFlag = 1;
+  harbour.EscapeFlag = 1;
 
   TLcfMapTreeItem& trials = tree.GetOrCreateItem(kMapTrials);
   trials.Name = "Hall of Trials";
