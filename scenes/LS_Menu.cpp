@@ -337,6 +337,7 @@ void TLcfMenuScene::UpdateCommand() {
     case kCommandWaitMode:
       Play(LcfgSystem->GetDecisionSound());
       LcfgSystem->BattleWait = LcfgSystem->BattleWait ? 0 : 1;
+      Log(LcfgSystem->BattleWait ? "wait on" : "wait off");
       DrawCommands();
       return;
     case kCommandSkill:

@@ -1,6 +1,7 @@
 // The menu's party screens in a headless run of the demo: Bryn's status, Alex sent to the back
-// row and the marching order changed so that Bryn leads. The log names each step, the state dump
-// holds the new row and order, and the snapshots show the row and the new leader.
+// row, the marching order changed so that Bryn leads, and the battles' wait mode turned on. The
+// log names each step, the state dump holds the new row, order and mode, and the snapshots show
+// the row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,14 +28,14 @@ int FaceLeft(const TBitmap& b, int x0, int y0, int y1) {
   return -1;
 }
 
-TEST(MenuScreens, StatusRowAndOrderAreChosenFromTheMenu) {
+TEST(MenuScreens, StatusRowOrderAndWaitAreChosenFromTheMenu) {
   TempDir dir;
   CommandResult r = e2e::PlayRoute("menu.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   const std::string log = ReadFile(dir / "run.log");
   e2e::ExpectInOrder(log, {"scene field->menu", "menu status actor=2", "menu row actor=1 row=1",
-                           "menu order 2 1", "menu close", "scene menu->field"});
+                           "menu order 2 1", "menu wait on", "menu close", "scene menu->field"});
 
   // Bryn leads and Alex stands in the back row; the party walks with Bryn's sheet.
   const nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));
@@ -43,6 +44,7 @@ TEST(MenuScreens, StatusRowAndOrderAreChosenFromTheMenu) {
   EXPECT_EQ(state["LcfgPlayer"][0]["Row"], 1);
   EXPECT_EQ(state["LcfgPlayer"][1]["Row"], 0);
   EXPECT_EQ(state["LcfgParty"]["CharIndex"], 1);
+  EXPECT_EQ(state["LcfgSystem"]["BattleWait"], 1);
 
   // On the party window Alex's face moves right as he steps back; Bryn's stays.
   TBitmap open, row;
@@ -51,7 +53,7 @@ TEST(MenuScreens, StatusRowAndOrderAreChosenFromTheMenu) {
   ASSERT_GT(FaceLeft(open, 92, 16, 64), 0);
   EXPECT_GT(FaceLeft(row, 92, 16, 64), FaceLeft(open, 92, 16, 64));
   EXPECT_EQ(FaceLeft(row, 92, 74, 122), FaceLeft(open, 92, 74, 122));
-  for (const char* name : {"status", "order", "after"}) {
+  for (const char* name : {"status", "order", "wait", "after"}) {
     TBitmap shot;
     LoadPngFile(shot, dir / ("menu-" + std::string(name) + ".png"));
     EXPECT_EQ(shot.Width(), 320) << name;

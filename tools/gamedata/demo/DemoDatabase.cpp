@@ -529,9 +529,9 @@ void System() {
   s.System2Graphic = kSystem2Name;
   s.StartParty = {kActorAlex, kActorBryn};
   s.StartPartyCount = 2;
-  // Item, skill, equipment, save, status, row and order.
-  s.MenuCommands = {1, 2, 3, 4, 5, 6, 7};
-  s.MenuCommandCount = 7;
+  // Item, skill, equipment, save, status, row, order and the battles' wait mode.
+  s.MenuCommands = {1, 2, 3, 4, 5, 6, 7, 8};
+  s.MenuCommandCount = 8;
   SetMusic(s.TitleMusic, "Village");
   SetMusic(s.BattleMusic, "Battle");
   SetMusic(s.VictoryMusic, "Victory");
