@@ -56,14 +56,18 @@ namespace {
 // A whole number of at most 18 digits with an optional "-", the common case, read without
 // building the C-locale copy; nothing for any other text.
 std::optional<double> PlainWholeNumber(std::string_view text) {
-  const size_t digits = text.size() - (!text.empty() && text[0] == '-');
+  const bool negative = !text.empty() && text[0] == '-';
+  const size_t digits = text.size() - negative;
   if (digits == 0 || digits > 18) return std::nullopt;
+  // 18 digits always fit, and the double nearest the value is the one a full reader gives.
   long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  for (size_t i = negative; i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+  }
   // "-0" stays a negative zero, as the full reader gives it.
-  if (value == 0 && text[0] == '-') return -0.0;
-  return static_cast<double>(value);
+  return negative ? -static_cast<double>(value) : static_cast<double>(value);
 }
 
 }  // namespace

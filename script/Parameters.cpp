@@ -1,6 +1,7 @@
 #include "script/Parameters.h"
 
 #include <algorithm>
+#include <array>
 
 #include "script/Extensions.h"
 #include "script/Interpreter.h"
@@ -32,8 +33,15 @@ void AppendValue(const std::string& value) {
   Expanded += value;
 }
 
+// The characters that end a run of plain text: a comma, ")", a quote, a variable or a call.
+constexpr std::array<bool, 256> kStopsPlainText = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {',', ')', '"', '%', '@'}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
+
 bool StopsPlainText(char c) {
-  return c == ',' || c == ')' || c == '"' || c == '%' || c == '@';
+  return kStopsPlainText[static_cast<unsigned char>(c)];
 }
 
 std::string ReadParameter(bool argument) {
