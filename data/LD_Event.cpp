@@ -3,7 +3,29 @@
 #include <algorithm>
 #include <utility>
 
-void TLcfEventScriptLine::LoadFromStream(TReader& r) {
+namespace {
+
+void WriteText(TWriter& w, std::string_view text) {
+  WriteBerInteger(w, static_cast<int32_t>(text.size()));
+  w.WriteBytes(text.data(), text.size());
+}
+
+}  // namespace
+
+void TLcfEventScriptLine::SaveToStream(TWriter& w) const {
+  WriteBerInteger(w, Code);
+  WriteBerInteger(w, Indent);
+  WriteText(w, Text);
+  WriteBerInteger(w, ParamCount());
+  for (int32_t p : Params) WriteBerInteger(w, p);
+}
+
+bool TLcfEventScriptLine::operator==(const TLcfEventScriptLine& other) const {
+  return Code == other.Code && Indent == other.Indent && Text == other.Text &&
+         std::equal(Params.begin(), Params.end(), other.Params.begin(), other.Params.end());
+}
+
+void TEventLineValue::LoadFromStream(TReader& r) {
   Code = ReadBerInteger(r);
   Indent = ReadBerInteger(r);
   ReadBerString(r, Text);
@@ -13,36 +35,114 @@ void TLcfEventScriptLine::LoadFromStream(TReader& r) {
   for (size_t i = 0; i < count; ++i) Params[i] = ReadBerInteger(r);
 }
 
-void TLcfEventScriptLine::SaveToStream(TWriter& w) const {
-  WriteBerInteger(w, Code);
-  WriteBerInteger(w, Indent);
-  WriteBerString(w, Text);
-  WriteBerInteger(w, ParamCount());
-  for (int32_t p : Params) WriteBerInteger(w, p);
+TLcfEventScriptList& TLcfEventScriptList::operator=(const TLcfEventScriptList& source) {
+  if (this == &source) return *this;
+  LineList = source.LineList;
+  Texts = source.Texts;
+  Params = source.Params;
+  // The copied lines still view the source's blocks.
+  for (TLcfEventScriptLine& line : LineList) {
+    if (!line.Text.empty())
+      line.Text = {Texts.data() + (line.Text.data() - source.Texts.data()), line.Text.size()};
+    if (!line.Params.empty())
+      line.Params = {Params.data() + (line.Params.data() - source.Params.data()),
+                     line.Params.size()};
+  }
+  return *this;
 }
 
 const TLcfEventScriptLine& TLcfEventScriptList::GetLine(int32_t index) const {
   if (index < 0 || index >= Count())
     throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-  return Lines[static_cast<size_t>(index)];
+  return LineList[static_cast<size_t>(index)];
 }
 
-TLcfEventScriptLine& TLcfEventScriptList::GetLine(int32_t index) {
-  return const_cast<TLcfEventScriptLine&>(std::as_const(*this).GetLine(index));
+void TLcfEventScriptList::Reserve(size_t textBytes, size_t params) {
+  const bool moveTexts = textBytes > Texts.capacity() - Texts.size();
+  const bool moveParams = params > Params.capacity() - Params.size();
+  if (!moveTexts && !moveParams) return;
+  std::vector<char> texts;
+  std::vector<int32_t> values;
+  if (moveTexts) {
+    texts.reserve(std::max(Texts.size() + textBytes, 2 * Texts.capacity()));
+    texts.assign(Texts.begin(), Texts.end());
+  }
+  if (moveParams) {
+    values.reserve(std::max(Params.size() + params, 2 * Params.capacity()));
+    values.assign(Params.begin(), Params.end());
+  }
+  for (TLcfEventScriptLine& line : LineList) {
+    if (moveTexts && !line.Text.empty())
+      line.Text = {texts.data() + (line.Text.data() - Texts.data()), line.Text.size()};
+    if (moveParams && !line.Params.empty())
+      line.Params = {values.data() + (line.Params.data() - Params.data()), line.Params.size()};
+  }
+  if (moveTexts) Texts = std::move(texts);
+  if (moveParams) Params = std::move(values);
+}
+
+void TLcfEventScriptList::InsertLine(int32_t index, const TLcfEventScriptLine& line) {
+  if (index < 0 || index > Count())
+    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+  // The line may view this list's own blocks, which the reserve can move: copy it out first.
+  const TEventLineValue value(line);
+  Reserve(value.Text.size(), value.Params.size());
+  TLcfEventScriptLine stored{value.Code, value.Indent, {}, {}};
+  if (!value.Text.empty()) {
+    stored.Text = {Texts.data() + Texts.size(), value.Text.size()};
+    Texts.insert(Texts.end(), value.Text.begin(), value.Text.end());
+  }
+  if (!value.Params.empty()) {
+    stored.Params = {Params.data() + Params.size(), value.Params.size()};
+    Params.insert(Params.end(), value.Params.begin(), value.Params.end());
+  }
+  LineList.insert(LineList.begin() + index, stored);
+}
+
+void TLcfEventScriptList::SetParam(int32_t lineIndex, int32_t index, int32_t value) {
+  const TLcfEventScriptLine& line = GetLine(lineIndex);
+  if (index < 0 || index >= line.ParamCount()) return;
+  Params[static_cast<size_t>(line.Params.data() - Params.data()) + static_cast<size_t>(index)] =
+      value;
+}
+
+void TLcfEventScriptList::Clear() {
+  LineList.clear();
+  Texts.clear();
+  Params.clear();
 }
 
 void TLcfEventScriptList::LoadFromStream(TReader& r) {
   Clear();
-  // A line takes at least four bytes; most take a few more.
-  Lines.reserve(std::min<size_t>(r.Remaining() / 8, size_t{1} << 20));
+  // A line takes at least four bytes; most take a few more, and hold a few parameters and a
+  // little text between them. The blocks grow when the guess falls short.
+  const size_t bytes = std::min<size_t>(r.Remaining(), size_t{1} << 24);
+  LineList.reserve(bytes / 8);
+  Texts.reserve(bytes / 4);
+  Params.reserve(bytes / 4);
   while (!r.AtEnd()) {
-    Lines.emplace_back();
-    Lines.back().LoadFromStream(r);
+    TLcfEventScriptLine line;
+    line.Code = ReadBerInteger(r);
+    line.Indent = ReadBerInteger(r);
+    if (size_t length = ReadBerCount(r, 1)) {
+      const uint8_t* text = r.Take(length);
+      Reserve(length, 0);
+      line.Text = {Texts.data() + Texts.size(), length};
+      Texts.insert(Texts.end(), text, text + length);
+    }
+    // Every parameter takes at least one byte, which bounds the count by what remains.
+    if (size_t count = ReadBerCount(r, 1)) {
+      Reserve(0, count);
+      const size_t first = Params.size();
+      for (size_t i = 0; i < count; ++i) Params.push_back(ReadBerInteger(r));
+      line.Params = {Params.data() + first, count};
+    }
+    LineList.push_back(line);
   }
 }
 
 void TLcfEventScriptList::SaveToStream(TWriter& w) const {
-  for (const auto& line : Lines) line.SaveToStream(w);
+  for (const auto& line : LineList) line.SaveToStream(w);
 }
 
 void TLcfBaseEventPageItem::Reset() {

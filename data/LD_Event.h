@@ -1,19 +1,57 @@
 #pragma once
 // Map events and the records that carry an event command list: command lines and lists, the page
 // condition, the map event page, the map event, and their lists.
+#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/Catalog.h"
 #include "data/LD_MoveRoute.h"
 
-// One event command: a code, the nesting depth of the line, a text operand and integer parameters.
+// One event command line as a list holds it: a code, the nesting depth of the line, a text
+// operand and integer parameters. The text and the parameters are views into storage owned by
+// someone else: a list's own blocks for the lines a list hands out (valid while the list is
+// neither changed nor destroyed), or the strings and vectors a line is built from.
 class TLcfEventScriptLine {
+ public:
+  int32_t Code = 0;
+  int32_t Indent = 0;
+  std::string_view Text;
+  std::span<const int32_t> Params;
+
+  int32_t ParamCount() const { return static_cast<int32_t>(Params.size()); }
+  // The parameter, or 0 outside 0..ParamCount-1.
+  int32_t GetParam(int32_t index) const {
+    return index >= 0 && index < ParamCount() ? Params[static_cast<size_t>(index)] : 0;
+  }
+  void SaveToStream(TWriter& w) const;
+  // Equal code, indent, text and parameters.
+  bool operator==(const TLcfEventScriptLine& other) const;
+};
+
+// An event command line that holds its own text and parameters: the form a line is built in
+// before it is added to a list, and in which one line is read or written alone.
+class TEventLineValue {
  public:
   int32_t Code = 0;
   int32_t Indent = 0;
   std::string Text;
   std::vector<int32_t> Params;
+
+  TEventLineValue() = default;
+  TEventLineValue(int32_t code, int32_t indent, std::string text = {},
+                  std::vector<int32_t> params = {})
+      : Code(code), Indent(indent), Text(std::move(text)), Params(std::move(params)) {}
+  explicit TEventLineValue(const TLcfEventScriptLine& line)
+      : Code(line.Code),
+        Indent(line.Indent),
+        Text(line.Text),
+        Params(line.Params.begin(), line.Params.end()) {}
+  // The line viewing this value's text and parameters.
+  operator TLcfEventScriptLine() const { return {Code, Indent, Text, Params}; }
 
   int32_t ParamCount() const { return static_cast<int32_t>(Params.size()); }
   void SetParamCount(int32_t count) { Params.resize(static_cast<size_t>(std::max(count, 0))); }
@@ -26,26 +64,51 @@ class TLcfEventScriptLine {
     if (index >= 0 && index < ParamCount()) Params[static_cast<size_t>(index)] = value;
   }
   void LoadFromStream(TReader& r);
-  void SaveToStream(TWriter& w) const;
-  bool operator==(const TLcfEventScriptLine&) const = default;
+  void SaveToStream(TWriter& w) const { TLcfEventScriptLine(*this).SaveToStream(w); }
+  bool operator==(const TEventLineValue&) const = default;
 };
 
 // An event command list. Its stream form is the lines back to back, with no count and no end: the
 // list ends where the bytes end.
+//
+// The lines keep their texts and parameters in two blocks of the list, not in a string and a
+// vector each: a list of any length is made with a few allocations and freed with as many, which
+// is what entering a map full of events costs.
 class TLcfEventScriptList {
  public:
-  int32_t Count() const { return static_cast<int32_t>(Lines.size()); }
+  TLcfEventScriptList() = default;
+  TLcfEventScriptList(const TLcfEventScriptList& source) { *this = source; }
+  TLcfEventScriptList& operator=(const TLcfEventScriptList& source);
+  // Moving keeps the blocks, and with them the views of the lines.
+  TLcfEventScriptList(TLcfEventScriptList&&) noexcept = default;
+  TLcfEventScriptList& operator=(TLcfEventScriptList&&) noexcept = default;
+
+  int32_t Count() const { return static_cast<int32_t>(LineList.size()); }
   // The line at a 0-based index; raises for an index out of range.
   const TLcfEventScriptLine& GetLine(int32_t index) const;
-  TLcfEventScriptLine& GetLine(int32_t index);
-  void AddLine(TLcfEventScriptLine line) { Lines.push_back(std::move(line)); }
-  void Clear() { Lines.clear(); }
+  const std::vector<TLcfEventScriptLine>& Lines() const { return LineList; }
+
+  // Copies the line's text and parameters into the list.
+  void AddLine(const TLcfEventScriptLine& line) { InsertLine(Count(), line); }
+  // The line put before the line at the index (at the end for Count()).
+  void InsertLine(int32_t index, const TLcfEventScriptLine& line);
+  // Stores a parameter of the line at an index inside its 0..ParamCount-1; does nothing outside.
+  void SetParam(int32_t lineIndex, int32_t index, int32_t value);
+  void Clear();
   void LoadFromStream(TReader& r);
   void SaveToStream(TWriter& w) const;
-  void Assign(const TLcfEventScriptList& source) { Lines = source.Lines; }
-  bool operator==(const TLcfEventScriptList&) const = default;
+  void Assign(const TLcfEventScriptList& source) { *this = source; }
+  bool operator==(const TLcfEventScriptList& other) const { return LineList == other.LineList; }
 
-  std::vector<TLcfEventScriptLine> Lines;
+ private:
+  // Makes room for that many more texts and parameters, pointing the lines at the new blocks when
+  // they move.
+  void Reserve(size_t textBytes, size_t params);
+  void PointLinesAt(const char* oldText, const int32_t* oldParams);
+
+  std::vector<TLcfEventScriptLine> LineList;
+  std::vector<char> Texts;
+  std::vector<int32_t> Params;
 };
 
 // The base of every record that carries a command list (map event pages, battle event pages,

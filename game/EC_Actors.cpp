@@ -208,24 +208,24 @@ void CmdAttackDamage(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScript
 }
 
 void CmdChangeActorName(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
-  if (LcfgPlayer) LcfgPlayer->GetItem(line.GetParam(0)).SetName(line.Text);
+  if (LcfgPlayer) LcfgPlayer->GetItem(line.GetParam(0)).SetName(std::string(line.Text));
 }
 
 void CmdChangeActorTitle(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
-  if (LcfgPlayer) LcfgPlayer->GetItem(line.GetParam(0)).SetTitle(line.Text);
+  if (LcfgPlayer) LcfgPlayer->GetItem(line.GetParam(0)).SetTitle(std::string(line.Text));
 }
 
 void CmdChangeActorGraphic(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
   if (!LcfgPlayer) return;
   LcfgPlayer->GetItem(line.GetParam(0))
-      .SetCharSet(line.Text, line.GetParam(1), line.GetParam(2) != 0);
+      .SetCharSet(std::string(line.Text), line.GetParam(1), line.GetParam(2) != 0);
   if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
 }
 
 void CmdChangeActorFace(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
   if (!LcfgPlayer) return;
   int32_t actorId = line.GetParam(0);
-  LcfgPlayer->GetItem(actorId).SetFace(line.Text, line.GetParam(1));
+  LcfgPlayer->GetItem(actorId).SetFace(std::string(line.Text), line.GetParam(1));
   if (!LcfgPartyInfo) return;
   for (int32_t place = 0; place < LcfgPartyInfo->MemberCount(); ++place)
     if (LcfgPartyInfo->GetMemberID(place) == actorId) LcfgPartyInfo->LoadMemberFace(place);

@@ -72,7 +72,7 @@ void CmdPlayMovie(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLin
   auto value = [&line](int32_t index) {
     return line.GetParam(0) == 0 ? line.GetParam(index) : GetGameVariable(line.GetParam(index));
   };
-  const std::string path = FindAssetFile(line.Text, "Movie", MovieExtensions);
+  const std::string path = FindAssetFile(std::string(line.Text), "Movie", MovieExtensions);
   TonewellFreeWave();
   // The sound effects come back however the movie ends.
   struct TWaveBack {
@@ -110,7 +110,7 @@ void CmdChangeSystemSound(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventS
 }
 
 void CmdChangeWindowSkin(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
-  if (LcfgSystem) LcfgSystem->SetSkin(line.Text, line.GetParam(0), line.GetParam(1));
+  if (LcfgSystem) LcfgSystem->SetSkin(std::string(line.Text), line.GetParam(0), line.GetParam(1));
 }
 
 void CmdChangeTransition(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {

@@ -115,7 +115,7 @@ void CmdShowHiddenEnemy(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScr
 
 void CmdChangeBattleBackground(TLcfgBaseScripter&, TLcfgScriptData&,
                                const TLcfEventScriptLine& line) {
-  GameSeams.Battle->SetBackdrop(line.Text);
+  GameSeams.Battle->SetBackdrop(std::string(line.Text));
 }
 
 void CmdBattleAnimation(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine& line) {

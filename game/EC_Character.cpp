@@ -37,7 +37,7 @@ void CmdChangeVehicleGraphic(TLcfgBaseScripter&, TLcfgScriptData&,
                              const TLcfEventScriptLine& line) {
   TLcfgShip* vehicle = VehicleOfKind(line.GetParam(0) + 1);
   if (!vehicle || line.GetParam(0) < 0) return;
-  vehicle->SetGraphicOverride(line.Text, line.GetParam(1));
+  vehicle->SetGraphicOverride(std::string(line.Text), line.GetParam(1));
   vehicle->RefreshGraphic();
 }
 

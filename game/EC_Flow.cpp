@@ -6,7 +6,7 @@
 namespace {
 
 const std::vector<TLcfEventScriptLine>& Lines(const TLcfgScriptData& frame) {
-  return frame.Script->Lines;
+  return frame.Script->Lines();
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ int32_t CountCases(const TLcfgScriptData& frame, int32_t at, int32_t indent) {
 void CmdShowMessage(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   SetEventMessageFlag();
   Window().BeginMessage();
-  Window().AddLine(line.Text);
+  Window().AddLine(std::string(line.Text));
   while (const TLcfEventScriptLine* next = LineAt(frame, frame.LineIndex)) {
     if (next->Code != kCmdMessageLine) break;
-    Window().AddLine(next->Text);
+    Window().AddLine(std::string(next->Text));
     ++frame.LineIndex;
   }
   s.WaitingForMessage = 1;
@@ -99,7 +99,7 @@ void CmdShowChoices(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEven
     if (l->Indent != line.Indent) continue;
     // The cancel case (and anything that is not a case) ends the choice texts.
     if (l->Code != kCmdChoiceCase || l->GetParam(0) >= kCancelCase) break;
-    Window().AddChoice(l->Text);
+    Window().AddChoice(std::string(l->Text));
   }
   s.WaitingForMessage = 1;
   // The case lines at this indent read the chosen index from the frame's branch byte; the frame

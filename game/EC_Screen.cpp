@@ -88,9 +88,9 @@ void CmdShowPicture(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptL
   ReadPlace(line, 1, x, y);
   // Older lines end before the lower half's transparency: the upper one serves both halves.
   const int32_t lower = line.ParamCount() > 15 ? line.GetParam(14) : line.GetParam(6);
-  picture->Show(line.Text, x, y, line.GetParam(4) != 0, line.GetParam(5), line.GetParam(6), lower,
-                line.GetParam(7) != 0, line.GetParam(8), line.GetParam(9), line.GetParam(10),
-                line.GetParam(11), line.GetParam(12), line.GetParam(13));
+  picture->Show(std::string(line.Text), x, y, line.GetParam(4) != 0, line.GetParam(5),
+                line.GetParam(6), lower, line.GetParam(7) != 0, line.GetParam(8), line.GetParam(9),
+                line.GetParam(10), line.GetParam(11), line.GetParam(12), line.GetParam(13));
 }
 
 void CmdMovePicture(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine& line) {
@@ -138,5 +138,5 @@ void CmdChangeParallax(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScri
   LcfgMap->ParallaxSpeedH = line.GetParam(3);
   LcfgMap->ParallaxAutoV = line.GetParam(4) != 0;
   LcfgMap->ParallaxSpeedV = line.GetParam(5);
-  LcfgMap->SetParallaxImage(line.Text);
+  LcfgMap->SetParallaxImage(std::string(line.Text));
 }

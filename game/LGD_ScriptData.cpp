@@ -19,8 +19,8 @@ TSharedScript MakeEmptyScript() {
 int32_t TScriptList::FindLabel(int32_t label) const {
   if (!LabelsFound) {
     for (int32_t i = Count() - 1; i >= 0; --i)
-      if (Lines[static_cast<size_t>(i)].Code == kCmdLabel)
-        Labels[Lines[static_cast<size_t>(i)].GetParam(0)] = i;
+      if (Lines()[static_cast<size_t>(i)].Code == kCmdLabel)
+        Labels[Lines()[static_cast<size_t>(i)].GetParam(0)] = i;
     LabelsFound = true;
   }
   auto found = Labels.find(label);
@@ -33,9 +33,9 @@ int32_t TScriptList::FindLoopHead(int32_t loopEnd) const {
   int32_t& head = LoopHeads[static_cast<size_t>(loopEnd)];
   if (head == kUnknown) {
     head = -1;
-    int32_t indent = Lines[static_cast<size_t>(loopEnd)].Indent;
+    int32_t indent = Lines()[static_cast<size_t>(loopEnd)].Indent;
     for (int32_t i = loopEnd - 1; i >= 0; --i) {
-      const TLcfEventScriptLine& line = Lines[static_cast<size_t>(i)];
+      const TLcfEventScriptLine& line = Lines()[static_cast<size_t>(i)];
       if (line.Code == kCmdLoop && line.Indent == indent) {
         head = i;
         break;
@@ -92,7 +92,7 @@ void TLcfgScriptData::BeforeSave() {
 
 const TLcfEventScriptLine* TLcfgScriptData::CurrentLine() const {
   if (LineIndex < 0 || LineIndex >= Script->Count()) return nullptr;
-  return &Script->Lines[static_cast<size_t>(LineIndex)];
+  return &Script->Lines()[static_cast<size_t>(LineIndex)];
 }
 
 uint8_t TLcfgScriptData::GetBranch(int32_t indent) const {

@@ -131,7 +131,7 @@ std::optional<uint8_t> TLcfgBaseScripter::GetBranchResult(const TBranchHandle& h
 
 void TLcfgBaseScripter::SkipToIndent(TLcfgScriptData& frame,
                                      const TLcfEventScriptLine& line) const {
-  const auto& lines = frame.Script->Lines;
+  const auto& lines = frame.Script->Lines();
   int32_t count = frame.LineCount();
   int32_t i = std::max(frame.LineIndex, 0);
   while (i < count && lines[static_cast<size_t>(i)].Indent != line.Indent) ++i;

@@ -14,7 +14,7 @@ std::vector<uint8_t> MakeScript() {
   std::mt19937 rng(7);
   TLcfEventScriptList list;
   for (int i = 0; i < 100000; ++i) {
-    TLcfEventScriptLine line;
+    TEventLineValue line;
     line.Code = (i % 5 == 0) ? 10110 : 10000 + static_cast<int32_t>(rng() % 2000);
     line.Indent = static_cast<int32_t>(rng() % 4);
     if (i % 5 == 0) line.Text = "The chest holds a potion and some gold.";
@@ -43,7 +43,7 @@ void BM_DecodeCommandLines(benchmark::State& state) {
   for (auto _ : state) {
     TReader r(bytes);
     list.LoadFromStream(r);
-    benchmark::DoNotOptimize(list.Lines.data());
+    benchmark::DoNotOptimize(list.Lines().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
   state.counters["lines"] = list.Count();

@@ -10,8 +10,8 @@
 
 namespace {
 
-TLcfEventScriptLine Line(int i) {
-  TLcfEventScriptLine line;
+TEventLineValue Line(int i) {
+  TEventLineValue line;
   line.Code = i % 4 == 0 ? 10110 : 10000 + (i * 37) % 2000;
   line.Indent = i % 3;
   if (i % 4 == 0) line.Text = "The guard looks at you and says nothing.";

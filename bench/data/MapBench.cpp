@@ -26,9 +26,9 @@ const std::string& BigMapFile() {
       for (int32_t p = 1; p <= 2; ++p) {
         auto& page = event.Pages.GetOrCreateItem(p);
         page.CharSetName = "People";
-        page.Script.Lines.clear();
+        page.Script.Clear();
         for (int i = 0; i < 100; ++i) {
-          TLcfEventScriptLine line;
+          TEventLineValue line;
           line.Code = i % 5 == 0 ? 10110 : 10000 + static_cast<int32_t>(rng() % 2000);
           line.Indent = static_cast<int32_t>(rng() % 3);
           if (i % 5 == 0) line.Text = "Welcome to the village of the north.";

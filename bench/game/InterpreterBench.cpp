@@ -18,13 +18,13 @@
 
 namespace {
 
-TLcfEventScriptLine Line(int32_t code, int32_t indent, std::vector<int32_t> params = {}) {
-  return TLcfEventScriptLine{code, indent, "", std::move(params)};
+TEventLineValue Line(int32_t code, int32_t indent, std::vector<int32_t> params = {}) {
+  return TEventLineValue{code, indent, "", std::move(params)};
 }
-TLcfEventScriptLine AddToVariable(int32_t indent, int32_t id, int32_t amount) {
+TEventLineValue AddToVariable(int32_t indent, int32_t id, int32_t amount) {
   return Line(kCmdVariables, indent, {0, id, id, 1, 0, amount, 0});
 }
-TLcfEventScriptLine IfVariable(int32_t indent, int32_t id, int32_t op, int32_t value) {
+TEventLineValue IfVariable(int32_t indent, int32_t id, int32_t op, int32_t value) {
   return Line(kCmdConditionalBranch, indent, {1, id, 0, value, op});
 }
 

@@ -72,8 +72,7 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   map.GenerateDungeon({}, 2, 3);
   auto& event = map.Events.AddNewItem();
   event.Name = "Chest";
-  event.Pages.GetOrCreateItem(1).Script.Lines.insert(
-      event.Pages.GetOrCreateItem(1).Script.Lines.begin(), {10110, 0, "Gold!", {1, -1}});
+  event.Pages.GetOrCreateItem(1).Script.InsertLine(0, TEventLineValue{10110, 0, "Gold!", {1, -1}});
   TWriter w;
   map.SaveFileToStream(w);
   std::vector<uint8_t> seed{0};

@@ -64,11 +64,11 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   auto& page = ev.Pages.GetOrCreateItem(2);
   page.CharSetName = "People";
   page.Condition.Flags = kCondSwitchA | kCondVariable;
-  TLcfEventScriptLine line;
+  TEventLineValue line;
   line.Code = 10110;
   line.Text = "Halt!";
   line.Params = {1, -1, 300};
-  page.Script.Lines.insert(page.Script.Lines.begin(), line);
+  page.Script.InsertLine(0, line);
   TLcfMoveRouteItem sound;
   sound.Code = kMovePlaySound;
   sound.SoundName = "Step";

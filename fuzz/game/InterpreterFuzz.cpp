@@ -43,7 +43,7 @@ class TBytes {
 TLcfEventScriptList MakeList(TBytes& in) {
   TLcfEventScriptList list;
   while (!in.AtEnd() && static_cast<size_t>(list.Count()) < kMaxLines) {
-    TLcfEventScriptLine line;
+    TEventLineValue line;
     uint8_t pick = in.Byte();
     if (pick < 240)
       line.Code = kDispatchedEventCommands[pick % std::size(kDispatchedEventCommands)];
@@ -114,8 +114,8 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   // The saved form of an interpreter with one frame.
   TLcfgScripter s;
   auto script = std::make_shared<TScriptList>();
-  script->AddLine(TLcfEventScriptLine{kCmdVariables, 0, "", {0, 1, 1, 1, 0, 1, 0}});
-  script->AddLine(TLcfEventScriptLine{kCmdLoopEnd, 0, "", {}});
+  script->AddLine(TEventLineValue{kCmdVariables, 0, "", {0, 1, 1, 1, 0, 1, 0}});
+  script->AddLine(TEventLineValue{kCmdLoopEnd, 0, "", {}});
   script->AddLine(TLcfEventScriptLine{});
   s.PushFrame(script, 0).LineIndex = 1;
   seeds->push_back(s.SaveToBytes());

@@ -228,10 +228,11 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
       for (const TJson& page : event["Pages"]) {
         TLcfEventScriptList script = Script(page);
         ASSERT_GT(script.Count(), 0);
-        EXPECT_EQ(script.Lines.back().Code, 0) << event["Name"];
-        for (const TLcfEventScriptLine& line : script.Lines) {
+        EXPECT_EQ(script.Lines().back().Code, 0) << event["Name"];
+        for (const TLcfEventScriptLine& line : script.Lines()) {
           codes.insert(line.Code);
-          if (line.Code == kCmdTeleport) teleports.push_back(line.Params);
+          if (line.Code == kCmdTeleport)
+            teleports.emplace_back(line.Params.begin(), line.Params.end());
         }
       }
   const std::pair<int, const char*> wanted[] = {{kCmdShowMessage, "message"},
@@ -389,10 +390,12 @@ TEST_F(DemoGame, TextsArePlainAscii) {
   check(Tree, "Kestrel.lmt");
   for (const TJson& map : Maps)
     for (const TJson& event : map["Events"])
-      for (const TJson& page : event["Pages"])
-        for (const TLcfEventScriptLine& line : Script(page).Lines)
+      for (const TJson& page : event["Pages"]) {
+        const TLcfEventScriptList script = Script(page);
+        for (const TLcfEventScriptLine& line : script.Lines())
           for (unsigned char ch : line.Text)
             ASSERT_LT(ch, 0x80) << event["Name"] << ": " << line.Text;
+      }
 }
 
 TEST_F(DemoGame, WritingItAgainGivesTheSameFiles) {

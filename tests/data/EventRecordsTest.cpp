@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "ExpectRaises.h"
 #include "data/CatalogJson.h"
@@ -16,7 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 TEST(EventScript, LineStreamForm) {
-  TLcfEventScriptLine line;
+  TEventLineValue line;
   line.Code = 10110;
   line.Indent = 1;
   line.Text = "Hi";
@@ -40,13 +43,13 @@ TEST(EventScript, LineStreamForm) {
                        0x2C};
   EXPECT_EQ(w.Bytes(), expected);
   TReader r(w.Bytes());
-  TLcfEventScriptLine back;
+  TEventLineValue back;
   back.LoadFromStream(r);
   EXPECT_EQ(back, line);
 }
 
 TEST(EventScript, ParameterAccessOutsideTheLineIsHarmless) {
-  TLcfEventScriptLine line;
+  TEventLineValue line;
   line.SetParamCount(2);
   line.SetParam(1, 7);
   line.SetParam(2, 9);
@@ -55,6 +58,78 @@ TEST(EventScript, ParameterAccessOutsideTheLineIsHarmless) {
   EXPECT_EQ(line.GetParam(2), 0);
   EXPECT_EQ(line.GetParam(-1), 0);
   EXPECT_EQ(line.ParamCount(), 2);
+}
+
+// The lines as values, so that a list's lines can be compared after the list changed.
+std::vector<TEventLineValue> Values(const TLcfEventScriptList& list) {
+  std::vector<TEventLineValue> values;
+  for (const TLcfEventScriptLine& line : list.Lines()) values.emplace_back(line);
+  return values;
+}
+
+// Line i of a list that outgrows any first guess: long texts now and then, parameter counts
+// of 0 to 20.
+TEventLineValue NumberedLine(int32_t i) {
+  TEventLineValue line{10000 + i, i % 5};
+  if (i % 3 == 0)
+    line.Text = std::string(static_cast<size_t>(i % 200), static_cast<char>('a' + i % 26));
+  for (int32_t k = 0; k < i % 21; ++k) line.Params.push_back(i * 100 + k);
+  return line;
+}
+
+TEST(EventScript, LinesKeepTheirTextsAndParametersAsTheListGrowsAndIsCopied) {
+  std::vector<TEventLineValue> expected;
+  TLcfEventScriptList list;
+  for (int32_t i = 0; i < 2000; ++i) {
+    expected.push_back(NumberedLine(i));
+    list.AddLine(expected.back());
+  }
+  // Before the first line, in the middle, and a line of the list itself added to it again (its
+  // text and parameters are copied before the blocks move).
+  list.InsertLine(0, NumberedLine(5000));
+  expected.insert(expected.begin(), NumberedLine(5000));
+  list.InsertLine(1000, NumberedLine(5001));
+  expected.insert(expected.begin() + 1000, NumberedLine(5001));
+  for (int32_t i = 0; i < 50; ++i) {
+    list.AddLine(list.GetLine(i * 3));
+    expected.push_back(expected[static_cast<size_t>(i * 3)]);
+  }
+  EXPECT_EQ(Values(list), expected);
+  EXPECT_THROW(list.InsertLine(list.Count() + 1, {}), Exception);
+
+  // A copy views its own blocks: it outlives the list it was copied from.
+  auto source = std::make_unique<TLcfEventScriptList>(list);
+  TLcfEventScriptList copy;
+  copy = *source;
+  TLcfEventScriptList moved(std::move(*source));
+  source.reset();
+  EXPECT_EQ(Values(copy), expected);
+  EXPECT_EQ(Values(moved), expected);
+  EXPECT_EQ(copy, moved);
+
+  // What the copy and the reloaded list hold is the list's stream form, byte for byte.
+  TWriter w;
+  copy.SaveToStream(w);
+  TLcfEventScriptList back;
+  back.AddLine(NumberedLine(7));
+  TReader r(w.Bytes());
+  back.LoadFromStream(r);
+  EXPECT_EQ(Values(back), expected);
+  TWriter again;
+  back.SaveToStream(again);
+  EXPECT_EQ(again.Bytes(), w.Bytes());
+}
+
+TEST(EventScript, ParameterOfALineInTheList) {
+  TLcfEventScriptList list;
+  list.AddLine(TEventLineValue{10110, 0, "", {1, 2}});
+  list.AddLine(TEventLineValue{10120, 0, "", {3}});
+  list.SetParam(0, 1, 20);
+  list.SetParam(0, 2, 99);
+  list.SetParam(1, -1, 99);
+  EXPECT_EQ(list.GetLine(0), (TEventLineValue{10110, 0, "", {1, 20}}));
+  EXPECT_EQ(list.GetLine(1), (TEventLineValue{10120, 0, "", {3}}));
+  EXPECT_THROW(list.SetParam(2, 0, 1), Exception);
 }
 
 TEST(EventScript, EmptyListIsZeroBytesAndBack) {
@@ -112,7 +187,7 @@ TEST(EventPage, ActorZeroIsNotWrittenAndComesBackAsOne) {
 TEST(EventPage, ScriptIsEncodedOnSaveAndDecodedOnLoad) {
   TLcfEventPageItem page(2);
   page.Script.Clear();
-  TLcfEventScriptLine msg;
+  TEventLineValue msg;
   msg.Code = 10110;
   msg.Text = "Hello";
   page.Script.AddLine(msg);

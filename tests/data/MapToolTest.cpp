@@ -61,7 +61,7 @@ TEST(MapTool, DumpThenBuildGivesTheSameBytes) {
       auto& page = event.Pages.GetOrCreateItem(2);
       page.CharSetName = "People";
       page.Condition.ActorID = 4;
-      page.Script.Lines.insert(page.Script.Lines.begin(), {10110, 0, "Hello", {1, -1, 300}});
+      page.Script.InsertLine(0, TEventLineValue{10110, 0, "Hello", {1, -1, 300}});
     }
     map.SaveToFile(dir + "Map0002.Imu");
   }

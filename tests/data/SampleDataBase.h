@@ -65,11 +65,11 @@ inline void Fill(TCatalogBaseItem& r, int salt) {
     }
   }
   if (auto* page = dynamic_cast<TLcfBaseEventPageItem*>(&r)) {
-    TLcfEventScriptLine line;
+    TEventLineValue line;
     line.Code = 10110 + salt;
     line.Text = "Line";
     line.Params = {salt, -1, 70000};
-    page->Script.Lines.insert(page->Script.Lines.begin(), line);
+    page->Script.InsertLine(0, line);
   }
 }
 

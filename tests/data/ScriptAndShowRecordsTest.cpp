@@ -104,10 +104,10 @@ TEST(CommonEvent, ResetAndStartConditions) {
   EXPECT_EQ(ev.Script.Count(), 1);
 
   // A script of two lines survives the round trip; an empty one stays empty.
-  TLcfEventScriptLine line;
+  TEventLineValue line;
   line.Code = 10110;
   line.Text = "Hello";
-  ev.Script.Lines.insert(ev.Script.Lines.begin(), line);
+  ev.Script.InsertLine(0, line);
   TLcfCommonEventItem back(1);
   back.LoadFromBytes(ev.SaveToBytes());
   ASSERT_EQ(back.Script.Count(), 2);

@@ -444,7 +444,7 @@ TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
   page.Trigger.TurnA = 0;
   page.Trigger.TurnB = 1;
   TLcfEventScriptList script;
-  script.AddLine(TLcfEventScriptLine{kCmdSwitches, 0, "", {0, 3, 3, 0}});
+  script.AddLine(TEventLineValue{kCmdSwitches, 0, "", {0, 3, 3, 0}});
   script.AddLine(TLcfEventScriptLine{});
   page.Script = script;
   Start();
@@ -474,8 +474,8 @@ TEST_F(BattleSceneTest, AToneAndAPictureFromATroopPageShowInTheBattle) {
   page.Trigger.TurnA = 0;
   page.Trigger.TurnB = 0;
   TLcfEventScriptList script;
-  script.AddLine(TLcfEventScriptLine{kCmdTintScreen, 0, "", {0, 100, 100, 100, 10, 0}});
-  script.AddLine(TLcfEventScriptLine{
+  script.AddLine(TEventLineValue{kCmdTintScreen, 0, "", {0, 100, 100, 100, 10, 0}});
+  script.AddLine(TEventLineValue{
       kCmdShowPicture, 0, "Mark", {1, 0, 160, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 0}});
   script.AddLine(TLcfEventScriptLine{});
   page.Script = script;

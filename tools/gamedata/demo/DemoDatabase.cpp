@@ -583,12 +583,12 @@ void SwitchesVariablesAndCommonEvents() {
   TLcfCommonEventItem& rest = LcfCommonEvent->AddNewItem();
   rest.Name = "Rest";
   rest.Script.Clear();
-  TLcfEventScriptLine sound;
+  TEventLineValue sound;
   sound.Code = kCmdPlaySound;
   sound.Text = "Heal";
   sound.Params = {100, 100, 50};
   rest.Script.AddLine(sound);
-  TLcfEventScriptLine recover;
+  TEventLineValue recover;
   recover.Code = kCmdFullRecovery;
   recover.Params = {0, 0};
   rest.Script.AddLine(recover);

@@ -44,7 +44,7 @@ class TScript {
  public:
   TScript& Line(int32_t code, int32_t indent, std::string text = "",
                 std::vector<int32_t> params = {}) {
-    TLcfEventScriptLine l;
+    TEventLineValue l;
     l.Code = code;
     l.Indent = indent;
     l.Text = std::move(text);
@@ -73,12 +73,12 @@ class TScript {
   // The list as a page holds it: ended by a line of code 0.
   void Into(TLcfEventScriptList& list) {
     list.Clear();
-    for (const TLcfEventScriptLine& l : Lines) list.AddLine(l);
+    for (const TEventLineValue& l : Lines) list.AddLine(l);
     list.AddLine(TLcfEventScriptLine{});
   }
 
  private:
-  std::vector<TLcfEventScriptLine> Lines;
+  std::vector<TEventLineValue> Lines;
 };
 
 // --- events -----------------------------------------------------------------------------------
