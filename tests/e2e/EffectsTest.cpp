@@ -11,7 +11,6 @@
 namespace {
 
 using e2e::PlayDemo;
-using e2e::ReadFile;
 using e2e::TempDir;
 
 struct TColor {
@@ -46,14 +45,9 @@ bool Gold(TColor c, int, int) {
 
 TEST(Effects, DuskAnEmblemAndRainAtTheWellThenDaylight) {
   TempDir Dir;
-  std::string Route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/effects.play");
   // The snapshots go into the test's folder.
-  for (size_t At = Route.find("\nsnap "); At != std::string::npos;
-       At = Route.find("\nsnap ", At + 1))
-    Route.insert(At + 6, Dir.Path() + "/");
-  e2e::WriteFile(Dir / "effects.play", Route);
-  CommandResult R = PlayDemo("--seed 1 --input " + (Dir / "effects.play"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
+  CommandResult r = PlayDemo("--seed 1 --input " + e2e::RouteIn("effects.play", Dir));
+  ASSERT_EQ(r.Status, 0) << r.Output;
   auto Load = [&](const std::string& Name) {
     TBitmap B;
     LoadPngFile(B, Dir / ("effects-" + Name + ".png"));

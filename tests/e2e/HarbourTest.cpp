@@ -3,7 +3,6 @@
 // teleport target and as the escape point. The state dump and the snapshots show each step.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +12,6 @@
 namespace {
 
 using e2e::Events;
-using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
 
@@ -32,22 +30,11 @@ int SailPixels(const TBitmap& b, int x0, int y0, int x1, int y1) {
 
 TEST(Harbour, ThePartyBoardsTheShipSailsToTheIslandAndLands) {
   TempDir Dir;
-  std::string Route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/harbour.play");
-  for (size_t At = Route.find("\nsnap "); At != std::string::npos;
-       At = Route.find("\nsnap ", At + 1))
-    Route.insert(At + 6, Dir.Path() + "/");
-  e2e::WriteFile(Dir / "harbour.play", Route);
-  CommandResult R = PlayDemo("--seed 1 --input " + (Dir / "harbour.play") + " --log " +
-                             (Dir / "run.log") + " --dump-state " + (Dir / "state.json"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
+  CommandResult r = e2e::PlayRoute("harbour.play", Dir);
+  ASSERT_EQ(r.Status, 0) << r.Output;
 
-  const std::string Log = ReadFile(Dir / "run.log");
-  std::vector<std::string> E = Events(Log);
-  auto Has = [&](const std::string& Event) {
-    return std::find(E.begin(), E.end(), Event) != E.end();
-  };
-  EXPECT_TRUE(Has("transfer map=3 x=1 y=4")) << Log;
-  EXPECT_TRUE(Has("msg open Few sail out this far! I will")) << Log;
+  e2e::ExpectInOrder(ReadFile(Dir / "run.log"),
+                     {"transfer map=3 x=1 y=4", "msg open Few sail out this far! I will"});
 
   // The ship stays where the party left it, on the water by the island's shore; the party stands
   // on the island, on foot.

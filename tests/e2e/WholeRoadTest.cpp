@@ -13,7 +13,6 @@
 
 namespace {
 
-using e2e::Events;
 using e2e::ReadFile;
 using e2e::TempDir;
 
@@ -21,73 +20,62 @@ TEST(WholeRoad, TheDemoIsPlayedFromTheTitleToTheGameOverAndBack) {
   TempDir Dir;
   const std::string Game = Dir / "Game";
   std::filesystem::copy(e2e::Demo::Get().Game(), Game, std::filesystem::copy_options::recursive);
-  std::string Route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/road.play");
   // The snapshots go into the test's folder.
-  for (size_t At = Route.find("\nsnap "); At != std::string::npos;
-       At = Route.find("\nsnap ", At + 1))
-    Route.insert(At + 6, Dir.Path() + "/");
-  e2e::WriteFile(Dir / "road.play", Route);
+  const std::string route = e2e::RouteIn("road.play", Dir);
   // stdout and stderr apart: stderr must stay empty.
-  CommandResult R = RunCommand(
-      std::string(KESTREL_EXE) + " Play Title Window --headless --game-dir " + Game +
-      " --package-dir " + e2e::Demo::Get().Package() + " --seed 1 --input " + (Dir / "road.play") +
-      " --log " + (Dir / "road.log") + " 2>" + (Dir / "stderr.txt"));
+  CommandResult R =
+      RunCommand(std::string(KESTREL_EXE) + " Play Title Window --headless --game-dir " + Game +
+                 " --package-dir " + e2e::Demo::Get().Package() + " --seed 1 --input " + route +
+                 " --log " + (Dir / "road.log") + " 2>" + (Dir / "stderr.txt"));
   const std::string Log = ReadFile(Dir / "road.log");
   ASSERT_EQ(R.Status, 0) << R.Output << ReadFile(Dir / "stderr.txt") << Log;
   EXPECT_EQ(ReadFile(Dir / "stderr.txt"), "");
 
-  const std::vector<std::string> E = Events(Log);
-  const std::vector<std::string> Wanted = {
-      // A new game, and the talk with the guard.
-      "scene title->field",
-      "msg open Halt! Shall I write your journey",
-      "choice 1",
-      "msg open As you wish.",
-      // The inn's chest.
-      "transfer map=2 x=9 y=12",
-      "se Chest",
-      "msg open Found 100 G and 3 Antidotes!",
-      // The shop, where something was bought.
-      "scene field->shop",
-      "scene shop->field",
-      "msg open Come back any time!",
-      // A night at the inn.
-      "choice 0",
-      "bgm Inn",
-      "msg open Good morning! Sleep well?",
-      // The road, a battle won.
-      "transfer map=1 x=11 y=7",
-      "scene field->battle",
-      "battle end result=0",
-      "scene battle->field",
-      // The menu: the potion, the cap, the save.
-      "scene field->menu",
-      "menu item 1",
-      "se Item",
-      "menu used item 1",
-      "menu equip actor=1 slot=3 item=8",
-      "scene menu->save",
-      "save slot=1",
-      "scene save->menu",
-      "scene menu->field",
-      // F12, continue, load.
-      "scene field->title",
-      "scene title->save",
-      "load slot=1",
-      "scene save->field",
-      // The giant bat, the game over and the title again.
-      "msg open A giant bat swoops down!",
-      "battle start troop=3",
-      "battle end result=2",
-      "scene battle->gameover",
-      "scene gameover->title",
-  };
-  auto At = E.begin();
-  for (const std::string& W : Wanted) {
-    At = std::find(At, E.end(), W);
-    ASSERT_NE(At, E.end()) << "missing, or out of order: " << W << "\n" << Log;
-    ++At;
-  }
+  e2e::ExpectInOrder(Log, {
+                              // A new game, and the talk with the guard.
+                              "scene title->field",
+                              "msg open Halt! Shall I write your journey",
+                              "choice 1",
+                              "msg open As you wish.",
+                              // The inn's chest.
+                              "transfer map=2 x=9 y=12",
+                              "se Chest",
+                              "msg open Found 100 G and 3 Antidotes!",
+                              // The shop, where something was bought.
+                              "scene field->shop",
+                              "scene shop->field",
+                              "msg open Come back any time!",
+                              // A night at the inn.
+                              "choice 0",
+                              "bgm Inn",
+                              "msg open Good morning! Sleep well?",
+                              // The road, a battle won.
+                              "transfer map=1 x=11 y=7",
+                              "scene field->battle",
+                              "battle end result=0",
+                              "scene battle->field",
+                              // The menu: the potion, the cap, the save.
+                              "scene field->menu",
+                              "menu item 1",
+                              "se Item",
+                              "menu used item 1",
+                              "menu equip actor=1 slot=3 item=8",
+                              "scene menu->save",
+                              "save slot=1",
+                              "scene save->menu",
+                              "scene menu->field",
+                              // F12, continue, load.
+                              "scene field->title",
+                              "scene title->save",
+                              "load slot=1",
+                              "scene save->field",
+                              // The giant bat, the game over and the title again.
+                              "msg open A giant bat swoops down!",
+                              "battle start troop=3",
+                              "battle end result=2",
+                              "scene battle->gameover",
+                              "scene gameover->title",
+                          });
 
   // The snapshots a person watches: every one a whole picture.
   for (const char* Name :
