@@ -1,8 +1,10 @@
 // The demo's movie: the harbour's lookout glass plays it in a headless run, every picture of it,
 // and the movie decoder reads the generated file as the runtime does: twelve pictures at eight a
-// second, the kestrel flying from left to right.
+// second, the kestrel flying from left to right, and a second and a half of sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ int KestrelLeft(const std::vector<uint16_t>& pixels, int width, int height) {
 TEST(Movie, TheGeneratedMovieIsReadPictureByPicture) {
   auto movie = TMovieDecoder::Open(e2e::Demo::Get().Game() + "/Movie/Kestrel.avi");
   ASSERT_TRUE(movie->HasVideo());
-  EXPECT_FALSE(movie->HasAudio());
+  ASSERT_TRUE(movie->HasAudio());
   std::vector<uint16_t> pixels;
   std::vector<double> times;
   std::vector<int> places;
@@ -52,6 +54,14 @@ TEST(Movie, TheGeneratedMovieIsReadPictureByPicture) {
       EXPECT_GT(places[i], places[i - 1]) << i;
     }
   }
+  // The sound lasts as long as the pictures, and is no silence.
+  std::vector<int16_t> sound;
+  while (movie->NextSound(44100, sound)) {
+  }
+  EXPECT_NEAR(static_cast<double>(sound.size()) / 2 / 44100, 1.5, 0.02);
+  int loudest = 0;
+  for (int16_t s : sound) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+  EXPECT_GT(loudest, 3000);
 }
 
 }  // namespace

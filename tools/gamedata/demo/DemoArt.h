@@ -58,8 +58,9 @@ TCanvas DrawHealAnimation();
 // "Picture": a 64x64 emblem on the colour key, shown and turned by an event.
 TCanvas DrawEmblem();
 
-// "Movie": a kestrel flying over the sea, twelve pictures of 96x72 at eight a second, as the bytes
-// of an uncompressed AVI file. The kestrel's body has a colour of its own.
+// "Movie": a kestrel flying over the sea, twelve pictures of 96x72 at eight a second with the sound
+// of the waves, as the bytes of an uncompressed AVI file. The kestrel's body has a colour of its
+// own.
 constexpr int kMovieWidth = 96;
 constexpr int kMovieHeight = 72;
 constexpr int kMovieFramesPerSecond = 8;

@@ -21,5 +21,12 @@ std::vector<TAudioFile> MakeSongs();
 
 // A RIFF WAVE file of 16-bit mono PCM at `rate` samples a second; samples are clamped to -1..1.
 std::string WaveFile(const std::vector<double>& samples, int rate);
+// The samples as 16-bit little-endian PCM, clamped to -1..1, as the wave file holds them.
+std::string PcmBytes(const std::vector<double>& samples);
+
+// The sample rate of every synthesised sound.
+constexpr int kSoundRate = 22050;
+// The movie's sound: waves rolling in and the cry of a kestrel, `seconds` long, at kSoundRate.
+std::vector<double> MovieSoundtrack(double seconds);
 
 }  // namespace demo

@@ -1,10 +1,12 @@
 // The demo's movie: a kestrel flying over the sea past the setting sun, seen through the
-// harbour's lookout glass. It is written as an uncompressed AVI file (one video stream of 24-bit
-// pictures, no sound), which the runtime's movie player reads like any other.
+// harbour's lookout glass, with the sound of the waves and the kestrel's cry. It is written as an
+// uncompressed AVI file (a stream of 24-bit pictures and one of 16-bit PCM sound), which the
+// runtime's movie player reads like any other.
 #include <cstdint>
 #include <string>
 
 #include "DemoArt.h"
+#include "DemoAudio.h"
 
 namespace demo {
 namespace {
@@ -76,61 +78,98 @@ std::string PictureBytes(const TCanvas& c) {
   return out;
 }
 
+// A stream's header: its kind and handler codes, its time unit (scale / rate seconds), its
+// length in those units, the largest chunk, the size of one unit's data (0 for pictures) and
+// the picture's size.
+std::string StreamHeader(const char* kind, const char* handler, uint32_t scale, uint32_t rate,
+                         uint32_t length, uint32_t largest, uint32_t unitBytes, int width,
+                         int height) {
+  std::string out = std::string(kind, 4) + std::string(handler, 4);
+  PutU32(out, 0);  // flags
+  PutU32(out, 0);  // priority and language
+  PutU32(out, 0);  // initial frames
+  PutU32(out, scale);
+  PutU32(out, rate);
+  PutU32(out, 0);  // start
+  PutU32(out, length);
+  PutU32(out, largest);
+  PutU32(out, 0xFFFFFFFF);  // quality: the default
+  PutU32(out, unitBytes);
+  PutU16(out, 0);
+  PutU16(out, 0);
+  PutU16(out, static_cast<uint32_t>(width));
+  PutU16(out, static_cast<uint32_t>(height));
+  return out;
+}
+
 }  // namespace
 
 std::string MakeKestrelMovie() {
   const uint32_t frameBytes = static_cast<uint32_t>(((kMovieWidth * 3 + 3) / 4) * 4 * kMovieHeight);
+  const std::string sound =
+      PcmBytes(MovieSoundtrack(static_cast<double>(kPictureCount) / kMovieFramesPerSecond));
+  const uint32_t soundSamples = static_cast<uint32_t>(sound.size() / 2);
+  // The sound in one piece a picture, each piece following its picture in the file.
+  auto soundPiece = [&](int n) {
+    const size_t from = soundSamples * static_cast<size_t>(n) / kPictureCount;
+    const size_t to = soundSamples * static_cast<size_t>(n + 1) / kPictureCount;
+    return sound.substr(2 * from, 2 * (to - from));
+  };
+  const uint32_t largestPiece = static_cast<uint32_t>(soundPiece(0).size() + 2);
+
   std::string mainHeader;
   PutU32(mainHeader, 1000000 / kMovieFramesPerSecond);  // microseconds a picture
-  PutU32(mainHeader, frameBytes * kMovieFramesPerSecond);
+  PutU32(mainHeader, frameBytes * kMovieFramesPerSecond + 2 * kSoundRate);
   PutU32(mainHeader, 0);     // padding granularity
   PutU32(mainHeader, 0x10);  // has an index
   PutU32(mainHeader, kPictureCount);
   PutU32(mainHeader, 0);  // initial frames
-  PutU32(mainHeader, 1);  // streams
+  PutU32(mainHeader, 2);  // streams
   PutU32(mainHeader, frameBytes);
   PutU32(mainHeader, kMovieWidth);
   PutU32(mainHeader, kMovieHeight);
   mainHeader.append(16, '\0');
 
-  std::string streamHeader = "vidsDIB ";
-  PutU32(streamHeader, 0);  // flags
-  PutU32(streamHeader, 0);  // priority and language
-  PutU32(streamHeader, 0);  // initial frames
-  PutU32(streamHeader, 1);  // scale
-  PutU32(streamHeader, kMovieFramesPerSecond);
-  PutU32(streamHeader, 0);  // start
-  PutU32(streamHeader, kPictureCount);
-  PutU32(streamHeader, frameBytes);
-  PutU32(streamHeader, 0xFFFFFFFF);  // quality: the default
-  PutU32(streamHeader, 0);           // sample size: varies
-  PutU16(streamHeader, 0);
-  PutU16(streamHeader, 0);
-  PutU16(streamHeader, kMovieWidth);
-  PutU16(streamHeader, kMovieHeight);
+  std::string pictureFormat;
+  PutU32(pictureFormat, 40);
+  PutU32(pictureFormat, kMovieWidth);
+  PutU32(pictureFormat, kMovieHeight);  // positive: rows bottom up
+  PutU16(pictureFormat, 1);             // planes
+  PutU16(pictureFormat, 24);            // bits a pixel
+  PutU32(pictureFormat, 0);             // no compression
+  PutU32(pictureFormat, frameBytes);
+  pictureFormat.append(16, '\0');  // resolution and colour counts
 
-  std::string format;
-  PutU32(format, 40);
-  PutU32(format, kMovieWidth);
-  PutU32(format, kMovieHeight);  // positive: rows bottom up
-  PutU16(format, 1);             // planes
-  PutU16(format, 24);            // bits a pixel
-  PutU32(format, 0);             // no compression
-  PutU32(format, frameBytes);
-  format.append(16, '\0');  // resolution and colour counts
+  std::string soundFormat;
+  PutU16(soundFormat, 1);  // PCM
+  PutU16(soundFormat, 1);  // mono
+  PutU32(soundFormat, kSoundRate);
+  PutU32(soundFormat, 2 * kSoundRate);  // bytes a second
+  PutU16(soundFormat, 2);               // bytes a sample
+  PutU16(soundFormat, 16);              // bits a sample
 
-  const std::string header =
-      List("hdrl", Chunk("avih", mainHeader) +
-                       List("strl", Chunk("strh", streamHeader) + Chunk("strf", format)));
-  std::string pictures, index;
+  const std::string header = List(
+      "hdrl", Chunk("avih", mainHeader) +
+                  List("strl", Chunk("strh", StreamHeader("vids", "DIB ", 1, kMovieFramesPerSecond,
+                                                          kPictureCount, frameBytes, 0, kMovieWidth,
+                                                          kMovieHeight)) +
+                                   Chunk("strf", pictureFormat)) +
+                  List("strl", Chunk("strh", StreamHeader("auds", "\0\0\0\0", 1, kSoundRate,
+                                                          soundSamples, largestPiece, 2, 0, 0)) +
+                                   Chunk("strf", soundFormat)));
+  std::string data, index;
+  auto add = [&](const char* code, const std::string& bytes) {
+    index += code;
+    PutU32(index, 0x10);                                    // a key frame
+    PutU32(index, static_cast<uint32_t>(4 + data.size()));  // from the list's kind code
+    PutU32(index, static_cast<uint32_t>(bytes.size()));
+    data += Chunk(code, bytes);
+  };
   for (int n = 0; n < kPictureCount; ++n) {
-    index += "00db";
-    PutU32(index, 0x10);                                        // a key frame
-    PutU32(index, static_cast<uint32_t>(4 + pictures.size()));  // from the list's kind code
-    PutU32(index, frameBytes);
-    pictures += Chunk("00db", PictureBytes(Picture(n)));
+    add("00db", PictureBytes(Picture(n)));
+    add("01wb", soundPiece(n));
   }
-  const std::string body = List("movi", pictures) + Chunk("idx1", index);
+  const std::string body = List("movi", data) + Chunk("idx1", index);
   return Chunk("RIFF", "AVI " + header + body);
 }
 

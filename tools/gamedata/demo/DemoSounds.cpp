@@ -7,7 +7,7 @@
 namespace demo {
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = kSoundRate;
 constexpr double kPi = 3.14159265358979323846;
 
 void PutLE(std::string& s, uint32_t v, int bytes) {
@@ -70,12 +70,29 @@ std::string Sound(std::initializer_list<TVoice> voices) {
 
 }  // namespace
 
-std::string WaveFile(const std::vector<double>& samples, int rate) {
+std::string PcmBytes(const std::vector<double>& samples) {
   std::string data;
   for (double s : samples) {
     double c = std::fmax(-1.0, std::fmin(1.0, s));
     PutLE(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32000))), 2);
   }
+  return data;
+}
+
+std::vector<double> MovieSoundtrack(double seconds) {
+  using S = TShape;
+  std::vector<double> buf;
+  // Two waves break, a dull rush of noise each; the kestrel calls twice between them.
+  for (double start : {0.0, seconds / 2})
+    AddVoice(buf, {start, seconds / 2, 500, 250, 0.25, S::Noise, seconds / 5, 1.5});
+  for (double start : {0.35, 0.55})
+    AddVoice(buf, {start, 0.12, 2600, 1900, 0.3, S::Sine, 0.005, 1});
+  buf.resize(static_cast<size_t>(seconds * kRate), 0.0);
+  return buf;
+}
+
+std::string WaveFile(const std::vector<double>& samples, int rate) {
+  const std::string data = PcmBytes(samples);
   std::string f = "RIFF";
   PutLE(f, static_cast<uint32_t>(4 + 8 + 16 + 8 + data.size()), 4);
   f += "WAVE";
