@@ -9,22 +9,22 @@
 #include "scenes/SceneTable.h"
 
 void RunFramePass() {
-  uint8_t Id = LcfgSystem->SceneId;
-  RunningSceneId = Id;
+  uint8_t id = LcfgSystem->SceneId;
+  RunningSceneId = id;
   LcfgSystem->FrameCount++;
   GameInput->Update();
-  TLcfScene* Scene = SceneObject(Id);
-  if (Scene) Scene->Update();
-  uint8_t Now = LcfgSystem->SceneId;
-  if (Now != Id) {
+  TLcfScene* scene = SceneObject(id);
+  if (scene) scene->Update();
+  uint8_t now = LcfgSystem->SceneId;
+  if (now != id) {
     // The new scene's update runs at once, in the same frame time.
-    if (PlayLogOpen()) PlayLog("scene " + SceneName(Id) + "->" + SceneName(Now));
+    if (PlayLogOpen()) PlayLog("scene " + SceneName(id) + "->" + SceneName(now));
     return;
   }
-  bool Draw = GameDraw->GetFrameLag() < GameDraw->MaxLag() / 2 ||
-              (Id == lsField && Scene && Scene->DrawAlways());
-  if (Draw) {
-    if (Scene) Scene->Draw();
+  bool draw = GameDraw->GetFrameLag() < GameDraw->MaxLag() / 2 ||
+              (id == lsField && scene && scene->DrawAlways());
+  if (draw) {
+    if (scene) scene->Draw();
     GameDraw->Flip();
   }
   GameDraw->WaitFrame();

@@ -24,7 +24,7 @@ class TLcfSystemGraphic : public TLcfgSystemScreen {
 
   // The system state's requests: the three images, the background mode and the font kind; and
   // the frame clock's resynchronisation after a piece of music starts.
-  void LoadGraphics(const TSystemGraphicsRequest& Request) override;
+  void LoadGraphics(const TSystemGraphicsRequest& request) override;
   void ResyncFrames() override;
   TLcfSystemGraphic(const TLcfSystemGraphic&) = delete;
   TLcfSystemGraphic& operator=(const TLcfSystemGraphic&) = delete;
@@ -32,10 +32,10 @@ class TLcfSystemGraphic : public TLcfgSystemScreen {
   // Loads the skin ("System"), the second system image and its translucent gauge strip
   // ("System2") and, when FrameName is not empty, the frame overlay ("Frame"). A missing file
   // leaves its sheet blank.
-  void LoadGraphics(const std::string& SkinName, const std::string& System2Name,
-                    const std::string& FrameName);
+  void LoadGraphics(const std::string& skinName, const std::string& system2Name,
+                    const std::string& frameName);
   // Text from now on in the Gothic faces (kind 0) or the rounded ones (other kinds).
-  void SetMessageFont(int Kind);
+  void SetMessageFont(int kind);
   int MessageFontKind() const { return FontKind; }
   // 0 stretches the skin's background to the window, other values tile it.
   int BackgroundMode = 0;
@@ -46,29 +46,29 @@ class TLcfSystemGraphic : public TLcfgSystemScreen {
   uint8_t ShadowIndex() const;
 
   // Onto a board.
-  void DrawUpArrow(TCirrelBoard& Board, int X, int Y);
-  void DrawDownArrow(TCirrelBoard& Board, int X, int Y);
-  void DrawShadow(TCirrelBoard& Board, int X, int Y, int Alpha);
+  void DrawUpArrow(TCirrelBoard& board, int x, int y);
+  void DrawDownArrow(TCirrelBoard& board, int x, int y);
+  void DrawShadow(TCirrelBoard& board, int x, int y, int alpha);
   // The time of a frame count as minutes and seconds in the skin's digits; the colon shows during
   // the second half of every second.
-  void DrawTimer(TCirrelBoard& Board, int X, int Y, int Frames);
-  void DrawSkinCell(TCirrelBoard& Board, int X, int Y, int Column, int Row);
+  void DrawTimer(TCirrelBoard& board, int x, int y, int frames);
+  void DrawSkinCell(TCirrelBoard& board, int x, int y, int column, int row);
   // A System2 gauge of row K, Value 0..25 filled.
-  void DrawGauge(TCirrelBoard& Board, int X, int Y, int K, int Value);
-  void DrawGaugeTranslucent(TCirrelBoard& Board, int X, int Y, int Value);
+  void DrawGauge(TCirrelBoard& board, int x, int y, int k, int value);
+  void DrawGaugeTranslucent(TCirrelBoard& board, int x, int y, int value);
   // The animated 16x16 cells of System2's first and second rows; the counter counts frames.
-  void DrawSystem2IconTop(TCirrelBoard& Board, int X, int Y, int Counter);
-  void DrawSystem2IconBottom(TCirrelBoard& Board, int X, int Y, int Counter);
-  void DrawSystem2Number(TCirrelBoard& Board, int X, int Y, int Value);
-  void DrawFrame(TCirrelBoard& Board);
+  void DrawSystem2IconTop(TCirrelBoard& board, int x, int y, int counter);
+  void DrawSystem2IconBottom(TCirrelBoard& board, int x, int y, int counter);
+  void DrawSystem2Number(TCirrelBoard& board, int x, int y, int value);
+  void DrawFrame(TCirrelBoard& board);
 
   // Into a window's sheet.
-  void DrawWindow(TCirrelSheet& Sheet, int X, int Y, int Width, int Height);
-  void DrawWindowBackground(TCirrelSheet& Sheet, int X, int Y, int Width, int Height);
-  void DrawWindowFrame(TCirrelSheet& Sheet, int X, int Y, int Width, int Height);
-  void DrawCursor(TCirrelSheet& Sheet, const TRect& Rect, int Frame);
+  void DrawWindow(TCirrelSheet& sheet, int x, int y, int width, int height);
+  void DrawWindowBackground(TCirrelSheet& sheet, int x, int y, int width, int height);
+  void DrawWindowFrame(TCirrelSheet& sheet, int x, int y, int width, int height);
+  void DrawCursor(TCirrelSheet& sheet, const TRect& rect, int frame);
   // Game text in colour 0..19 with the skin's shadow; see the copy rule in the source.
-  void DrawText(TCirrelSheet& Sheet, int X, int Y, const std::string& Text, int Color);
+  void DrawText(TCirrelSheet& sheet, int x, int y, const std::string& text, int color);
 
   TCirrelSheet Skin;
   TCirrelSheet GlyphFont;
@@ -78,8 +78,8 @@ class TLcfSystemGraphic : public TLcfgSystemScreen {
 
  private:
   // The frame and cursor piece scheme of a 32x32 cell at (CellX, 0).
-  void DrawPieces(TCirrelSheet& Sheet, int CellX, int X, int Y, int Width, int Height, bool Inner);
-  void DrawAnimatedCell(TCirrelBoard& Board, int X, int Y, int Counter, int Row);
+  void DrawPieces(TCirrelSheet& sheet, int cellX, int x, int y, int width, int height, bool inner);
+  void DrawAnimatedCell(TCirrelBoard& board, int x, int y, int counter, int row);
 
   int FontKind = 0;
 };
@@ -89,4 +89,4 @@ class TLcfSystemGraphic : public TLcfgSystemScreen {
 TLcfSystemGraphic& SystemGraphic();
 
 // The frame of an animated cell for a frame counter: 0, 1, 2, 1 every 20 frames.
-int AnimatedCellFrame(int Counter);
+int AnimatedCellFrame(int counter);

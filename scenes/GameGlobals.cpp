@@ -19,10 +19,10 @@ namespace {
 std::array<TLcfScene*, kSceneCount> Scenes{};
 }  // namespace
 
-TLcfScene* SceneObject(int Id) {
-  return Id >= 0 && Id < kSceneCount ? Scenes[Id] : nullptr;
+TLcfScene* SceneObject(int id) {
+  return id >= 0 && id < kSceneCount ? Scenes[id] : nullptr;
 }
 
-void SetSceneObject(int Id, TLcfScene* Scene) {
-  if (Id >= 0 && Id < kSceneCount) Scenes[Id] = Scene;
+void SetSceneObject(int id, TLcfScene* scene) {
+  if (id >= 0 && id < kSceneCount) Scenes[id] = scene;
 }

@@ -26,9 +26,9 @@ extern std::string GameFolderName;
 extern int RunningSceneId;
 
 // The scene object of an id 0..8 (null above, or before start-up).
-TLcfScene* SceneObject(int Id);
-void SetSceneObject(int Id, TLcfScene* Scene);
+TLcfScene* SceneObject(int id);
+void SetSceneObject(int id, TLcfScene* scene);
 
 // Whether a key (a key code of the keyboard) is held down right now, whatever the input poller
 // has latched: F9 and F12 are read this way.
-bool IsKeyHeld(int Key);
+bool IsKeyHeld(int key);

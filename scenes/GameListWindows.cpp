@@ -112,25 +112,25 @@ void TLcfItemWindow::UpdateHelp() {
   Help.SetText(item ? item->Description : std::string());
 }
 
-void TLcfItemWindow::DrawItem(int X, int Y, int Index) {
-  if (Index >= SetupCount) return;
+void TLcfItemWindow::DrawItem(int x, int y, int index) {
+  if (index >= SetupCount) return;
   int32_t id = 0, count = 0;
   bool usable = false;
   if (OwnerActorId > 0) {
     TLcfgPlayerItem* owner = LcfgPlayer ? LcfgPlayer->FindItem(OwnerActorId) : nullptr;
     if (!owner) return;
-    id = owner->GetBattleItem(Index);
-    count = owner->GetBattleItemCount(Index);
+    id = owner->GetBattleItem(index);
+    count = owner->GetBattleItemCount(index);
     usable = owner->CanUseItem(id);
   } else if (LcfgPartyInfo) {
-    id = LcfgPartyInfo->GetItemIdAt(Index);
-    count = LcfgPartyInfo->GetItemCountAt(Index);
+    id = LcfgPartyInfo->GetItemIdAt(index);
+    count = LcfgPartyInfo->GetItemCountAt(index);
     usable = LcfgPartyInfo->IsItemUsable(id);
   }
   const TLcfItemItem* item = LcfItem ? LcfItem->FindItem(id) : nullptr;
   int color = usable ? 0 : 3;
-  DrawText(X, Y, item ? item->Name : std::string(), color, false);
-  DrawText(X + 120, Y, Number(": %2d", count), color, false);
+  DrawText(x, y, item ? item->Name : std::string(), color, false);
+  DrawText(x + 120, y, Number(": %2d", count), color, false);
 }
 
 void TLcfItemWindow::Update() {
@@ -232,9 +232,9 @@ void TLcfSkillWindow::UpdateHelp() {
   Help.SetText(skill ? skill->Description : std::string());
 }
 
-void TLcfSkillWindow::DrawItem(int X, int Y, int Index) {
+void TLcfSkillWindow::DrawItem(int x, int y, int index) {
   TLcfgPlayerItem* actor = Owner();
-  int32_t id = GetSkillIdAt(Index);
+  int32_t id = GetSkillIdAt(index);
   const TLcfSkillItem* skill = actor && LcfSkill ? LcfSkill->FindItem(id) : nullptr;
   if (!skill) return;
   int64_t cost;
@@ -245,8 +245,8 @@ void TLcfSkillWindow::DrawItem(int X, int Y, int Index) {
     cost =
         skill->SPCostPercent ? int64_t{actor->GetMaxSP()} * skill->SPPercent / 100 : skill->SPCost;
   int color = actor->CanUseSkill(id) ? 0 : 3;
-  DrawText(X, Y, skill->Name, color, false);
-  DrawText(X + 120, Y, Number("-%3d", static_cast<int32_t>(std::clamp<int64_t>(cost, -999, 9999))),
+  DrawText(x, y, skill->Name, color, false);
+  DrawText(x + 120, y, Number("-%3d", static_cast<int32_t>(std::clamp<int64_t>(cost, -999, 9999))),
            color, false);
 }
 

@@ -32,7 +32,7 @@ class TLcfItemWindow : public TLcfWindow {
   // The item under the cursor.
   int32_t GetItemId() const;
   void UpdateHelp();
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
   void Update() override;
   void Draw() override;
   void Release() override;
@@ -54,7 +54,7 @@ class TLcfSkillWindow : public TLcfWindow {
   int32_t GetSkillId() const { return GetSkillIdAt(Cursor); }
   void SelectSkill(int32_t skillId);
   void UpdateHelp();
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
   void Update() override;
   void Draw() override;
   void Release() override;

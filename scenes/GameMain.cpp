@@ -54,22 +54,22 @@ TInputDevices* KeyDevices = nullptr;
 
 // The program file has no write permission for anyone: the read-only attribute.
 bool ProgramFileIsReadOnly() {
-  struct stat St {};
-  if (stat("/proc/self/exe", &St) != 0) return false;
-  return (St.st_mode & 0222) == 0;
+  struct stat st {};
+  if (stat("/proc/self/exe", &st) != 0) return false;
+  return (st.st_mode & 0222) == 0;
 }
 
 // The game folder's own name: its last component, without the trailing delimiter.
-std::string FolderOwnName(const std::string& Folder) {
-  std::string Path = Folder;
-  while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
-  size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+std::string FolderOwnName(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ReportError(const std::string& Caption, const std::string& Message, TWindow* Parent) {
-  std::fprintf(stderr, "kestrel: %s\n", Message.c_str());
-  TWindow::ShowErrorMessage(Caption, Message, Parent);
+void ReportError(const std::string& caption, const std::string& message, TWindow* parent) {
+  std::fprintf(stderr, "kestrel: %s\n", message.c_str());
+  TWindow::ShowErrorMessage(caption, message, parent);
 }
 
 // What the event interpreter asks of the program.
@@ -82,11 +82,11 @@ TKestrelProgramSeam ProgramSeam;
 
 }  // namespace
 
-bool IsKeyHeld(int Key) {
-  return KeyDevices && KeyDevices->IsKeyDown(Key);
+bool IsKeyHeld(int key) {
+  return KeyDevices && KeyDevices->IsKeyDown(key);
 }
 
-TFormLcfGameMain::TFormLcfGameMain(TProgramOptions TheOptions) : Options(std::move(TheOptions)) {}
+TFormLcfGameMain::TFormLcfGameMain(TProgramOptions theOptions) : Options(std::move(theOptions)) {}
 
 TFormLcfGameMain::~TFormLcfGameMain() {
   FormDestroy();
@@ -101,19 +101,19 @@ void TFormLcfGameMain::FormCreate() {
   GameDraw->SetScreenZoom(true);
   GameDraw->SetUseMovie(true);
 
-  TStartWords Words = ReadStartWords(Options);
-  IsBattleTest = Words.IsBattleTest;
-  IsTestPlay = Words.IsTestPlay;
+  TStartWords words = ReadStartWords(Options);
+  IsBattleTest = words.IsBattleTest;
+  IsTestPlay = words.IsTestPlay;
   ShowSplash = !IsTestPlay;
-  ShowTitle = Words.ShowTitle;
-  GameDraw->SetScreenMode(Words.Window ? smWindow : smFullScreen);
+  ShowTitle = words.ShowTitle;
+  GameDraw->SetScreenMode(words.Window ? smWindow : smFullScreen);
 
   IsProgramReadOnly = ProgramFileIsReadOnly();
   GameDraw->Initialize();
   GameFolderName = FolderOwnName(GameFolder);
   // The ini file named after the program, in its folder: the game folder.
-  std::string Title = ReadIniString(GameFolder + "Kestrel.ini", "Kestrel", "GameTitle", "Untitled");
-  GameDraw->SetTitle(GameNameToFileName(Title));
+  std::string title = ReadIniString(GameFolder + "Kestrel.ini", "Kestrel", "GameTitle", "Untitled");
+  GameDraw->SetTitle(GameNameToFileName(title));
 }
 
 void TFormLcfGameMain::FormShow() {
@@ -123,10 +123,10 @@ void TFormLcfGameMain::FormShow() {
   TonewellInitWave();
   if (Options.Headless) {
     // The date runs on the virtual clock from a fixed start.
-    TCirrelDraw* Draw = GameDraw;
-    SetNowSource([Draw] {
+    TCirrelDraw* draw = GameDraw;
+    SetNowSource([draw] {
       return EncodeDateTime(2000, 1, 1, 12, 0, 0) +
-             static_cast<double>(Draw->Elapsed()) / 86400000.0;
+             static_cast<double>(draw->Elapsed()) / 86400000.0;
     });
   }
   if (Options.Seed)
@@ -135,9 +135,9 @@ void TFormLcfGameMain::FormShow() {
     RandomSeed(0);
   else
     RandomizeFromClock();
-  TInputDevices& Devices = HeadlessDevices ? *HeadlessDevices : TInputDevices::System();
-  KeyDevices = &Devices;
-  GameInputObject = std::make_unique<TMultiInput>(Devices);
+  TInputDevices& devices = HeadlessDevices ? *HeadlessDevices : TInputDevices::System();
+  KeyDevices = &devices;
+  GameInputObject = std::make_unique<TMultiInput>(devices);
   GameInput = GameInputObject.get();
   MapTree = std::make_unique<TLcfMapTree>();
   Map = std::make_unique<TLcfMap>(0);
@@ -162,19 +162,19 @@ void TFormLcfGameMain::FormShow() {
   GameSeams.Input = GameInputSeam.get();
   GameSeams.Program = &ProgramSeam;
   GameSeams.Scenes = &KestrelSceneCalls();
-  for (const TSceneRow& Row : SceneTable()) {
-    Scenes[Row.Id] = CreateScene(Row);
-    SetSceneObject(Row.Id, Scenes[Row.Id].get());
+  for (const TSceneRow& row : SceneTable()) {
+    Scenes[row.Id] = CreateScene(row);
+    SetSceneObject(row.Id, Scenes[row.Id].get());
   }
   if (THeadlessPlay::Wanted(Options)) {
-    HeadlessPlayObject = std::make_unique<THeadlessPlay>(*GameDraw, Devices, *GameInput, Options);
-    TPlayProbe& Probe = HeadlessPlayObject->Probe;
-    Probe.SceneId = [] { return RunningSceneId; };
-    Probe.MessageOpen = [] { return GameSeams.Message->IsVisible(); };
-    Probe.Switch = [](int32_t Id) { return LcfgSystem->GetSwitch(Id) != 0; };
-    Probe.Variable = [](int32_t Id) { return LcfgSystem->GetVariable(Id); };
-    Probe.MapId = [] { return LcfgParty->MapID; };
-    Probe.PartyAt = [](int32_t X, int32_t Y) { return LcfgParty->X == X && LcfgParty->Y == Y; };
+    HeadlessPlayObject = std::make_unique<THeadlessPlay>(*GameDraw, devices, *GameInput, Options);
+    TPlayProbe& probe = HeadlessPlayObject->Probe;
+    probe.SceneId = [] { return RunningSceneId; };
+    probe.MessageOpen = [] { return GameSeams.Message->IsVisible(); };
+    probe.Switch = [](int32_t id) { return LcfgSystem->GetSwitch(id) != 0; };
+    probe.Variable = [](int32_t id) { return LcfgSystem->GetVariable(id); };
+    probe.MapId = [] { return LcfgParty->MapID; };
+    probe.PartyAt = [](int32_t x, int32_t y) { return LcfgParty->X == x && LcfgParty->Y == y; };
   }
 }
 
@@ -183,7 +183,7 @@ TInputDevices& TFormLcfGameMain::Devices() {
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {
-  for (int I = 0; I < 2; I++) {
+  for (int i = 0; i < 2; i++) {
     GameDraw->Board()->Clear();
     GameDraw->Flip();
   }
@@ -211,9 +211,9 @@ void TFormLcfGameMain::FormDestroy() {
   LcfMessagePool = nullptr;
   MessageWindow.reset();
   MessagePool.reset();
-  for (int I = 0; I < kSceneCount; I++) {
-    SetSceneObject(I, nullptr);
-    Scenes[I].reset();
+  for (int i = 0; i < kSceneCount; i++) {
+    SetSceneObject(i, nullptr);
+    Scenes[i].reset();
   }
   GameDraw = nullptr;
   GameDrawObject.reset();
@@ -222,75 +222,75 @@ void TFormLcfGameMain::FormDestroy() {
 void TFormLcfGameMain::ResetGame() {
   TonewellStopMusic();
   TonewellStopSounds();
-  TCirrelBoard& Board = *GameDraw->Board();
-  Board.Clear();
-  Board.Brightness = 0;
+  TCirrelBoard& board = *GameDraw->Board();
+  board.Clear();
+  board.Brightness = 0;
   GameDraw->Flip();
-  uint8_t Before = LcfgSystem->SceneId;
+  uint8_t before = LcfgSystem->SceneId;
   RunningSceneId = -1;
   SaveData->ResetAll();
   MessagePool->Clear();
   MessageWindow->Release();
-  for (auto& Scene : Scenes) Scene->Reset();
+  for (auto& scene : Scenes) scene->Reset();
   while (IsKeyHeld(KeyCode::F12)) GameDraw->WaitFrame();
-  for (int I = 0; I < 20; I++) GameDraw->WaitFrame();
+  for (int i = 0; i < 20; i++) GameDraw->WaitFrame();
   if (IsBattleTest)
     StartBattleTest();
   else
     LcfgSystem->SceneId = lsTitle;
   // The first start has no scene to come from.
-  if (PlayLogOpen() && GamesStarted++ > 0 && Before != LcfgSystem->SceneId)
-    PlayLog("scene " + SceneName(Before) + "->" + SceneName(LcfgSystem->SceneId));
+  if (PlayLogOpen() && GamesStarted++ > 0 && before != LcfgSystem->SceneId)
+    PlayLog("scene " + SceneName(before) + "->" + SceneName(LcfgSystem->SceneId));
 }
 
 void TFormLcfGameMain::StartBattleTest() {
   LcfgSystem->SceneId = lsBattle;
-  TBattleRequest Battle;
+  TBattleRequest battle;
   try {
-    auto Number = [this](size_t Word) {
-      const std::string& Text = Options.Word(Word);
-      size_t Used = 0;
-      int Value = std::stoi(Text, &Used, 10);
-      if (Used != Text.size()) throw Exception(Text);
-      return static_cast<int32_t>(Value);
+    auto number = [this](size_t word) {
+      const std::string& text = Options.Word(word);
+      size_t used = 0;
+      int value = std::stoi(text, &used, 10);
+      if (used != text.size()) throw Exception(text);
+      return static_cast<int32_t>(value);
     };
-    Battle.TroopID = Number(4);
-    int32_t Layout = Number(5);
-    Battle.Condition = Number(6);
-    Battle.TerrainID = Number(7);
+    battle.TroopID = number(4);
+    int32_t layout = number(5);
+    battle.Condition = number(6);
+    battle.TerrainID = number(7);
     // The test's layout stands for the database's during the test.
-    if (Layout >= 0 && Layout <= 2) LcfBattle->BattleLayout = Layout;
-    if (Layout == 0 && LcfBattle->PlacementKind == 1 && Battle.TerrainID >= 1)
-      Battle.BackdropName = LcfGround->GetItem(Battle.TerrainID).BackgroundName;
+    if (layout >= 0 && layout <= 2) LcfBattle->BattleLayout = layout;
+    if (layout == 0 && LcfBattle->PlacementKind == 1 && battle.TerrainID >= 1)
+      battle.BackdropName = LcfGround->GetItem(battle.TerrainID).BackgroundName;
     else
-      Battle.BackdropName = LcfSystem->TestBackdrop;
+      battle.BackdropName = LcfSystem->TestBackdrop;
   } catch (const std::exception&) {
     throw Exception(LoadResString(65287));
   }
-  if (LcfFieldScene) LcfFieldScene->Battle = Battle;
+  if (LcfFieldScene) LcfFieldScene->Battle = battle;
   while (LcfgPartyInfo->MemberCount() > 0)
     LcfgPartyInfo->RemoveMember(LcfgPartyInfo->GetMemberID(0));
-  for (int32_t I = 0; I < LcfSystem->TestParty.Count(); I++) {
-    const TLcfTestPlayerItem& Entry = *LcfSystem->TestParty.ItemAt(I);
-    LcfgPartyInfo->AddMember(Entry.ActorID);
-    TLcfgPlayerItem* Actor = LcfgPlayer->FindItem(Entry.ActorID);
-    if (!Actor || !LcfgPartyInfo->IsMember(Entry.ActorID)) continue;
-    Actor->LowerLevel(100);
-    Actor->RaiseLevel(Entry.Level - 1, false);
-    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::kSlots; Slot++) Actor->SetEquipmentSlot(Slot, 0);
-    for (int32_t Slot = 0; Slot < TLcfgPlayerItem::kSlots; Slot++)
-      if (Actor->CanEquip(Slot, Entry.GetEquipment(Slot)))
-        Actor->ChangeEquipment(Slot, Entry.GetEquipment(Slot));
-    Actor->RecoverAll();
+  for (int32_t i = 0; i < LcfSystem->TestParty.Count(); i++) {
+    const TLcfTestPlayerItem& entry = *LcfSystem->TestParty.ItemAt(i);
+    LcfgPartyInfo->AddMember(entry.ActorID);
+    TLcfgPlayerItem* actor = LcfgPlayer->FindItem(entry.ActorID);
+    if (!actor || !LcfgPartyInfo->IsMember(entry.ActorID)) continue;
+    actor->LowerLevel(100);
+    actor->RaiseLevel(entry.Level - 1, false);
+    for (int32_t slot = 0; slot < TLcfgPlayerItem::kSlots; slot++) actor->SetEquipmentSlot(slot, 0);
+    for (int32_t slot = 0; slot < TLcfgPlayerItem::kSlots; slot++)
+      if (actor->CanEquip(slot, entry.GetEquipment(slot)))
+        actor->ChangeEquipment(slot, entry.GetEquipment(slot));
+    actor->RecoverAll();
   }
-  for (int32_t Item = 1; Item <= LcfItem->Count(); Item++)
-    if (LcfgPartyInfo->IsItemUsable(Item)) LcfgPartyInfo->AddItems(Item, 99);
+  for (int32_t item = 1; item <= LcfItem->Count(); item++)
+    if (LcfgPartyInfo->IsItemUsable(item)) LcfgPartyInfo->AddItems(item, 99);
   LcfgSystem->PlayMusic(LcfgSystem->GetBattleMusic());
   LcfgSystem->PlaySound(LcfgSystem->GetBattleStartSound());
 }
 
-void TFormLcfGameMain::CirrelDrawMain(bool& Done) {
-  Done = false;
+void TFormLcfGameMain::CirrelDrawMain(bool& done) {
+  done = false;
   ResetGame();
   RunFrameLoop();
   // A battle test whose battle has handed over to another scene: the window closes.
@@ -301,64 +301,64 @@ void TFormLcfGameMain::FrameWaitHook() {
   if (Options.Headless) {
     // No sound card keeps time: the audio is stepped along with the frames.
     AudioFrames++;
-    TAudioOut& Out = TAudioOut::Shared();
-    int64_t Ms = AudioFrames * 1000 / 60 - (AudioFrames - 1) * 1000 / 60;
-    if (Out.GetSink() == TAudioOut::Sink::Null) Out.AdvanceMs(static_cast<uint64_t>(Ms));
+    TAudioOut& out = TAudioOut::Shared();
+    int64_t ms = AudioFrames * 1000 / 60 - (AudioFrames - 1) * 1000 / 60;
+    if (out.GetSink() == TAudioOut::Sink::Null) out.AdvanceMs(static_cast<uint64_t>(ms));
   }
   if (HeadlessPlayObject) HeadlessPlayObject->FrameEnded();
 }
 
 int TFormLcfGameMain::Run() {
-  GameDraw->OnMain = [this](bool& Done) { CirrelDrawMain(Done); };
+  GameDraw->OnMain = [this](bool& done) { CirrelDrawMain(done); };
   GameDraw->OnCloseQuery = [this] { return FormCloseQuery(); };
   GameDraw->OnWaitFrame = [this] { FrameWaitHook(); };
-  int Status = GameDraw->Run();
+  int status = GameDraw->Run();
   if (!Options.DumpState.empty()) {
     try {
       WriteLiveStateJson(Options.DumpState);
-    } catch (const std::exception& E) {
-      std::fprintf(stderr, "kestrel: %s\n", E.what());
-      if (Status == 0) Status = 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "kestrel: %s\n", e.what());
+      if (status == 0) status = 1;
     }
   }
   if (HeadlessPlayObject && HeadlessPlayObject->ExitStatus() != 0) {
     std::fprintf(stderr, "kestrel: %s\n", HeadlessPlayObject->Failure().c_str());
     return HeadlessPlayObject->ExitStatus();
   }
-  return Status;
+  return status;
 }
 
-int KestrelMain(int Argc, char** Argv) {
-  std::vector<std::string> Args(Argv + (Argc > 0 ? 1 : 0), Argv + Argc);
-  TProgramOptions Options;
+int KestrelMain(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  TProgramOptions options;
   try {
-    Options = ParseProgramOptions(Args);
-  } catch (const EProgramOptions& E) {
-    std::fprintf(stderr, "kestrel: %s\n", E.what());
+    options = ParseProgramOptions(args);
+  } catch (const EProgramOptions& e) {
+    std::fprintf(stderr, "kestrel: %s\n", e.what());
     return 1;
   }
-  GameFolder = AppendPathDelimiter(Options.GameDir.empty() ? GetExeFolder() : Options.GameDir);
-  std::error_code Ec;
-  if (!std::filesystem::is_directory(GameFolder, Ec)) {
+  GameFolder = AppendPathDelimiter(options.GameDir.empty() ? GetExeFolder() : options.GameDir);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(GameFolder, ec)) {
     std::fprintf(stderr, "kestrel: the game folder \"%s\" does not exist\n", GameFolder.c_str());
     return 1;
   }
   if (!LoadGameCodePage())
     std::fprintf(stderr, "kestrel: the code page of Kestrel.ini is not known; using CP932\n");
-  if (!Options.PackageDir.empty()) OverrideRuntimePackagePath(Options.PackageDir);
-  if (Options.Headless) TAudioOut::UseNullSink();
+  if (!options.PackageDir.empty()) OverrideRuntimePackagePath(options.PackageDir);
+  if (options.Headless) TAudioOut::UseNullSink();
   if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
     ReportError(LoadResString(65262), LoadResString(65263), nullptr);
     return 1;
   }
-  TFormLcfGameMain Form(std::move(Options));
+  TFormLcfGameMain form(std::move(options));
   try {
-    Form.FormCreate();
-    Form.FormShow();
-  } catch (const std::exception& E) {
-    ReportError(GameDraw ? GameDraw->Title() : LoadResString(65262), E.what(),
+    form.FormCreate();
+    form.FormShow();
+  } catch (const std::exception& e) {
+    ReportError(GameDraw ? GameDraw->Title() : LoadResString(65262), e.what(),
                 GameDraw ? GameDraw->GetWindow() : nullptr);
     return 1;
   }
-  return Form.Run();
+  return form.Run();
 }

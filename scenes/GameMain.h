@@ -24,7 +24,7 @@ class TMessageSeam;
 
 class TFormLcfGameMain {
  public:
-  explicit TFormLcfGameMain(TProgramOptions Options);
+  explicit TFormLcfGameMain(TProgramOptions options);
   ~TFormLcfGameMain();
   TFormLcfGameMain(const TFormLcfGameMain&) = delete;
   TFormLcfGameMain& operator=(const TFormLcfGameMain&) = delete;
@@ -41,7 +41,7 @@ class TFormLcfGameMain {
   void FormDestroy();
 
   // The game loop, entered afresh after every reset.
-  void CirrelDrawMain(bool& Done);
+  void CirrelDrawMain(bool& done);
   // Everything back to a new game, and the title (or a battle test's battle).
   void ResetGame();
   void StartBattleTest();
@@ -77,4 +77,4 @@ class TFormLcfGameMain {
 
 // The whole program: the options, the game folder, the runtime package check, the main window.
 // Returns the exit status.
-int KestrelMain(int Argc, char** Argv);
+int KestrelMain(int argc, char** argv);

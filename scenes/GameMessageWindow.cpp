@@ -27,51 +27,51 @@ uint8_t CurrentScene() {
   return LcfgSystem ? LcfgSystem->SceneId : static_cast<uint8_t>(lsField);
 }
 
-bool Pressed(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Trigger(), Button);
+bool Pressed(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Trigger(), button);
 }
 
-bool Pulsed(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Repeat(), Button);
+bool Pulsed(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Repeat(), button);
 }
 
-void PlaySystemSound(const TLcfSound& (TLcfgSystem::*Getter)() const) {
-  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*Getter)());
+void PlaySystemSound(const TLcfSound& (TLcfgSystem::*getter)() const) {
+  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*getter)());
 }
 
-bool IsLead(const std::string& Text, size_t At) {
-  return At + 1 < Text.size() && IsGameLeadByte(static_cast<unsigned char>(Text[At]));
+bool IsLead(const std::string& text, size_t at) {
+  return at + 1 < text.size() && IsGameLeadByte(static_cast<unsigned char>(text[at]));
 }
 
 // One expansion pass: a backslash code whose letter is Code (either case) followed by "[n]"
 // becomes Replace(n); "\\" is kept as it is; "\_" becomes a half space when HalfSpace is set.
 template <class F>
-std::string ExpandPass(const std::string& Text, char Code, bool HalfSpace, F Replace) {
+std::string ExpandPass(const std::string& text, char code, bool halfSpace, F replace) {
   std::string out;
   size_t i = 0;
-  while (i < Text.size()) {
-    if (IsLead(Text, i)) {
-      out.append(Text, i, 2);
+  while (i < text.size()) {
+    if (IsLead(text, i)) {
+      out.append(text, i, 2);
       i += 2;
       continue;
     }
-    if (Text[i] != '\\' || i + 1 >= Text.size()) {
-      out += Text[i++];
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i++];
       continue;
     }
-    const char next = Text[i + 1];
+    const char next = text[i + 1];
     if (next == '\\') {
       out += "\\\\";
       i += 2;
-    } else if (HalfSpace && next == '_') {
+    } else if (halfSpace && next == '_') {
       out += '\x01';
       i += 2;
-    } else if (std::toupper(static_cast<unsigned char>(next)) == Code) {
+    } else if (std::toupper(static_cast<unsigned char>(next)) == code) {
       size_t pos = i + 2;
-      out += Replace(ReadBracketNumber(Text, pos));
+      out += replace(ReadBracketNumber(text, pos));
       i = pos;
     } else {
-      out += Text[i++];
+      out += text[i++];
     }
   }
   return out;
@@ -80,27 +80,27 @@ std::string ExpandPass(const std::string& Text, char Code, bool HalfSpace, F Rep
 // The message seam over the program's window and queue.
 class TMessageWindowSeam : public TMessageSeam {
  public:
-  TMessageWindowSeam(TLcfMessageWindow& TheWindow, TLcfMessagePool& ThePool)
-      : Window(TheWindow), Pool(ThePool) {}
+  TMessageWindowSeam(TLcfMessageWindow& theWindow, TLcfMessagePool& thePool)
+      : Window(theWindow), Pool(thePool) {}
   bool IsVisible() const override { return Window.IsVisible(); }
   bool IsClosing() const override { return Window.CloseStep > 0; }
   bool IsAtFirstCloseStep() const override { return Window.CloseStep == 1; }
   bool WasShownBefore() const override { return Window.ShownBefore; }
   void BeginMessage() override { Window.BeginMessage(); }
   void BeginBattleMessage() override { Window.BeginBattleMessage(); }
-  void AddLine(const std::string& Text) override { Window.AddLine(Text); }
+  void AddLine(const std::string& text) override { Window.AddLine(text); }
   int LineCount() const override { return Window.LineCount(); }
   void Close() override { Window.Close(); }
   int QueuedCount() const override { return Pool.Count(); }
   std::string TakeQueued() override { return Pool.TakeFirst(); }
-  void Queue(const std::string& Text) override { Pool.Add(Text); }
-  void AddChoice(const std::string& Text) override { Window.AddChoice(Text); }
-  void SetChoiceCancel(int32_t Cancel) override { Window.CancelChoice = Cancel; }
-  void SetChoiceResult(std::function<void(uint8_t)> Result) override {
-    Window.Result = std::move(Result);
+  void Queue(const std::string& text) override { Pool.Add(text); }
+  void AddChoice(const std::string& text) override { Window.AddChoice(text); }
+  void SetChoiceCancel(int32_t cancel) override { Window.CancelChoice = cancel; }
+  void SetChoiceResult(std::function<void(uint8_t)> result) override {
+    Window.Result = std::move(result);
   }
-  void SetNumberInput(int32_t Digits, int32_t VariableId) override {
-    Window.SetNumberInput(Digits, VariableId);
+  void SetNumberInput(int32_t digits, int32_t variableId) override {
+    Window.SetNumberInput(digits, variableId);
   }
 
  private:
@@ -116,17 +116,17 @@ std::string TLcfMessagePool::TakeFirst() {
   return text;
 }
 
-std::unique_ptr<TMessageSeam> MakeMessageSeam(TLcfMessageWindow& Window, TLcfMessagePool& Pool) {
-  return std::make_unique<TMessageWindowSeam>(Window, Pool);
+std::unique_ptr<TMessageSeam> MakeMessageSeam(TLcfMessageWindow& window, TLcfMessagePool& pool) {
+  return std::make_unique<TMessageWindowSeam>(window, pool);
 }
 
-int32_t ReadBracketNumber(const std::string& Text, size_t& Pos) {
-  if (Pos >= Text.size() || Text[Pos] != '[') return -1;
-  ++Pos;
+int32_t ReadBracketNumber(const std::string& text, size_t& pos) {
+  if (pos >= text.size() || text[pos] != '[') return -1;
+  ++pos;
   std::string digits;
   int32_t value = -1;
-  while (Pos < Text.size() && Text[Pos] != ']') {
-    digits += Text[Pos++];
+  while (pos < text.size() && text[pos] != ']') {
+    digits += text[pos++];
     const char* begin = digits.c_str();
     char* end = nullptr;
     const long long n = std::strtoll(begin, &end, 10);
@@ -134,15 +134,15 @@ int32_t ReadBracketNumber(const std::string& Text, size_t& Pos) {
         *end == '\0' && end != begin && !std::isspace(static_cast<unsigned char>(digits[0]));
     if (whole && n >= INT32_MIN && n <= INT32_MAX) value = static_cast<int32_t>(n);
   }
-  if (Pos < Text.size()) ++Pos;  // the "]"
+  if (pos < text.size()) ++pos;  // the "]"
   return value;
 }
 
-std::string ExpandMessageCodes(const std::string& Text) {
-  const std::string withValues = ExpandPass(Text, 'V', true, [](int32_t Id) {
-    return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(Id) : 0);
+std::string ExpandMessageCodes(const std::string& text) {
+  const std::string withValues = ExpandPass(text, 'V', true, [](int32_t id) {
+    return std::to_string(LcfgSystem ? LcfgSystem->GetVariable(id) : 0);
   });
-  return ExpandPass(withValues, 'N', false, [](int32_t Id) { return PartyActorName(Id); });
+  return ExpandPass(withValues, 'N', false, [](int32_t id) { return PartyActorName(id); });
 }
 
 TLcfMessageWindow::TLcfMessageWindow() {
@@ -153,9 +153,9 @@ bool TLcfMessageWindow::FaceOnLeft() const {
   return LcfgSystem && LcfgSystem->IsFaceShown() && LcfgSystem->FaceRight == 0;
 }
 
-void TLcfMessageWindow::SetNumberInput(int32_t TheDigits, int32_t TheVariableId) {
-  Digits = std::clamp(TheDigits, 1, 9);
-  VariableId = TheVariableId;
+void TLcfMessageWindow::SetNumberInput(int32_t theDigits, int32_t theVariableId) {
+  Digits = std::clamp(theDigits, 1, 9);
+  VariableId = theVariableId;
 }
 
 void TLcfMessageWindow::BeginMessage() {
@@ -216,15 +216,15 @@ void TLcfMessageWindow::BeginBattleMessage() {
   OpenLogged = false;
 }
 
-void TLcfMessageWindow::AddLine(const std::string& Text) {
+void TLcfMessageWindow::AddLine(const std::string& text) {
   if (Lines.size() >= kMaxLines) return;
-  if (Lines.empty() && Text.size() >= 2 && Text[0] == '\\' && Text[1] == '$') ShowGoldWindow();
-  Lines.push_back(ExpandMessageCodes(Text));
+  if (Lines.empty() && text.size() >= 2 && text[0] == '\\' && text[1] == '$') ShowGoldWindow();
+  Lines.push_back(ExpandMessageCodes(text));
 }
 
-void TLcfMessageWindow::AddChoice(const std::string& Text) {
+void TLcfMessageWindow::AddChoice(const std::string& text) {
   if (ItemCount == 0) TopMargin = static_cast<int>(Lines.size()) * 16 + 8;
-  AddLine("  " + Text);
+  AddLine("  " + text);
   ++ItemCount;
 }
 
@@ -326,9 +326,9 @@ void TLcfMessageWindow::Update() {
   }
 }
 
-void TLcfMessageWindow::Choose(int Index) {
-  if (PlayLogOpen()) PlayLog("choice " + std::to_string(Index));
-  if (Result) Result(static_cast<uint8_t>(Index));
+void TLcfMessageWindow::Choose(int index) {
+  if (PlayLogOpen()) PlayLog("choice " + std::to_string(index));
+  if (Result) Result(static_cast<uint8_t>(index));
   Close();
 }
 

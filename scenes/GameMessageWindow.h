@@ -19,7 +19,7 @@ class TLcfMessagePool {
  public:
   int Count() const { return static_cast<int>(Texts.size()); }
   void Clear() { Texts.clear(); }
-  void Add(const std::string& Text) { Texts.push_back(Text); }
+  void Add(const std::string& text) { Texts.push_back(text); }
   // The first text, removed; the queue must not be empty.
   std::string TakeFirst();
 
@@ -36,9 +36,9 @@ class TLcfMessageWindow : public TLcfWindow {
   // A 320x32 strip at the top for battle texts, at once.
   void BeginBattleMessage();
   // A line with its "\V[n]" and "\N[n]" codes expanded; nothing once four lines are held.
-  void AddLine(const std::string& Text);
+  void AddLine(const std::string& text);
   // A choice below the lines.
-  void AddChoice(const std::string& Text);
+  void AddChoice(const std::string& text);
   int LineCount() const { return static_cast<int>(Lines.size()); }
   void ShowGoldWindow();
 
@@ -48,7 +48,7 @@ class TLcfMessageWindow : public TLcfWindow {
   void Draw() override;
 
   // Digits from event data are held to 1..9, so the number fits 32 bits.
-  void SetNumberInput(int32_t TheDigits, int32_t TheVariableId);
+  void SetNumberInput(int32_t theDigits, int32_t theVariableId);
 
   TLcfGoldWindow Gold;
   std::vector<std::string> Lines;
@@ -73,7 +73,7 @@ class TLcfMessageWindow : public TLcfWindow {
   void Type();
   bool InstantByKey() const;
   void FinishTyping();
-  void Choose(int Index);
+  void Choose(int index);
 
   bool Instant = false;
   // The play log has been told of this message's opening.
@@ -85,10 +85,10 @@ extern TLcfMessageWindow* LcfMessageWindow;
 extern TLcfMessagePool* LcfMessagePool;
 
 // The seam through which the interpreter fills the window and reads the queue.
-std::unique_ptr<TMessageSeam> MakeMessageSeam(TLcfMessageWindow& Window, TLcfMessagePool& Pool);
+std::unique_ptr<TMessageSeam> MakeMessageSeam(TLcfMessageWindow& window, TLcfMessagePool& pool);
 
 // "\V[n]" (then "\N[n]") expanded in a line of text; "\\" stays, "\_" becomes a half space.
-std::string ExpandMessageCodes(const std::string& Text);
+std::string ExpandMessageCodes(const std::string& text);
 // The number of a "[n]" at Pos: the last prefix up to "]" or the end that parses as an integer,
 // -1 without "[" or such a prefix. Pos moves past what was read.
-int32_t ReadBracketNumber(const std::string& Text, size_t& Pos);
+int32_t ReadBracketNumber(const std::string& text, size_t& pos);

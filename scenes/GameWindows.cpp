@@ -24,14 +24,14 @@ uint8_t CurrentScene() {
 }
 
 // A sheet of a size with every pixel 0, its palette kept.
-void Blank(TCirrelSheet& Sheet, int Width, int Height) {
-  Sheet.SetSize(Width, Height);
-  Sheet.FillRect(Sheet.GetBoundsRect(), 0);
+void Blank(TCirrelSheet& sheet, int width, int height) {
+  sheet.SetSize(width, height);
+  sheet.FillRect(sheet.GetBoundsRect(), 0);
 }
 
-void TakeSkinPalette(TCirrelSheet& Sheet) {
-  Sheet.Palette = SystemGraphic().Skin.Palette;
-  Sheet.UpdateColors();
+void TakeSkinPalette(TCirrelSheet& sheet) {
+  sheet.Palette = SystemGraphic().Skin.Palette;
+  sheet.UpdateColors();
 }
 
 uint32_t RepeatedButtons() {
@@ -47,25 +47,25 @@ TLcfWindow::TLcfWindow() {
   SeparateBackground.Opacity = 160;
 }
 
-TRect TLcfWindow::GetCursorRect(int Index) const {
-  const int left = (Index % Columns) * ColumnWidth + LeftMargin - 4;
-  const int top = (Index / Columns - TopRow) * LineHeight + TopMargin;
+TRect TLcfWindow::GetCursorRect(int index) const {
+  const int left = (index % Columns) * ColumnWidth + LeftMargin - 4;
+  const int top = (index / Columns - TopRow) * LineHeight + TopMargin;
   return Rect(left, top, left + ItemWidth + 8, top + ItemHeight);
 }
 
-TRect TLcfWindow::GetItemRect(int Index) const {
-  const int left = (Index % Columns) * ColumnWidth + LeftMargin - 4;
-  const int top = ((Index / Columns) % (VisibleRows + 1)) * LineHeight + TopMargin;
+TRect TLcfWindow::GetItemRect(int index) const {
+  const int left = (index % Columns) * ColumnWidth + LeftMargin - 4;
+  const int top = ((index / Columns) % (VisibleRows + 1)) * LineHeight + TopMargin;
   return Rect(left, top, left + ItemWidth + 8, top + ItemHeight);
 }
 
 void TLcfWindow::DrawItem(int, int, int) {}
 
-void TLcfWindow::Setup(int TheX, int TheY, int TheWidth, int TheHeight, bool AnimateOpen) {
-  X = TheX;
-  Y = TheY;
-  Width = TheWidth;
-  Height = TheHeight;
+void TLcfWindow::Setup(int theX, int theY, int theWidth, int theHeight, bool animateOpen) {
+  X = theX;
+  Y = theY;
+  Width = theWidth;
+  Height = theHeight;
   LineHeight = 16;
   TopMargin = 8;
   ItemHeight = 16;
@@ -109,13 +109,13 @@ void TLcfWindow::Setup(int TheX, int TheY, int TheWidth, int TheHeight, bool Ani
   BackgroundCopy.Draw(0, 0, Image, Image.GetBoundsRect());
   Image.Transparent = true;
 
-  OpenStep = AnimateOpen ? 1 : 8;
+  OpenStep = animateOpen ? 1 : 8;
   if (CloseStep == 1) CloseStep = 0;
 }
 
-void TLcfWindow::SetupAndRefresh(int TheX, int TheY, int TheWidth, int TheHeight,
-                                 bool AnimateOpen) {
-  Setup(TheX, TheY, TheWidth, TheHeight, AnimateOpen);
+void TLcfWindow::SetupAndRefresh(int theX, int theY, int theWidth, int theHeight,
+                                 bool animateOpen) {
+  Setup(theX, theY, theWidth, theHeight, animateOpen);
   Refresh();
 }
 
@@ -135,22 +135,22 @@ void TLcfWindow::Refresh() {
   }
 }
 
-void TLcfWindow::DrawItemCursor(int Index, bool WithCursor) {
-  if (!IsVisible() || Index < 0) return;
-  const TRect cursor = GetCursorRect(Index);
+void TLcfWindow::DrawItemCursor(int index, bool withCursor) {
+  if (!IsVisible() || index < 0) return;
+  const TRect cursor = GetCursorRect(index);
   BackgroundCopy.Transparent = false;
   Image.Draw(cursor.Left, cursor.Top, BackgroundCopy, cursor);
-  if (CursorVisible && WithCursor) SystemGraphic().DrawCursor(Image, cursor, CursorFrame());
-  Image.Draw(cursor.Left, cursor.Top, Contents, GetItemRect(Index));
+  if (CursorVisible && withCursor) SystemGraphic().DrawCursor(Image, cursor, CursorFrame());
+  Image.Draw(cursor.Left, cursor.Top, Contents, GetItemRect(index));
 }
 
 int TLcfWindow::CursorFrame() const {
   return Active ? (Blink / 10) % 2 : 1;
 }
 
-void TLcfWindow::SetCursor(int Index) {
+void TLcfWindow::SetCursor(int index) {
   DrawItemCursor(Cursor, false);
-  Cursor = std::max(std::min(Index, ItemCount - 1), 0);
+  Cursor = std::max(std::min(index, ItemCount - 1), 0);
   const int row = Cursor / Columns;
   if (row < TopRow)
     SetTopRow(row);
@@ -158,29 +158,29 @@ void TLcfWindow::SetCursor(int Index) {
     SetTopRow(row - VisibleRows + 1);
 }
 
-void TLcfWindow::SetTopRow(int Row) {
-  TopRow = Row;
+void TLcfWindow::SetTopRow(int row) {
+  TopRow = row;
   Refresh();
 }
 
-void TLcfWindow::SetCursorVisible(bool Visible) {
-  CursorVisible = Visible;
-  if (!Visible) Active = false;
+void TLcfWindow::SetCursorVisible(bool visible) {
+  CursorVisible = visible;
+  if (!visible) Active = false;
   Blink = 0;
   DrawItemCursor(Cursor, true);
 }
 
-void TLcfWindow::SetActive(bool Value) {
-  Active = Value;
-  if (Value) CursorVisible = true;
+void TLcfWindow::SetActive(bool value) {
+  Active = value;
+  if (value) CursorVisible = true;
   Blink = 0;
   DrawItemCursor(Cursor, true);
 }
 
-void TLcfWindow::DrawText(int TheX, int TheY, const std::string& Text, int Color, bool CopyNow) {
-  SystemGraphic().DrawText(Contents, TheX, TheY, Text, Color);
-  if (CopyNow && TopRow == 0) {
-    const TRect area = Bounds(TheX, TheY + 2, static_cast<int>(Text.size()) * 6 + 1, 13);
+void TLcfWindow::DrawText(int theX, int theY, const std::string& text, int color, bool copyNow) {
+  SystemGraphic().DrawText(Contents, theX, theY, text, color);
+  if (copyNow && TopRow == 0) {
+    const TRect area = Bounds(theX, theY + 2, static_cast<int>(text.size()) * 6 + 1, 13);
     Image.Draw(area.Left, area.Top, Contents, area);
   }
 }

@@ -20,10 +20,10 @@ class TLcfWindow {
   TLcfWindow& operator=(const TLcfWindow&) = delete;
 
   // The cursor's rectangle on the visible page, and an item's place in the contents ring.
-  virtual TRect GetCursorRect(int Index) const;
-  virtual TRect GetItemRect(int Index) const;
+  virtual TRect GetCursorRect(int index) const;
+  virtual TRect GetItemRect(int index) const;
   // Draws one item onto the contents at (X, Y); nothing in the base.
-  virtual void DrawItem(int X, int Y, int Index);
+  virtual void DrawItem(int x, int y, int index);
   // One row further down (up): the row that comes into view is drawn, and the page slides.
   virtual void ScrollDown();
   virtual void ScrollUp();
@@ -45,22 +45,22 @@ class TLcfWindow {
   virtual void Draw();
   // Text onto the contents (colour 0..19); with CopyNow, while the top row is 0, also into the
   // image at once.
-  virtual void DrawText(int X, int Y, const std::string& Text, int Color, bool CopyNow);
+  virtual void DrawText(int x, int y, const std::string& text, int color, bool copyNow);
 
   // Lays the window out at a place and size, empty, opening with the animation or at once.
-  void Setup(int X, int Y, int Width, int Height, bool AnimateOpen);
-  void SetupAndRefresh(int X, int Y, int Width, int Height, bool AnimateOpen);
+  void Setup(int x, int y, int width, int height, bool animateOpen);
+  void SetupAndRefresh(int x, int y, int width, int height, bool animateOpen);
   bool IsVisible() const { return Image.Width() > 0; }
   bool IsOpen() const { return IsVisible() && CloseStep == 0 && OpenStep == 8; }
   // Copies the background under an item's cursor rectangle into the image, the cursor over it
   // when asked and shown, and the item's contents on top.
-  void DrawItemCursor(int Index, bool WithCursor);
-  void SetCursor(int Index);
-  void SetTopRow(int Row);
+  void DrawItemCursor(int index, bool withCursor);
+  void SetCursor(int index);
+  void SetTopRow(int row);
   // Hiding the cursor also makes the window inactive; showing it restarts the blink.
-  void SetCursorVisible(bool Visible);
+  void SetCursorVisible(bool visible);
   // An active window takes cursor input; activating also shows the cursor.
-  void SetActive(bool Value);
+  void SetActive(bool value);
 
   int Columns = 1;
   TCirrelSheet Image;

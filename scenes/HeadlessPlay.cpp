@@ -10,72 +10,72 @@
 #include "platform/InputDevices.h"
 #include "scenes/SceneTable.h"
 
-THeadlessPlay::THeadlessPlay(TCirrelDraw& TheDraw, TInputDevices& TheDevices,
-                             const TMultiInput& TheInput, const TProgramOptions& Options)
-    : Draw(TheDraw),
-      Devices(TheDevices),
-      Input(TheInput),
-      Snaps(Options.Snaps),
-      FrameLimit(Options.Frames) {
-  if (!Options.Input.empty()) {
-    Script = LoadPlayScript(Options.Input);
+THeadlessPlay::THeadlessPlay(TCirrelDraw& theDraw, TInputDevices& theDevices,
+                             const TMultiInput& theInput, const TProgramOptions& options)
+    : Draw(theDraw),
+      Devices(theDevices),
+      Input(theInput),
+      Snaps(options.Snaps),
+      FrameLimit(options.Frames) {
+  if (!options.Input.empty()) {
+    Script = LoadPlayScript(options.Input);
     HasScript = true;
   }
-  if (!Options.Log.empty()) {
-    LogFile.open(Options.Log, std::ios::binary | std::ios::trunc);
-    if (!LogFile) throw EFOpenError("cannot write the log \"" + Options.Log + "\"");
-    SetPlayLogSink([this](const std::string& Event) { WriteLog(Event); });
+  if (!options.Log.empty()) {
+    LogFile.open(options.Log, std::ios::binary | std::ios::trunc);
+    if (!LogFile) throw EFOpenError("cannot write the log \"" + options.Log + "\"");
+    SetPlayLogSink([this](const std::string& event) { WriteLog(event); });
   }
   std::stable_sort(Snaps.begin(), Snaps.end(),
-                   [](const TSnapRequest& A, const TSnapRequest& B) { return A.Frame < B.Frame; });
+                   [](const TSnapRequest& a, const TSnapRequest& b) { return a.Frame < b.Frame; });
 }
 
 THeadlessPlay::~THeadlessPlay() {
   if (LogFile.is_open()) SetPlayLogSink({});
 }
 
-bool THeadlessPlay::Wanted(const TProgramOptions& O) {
-  return O.Headless || !O.Input.empty() || !O.Log.empty() || !O.Snaps.empty() || O.Frames;
+bool THeadlessPlay::Wanted(const TProgramOptions& o) {
+  return o.Headless || !o.Input.empty() || !o.Log.empty() || !o.Snaps.empty() || o.Frames;
 }
 
-void THeadlessPlay::WriteLog(const std::string& Event) {
-  LogFile << 'F' << CurrentFrame << ' ' << Event << '\n';
+void THeadlessPlay::WriteLog(const std::string& event) {
+  LogFile << 'F' << CurrentFrame << ' ' << event << '\n';
   LogFile.flush();
 }
 
-bool THeadlessPlay::Holds(const TPlayCondition& C) const {
-  auto Call = [](const auto& F, auto... Args) { return F ? F(Args...) : decltype(F(Args...))(); };
-  switch (C.Kind) {
+bool THeadlessPlay::Holds(const TPlayCondition& c) const {
+  auto call = [](const auto& f, auto... args) { return f ? f(args...) : decltype(f(args...))(); };
+  switch (c.Kind) {
     case TPlayCondKind::Scene:
-      return Call(Probe.SceneId) == C.A;
+      return call(Probe.SceneId) == c.A;
     case TPlayCondKind::MsgOpen:
-      return Call(Probe.MessageOpen);
+      return call(Probe.MessageOpen);
     case TPlayCondKind::MsgClosed:
-      return !Call(Probe.MessageOpen);
+      return !call(Probe.MessageOpen);
     case TPlayCondKind::Switch:
-      return Call(Probe.Switch, C.A) == (C.B != 0);
+      return call(Probe.Switch, c.A) == (c.B != 0);
     case TPlayCondKind::Variable:
-      return Call(Probe.Variable, C.A) == C.B;
+      return call(Probe.Variable, c.A) == c.B;
     case TPlayCondKind::Map:
-      return Call(Probe.MapId) == C.A;
+      return call(Probe.MapId) == c.A;
     case TPlayCondKind::At:
-      return Call(Probe.PartyAt, C.A, C.B);
+      return call(Probe.PartyAt, c.A, c.B);
   }
   return false;
 }
 
 void THeadlessPlay::ApplyKeys() {
   // A key held on from the last frame stays down, so it is not pressed anew.
-  for (int32_t Key : HeldKeys)
-    if (std::find(WantedKeys.begin(), WantedKeys.end(), Key) == WantedKeys.end())
-      Devices.KeyUp(Key);
-  for (int32_t Key : WantedKeys)
-    if (std::find(HeldKeys.begin(), HeldKeys.end(), Key) == HeldKeys.end()) Devices.KeyDown(Key);
+  for (int32_t key : HeldKeys)
+    if (std::find(WantedKeys.begin(), WantedKeys.end(), key) == WantedKeys.end())
+      Devices.KeyUp(key);
+  for (int32_t key : WantedKeys)
+    if (std::find(HeldKeys.begin(), HeldKeys.end(), key) == HeldKeys.end()) Devices.KeyDown(key);
   HeldKeys = WantedKeys;
 }
 
-void THeadlessPlay::PressButton(int32_t Button) {
-  WantedKeys.push_back(Input.Keys[Button][0]);
+void THeadlessPlay::PressButton(int32_t button) {
+  WantedKeys.push_back(Input.Keys[button][0]);
 }
 
 void THeadlessPlay::Quit() {
@@ -83,83 +83,83 @@ void THeadlessPlay::Quit() {
   Draw.Terminate();
 }
 
-void THeadlessPlay::Fail(const TPlayCommand& Command, const std::string& Why) {
+void THeadlessPlay::Fail(const TPlayCommand& command, const std::string& why) {
   FailureText =
-      "play script line " + std::to_string(Command.Line) + ": " + Why + ": " + Command.Text;
+      "play script line " + std::to_string(command.Line) + ": " + why + ": " + command.Text;
   Status = 2;
-  if (LogFile.is_open()) WriteLog("fail line=" + std::to_string(Command.Line));
+  if (LogFile.is_open()) WriteLog("fail line=" + std::to_string(command.Line));
   Quit();
 }
 
 bool THeadlessPlay::RunScript() {
   while (Next < Script.size()) {
-    const TPlayCommand& C = Script[Next];
-    auto Done = [this] {
+    const TPlayCommand& c = Script[Next];
+    auto done = [this] {
       Next++;
       Taken = 0;
     };
-    switch (C.Kind) {
+    switch (c.Kind) {
       case TPlayCommandKind::Wait:
-        if (Taken < C.Frames) {
+        if (Taken < c.Frames) {
           Taken++;
           return true;
         }
-        Done();
+        done();
         break;
       case TPlayCommandKind::Hold:
-        if (Taken < C.Frames) {
+        if (Taken < c.Frames) {
           Taken++;
-          PressButton(C.Button);
+          PressButton(c.Button);
           return true;
         }
-        Done();
+        done();
         break;
       case TPlayCommandKind::Press:
         if (Taken < 2) {
-          if (Taken == 0) PressButton(C.Button);
+          if (Taken == 0) PressButton(c.Button);
           Taken++;
           return true;
         }
-        Done();
+        done();
         break;
       case TPlayCommandKind::PressUntil:
       case TPlayCommandKind::Until:
-        if (Holds(C.Condition)) {
-          Done();
+        if (Holds(c.Condition)) {
+          done();
           break;
         }
-        if (Taken >= C.Frames) {
-          Fail(C, "not reached in " + std::to_string(C.Frames) + " frames");
+        if (Taken >= c.Frames) {
+          Fail(c, "not reached in " + std::to_string(c.Frames) + " frames");
           return true;
         }
-        if (C.Kind == TPlayCommandKind::PressUntil && Taken % 2 == 0) PressButton(C.Button);
+        if (c.Kind == TPlayCommandKind::PressUntil && Taken % 2 == 0) PressButton(c.Button);
         Taken++;
         return true;
       case TPlayCommandKind::Expect:
-        if (!Holds(C.Condition)) {
-          Fail(C, "does not hold");
+        if (!Holds(c.Condition)) {
+          Fail(c, "does not hold");
           return true;
         }
-        Done();
+        done();
         break;
       case TPlayCommandKind::Key:
         if (Taken == 0) {
           Taken++;
-          WantedKeys.push_back(C.Key);
+          WantedKeys.push_back(c.Key);
           ApplyKeys();
           // The display's own keys act as the window hands them over; F12 leaves this call by
           // the reset, with the key held for the coming frame.
-          Draw.HandleKey(C.Key, false);
+          Draw.HandleKey(c.Key, false);
           return true;
         }
-        Done();
+        done();
         break;
       case TPlayCommandKind::Snap:
-        Draw.Board()->SaveToPngFile(C.File);
-        Done();
+        Draw.Board()->SaveToPngFile(c.File);
+        done();
         break;
       case TPlayCommandKind::Quit:
-        Done();
+        done();
         Quit();
         return true;
     }
@@ -169,9 +169,9 @@ bool THeadlessPlay::RunScript() {
 
 void THeadlessPlay::FrameEnded() {
   if (Ending) return;
-  int64_t Ended = CurrentFrame;
-  for (const TSnapRequest& S : Snaps)
-    if (S.Frame == Ended) Draw.Board()->SaveToPngFile(S.File);
+  int64_t ended = CurrentFrame;
+  for (const TSnapRequest& s : Snaps)
+    if (s.Frame == ended) Draw.Board()->SaveToPngFile(s.File);
   CurrentFrame++;
   if (FrameLimit && CurrentFrame >= *FrameLimit) {
     Quit();

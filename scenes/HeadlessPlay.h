@@ -22,23 +22,23 @@ class TInputDevices;
 struct TPlayProbe {
   std::function<int()> SceneId;
   std::function<bool()> MessageOpen;
-  std::function<bool(int32_t Id)> Switch;
-  std::function<int32_t(int32_t Id)> Variable;
+  std::function<bool(int32_t id)> Switch;
+  std::function<int32_t(int32_t id)> Variable;
   std::function<int32_t()> MapId;
-  std::function<bool(int32_t X, int32_t Y)> PartyAt;
+  std::function<bool(int32_t x, int32_t y)> PartyAt;
 };
 
 class THeadlessPlay {
  public:
   // Opens the log and reads the play script of the options; raises EPlayScript or EFOpenError.
-  THeadlessPlay(TCirrelDraw& Draw, TInputDevices& Devices, const TMultiInput& Input,
-                const TProgramOptions& Options);
+  THeadlessPlay(TCirrelDraw& draw, TInputDevices& devices, const TMultiInput& input,
+                const TProgramOptions& options);
   ~THeadlessPlay();
   THeadlessPlay(const THeadlessPlay&) = delete;
   THeadlessPlay& operator=(const THeadlessPlay&) = delete;
 
   // Whether the options ask for anything of this kind.
-  static bool Wanted(const TProgramOptions& Options);
+  static bool Wanted(const TProgramOptions& options);
 
   // The frame wait's hook.
   void FrameEnded();
@@ -52,14 +52,14 @@ class THeadlessPlay {
   TPlayProbe Probe;
 
  private:
-  bool Holds(const TPlayCondition& Condition) const;
+  bool Holds(const TPlayCondition& condition) const;
   // Runs commands until one takes the coming frame; false when the script has ended.
   bool RunScript();
-  void Fail(const TPlayCommand& Command, const std::string& Why);
+  void Fail(const TPlayCommand& command, const std::string& why);
   void Quit();
   void ApplyKeys();
-  void PressButton(int32_t Button);
-  void WriteLog(const std::string& Event);
+  void PressButton(int32_t button);
+  void WriteLog(const std::string& event);
 
   TCirrelDraw& Draw;
   TInputDevices& Devices;

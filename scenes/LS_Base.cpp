@@ -15,8 +15,8 @@
 namespace {
 
 // The pixels of one whole board onto another; the brightness of neither changes.
-void CopyPicture(TCirrelBoard& Target, const TCirrelBoard& Source) {
-  Target.DrawBoard(0, 0, Source, Bounds(0, 0, Source.Width(), Source.Height()));
+void CopyPicture(TCirrelBoard& target, const TCirrelBoard& source) {
+  target.DrawBoard(0, 0, source, Bounds(0, 0, source.Width(), source.Height()));
 }
 
 }  // namespace
@@ -43,12 +43,12 @@ void TLcfScene::ShowFrame() {
   GameDraw->WaitFrame();
 }
 
-void TLcfScene::FadeIn(double Step) {
-  TCirrelBoard& Board = *GameDraw->Board();
-  double X = Board.Brightness;
-  while (Board.Brightness < 100) {
-    X += Step;
-    Board.Brightness = std::min(static_cast<int>(std::trunc(X)), 100);
+void TLcfScene::FadeIn(double step) {
+  TCirrelBoard& board = *GameDraw->Board();
+  double x = board.Brightness;
+  while (board.Brightness < 100) {
+    x += step;
+    board.Brightness = std::min(static_cast<int>(std::trunc(x)), 100);
     ShowFrame();
   }
   Draw();
@@ -56,12 +56,12 @@ void TLcfScene::FadeIn(double Step) {
   GameInput->Flush();
 }
 
-void TLcfScene::FadeOut(double Step) {
-  TCirrelBoard& Board = *GameDraw->Board();
-  double X = Board.Brightness;
-  while (Board.Brightness > 0) {
-    X -= Step;
-    Board.Brightness = std::max(static_cast<int>(std::trunc(X)), 0);
+void TLcfScene::FadeOut(double step) {
+  TCirrelBoard& board = *GameDraw->Board();
+  double x = board.Brightness;
+  while (board.Brightness > 0) {
+    x -= step;
+    board.Brightness = std::max(static_cast<int>(std::trunc(x)), 0);
     ShowFrame();
   }
   Draw();
@@ -70,67 +70,67 @@ void TLcfScene::FadeOut(double Step) {
 }
 
 void TLcfScene::Flash() {
-  TCirrelBoard& Board = *GameDraw->Board();
-  for (int Pass = 0; Pass < 2; Pass++)
-    for (int K = 0; K < 10; K++) {
-      Board.Brightness = 200 - 10 * K;
+  TCirrelBoard& board = *GameDraw->Board();
+  for (int pass = 0; pass < 2; pass++)
+    for (int k = 0; k < 10; k++) {
+      board.Brightness = 200 - 10 * k;
       ShowFrame();
     }
-  Board.Brightness = 100;
+  board.Brightness = 100;
   Draw();
   GameDraw->Flip();
   GameInput->Flush();
 }
 
-void TLcfScene::ShowScreen(uint8_t Kind) {
-  TCirrelBoard& Board = *GameDraw->Board();
-  if (Kind != 0) Board.Brightness = 100;
-  CopyPicture(OldPicture, Board);
+void TLcfScene::ShowScreen(uint8_t kind) {
+  TCirrelBoard& board = *GameDraw->Board();
+  if (kind != 0) board.Brightness = 100;
+  CopyPicture(OldPicture, board);
   Draw();
-  CopyPicture(NewPicture, Board);
-  CopyPicture(Board, OldPicture);
-  RunTransition(true, Kind);
+  CopyPicture(NewPicture, board);
+  CopyPicture(board, OldPicture);
+  RunTransition(true, kind);
   GameInput->Flush();
 }
 
-void TLcfScene::EraseScreen(uint8_t Kind) {
-  TCirrelBoard& Board = *GameDraw->Board();
+void TLcfScene::EraseScreen(uint8_t kind) {
+  TCirrelBoard& board = *GameDraw->Board();
   Draw();
-  CopyPicture(OldPicture, Board);
+  CopyPicture(OldPicture, board);
   NewPicture.Clear();
-  RunTransition(false, Kind);
-  Board.Brightness = 0;
+  RunTransition(false, kind);
+  board.Brightness = 0;
   Draw();
   GameInput->Flush();
 }
 
-const std::string& VocabularyTerm(std::string TLcfVocabulary::*Member) {
+const std::string& VocabularyTerm(std::string TLcfVocabulary::*member) {
   static const std::string kNoWord;
-  return LcfVocabulary ? LcfVocabulary->*Member : kNoWord;
+  return LcfVocabulary ? LcfVocabulary->*member : kNoWord;
 }
 
-std::string ResourceText(int Id) {
-  return ConvertCodePage(LoadResString(Id), "UTF-8", GameCodePage());
+std::string ResourceText(int id) {
+  return ConvertCodePage(LoadResString(id), "UTF-8", GameCodePage());
 }
 
-bool ButtonPressed(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Trigger(), Button);
+bool ButtonPressed(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Trigger(), button);
 }
 
-bool ButtonRepeated(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Repeat(), Button);
+bool ButtonRepeated(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Repeat(), button);
 }
 
-void WaitFrames(int Count) {
-  for (int I = 0; I < Count; ++I) GameDraw->WaitFrame();
+void WaitFrames(int count) {
+  for (int i = 0; i < count; ++i) GameDraw->WaitFrame();
 }
 
-std::string CutGameText(const std::string& Text, size_t Bytes) {
-  size_t End = 0;
-  while (End < Text.size()) {
-    const size_t Next = End + (IsGameLeadByte(static_cast<unsigned char>(Text[End])) ? 2 : 1);
-    if (Next > Bytes) break;
-    End = std::min(Next, Text.size());
+std::string CutGameText(const std::string& text, size_t bytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + (IsGameLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+    if (next > bytes) break;
+    end = std::min(next, text.size());
   }
-  return Text.substr(0, End);
+  return text.substr(0, end);
 }

@@ -13,18 +13,18 @@
 class TLcfVocabulary;
 
 // A word of the vocabulary, or an empty one while no database is loaded.
-const std::string& VocabularyTerm(std::string TLcfVocabulary::*Member);
+const std::string& VocabularyTerm(std::string TLcfVocabulary::*member);
 // A string of the program's own table, in the game's code page, ready to be drawn.
-std::string ResourceText(int Id);
+std::string ResourceText(int id);
 // Whether a button was pressed since the last frame (false without an input poller).
-bool ButtonPressed(TMultiInputButton Button);
+bool ButtonPressed(TMultiInputButton button);
 // Whether a button gave a key-repeat pulse this frame (false without an input poller).
-bool ButtonRepeated(TMultiInputButton Button);
+bool ButtonRepeated(TMultiInputButton button);
 // Frame waits without drawing.
-void WaitFrames(int Count);
+void WaitFrames(int count);
 // The longest start of a text of the game's code page within a number of bytes that does not end
 // inside a double-byte character.
-std::string CutGameText(const std::string& Text, size_t Bytes);
+std::string CutGameText(const std::string& text, size_t bytes);
 
 class TLcfScene {
  public:
@@ -47,17 +47,17 @@ class TLcfScene {
   // waits for the next frame. Does not flush the input.
   void ShowFrame();
   // Brightness up to 100 (down to 0) by Step a frame.
-  void FadeIn(double Step);
-  void FadeOut(double Step);
+  void FadeIn(double step);
+  void FadeOut(double step);
   // The battle-start flash: twice from double brightness down.
   void Flash();
   // Shows the scene's picture over what is on screen with transition Kind (0..19; 20 and above
   // draw nothing).
-  void ShowScreen(uint8_t Kind);
+  void ShowScreen(uint8_t kind);
   // Erases the screen to black with transition Kind; the brightness ends at 0.
-  void EraseScreen(uint8_t Kind);
+  void EraseScreen(uint8_t kind);
   // The transition engine: from the old picture to the new one.
-  void RunTransition(bool Show, uint8_t Kind);
+  void RunTransition(bool show, uint8_t kind);
 
   // The pictures a transition goes from and to.
   TCirrelBoard OldPicture;
@@ -72,5 +72,5 @@ class TLcfScene {
 
  private:
   void CrossFade();
-  void DrawTransitionStep(bool Show, uint8_t Kind, int Step, const int* CellOrder);
+  void DrawTransitionStep(bool show, uint8_t kind, int step, const int* cellOrder);
 };

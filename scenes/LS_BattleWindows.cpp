@@ -71,22 +71,22 @@ void TLcfBattleStatusWindow::Layout(bool allyTarget) {
   Refresh();
 }
 
-void TLcfBattleStatusWindow::DrawItem(int X0, int Y0, int Index) {
-  TLcfgPlayerItem* actor = Member(Index);
+void TLcfBattleStatusWindow::DrawItem(int x0, int y0, int index) {
+  TLcfgPlayerItem* actor = Member(index);
   if (!actor || CurrentBattleLayout() == 2) return;
   // X0 is the row's left edge at x 8 of the window.
-  const int x = X0 - 8;
-  DrawText(x + 8, Y0, actor->GetName(), 0, false);
-  DrawText(x + 84, Y0, actor->GetTopStateName(), actor->GetTopStateColor(), false);
+  const int x = x0 - 8;
+  DrawText(x + 8, y0, actor->GetName(), 0, false);
+  DrawText(x + 84, y0, actor->GetTopStateName(), actor->GetTopStateColor(), false);
   if (CurrentBattleLayout() == 0) {
-    DrawText(x + 140, Y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
+    DrawText(x + 140, y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
     return;
   }
-  DrawText(x + 140, Y0, VocabularyTerm(&TLcfVocabulary::HPShort), 1, false);
-  DrawText(x + 152, Y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
-  DrawText(x + 176, Y0, Format("/%4d", actor->GetMaxHP()), 0, false);
-  DrawText(x + 206, Y0, VocabularyTerm(&TLcfVocabulary::SPShort), 1, false);
-  DrawText(x + 218, Y0, Format("%3d", actor->SP), actor->GetSPColor(), false);
+  DrawText(x + 140, y0, VocabularyTerm(&TLcfVocabulary::HPShort), 1, false);
+  DrawText(x + 152, y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
+  DrawText(x + 176, y0, Format("/%4d", actor->GetMaxHP()), 0, false);
+  DrawText(x + 206, y0, VocabularyTerm(&TLcfVocabulary::SPShort), 1, false);
+  DrawText(x + 218, y0, Format("%3d", actor->SP), actor->GetSPColor(), false);
 }
 
 void TLcfBattleStatusWindow::MoveCursorFiltered() {
@@ -209,22 +209,22 @@ void TLcfCommandWindow2::SetupActor(int32_t actorId) {
   Refresh();
 }
 
-int32_t TLcfCommandWindow2::CommandAt(int Index) const {
-  return Index >= 0 && Index < static_cast<int>(Commands.size())
-             ? Commands[static_cast<size_t>(Index)]
+int32_t TLcfCommandWindow2::CommandAt(int index) const {
+  return index >= 0 && index < static_cast<int>(Commands.size())
+             ? Commands[static_cast<size_t>(index)]
              : 0;
 }
 
-void TLcfCommandWindow2::DrawItem(int X0, int Y0, int Index) {
-  if (IsRowItem(Index)) {
-    DrawText(X0, Y0, VocabularyTerm(&TLcfVocabulary::MenuRow), 0, false);
+void TLcfCommandWindow2::DrawItem(int x0, int y0, int index) {
+  if (IsRowItem(index)) {
+    DrawText(x0, y0, VocabularyTerm(&TLcfVocabulary::MenuRow), 0, false);
     return;
   }
   const TLcfBattleCMDItem* command =
-      LcfBattle ? LcfBattle->Commands.FindItem(CommandAt(Index)) : nullptr;
+      LcfBattle ? LcfBattle->Commands.FindItem(CommandAt(index)) : nullptr;
   if (!command) return;
   const bool disabled = command->CommandKind == 5 && !EscapeEnabled;
-  DrawText(X0, Y0, command->Name, disabled ? 3 : 0, false);
+  DrawText(x0, y0, command->Name, disabled ? 3 : 0, false);
 }
 
 // ---- Enemy target window ----
@@ -251,16 +251,16 @@ void TLcfBattleMonsterWindow::SetupTargets() {
   RefreshStrip();
 }
 
-int32_t TLcfBattleMonsterWindow::TroopIndexAt(int Index) const {
-  return Index >= 0 && Index < static_cast<int>(Targets.size())
-             ? Targets[static_cast<size_t>(Index)]
+int32_t TLcfBattleMonsterWindow::TroopIndexAt(int index) const {
+  return index >= 0 && index < static_cast<int>(Targets.size())
+             ? Targets[static_cast<size_t>(index)]
              : -1;
 }
 
-void TLcfBattleMonsterWindow::DrawItem(int X0, int Y0, int Index) {
-  const int32_t troopIndex = TroopIndexAt(Index);
+void TLcfBattleMonsterWindow::DrawItem(int x0, int y0, int index) {
+  const int32_t troopIndex = TroopIndexAt(index);
   if (troopIndex < 0 || !LcfgMonster) return;
-  DrawText(X0, Y0, LcfgMonster->ItemAt(troopIndex)->GetName(), 0, false);
+  DrawText(x0, y0, LcfgMonster->ItemAt(troopIndex)->GetName(), 0, false);
 }
 
 void TLcfBattleMonsterWindow::RefreshStrip() {
@@ -305,9 +305,9 @@ void TLcfBattleMessageWindow::Clear() {
   Refresh();
 }
 
-void TLcfBattleMessageWindow::SetLine(int Index, const std::string& Text) {
-  if (Index < 0 || Index >= kLines) return;
-  Lines[static_cast<size_t>(Index)] = Text;
+void TLcfBattleMessageWindow::SetLine(int index, const std::string& text) {
+  if (index < 0 || index >= kLines) return;
+  Lines[static_cast<size_t>(index)] = text;
   if (!IsVisible()) Setup(0, 0, 320, 32, false);
   Refresh();
 }

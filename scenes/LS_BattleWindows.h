@@ -18,7 +18,7 @@ class TLcfBattleStatusWindow : public TLcfWindow {
   // Placed by the layout (the ally target window stands at x 0 in layouts 1 and 2), the rows
   // drawn, one item per member.
   void Layout(bool allyTarget);
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
   void MoveCursorFiltered() override;
   void Draw() override;
   // The frame counter's rows redraw and the selection flash of layouts 1 and 2.
@@ -39,10 +39,10 @@ class TLcfCommandWindow2 : public TLcfWindow {
  public:
   // The actor's battle commands plus the row change, placed by the layout.
   void SetupActor(int32_t actorId);
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
   // The battle command id of an item (0 for the row change).
-  int32_t CommandAt(int Index) const;
-  bool IsRowItem(int Index) const { return Index == ItemCount - 1; }
+  int32_t CommandAt(int index) const;
+  bool IsRowItem(int index) const { return index == ItemCount - 1; }
 
   int32_t ActorID = 0;
   std::vector<int32_t> Commands;
@@ -55,11 +55,11 @@ class TLcfBattleMonsterWindow : public TLcfWindow {
   // Every present, living enemy, placed by the layout; the strip with the states of the enemy
   // under the cursor.
   void SetupTargets();
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
   void Release() override;
   void Update() override;
   void Draw() override;
-  int32_t TroopIndexAt(int Index) const;
+  int32_t TroopIndexAt(int index) const;
   void RefreshStrip();
 
   std::vector<int32_t> Targets;
@@ -75,7 +75,7 @@ class TLcfBattleMessageWindow : public TLcfWindow {
   static constexpr int kLines = 4;
   // Placed at the top, every line empty.
   void Clear();
-  void SetLine(int Index, const std::string& Text);
+  void SetLine(int index, const std::string& text);
   void Refresh() override;
   void Release() override;
 

@@ -20,14 +20,14 @@ namespace {
 
 constexpr int kRows = 10;
 
-std::string Format(const char* Pattern, int32_t A, int32_t B = 0) {
-  char Text[48];
-  std::snprintf(Text, sizeof Text, Pattern, A, B);
-  return Text;
+std::string Format(const char* pattern, int32_t a, int32_t b = 0) {
+  char text[48];
+  std::snprintf(text, sizeof text, pattern, a, b);
+  return text;
 }
 
-void Play(const TLcfSound& Sound) {
-  LcfgSystem->PlaySound(Sound);
+void Play(const TLcfSound& sound) {
+  LcfgSystem->PlaySound(sound);
 }
 
 }  // namespace
@@ -41,19 +41,19 @@ int32_t DebugVariableCount() {
 }
 
 void RunDebugSceneOver() {
-  TLcfScene* Debug = SceneObject(lsDebug);
-  if (!Debug || !LcfgSystem || !GameInput) return;
-  const uint8_t Before = LcfgSystem->SceneId;
-  const int RunningBefore = RunningSceneId;
+  TLcfScene* debug = SceneObject(lsDebug);
+  if (!debug || !LcfgSystem || !GameInput) return;
+  const uint8_t before = LcfgSystem->SceneId;
+  const int runningBefore = RunningSceneId;
   LcfgSystem->SceneId = lsDebug;
   RunningSceneId = lsDebug;
   while (LcfgSystem->SceneId == lsDebug) {
     GameInput->Update();
-    Debug->Update();
-    if (LcfgSystem->SceneId == lsDebug) Debug->ShowFrame();
+    debug->Update();
+    if (LcfgSystem->SceneId == lsDebug) debug->ShowFrame();
   }
-  LcfgSystem->SceneId = Before;
-  RunningSceneId = RunningBefore;
+  LcfgSystem->SceneId = before;
+  RunningSceneId = runningBefore;
   GameInput->Flush();
 }
 
@@ -62,10 +62,10 @@ void RunDebugSceneOver() {
 void TLcfDebugLeftWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  const char* Pattern = Mode == 0 ? "S\001[\001%.4d-%.4d\001]" : "V\001[\001%.4d-%.4d\001]";
-  for (int I = 0; I < kRows; ++I) {
-    const int32_t A = (Group / 10) * 100 + 10 * I;
-    DrawText(8, 16 * I + 8, Format(Pattern, A + 1, A + 10), 0, true);
+  const char* pattern = Mode == 0 ? "S\001[\001%.4d-%.4d\001]" : "V\001[\001%.4d-%.4d\001]";
+  for (int i = 0; i < kRows; ++i) {
+    const int32_t a = (Group / 10) * 100 + 10 * i;
+    DrawText(8, 16 * i + 8, Format(pattern, a + 1, a + 10), 0, true);
   }
   DrawItemCursor(Cursor, true);
 }
@@ -75,20 +75,20 @@ void TLcfDebugLeftWindow::Refresh() {
 void TLcfDebugRightWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  const int32_t Count = Mode == 0 ? DebugSwitchCount() : DebugVariableCount();
-  for (int I = 0; I < kRows; ++I) {
-    const int32_t Id = Group * 10 + I + 1;
-    if (Id > Count) continue;
-    const int Y = 16 * I + 8;
-    std::string Name;
+  const int32_t count = Mode == 0 ? DebugSwitchCount() : DebugVariableCount();
+  for (int i = 0; i < kRows; ++i) {
+    const int32_t id = Group * 10 + i + 1;
+    if (id > count) continue;
+    const int y = 16 * i + 8;
+    std::string name;
     if (Mode == 0) {
-      if (const TLcfSwitchItem* Item = LcfSwitch->FindItem(Id)) Name = Item->Name;
-      DrawText(8, Y, Format("%.4d:", Id) + Name, 0, true);
-      DrawText(180, Y, LcfgSystem->GetSwitch(Id) == 1 ? "[ ON ]" : "[\001OFF\001]", 0, true);
+      if (const TLcfSwitchItem* item = LcfSwitch->FindItem(id)) name = item->Name;
+      DrawText(8, y, Format("%.4d:", id) + name, 0, true);
+      DrawText(180, y, LcfgSystem->GetSwitch(id) == 1 ? "[ ON ]" : "[\001OFF\001]", 0, true);
     } else {
-      if (const TLcfVariableItem* Item = LcfVariable->FindItem(Id)) Name = Item->Name;
-      DrawText(8, Y, Format("%.4d:", Id) + Name, 0, true);
-      DrawText(168, Y, Format("%8d", LcfgSystem->GetVariable(Id)), 0, true);
+      if (const TLcfVariableItem* item = LcfVariable->FindItem(id)) name = item->Name;
+      DrawText(8, y, Format("%.4d:", id) + name, 0, true);
+      DrawText(168, y, Format("%8d", LcfgSystem->GetVariable(id)), 0, true);
     }
   }
   DrawItemCursor(Cursor, true);
@@ -96,11 +96,11 @@ void TLcfDebugRightWindow::Refresh() {
 
 // ---- Value editor ----
 
-void TLcfDebugValueWindow::SetupValue(int32_t TheValue) {
-  Value = TheValue;
+void TLcfDebugValueWindow::SetupValue(int32_t theValue) {
+  Value = theValue;
   // Only seven digits fit: a larger value shows (and would be stored) as the largest.
-  const int64_t Magnitude = std::min<int64_t>(std::llabs(int64_t{Value}), kLargest);
-  EditText = (Value < 0 ? "-" : "+") + Format("%.7d", static_cast<int32_t>(Magnitude));
+  const int64_t magnitude = std::min<int64_t>(std::llabs(int64_t{Value}), kLargest);
+  EditText = (Value < 0 ? "-" : "+") + Format("%.7d", static_cast<int32_t>(magnitude));
   Rebuild();
   Columns = kCells;
   Setup(120, 104, 110, 32, false);
@@ -115,28 +115,28 @@ void TLcfDebugValueWindow::SetupValue(int32_t TheValue) {
 void TLcfDebugValueWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  for (int I = 0; I < kCells && I < static_cast<int>(EditText.size()); ++I)
-    DrawText(LeftMargin + 12 * I, 8, EditText.substr(static_cast<size_t>(I), 1), 0, true);
+  for (int i = 0; i < kCells && i < static_cast<int>(EditText.size()); ++i)
+    DrawText(LeftMargin + 12 * i, 8, EditText.substr(static_cast<size_t>(i), 1), 0, true);
   DrawItemCursor(Cursor, true);
 }
 
 void TLcfDebugValueWindow::Rebuild() {
-  const int32_t Magnitude = std::atoi(EditText.c_str() + 1);
-  Value = EditText[0] == '-' ? -Magnitude : Magnitude;
+  const int32_t magnitude = std::atoi(EditText.c_str() + 1);
+  Value = EditText[0] == '-' ? -magnitude : magnitude;
 }
 
 void TLcfDebugValueWindow::Update() {
   TLcfWindow::Update();
   if (!IsVisible() || !Active || EditText.size() != kCells) return;
-  const bool Up = ButtonRepeated(ibUp), Down = ButtonRepeated(ibDown);
-  if (!Up && !Down) return;
+  const bool up = ButtonRepeated(ibUp), down = ButtonRepeated(ibDown);
+  if (!up && !down) return;
   Play(LcfgSystem->GetCursorSound());
   if (Cursor == 0) {
     EditText[0] = EditText[0] == '-' ? '+' : '-';
   } else {
     // Down counts the digit down, up counts it up, both round the ten.
-    char& Digit = EditText[static_cast<size_t>(Cursor)];
-    Digit = static_cast<char>('0' + (Digit - '0' + (Down ? 9 : 1)) % 10);
+    char& digit = EditText[static_cast<size_t>(Cursor)];
+    digit = static_cast<char>('0' + (digit - '0' + (down ? 9 : 1)) % 10);
   }
   Rebuild();
   Refresh();
@@ -200,28 +200,28 @@ void TLcfDebugScene::Update() {
 }
 
 void TLcfDebugScene::UpdateLeft() {
-  const int Row = LeftWindow.Cursor;
-  if (Row != Group() % 10) {
-    Group() = (Group() / 10) * 10 + Row;
+  const int row = LeftWindow.Cursor;
+  if (row != Group() % 10) {
+    Group() = (Group() / 10) * 10 + row;
     RefreshPages();
   }
-  const int32_t LastPageOfSwitches = (DebugSwitchCount() - 1) / 100;
-  const int32_t LastPageOfVariables = (DebugVariableCount() - 1) / 100;
+  const int32_t lastPageOfSwitches = (DebugSwitchCount() - 1) / 100;
+  const int32_t lastPageOfVariables = (DebugVariableCount() - 1) / 100;
   if (ButtonRepeated(ibRight)) {
     Play(LcfgSystem->GetCursorSound());
-    const int32_t LastPage = Mode == kSwitches ? LastPageOfSwitches : LastPageOfVariables;
-    if (Group() / 10 < LastPage) {
+    const int32_t lastPage = Mode == kSwitches ? lastPageOfSwitches : lastPageOfVariables;
+    if (Group() / 10 < lastPage) {
       Group() += 10;
     } else {
       Mode = Mode == kSwitches ? kVariables : kSwitches;
-      Group() = Row;
+      Group() = row;
     }
     RefreshPages();
   } else if (ButtonRepeated(ibLeft)) {
     Play(LcfgSystem->GetCursorSound());
     if (Group() / 10 <= 0) {
       Mode = Mode == kSwitches ? kVariables : kSwitches;
-      Group() = (Mode == kSwitches ? LastPageOfSwitches : LastPageOfVariables) * 10 + Row;
+      Group() = (Mode == kSwitches ? lastPageOfSwitches : lastPageOfVariables) * 10 + row;
     } else {
       Group() -= 10;
     }
@@ -238,17 +238,17 @@ void TLcfDebugScene::UpdateLeft() {
 }
 
 void TLcfDebugScene::UpdateRight() {
-  const int32_t Id = Group() * 10 + RightWindow.Cursor + 1;
-  const bool Exists = Id <= CountOfMode();
-  if (ButtonPressed(ibDecision) && Exists) {
+  const int32_t id = Group() * 10 + RightWindow.Cursor + 1;
+  const bool exists = id <= CountOfMode();
+  if (ButtonPressed(ibDecision) && exists) {
     Play(LcfgSystem->GetDecisionSound());
     if (Mode == kSwitches) {
-      LcfgSystem->SetSwitch(Id, LcfgSystem->GetSwitch(Id) ^ 1);
+      LcfgSystem->SetSwitch(id, LcfgSystem->GetSwitch(id) ^ 1);
       RightWindow.Refresh();
     } else {
       RightWindow.SetActive(false);
       RightWindow.DrawItemCursor(RightWindow.Cursor, true);
-      ValueWindow.SetupValue(LcfgSystem->GetVariable(Id));
+      ValueWindow.SetupValue(LcfgSystem->GetVariable(id));
     }
   } else if (ButtonPressed(ibCancel)) {
     Play(LcfgSystem->GetCancelSound());
@@ -260,10 +260,10 @@ void TLcfDebugScene::UpdateRight() {
 void TLcfDebugScene::UpdateValue() {
   if (ButtonPressed(ibDecision)) {
     Play(LcfgSystem->GetDecisionSound());
-    const int32_t Id = Group() * 10 + RightWindow.Cursor + 1;
-    const int32_t Value = ValueWindow.Value;
+    const int32_t id = Group() * 10 + RightWindow.Cursor + 1;
+    const int32_t value = ValueWindow.Value;
     ValueWindow.Release();
-    LcfgSystem->SetVariable(Id, Value);
+    LcfgSystem->SetVariable(id, value);
     RightWindow.Refresh();
     RightWindow.SetActive(true);
   } else if (ButtonPressed(ibCancel)) {

@@ -32,7 +32,7 @@ class TLcfDebugValueWindow : public TLcfWindow {
   static constexpr int kCells = 8;
   static constexpr int32_t kLargest = 9999999;
 
-  void SetupValue(int32_t TheValue);
+  void SetupValue(int32_t theValue);
   void Refresh() override;
   void Update() override;
   // The text edited: the sign, then the magnitude in seven digits.

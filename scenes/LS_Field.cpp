@@ -53,8 +53,8 @@ TLcfFieldScene::TLcfFieldScene() {
 }
 
 TLcfFieldScene::~TLcfFieldScene() {
-  static TFieldSceneSeam StandIn;
-  if (GameSeams.Field == this) GameSeams.Field = &StandIn;
+  static TFieldSceneSeam standIn;
+  if (GameSeams.Field == this) GameSeams.Field = &standIn;
   if (LcfFieldScene == this) LcfFieldScene = nullptr;
 }
 
@@ -91,62 +91,62 @@ void TLcfFieldScene::Update() {
   }
 }
 
-void TLcfFieldScene::RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t FacingCode) {
+void TLcfFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facingCode) {
   TransferPending = true;
-  TransferMapId = MapId;
-  TransferX = X;
-  TransferY = Y;
-  TransferFacing = FacingCode;
+  TransferMapId = mapId;
+  TransferX = x;
+  TransferY = y;
+  TransferFacing = facingCode;
 }
 
 void TLcfFieldScene::PerformTeleport() {
-  TLcfgParty* P = LcfgParty;
+  TLcfgParty* p = LcfgParty;
   // Stepping onto or off a vehicle finishes first.
-  if (!TransferPending || !P || P->Boarding || P->Leaving) return;
+  if (!TransferPending || !p || p->Boarding || p->Leaving) return;
   GameSeams.Message->Close();
-  bool WasBlack = ScreenIsBlack();
-  int32_t Erase = LcfgSystem->GetTeleportEraseTransition();
-  if (!WasBlack && Erase != kNoTransition) {
-    P->ResetPattern();
-    EraseScreen(static_cast<uint8_t>(Erase));
+  bool wasBlack = ScreenIsBlack();
+  int32_t erase = LcfgSystem->GetTeleportEraseTransition();
+  if (!wasBlack && erase != kNoTransition) {
+    p->ResetPattern();
+    EraseScreen(static_cast<uint8_t>(erase));
   }
-  for (int Pass = 0; TransferPending && Pass < kMaxTransfersAtOnce; Pass++) {
+  for (int pass = 0; TransferPending && pass < kMaxTransfersAtOnce; pass++) {
     TransferPending = false;
     if (PlayLogOpen())
       PlayLog("transfer map=" + std::to_string(TransferMapId) + " x=" + std::to_string(TransferX) +
               " y=" + std::to_string(TransferY));
-    int32_t MapBefore = P->MapID;
-    P->SetPosition(TransferMapId, TransferX, TransferY);
+    int32_t mapBefore = p->MapID;
+    p->SetPosition(TransferMapId, TransferX, TransferY);
     // A new map: the screen flash, the pictures and the map animation end; a shake goes on.
-    if (P->MapID != MapBefore) {
+    if (p->MapID != mapBefore) {
       LiveStateSeams.Screen->Flash(0, 0, 0, 0, 0);
       if (LcfgPicture) LcfgPicture->EraseAll();
       if (LcfgScreen) LcfgScreen->StopMapAnimation();
     }
-    if (GameDraw->Board()->Brightness == 0) P->ResetPattern();
+    if (GameDraw->Board()->Brightness == 0) p->ResetPattern();
     if (TransferFacing >= 1 && TransferFacing <= 4)
-      P->SetDirection(kFacingDirections[TransferFacing - 1]);
-    P->UpdateFacing();
+      p->SetDirection(kFacingDirections[TransferFacing - 1]);
+    p->UpdateFacing();
     UpdateEventsOnce();
     GameDraw->ProcessMessages();
   }
-  if (WasBlack) return;
+  if (wasBlack) return;
   ShowScreen(static_cast<uint8_t>(LcfgSystem->GetTeleportShowTransition()));
 }
 
-void TLcfFieldScene::EraseScreenForEvent(int32_t Transition) {
-  if (GameDraw->Board()->Brightness > 0) EraseScreen(static_cast<uint8_t>(Transition));
+void TLcfFieldScene::EraseScreenForEvent(int32_t transition) {
+  if (GameDraw->Board()->Brightness > 0) EraseScreen(static_cast<uint8_t>(transition));
 }
 
-void TLcfFieldScene::ShowScreenForEvent(int32_t Transition) {
-  ShowScreen(static_cast<uint8_t>(Transition));
+void TLcfFieldScene::ShowScreenForEvent(int32_t transition) {
+  ShowScreen(static_cast<uint8_t>(transition));
 }
 
 void TLcfFieldScene::UpdateEventsOnce() {
   if (!LcfgMap) return;
-  for (int32_t I = 0; I < LcfgMap->Events.Count(); I++) LcfgMap->Events.ItemAt(I)->Updated = 0;
+  for (int32_t i = 0; i < LcfgMap->Events.Count(); i++) LcfgMap->Events.ItemAt(i)->Updated = 0;
   if (LcfgCommonEvent) LcfgCommonEvent->RunParallel();
-  for (int32_t I = 0; I < LcfgMap->Events.Count(); I++) LcfgMap->Events.ItemAt(I)->Update();
+  for (int32_t i = 0; i < LcfgMap->Events.Count(); i++) LcfgMap->Events.ItemAt(i)->Update();
 }
 
 void TLcfFieldScene::StartNewGame() {
@@ -157,18 +157,18 @@ namespace {
 
 // The battle condition a terrain gives: each of its four special battles in turn, when its flag
 // is set, by its percentage against a new draw of 0..99.
-int32_t ConditionOfTerrain(int32_t TerrainId) {
-  if (TerrainId < 1) return 0;
-  const TLcfGroundItem& T = LcfGround->GetItem(TerrainId);
-  const int32_t Rates[] = {T.FirstStrikeRate, T.BackAttackRate, T.SurroundRate, T.PincerRate};
-  for (int32_t I = 0; I < 4; I++)
-    if ((T.SpecialBattleFlags >> I & 1) && RandomInt(100) < Rates[I]) return I + 1;
+int32_t ConditionOfTerrain(int32_t terrainId) {
+  if (terrainId < 1) return 0;
+  const TLcfGroundItem& t = LcfGround->GetItem(terrainId);
+  const int32_t rates[] = {t.FirstStrikeRate, t.BackAttackRate, t.SurroundRate, t.PincerRate};
+  for (int32_t i = 0; i < 4; i++)
+    if ((t.SpecialBattleFlags >> i & 1) && RandomInt(100) < rates[i]) return i + 1;
   return 0;
 }
 
 }  // namespace
 
-void TLcfFieldScene::StartBattle(const TBattleRequest& Request) {
+void TLcfFieldScene::StartBattle(const TBattleRequest& request) {
   GameSeams.Message->Close();
   if (LcfgSystem->GetTeleportEraseTransition() != kNoTransition) LcfgParty->ResetPattern();
   ShowFrame();
@@ -182,34 +182,34 @@ void TLcfFieldScene::StartBattle(const TBattleRequest& Request) {
   if (!BattleScreenWasBlack) Flash();
   EraseScreen(static_cast<uint8_t>(LcfgSystem->GetBattleStartEraseTransition()));
   LcfgSystem->SceneId = lsBattle;
-  Battle = Request;
+  Battle = request;
   if (Battle.Condition == 0) Battle.Condition = ConditionOfTerrain(Battle.TerrainID);
 }
 
 void TLcfFieldScene::StayAtInn() {
-  TLcfMusic Kept;
-  Kept.Assign(LcfgSystem->CurrentMusic);
+  TLcfMusic kept;
+  kept.Assign(LcfgSystem->CurrentMusic);
   LcfgSystem->FadeOutMusic(800);
   GameSeams.Message->Close();
   FadeOut(3);
   LcfgSystem->PlayMusic(LcfgSystem->GetInnMusic());
-  for (int32_t I = 0; I < LcfgPartyInfo->MemberCount(); I++)
-    if (TLcfgUnitItem* Member = LcfgPartyInfo->GetMember(I)) Member->RecoverAll();
-  for (int Frame = 0; Frame < 600 && TonewellIsMusicPlaying() && !TonewellIsMusicLooped();
-       Frame++) {
+  for (int32_t i = 0; i < LcfgPartyInfo->MemberCount(); i++)
+    if (TLcfgUnitItem* member = LcfgPartyInfo->GetMember(i)) member->RecoverAll();
+  for (int frame = 0; frame < 600 && TonewellIsMusicPlaying() && !TonewellIsMusicLooped();
+       frame++) {
     GameDraw->Flip();
     GameDraw->WaitFrame();
   }
-  LcfgSystem->PlayMusic(Kept);
+  LcfgSystem->PlayMusic(kept);
   FadeIn(3);
 }
 
 void TLcfFieldScene::CheckGameOver() {
-  int32_t Count = LcfgPartyInfo->MemberCount();
-  if (Count == 0) return;
+  int32_t count = LcfgPartyInfo->MemberCount();
+  if (count == 0) return;
   // A member whose battler cannot be found is not known to be dead.
-  for (int32_t I = 0; I < Count; I++)
-    if (TLcfgUnitItem* Member = LcfgPartyInfo->GetMember(I); !Member || Member->IsAlive()) return;
+  for (int32_t i = 0; i < count; i++)
+    if (TLcfgUnitItem* member = LcfgPartyInfo->GetMember(i); !member || member->IsAlive()) return;
   if (LcfgSystem->SceneId == lsField) {
     // The message finishes closing first.
     GameSeams.Message->Close();
@@ -225,77 +225,77 @@ void TLcfFieldScene::CheckGameOver() {
 
 void TLcfFieldScene::Draw() {
   DrawAlwaysFlag = false;
-  TCirrelBoard& Board = *GameDraw->Board();
-  Board.Clear();
+  TCirrelBoard& board = *GameDraw->Board();
+  board.Clear();
   if (!LcfgMap || !LcfMap) return;
-  TLcfChipSetGraphic* Chips = LcfgMap->GetChipSetGraphic();
-  TLcfCharSetGraphic* Chars = LcfgMap->GetCharSetGraphic();
-  if (!Chips || !Chars) return;
+  TLcfChipSetGraphic* chips = LcfgMap->GetChipSetGraphic();
+  TLcfCharSetGraphic* chars = LcfgMap->GetCharSetGraphic();
+  if (!chips || !chars) return;
 
   Sprites.clear();
   SpriteOwners.clear();
-  auto Add = [this](TLcfgCharacter* C, bool IsParty) {
-    Sprites.push_back(C->GetSprite());
-    Sprites.back().IsParty = IsParty;
-    SpriteOwners.push_back(C);
+  auto add = [this](TLcfgCharacter* c, bool isParty) {
+    Sprites.push_back(c->GetSprite());
+    Sprites.back().IsParty = isParty;
+    SpriteOwners.push_back(c);
   };
-  for (int32_t I = 0; I < LcfgMap->Events.Count(); I++) {
-    TLcfgCharacter* E = LcfgMap->Events.ItemAt(I);
-    if (E->IsOnScreen()) Add(E, false);
+  for (int32_t i = 0; i < LcfgMap->Events.Count(); i++) {
+    TLcfgCharacter* e = LcfgMap->Events.ItemAt(i);
+    if (e->IsOnScreen()) add(e, false);
   }
-  TLcfgCharacter* P = Party();
-  TLcfgCharacter* Airship = nullptr;
-  if (P) {
-    Add(P, true);
-    for (size_t V = 0; V < LcfgMap->Links.Vehicles.size(); V++) {
-      TLcfgCharacter* Vehicle = LcfgMap->Links.Vehicles[V];
-      if (!Vehicle || Vehicle->MapID != P->MapID || !Vehicle->IsOnScreen()) continue;
-      if (V == 2 && Vehicle->Aloft)
-        Airship = Vehicle;
+  TLcfgCharacter* p = Party();
+  TLcfgCharacter* airship = nullptr;
+  if (p) {
+    add(p, true);
+    for (size_t v = 0; v < LcfgMap->Links.Vehicles.size(); v++) {
+      TLcfgCharacter* vehicle = LcfgMap->Links.Vehicles[v];
+      if (!vehicle || vehicle->MapID != p->MapID || !vehicle->IsOnScreen()) continue;
+      if (v == 2 && vehicle->Aloft)
+        airship = vehicle;
       else
-        Add(Vehicle, false);
+        add(vehicle, false);
     }
   }
 
   if (!LcfgMap->Links.DrawShadow)
-    LcfgMap->Links.DrawShadow = [](TCirrelBoard& Target, int32_t X, int32_t Y, int32_t Strength) {
-      if (auto* Skin = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen()))
-        Skin->DrawShadow(Target, X, Y, Strength);
+    LcfgMap->Links.DrawShadow = [](TCirrelBoard& target, int32_t x, int32_t y, int32_t strength) {
+      if (auto* skin = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen()))
+        skin->DrawShadow(target, x, y, strength);
     };
   // The view moves with the screen shake; the tiles and the background take the screen's tone.
-  const TPoint Shake = LcfgScreen ? LcfgScreen->GetShake() : TPoint{};
+  const TPoint shake = LcfgScreen ? LcfgScreen->GetShake() : TPoint{};
   if (LcfgScreen) {
-    LcfgScreen->ApplyTone(Chips->Sheet);
+    LcfgScreen->ApplyTone(chips->Sheet);
     if (LcfgPanorama) LcfgScreen->ApplyTone(LcfgPanorama->Sheet);
   }
-  TMapViewSettings Settings;
-  Settings.OriginX = LcfgMap->ViewX - 16 * Shake.X;
-  Settings.OriginY = LcfgMap->ViewY - 16 * Shake.Y;
-  Settings.ShakeX = Shake.X;
-  Settings.ShakeY = Shake.Y;
-  Settings.Tick = LcfgSystem->FrameCount;
-  std::function<void(int, int)> UnderCell;
+  TMapViewSettings settings;
+  settings.OriginX = LcfgMap->ViewX - 16 * shake.X;
+  settings.OriginY = LcfgMap->ViewY - 16 * shake.Y;
+  settings.ShakeX = shake.X;
+  settings.ShakeY = shake.Y;
+  settings.Tick = LcfgSystem->FrameCount;
+  std::function<void(int, int)> underCell;
   if (LcfgPanorama && LcfgPanorama->Enabled)
-    UnderCell = [&Board, Shake](int X, int Y) {
-      LcfgPanorama->DrawCell(Board, X, Y, Shake.X, Shake.Y);
+    underCell = [&board, shake](int x, int y) {
+      LcfgPanorama->DrawCell(board, x, y, shake.X, shake.Y);
     };
-  View.Draw(Board, LcfgMap->ViewTiles(), *Chips, *Chars, Settings, Sprites, UnderCell,
-            [this, &Board](const TMapSprite& Sprite) {
-              SpriteOwners[static_cast<size_t>(&Sprite - Sprites.data())]->Draw(Board);
+  View.Draw(board, LcfgMap->ViewTiles(), *chips, *chars, settings, Sprites, underCell,
+            [this, &board](const TMapSprite& sprite) {
+              SpriteOwners[static_cast<size_t>(&sprite - Sprites.data())]->Draw(board);
             });
-  if (Airship) Airship->Draw(Board);
-  if (LcfgScreen) LcfgScreen->DrawWeather(Board);
-  if (LcfgPicture) LcfgPicture->DrawAll(Board);
-  if (LcfgScreen) LcfgScreen->DrawMapAnimation(Board);
+  if (airship) airship->Draw(board);
+  if (LcfgScreen) LcfgScreen->DrawWeather(board);
+  if (LcfgPicture) LcfgPicture->DrawAll(board);
+  if (LcfgScreen) LcfgScreen->DrawMapAnimation(board);
   if (LcfMessageWindow) LcfMessageWindow->Draw();
 
-  auto* Graphic = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen());
-  if (!Graphic) return;
+  auto* graphic = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen());
+  if (!graphic) return;
   // The timers stay clear of a message window at the top.
-  bool MessageAtTop = GameSeams.Message->IsVisible() && LcfgSystem->MessagePosition == 0;
-  int TimerY = MessageAtTop ? 220 : 4;
-  if (LcfgPartyInfo->Timer1Shown) Graphic->DrawTimer(Board, 4, TimerY, LcfgPartyInfo->Timer1Frames);
+  bool messageAtTop = GameSeams.Message->IsVisible() && LcfgSystem->MessagePosition == 0;
+  int timerY = messageAtTop ? 220 : 4;
+  if (LcfgPartyInfo->Timer1Shown) graphic->DrawTimer(board, 4, timerY, LcfgPartyInfo->Timer1Frames);
   if (LcfgPartyInfo->Timer2Shown)
-    Graphic->DrawTimer(Board, 276, TimerY, LcfgPartyInfo->Timer2Frames);
-  if (DataBaseSystem().ShowFrame == 1) Graphic->DrawFrame(Board);
+    graphic->DrawTimer(board, 276, timerY, LcfgPartyInfo->Timer2Frames);
+  if (DataBaseSystem().ShowFrame == 1) graphic->DrawFrame(board);
 }

@@ -29,18 +29,18 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   bool DrawAlways() const override { return DrawAlwaysFlag; }
 
   // Records a transfer: map id, tile, facing code (0 keep, 1 up, 2 right, 3 down, 4 left).
-  void RequestTeleport(int32_t MapId, int32_t X, int32_t Y, int32_t FacingCode) override;
+  void RequestTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facingCode) override;
   // Carries out the pending transfer, if any.
   void PerformTeleport() override;
   // The screen erased by an event (unless it is black already) or shown, with a transition kind.
-  void EraseScreenForEvent(int32_t Transition) override;
-  void ShowScreenForEvent(int32_t Transition) override;
+  void EraseScreenForEvent(int32_t transition) override;
+  void ShowScreenForEvent(int32_t transition) override;
   // One update of the map events and parallel common events without the party.
   void UpdateEventsOnce();
 
   // The battle start: the music, the flash and the erase, then the battle scene, with the battle
   // condition drawn from the terrain unless the request sets one.
-  void StartBattle(const TBattleRequest& Request) override;
+  void StartBattle(const TBattleRequest& request) override;
   void StayAtInn() override;
   void CheckGameOver() override;
 

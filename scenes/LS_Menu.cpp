@@ -30,22 +30,22 @@ int32_t PartySize() {
   return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
 }
 
-const TLcfItemItem* ItemRecord(int32_t Id) {
-  return LcfItem && Id > 0 ? LcfItem->FindItem(Id) : nullptr;
+const TLcfItemItem* ItemRecord(int32_t id) {
+  return LcfItem && id > 0 ? LcfItem->FindItem(id) : nullptr;
 }
 
-void Play(const TLcfSound& Sound) {
-  LcfgSystem->PlaySound(Sound);
+void Play(const TLcfSound& sound) {
+  LcfgSystem->PlaySound(sound);
 }
 
-void Log(const std::string& Line) {
-  if (PlayLogOpen()) PlayLog("menu " + Line);
+void Log(const std::string& line) {
+  if (PlayLogOpen()) PlayLog("menu " + line);
 }
 
 // The vocabulary word of a command kind; an unknown kind has none.
-const std::string& CommandWord(int32_t Kind) {
+const std::string& CommandWord(int32_t kind) {
   static const std::string kNone;
-  switch (Kind) {
+  switch (kind) {
     case TLcfMenuScene::kCommandItem:
       return VocabularyTerm(&TLcfVocabulary::MenuItem);
     case TLcfMenuScene::kCommandSkill:
@@ -68,8 +68,8 @@ const std::string& CommandWord(int32_t Kind) {
   }
 }
 
-bool CommandEnabled(int32_t Kind) {
-  switch (Kind) {
+bool CommandEnabled(int32_t kind) {
+  switch (kind) {
     case TLcfMenuScene::kCommandItem:
     case TLcfMenuScene::kCommandSkill:
     case TLcfMenuScene::kCommandEquipment:
@@ -86,18 +86,18 @@ bool CommandEnabled(int32_t Kind) {
 }
 
 // The party to an entry of the teleport list (0 the escape point).
-void SendParty(int32_t Entry) {
-  if (LcfgTeleport && Entry >= 0 && Entry < LcfgTeleport->Count())
-    LcfgTeleport->ItemAt(Entry)->TransferParty();
+void SendParty(int32_t entry) {
+  if (LcfgTeleport && entry >= 0 && entry < LcfgTeleport->Count())
+    LcfgTeleport->ItemAt(entry)->TransferParty();
 }
 
 // A member's row: flipped while someone else also stands in front, else the front row.
-void ChangeRow(TLcfgPlayerItem& Member) {
-  int32_t Front = 0;
-  for (int32_t I = 0; I < PartySize(); ++I)
-    if (TLcfgPlayerItem* Other = MenuMember(I); Other && Other->Row == 0) ++Front;
-  Member.Row = Front > 1 ? 1 - (Member.Row == 1 ? 1 : 0) : 0;
-  Member.Sprite.RowCopy = Member.Row;
+void ChangeRow(TLcfgPlayerItem& member) {
+  int32_t front = 0;
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* other = MenuMember(i); other && other->Row == 0) ++front;
+  member.Row = front > 1 ? 1 - (member.Row == 1 ? 1 : 0) : 0;
+  member.Sprite.RowCopy = member.Row;
 }
 
 }  // namespace
@@ -129,14 +129,14 @@ void TLcfMenuScene::Prepare() {
   GameDraw->Flip();
   State = kCommand;
   Commands.clear();
-  const TLcfSystem& System = DataBaseSystem();
-  for (int32_t I = 0; I < System.MenuCommandCount; ++I)
-    Commands.push_back(System.GetMenuCommand(I));
+  const TLcfSystem& system = DataBaseSystem();
+  for (int32_t i = 0; i < system.MenuCommandCount; ++i)
+    Commands.push_back(system.GetMenuCommand(i));
   // Coming back from the save command, the cursor starts at the top.
-  if (auto* Save = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile));
-      Save && Save->ReturnToMenu) {
+  if (auto* save = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile));
+      save && save->ReturnToMenu) {
     CommandCursor = 0;
-    Save->ReturnToMenu = false;
+    save->ReturnToMenu = false;
   }
   LayOut(kCommand);
   Log("open");
@@ -145,22 +145,22 @@ void TLcfMenuScene::Prepare() {
 
 void TLcfMenuScene::DrawCommands() {
   CommandWindow.Refresh();
-  const int Count = static_cast<int>(Commands.size());
-  for (int I = 0; I < Count; ++I) {
-    const int32_t Kind = Commands[static_cast<size_t>(I)];
-    CommandWindow.DrawText(8, 16 * I + 8, CommandWord(Kind), CommandEnabled(Kind) ? 0 : 3, true);
+  const int count = static_cast<int>(Commands.size());
+  for (int i = 0; i < count; ++i) {
+    const int32_t kind = Commands[static_cast<size_t>(i)];
+    CommandWindow.DrawText(8, 16 * i + 8, CommandWord(kind), CommandEnabled(kind) ? 0 : 3, true);
   }
-  CommandWindow.DrawText(8, 16 * Count + 8, VocabularyTerm(&TLcfVocabulary::MenuEndGame), 0, true);
+  CommandWindow.DrawText(8, 16 * count + 8, VocabularyTerm(&TLcfVocabulary::MenuEndGame), 0, true);
   CommandWindow.DrawItemCursor(CommandWindow.Cursor, true);
 }
 
-void TLcfMenuScene::LayOut(int NewState) {
-  State = NewState;
-  switch (NewState) {
+void TLcfMenuScene::LayOut(int newState) {
+  State = newState;
+  switch (newState) {
     case kCommand: {
-      const int Count = static_cast<int>(Commands.size());
-      CommandWindow.Setup(0, 0, 88, Count * 16 + 32, false);
-      CommandWindow.ItemCount = Count + 1;
+      const int count = static_cast<int>(Commands.size());
+      CommandWindow.Setup(0, 0, 88, count * 16 + 32, false);
+      CommandWindow.ItemCount = count + 1;
       GoldWindow.Setup(0, 208, 88, 32, false);
       GoldWindow.Refresh();
       PartyWindow.SetupParty();
@@ -177,18 +177,18 @@ void TLcfMenuScene::LayOut(int NewState) {
       break;
     case kItemTarget:
       TargetWindow.SetupForItem(UsedItem);
-      if (const TLcfItemItem* Item = ItemRecord(UsedItem); Item && ItemCastsSkill(*Item)) {
-        TLcfgPlayerItem* User = ItemSkillUser(*Item);
-        int32_t Index = 0;
-        for (int32_t I = 0; User && I < PartySize(); ++I)
-          if (MenuMember(I) == User) Index = I;
-        if (const TLcfSkillItem* Skill = SkillInUse()) TargetWindow.CoverScope(Skill->Scope, Index);
+      if (const TLcfItemItem* item = ItemRecord(UsedItem); item && ItemCastsSkill(*item)) {
+        TLcfgPlayerItem* user = ItemSkillUser(*item);
+        int32_t index = 0;
+        for (int32_t i = 0; user && i < PartySize(); ++i)
+          if (MenuMember(i) == user) index = i;
+        if (const TLcfSkillItem* skill = SkillInUse()) TargetWindow.CoverScope(skill->Scope, index);
         TargetWindow.SetActive(true);
       }
       break;
     case kSkillList: {
-      TLcfgPlayerItem* User = MenuMember(UserIndex);
-      SkillWindow.SetupList(User ? User->ID : 0, 0);
+      TLcfgPlayerItem* user = MenuMember(UserIndex);
+      SkillWindow.SetupList(user ? user->ID : 0, 0);
       SkillWindow.SetTopRow(std::min(SkillTop, std::max(SkillWindow.ItemCount - 1, 0) / 2));
       SkillWindow.SetCursor(SkillCursor);
       SkillWindow.UpdateHelp();
@@ -201,15 +201,15 @@ void TLcfMenuScene::LayOut(int NewState) {
       TeleportWindow.SetupList();
       break;
     case kEquipment:
-      if (TLcfgPlayerItem* Member = MenuMember(PartyWindow.Cursor))
-        EquipWindow.SetupActor(Member->ID);
+      if (TLcfgPlayerItem* member = MenuMember(PartyWindow.Cursor))
+        EquipWindow.SetupActor(member->ID);
       break;
     case kEnd:
       EndWindow.SetupQuestion();
       break;
     case kStatus:
-      if (TLcfgPlayerItem* Member = MenuMember(PartyWindow.Cursor))
-        StatusWindow.SetupActor(Member->ID);
+      if (TLcfgPlayerItem* member = MenuMember(PartyWindow.Cursor))
+        StatusWindow.SetupActor(member->ID);
       GoldWindow.Setup(0, 208, 124, 32, false);
       GoldWindow.Refresh();
       break;
@@ -221,15 +221,15 @@ void TLcfMenuScene::LayOut(int NewState) {
   }
 }
 
-void TLcfMenuScene::ChangeState(int NewState) {
+void TLcfMenuScene::ChangeState(int newState) {
   FadeOut(kSubScreenFade);
   GameDraw->Board()->Clear();
-  LayOut(NewState);
+  LayOut(newState);
   FadeIn(kSubScreenFade);
 }
 
-void TLcfMenuScene::LeaveToMap(double FadeStep) {
-  FadeOut(FadeStep);
+void TLcfMenuScene::LeaveToMap(double fadeStep) {
+  FadeOut(fadeStep);
   GameDraw->Board()->Clear();
   GameDraw->Flip();
   Reset();
@@ -305,14 +305,14 @@ void TLcfMenuScene::UpdateCommand() {
     return;
   }
   if (!ButtonPressed(ibDecision)) return;
-  const int Row = CommandWindow.Cursor;
-  if (Row >= static_cast<int>(Commands.size())) {
+  const int row = CommandWindow.Cursor;
+  if (row >= static_cast<int>(Commands.size())) {
     Play(LcfgSystem->GetDecisionSound());
     ChangeState(kEnd);
     return;
   }
-  const int32_t Kind = Commands[static_cast<size_t>(Row)];
-  switch (Kind) {
+  const int32_t kind = Commands[static_cast<size_t>(row)];
+  switch (kind) {
     case kCommandItem:
       if (PartySize() == 0) break;
       Play(LcfgSystem->GetDecisionSound());
@@ -323,9 +323,9 @@ void TLcfMenuScene::UpdateCommand() {
       Play(LcfgSystem->GetDecisionSound());
       LeaveToMap(kSubScreenFade);
       LcfgSystem->SceneId = lsSaveFile;
-      if (auto* Save = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile))) {
-        Save->SaveMode = true;
-        Save->ReturnToMenu = true;
+      if (auto* save = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile))) {
+        save->SaveMode = true;
+        save->ReturnToMenu = true;
       }
       return;
     }
@@ -358,25 +358,25 @@ void TLcfMenuScene::UpdateCommand() {
 }
 
 void TLcfMenuScene::UpdateParty() {
-  auto Back = [this] {
+  auto back = [this] {
     PartyWindow.SetCursorVisible(false);
     CommandWindow.SetActive(true);
   };
   if (ButtonPressed(ibCancel)) {
     Play(LcfgSystem->GetCancelSound());
-    Back();
+    back();
     return;
   }
   if (!ButtonPressed(ibDecision)) return;
-  const int32_t Kind = Commands[static_cast<size_t>(CommandWindow.Cursor)];
-  TLcfgPlayerItem* Member = MenuMember(PartyWindow.Cursor);
-  if (!Member || (Kind == kCommandSkill && !Member->CanAct())) {
+  const int32_t kind = Commands[static_cast<size_t>(CommandWindow.Cursor)];
+  TLcfgPlayerItem* member = MenuMember(PartyWindow.Cursor);
+  if (!member || (kind == kCommandSkill && !member->CanAct())) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
   Play(LcfgSystem->GetDecisionSound());
-  Back();
-  switch (Kind) {
+  back();
+  switch (kind) {
     case kCommandSkill:
       if (UserIndex != PartyWindow.Cursor) SkillTop = SkillCursor = 0;
       UserIndex = PartyWindow.Cursor;
@@ -386,12 +386,12 @@ void TLcfMenuScene::UpdateParty() {
       ChangeState(kEquipment);
       break;
     case kCommandStatus:
-      Log("status actor=" + std::to_string(Member->ID));
+      Log("status actor=" + std::to_string(member->ID));
       ChangeState(kStatus);
       break;
     case kCommandRow:
-      ChangeRow(*Member);
-      Log("row actor=" + std::to_string(Member->ID) + " row=" + std::to_string(Member->Row));
+      ChangeRow(*member);
+      Log("row actor=" + std::to_string(member->ID) + " row=" + std::to_string(member->Row));
       PartyWindow.Refresh();
       break;
     case kCommandOrder:
@@ -414,37 +414,37 @@ void TLcfMenuScene::UpdateItemList() {
     return;
   }
   if (!ButtonPressed(ibDecision)) return;
-  const int32_t Id = ItemWindow.GetItemId();
-  const TLcfItemItem* Item = ItemRecord(Id);
-  if (!Item || !LcfgPartyInfo->IsItemUsable(Id)) {
+  const int32_t id = ItemWindow.GetItemId();
+  const TLcfItemItem* item = ItemRecord(id);
+  if (!item || !LcfgPartyInfo->IsItemUsable(id)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
-  UsedItem = Id;
+  UsedItem = id;
   UsedSkill = 0;
   ItemTop = ItemWindow.TopRow;
   ItemCursor = ItemWindow.Cursor;
   Play(LcfgSystem->GetDecisionSound());
-  Log("item " + std::to_string(Id));
-  if (ItemCastsSkill(*Item)) {
-    UsedSkill = Item->SkillID;
-    const TLcfSkillItem* Skill = SkillInUse();
-    if (!Skill) return;
-    if (Skill->IsNormalSkill())
+  Log("item " + std::to_string(id));
+  if (ItemCastsSkill(*item)) {
+    UsedSkill = item->SkillID;
+    const TLcfSkillItem* skill = SkillInUse();
+    if (!skill) return;
+    if (skill->IsNormalSkill())
       ChangeState(kItemTarget);
     else
-      DispatchSkill(*Skill);
+      DispatchSkill(*skill);
     return;
   }
-  switch (Item->ItemType) {
+  switch (item->ItemType) {
     case kItemMedicine:
     case kItemSkillBook:
     case kItemSeed:
       ChangeState(kItemTarget);
       break;
     case kItemSwitch:
-      LcfgPartyInfo->ConsumeItemUse(Id);
-      LcfgSystem->SetSwitch(Item->SwitchID, 1);
+      LcfgPartyInfo->ConsumeItemUse(id);
+      LcfgSystem->SetSwitch(item->SwitchID, 1);
       RefreshPages();
       LeaveToMap(kSubScreenFade);
       break;
@@ -461,26 +461,26 @@ void TLcfMenuScene::UpdateSkillList() {
     return;
   }
   if (!ButtonPressed(ibDecision)) return;
-  TLcfgPlayerItem* User = MenuMember(UserIndex);
-  const int32_t Id = SkillWindow.GetSkillId();
-  if (!User || Id <= 0 || !User->CanUseSkill(Id)) {
+  TLcfgPlayerItem* user = MenuMember(UserIndex);
+  const int32_t id = SkillWindow.GetSkillId();
+  if (!user || id <= 0 || !user->CanUseSkill(id)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
   UsedItem = 0;
-  UsedSkill = Id;
+  UsedSkill = id;
   SkillTop = SkillWindow.TopRow;
   SkillCursor = SkillWindow.Cursor;
   Play(LcfgSystem->GetDecisionSound());
-  Log("skill " + std::to_string(Id));
-  if (const TLcfSkillItem* Skill = SkillInUse()) DispatchSkill(*Skill);
+  Log("skill " + std::to_string(id));
+  if (const TLcfSkillItem* skill = SkillInUse()) DispatchSkill(*skill);
 }
 
-void TLcfMenuScene::PayForSkill(const TLcfSkillItem& Skill) {
+void TLcfMenuScene::PayForSkill(const TLcfSkillItem& skill) {
   if (UsedItem > 0) {
     LcfgPartyInfo->ConsumeItemUse(UsedItem);
-  } else if (TLcfgPlayerItem* User = MenuMember(UserIndex)) {
-    User->DamageSP(User->GetSkillCost(Skill));
+  } else if (TLcfgPlayerItem* user = MenuMember(UserIndex)) {
+    user->DamageSP(user->GetSkillCost(skill));
   }
 }
 
@@ -489,24 +489,24 @@ void TLcfMenuScene::ArriveOnMap() {
   if (LcfFieldScene) LcfFieldScene->FadeIn(2);
 }
 
-void TLcfMenuScene::DispatchSkill(const TLcfSkillItem& Skill) {
-  switch (Skill.SkillType) {
+void TLcfMenuScene::DispatchSkill(const TLcfSkillItem& skill) {
+  switch (skill.SkillType) {
     case kSkillTeleport:
       ChangeState(kTeleport);
       break;
     case kSkillEscape:
-      Play(Skill.Sound);
-      PayForSkill(Skill);
-      Log("used skill " + std::to_string(Skill.ID));
+      Play(skill.Sound);
+      PayForSkill(skill);
+      Log("used skill " + std::to_string(skill.ID));
       LeaveToMap(kFarFade);
       SendParty(0);
       ArriveOnMap();
       break;
     case kSkillSwitch:
-      Play(Skill.Sound);
-      PayForSkill(Skill);
-      Log("used skill " + std::to_string(Skill.ID));
-      LcfgSystem->SetSwitch(Skill.SwitchID, 1);
+      Play(skill.Sound);
+      PayForSkill(skill);
+      Log("used skill " + std::to_string(skill.ID));
+      LcfgSystem->SetSwitch(skill.SwitchID, 1);
       RefreshPages();
       LeaveToMap(kSubScreenFade);
       break;
@@ -517,21 +517,21 @@ void TLcfMenuScene::DispatchSkill(const TLcfSkillItem& Skill) {
 }
 
 void TLcfMenuScene::UseSkill() {
-  const TLcfSkillItem* Skill = SkillInUse();
-  TLcfgPlayerItem* User = nullptr;
+  const TLcfSkillItem* skill = SkillInUse();
+  TLcfgPlayerItem* user = nullptr;
   if (UsedItem > 0) {
-    if (const TLcfItemItem* Item = ItemRecord(UsedItem)) User = ItemSkillUser(*Item);
-  } else if (Skill) {
-    User = MenuMember(UserIndex);
-    if (User && !User->CanUseSkill(Skill->ID)) User = nullptr;
+    if (const TLcfItemItem* item = ItemRecord(UsedItem)) user = ItemSkillUser(*item);
+  } else if (skill) {
+    user = MenuMember(UserIndex);
+    if (user && !user->CanUseSkill(skill->ID)) user = nullptr;
   }
-  if (!Skill || !User || !ApplySkill(*User, *Skill, TargetWindow.Cursor)) {
+  if (!skill || !user || !ApplySkill(*user, *skill, TargetWindow.Cursor)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
-  PlaySkillAnimationSound(*Skill);
-  PayForSkill(*Skill);
-  Log("used skill " + std::to_string(Skill->ID));
+  PlaySkillAnimationSound(*skill);
+  PayForSkill(*skill);
+  Log("used skill " + std::to_string(skill->ID));
   TargetWindow.Refresh();
   TargetWindow.RefreshHeader();
 }
@@ -548,16 +548,16 @@ void TLcfMenuScene::UpdateTarget() {
     UseSkill();
     return;
   }
-  const TLcfItemItem* Item = ItemRecord(UsedItem);
-  if (!Item || LcfgPartyInfo->GetItemCount(UsedItem) <= 0) {
+  const TLcfItemItem* item = ItemRecord(UsedItem);
+  if (!item || LcfgPartyInfo->GetItemCount(UsedItem) <= 0) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
-  if (ItemCastsSkill(*Item)) {
+  if (ItemCastsSkill(*item)) {
     UseSkill();
     return;
   }
-  if (!ApplyItem(*Item, TargetWindow.Cursor)) {
+  if (!ApplyItem(*item, TargetWindow.Cursor)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
@@ -576,14 +576,14 @@ void TLcfMenuScene::UpdateTeleport() {
     return;
   }
   if (!ButtonPressed(ibDecision) || TeleportWindow.ItemCount == 0) return;
-  const TLcfSkillItem* Skill = SkillInUse();
-  if (!Skill) return;
-  const int32_t Target = TeleportWindow.Cursor + 1;
-  Play(Skill->Sound);
-  PayForSkill(*Skill);
-  Log("used skill " + std::to_string(Skill->ID));
+  const TLcfSkillItem* skill = SkillInUse();
+  if (!skill) return;
+  const int32_t target = TeleportWindow.Cursor + 1;
+  Play(skill->Sound);
+  PayForSkill(*skill);
+  Log("used skill " + std::to_string(skill->ID));
   LeaveToMap(kFarFade);
-  SendParty(Target);
+  SendParty(target);
   ArriveOnMap();
 }
 

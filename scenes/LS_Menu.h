@@ -77,10 +77,10 @@ class TLcfMenuScene : public TLcfScene {
   void Prepare();
   void DrawCommands();
   // The fade out, the board cleared, every window released, and the map scene chosen.
-  void LeaveToMap(double FadeStep);
+  void LeaveToMap(double fadeStep);
   // A change of sub-screen between fades.
-  void ChangeState(int NewState);
-  void LayOut(int NewState);
+  void ChangeState(int newState);
+  void LayOut(int newState);
   void ReleaseAll();
 
   void UpdateCommand();
@@ -92,11 +92,11 @@ class TLcfMenuScene : public TLcfScene {
   void UpdateEnd();
 
   // A skill chosen from the list, or cast by an item, that needs no target of the party.
-  void DispatchSkill(const TLcfSkillItem& Skill);
+  void DispatchSkill(const TLcfSkillItem& skill);
   // The skill in use on the target window's choice.
   void UseSkill();
   // The item loses a use, or the user pays the skill's SP.
-  void PayForSkill(const TLcfSkillItem& Skill);
+  void PayForSkill(const TLcfSkillItem& skill);
   // After an escape or a teleport: the map's events look again and the map fades in.
   void ArriveOnMap();
   const TLcfSkillItem* SkillInUse() const;

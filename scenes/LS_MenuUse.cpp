@@ -19,138 +19,138 @@ int32_t PartySize() {
   return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
 }
 
-int64_t Share(int32_t Maximum, int32_t Percent, int32_t Amount) {
-  return int64_t{Maximum} * Percent / 100 + Amount;
+int64_t Share(int32_t maximum, int32_t percent, int32_t amount) {
+  return int64_t{maximum} * percent / 100 + amount;
 }
 
-bool TeachSkill(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
-  if (!MenuMayUse(Member, Item) || !Member.IsAlive() || Member.HasSkill(Item.SkillID)) return false;
-  Member.LearnSkill(Item.SkillID);
+bool TeachSkill(const TLcfItemItem& item, TLcfgPlayerItem& member) {
+  if (!MenuMayUse(member, item) || !member.IsAlive() || member.HasSkill(item.SkillID)) return false;
+  member.LearnSkill(item.SkillID);
   return true;
 }
 
-bool FeedSeed(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
-  if (!MenuMayUse(Member, Item) || !Member.IsAlive()) return false;
-  const int32_t Amounts[] = {Item.MaxHPUp,   Item.MaxSPUp,  Item.AttackUp,
-                             Item.DefenseUp, Item.SpiritUp, Item.AgilityUp};
-  for (int32_t Kind = 0; Kind < 6; ++Kind) Member.ChangeParameterBonus(Kind, Amounts[Kind]);
+bool FeedSeed(const TLcfItemItem& item, TLcfgPlayerItem& member) {
+  if (!MenuMayUse(member, item) || !member.IsAlive()) return false;
+  const int32_t amounts[] = {item.MaxHPUp,   item.MaxSPUp,  item.AttackUp,
+                             item.DefenseUp, item.SpiritUp, item.AgilityUp};
+  for (int32_t kind = 0; kind < 6; ++kind) member.ChangeParameterBonus(kind, amounts[kind]);
   return true;
 }
 
-bool SkillOnTarget(TLcfgPlayerItem& User, const TLcfSkillItem& Skill, TLcfgPlayerItem& Target) {
-  const int32_t Value = User.CalcSkillDamage(Skill.ID, Target);
-  const bool WasDead = Target.HP == 0;
-  bool Changed = false;
-  if (Skill.AffectHP && Target.RecoverHP(Value) > 0) Changed = true;
-  if (Skill.AffectSP && Target.RecoverSP(Value) > 0) Changed = true;
-  for (int32_t State = 1; State <= Skill.StatusSetCount; ++State) {
-    if (!Skill.HasStatus(State)) continue;
-    const bool Held = Target.HasState(State);
-    if (Skill.ReverseStateEffect == 0) {
-      if (!Held) continue;
-      Target.RemoveState(State);
-      Changed = true;
-      if (WasDead && Target.HP > 0) {
-        const int64_t Rest =
-            Skill.AffectHP ? int64_t{Value} - 1 : int64_t{Value} * Target.GetMaxHP() / 100 - 1;
-        Target.RecoverHP(Rest);
+bool SkillOnTarget(TLcfgPlayerItem& user, const TLcfSkillItem& skill, TLcfgPlayerItem& target) {
+  const int32_t value = user.CalcSkillDamage(skill.ID, target);
+  const bool wasDead = target.HP == 0;
+  bool changed = false;
+  if (skill.AffectHP && target.RecoverHP(value) > 0) changed = true;
+  if (skill.AffectSP && target.RecoverSP(value) > 0) changed = true;
+  for (int32_t state = 1; state <= skill.StatusSetCount; ++state) {
+    if (!skill.HasStatus(state)) continue;
+    const bool held = target.HasState(state);
+    if (skill.ReverseStateEffect == 0) {
+      if (!held) continue;
+      target.RemoveState(state);
+      changed = true;
+      if (wasDead && target.HP > 0) {
+        const int64_t rest =
+            skill.AffectHP ? int64_t{value} - 1 : int64_t{value} * target.GetMaxHP() / 100 - 1;
+        target.RecoverHP(rest);
       }
-    } else if (!Held) {
-      Target.AddState(State);
-      Changed = true;
+    } else if (!held) {
+      target.AddState(state);
+      changed = true;
     }
   }
-  return Changed;
+  return changed;
 }
 
 }  // namespace
 
-bool MenuMayUse(const TLcfgPlayerItem& Member, const TLcfItemItem& Item) {
-  const bool ByClass = LcfSystem && LcfSystem->EquipRestrictByClass != 0;
-  return ByClass ? Item.CanClassUse(Member.GetJobID()) != 0 : Item.CanActorUse(Member.ID) != 0;
+bool MenuMayUse(const TLcfgPlayerItem& member, const TLcfItemItem& item) {
+  const bool byClass = LcfSystem && LcfSystem->EquipRestrictByClass != 0;
+  return byClass ? item.CanClassUse(member.GetJobID()) != 0 : item.CanActorUse(member.ID) != 0;
 }
 
-bool ApplyMedicine(const TLcfItemItem& Item, TLcfgPlayerItem& Member) {
-  if (!MenuMayUse(Member, Item)) return false;
-  if (Item.DeadOnly && Member.HP > 0) return false;
-  const bool WasDead = Member.HP == 0;
-  const int64_t HPAmount = Share(Member.GetMaxHP(), Item.RecoverHPPercent, Item.RecoverHP);
-  bool Changed = Member.RecoverHP(HPAmount) > 0;
-  if (Member.RecoverSP(Share(Member.GetMaxSP(), Item.RecoverSPPercent, Item.RecoverSP)) > 0)
-    Changed = true;
-  for (int32_t State = 1; State <= Item.StatusSetCount; ++State)
-    if (Item.HasStatus(State) && Member.HasState(State)) {
-      Member.RemoveState(State);
-      Changed = true;
+bool ApplyMedicine(const TLcfItemItem& item, TLcfgPlayerItem& member) {
+  if (!MenuMayUse(member, item)) return false;
+  if (item.DeadOnly && member.HP > 0) return false;
+  const bool wasDead = member.HP == 0;
+  const int64_t hpAmount = Share(member.GetMaxHP(), item.RecoverHPPercent, item.RecoverHP);
+  bool changed = member.RecoverHP(hpAmount) > 0;
+  if (member.RecoverSP(Share(member.GetMaxSP(), item.RecoverSPPercent, item.RecoverSP)) > 0)
+    changed = true;
+  for (int32_t state = 1; state <= item.StatusSetCount; ++state)
+    if (item.HasStatus(state) && member.HasState(state)) {
+      member.RemoveState(state);
+      changed = true;
     }
-  if (WasDead && Member.HP > 0) Member.RecoverHP(std::max<int64_t>(0, HPAmount - 1));
-  return Changed;
+  if (wasDead && member.HP > 0) member.RecoverHP(std::max<int64_t>(0, hpAmount - 1));
+  return changed;
 }
 
-bool ApplyItem(const TLcfItemItem& Item, int32_t TargetIndex) {
-  if (Item.ItemType == kItemMedicine && Item.WholeParty) {
-    bool Any = false;
-    for (int32_t I = 0; I < PartySize(); ++I)
-      if (TLcfgPlayerItem* Member = MenuMember(I); Member && ApplyMedicine(Item, *Member))
-        Any = true;
-    return Any;
+bool ApplyItem(const TLcfItemItem& item, int32_t targetIndex) {
+  if (item.ItemType == kItemMedicine && item.WholeParty) {
+    bool any = false;
+    for (int32_t i = 0; i < PartySize(); ++i)
+      if (TLcfgPlayerItem* member = MenuMember(i); member && ApplyMedicine(item, *member))
+        any = true;
+    return any;
   }
-  TLcfgPlayerItem* Member = MenuMember(TargetIndex);
-  if (!Member) return false;
-  switch (Item.ItemType) {
+  TLcfgPlayerItem* member = MenuMember(targetIndex);
+  if (!member) return false;
+  switch (item.ItemType) {
     case kItemMedicine:
-      return ApplyMedicine(Item, *Member);
+      return ApplyMedicine(item, *member);
     case kItemSkillBook:
-      return TeachSkill(Item, *Member);
+      return TeachSkill(item, *member);
     case kItemSeed:
-      return FeedSeed(Item, *Member);
+      return FeedSeed(item, *member);
     default:
       return false;
   }
 }
 
-bool ItemCastsSkill(const TLcfItemItem& Item) {
-  return Item.ItemType == kItemSkillItem || Item.CastsSkill != 0;
+bool ItemCastsSkill(const TLcfItemItem& item) {
+  return item.ItemType == kItemSkillItem || item.CastsSkill != 0;
 }
 
-TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& Item) {
-  TLcfgPlayerItem* Best = nullptr;
-  for (int32_t I = 0; I < PartySize(); ++I) {
-    TLcfgPlayerItem* Member = MenuMember(I);
-    if (!Member || !MenuMayUse(*Member, Item) || !Member->CanAct()) continue;
-    if (!Best || Member->GetLevel() > Best->GetLevel()) Best = Member;
+TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& item) {
+  TLcfgPlayerItem* best = nullptr;
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgPlayerItem* member = MenuMember(i);
+    if (!member || !MenuMayUse(*member, item) || !member->CanAct()) continue;
+    if (!best || member->GetLevel() > best->GetLevel()) best = member;
   }
-  return Best;
+  return best;
 }
 
-bool ApplySkill(TLcfgPlayerItem& User, const TLcfSkillItem& Skill, int32_t TargetIndex) {
-  switch (Skill.Scope) {
+bool ApplySkill(TLcfgPlayerItem& user, const TLcfSkillItem& skill, int32_t targetIndex) {
+  switch (skill.Scope) {
     case kScopeSelf:
-      return SkillOnTarget(User, Skill, User);
+      return SkillOnTarget(user, skill, user);
     case kScopeAlly: {
-      TLcfgPlayerItem* Target = MenuMember(TargetIndex);
-      return Target && SkillOnTarget(User, Skill, *Target);
+      TLcfgPlayerItem* target = MenuMember(targetIndex);
+      return target && SkillOnTarget(user, skill, *target);
     }
     case kScopeAllAllies: {
-      bool Any = false;
-      for (int32_t I = 0; I < PartySize(); ++I)
-        if (TLcfgPlayerItem* Target = MenuMember(I); Target && SkillOnTarget(User, Skill, *Target))
-          Any = true;
-      return Any;
+      bool any = false;
+      for (int32_t i = 0; i < PartySize(); ++i)
+        if (TLcfgPlayerItem* target = MenuMember(i); target && SkillOnTarget(user, skill, *target))
+          any = true;
+      return any;
     }
     default:
       return false;
   }
 }
 
-void PlaySkillAnimationSound(const TLcfSkillItem& Skill) {
-  const TLcfAnimationItem* Animation =
-      LcfAnimation ? LcfAnimation->FindItem(Skill.BattleAnimation) : nullptr;
-  if (!Animation || !LcfgSystem) return;
-  for (int32_t I = 0; I < Animation->Timings.Count(); ++I) {
-    const TLcfSound& Sound = Animation->Timings.ItemAt(I)->Sound;
-    if (Sound.Name == "(OFF)") continue;
-    LcfgSystem->PlaySound(Sound);
+void PlaySkillAnimationSound(const TLcfSkillItem& skill) {
+  const TLcfAnimationItem* animation =
+      LcfAnimation ? LcfAnimation->FindItem(skill.BattleAnimation) : nullptr;
+  if (!animation || !LcfgSystem) return;
+  for (int32_t i = 0; i < animation->Timings.Count(); ++i) {
+    const TLcfSound& sound = animation->Timings.ItemAt(i)->Sound;
+    if (sound.Name == "(OFF)") continue;
+    LcfgSystem->PlaySound(sound);
     return;
   }
 }

@@ -9,22 +9,22 @@ class TLcfItemItem;
 class TLcfSkillItem;
 
 // Whether a member may use an item: by actor, or by class when the database says so.
-bool MenuMayUse(const TLcfgPlayerItem& Member, const TLcfItemItem& Item);
+bool MenuMayUse(const TLcfgPlayerItem& member, const TLcfItemItem& item);
 
 // Medicine on one member: HP and SP by share and amount, the states it cures, and a member
 // brought back from death recovers the rest. Whether anything changed.
-bool ApplyMedicine(const TLcfItemItem& Item, TLcfgPlayerItem& Member);
+bool ApplyMedicine(const TLcfItemItem& item, TLcfgPlayerItem& member);
 // An item that is not cast as a skill, on the member at a party place (medicine for the whole
 // party on everybody): whether it took effect. Nothing is consumed here.
-bool ApplyItem(const TLcfItemItem& Item, int32_t TargetIndex);
+bool ApplyItem(const TLcfItemItem& item, int32_t targetIndex);
 
 // Whether an item is cast as a skill: a skill item, or one flagged to cast its skill.
-bool ItemCastsSkill(const TLcfItemItem& Item);
+bool ItemCastsSkill(const TLcfItemItem& item);
 // The member who casts an item's skill: the highest level among those who may use the item and
 // can act (the first wins a tie); null when nobody.
-TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& Item);
+TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& item);
 // A skill of a user on its targets by its scope (2 the user, 3 the member at TargetIndex, 4 every
 // member): whether it took effect on anybody.
-bool ApplySkill(TLcfgPlayerItem& User, const TLcfSkillItem& Skill, int32_t TargetIndex);
+bool ApplySkill(TLcfgPlayerItem& user, const TLcfSkillItem& skill, int32_t targetIndex);
 // The first sound of the skill's battle animation that is not switched off.
-void PlaySkillAnimationSound(const TLcfSkillItem& Skill);
+void PlaySkillAnimationSound(const TLcfSkillItem& skill);

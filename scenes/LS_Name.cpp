@@ -41,54 +41,54 @@ constexpr std::array<TGridPage, kNamePages> kGrid = {{
     }},
 }};
 
-bool IsCommand(const std::string& Entry) {
-  return !Entry.empty() && Entry[0] == '<';
+bool IsCommand(const std::string& entry) {
+  return !entry.empty() && entry[0] == '<';
 }
 
 // Columns 5-9 stand a little apart from columns 0-4.
-int CellX(int Column) {
-  return 24 * Column + (Column <= 4 ? 8 : 14);
+int CellX(int column) {
+  return 24 * column + (column <= 4 ? 8 : 14);
 }
 
-int CellY(int Row) {
-  return 16 * Row + 8;
+int CellY(int row) {
+  return 16 * row + 8;
 }
 
 // The window's one item is its cursor, one cell of text wide; moving the cursor moves the margins.
-void SetupOneCell(TLcfWindow& Window, int LeftMargin) {
-  Window.LeftMargin = LeftMargin;
-  Window.TopMargin = 8;
-  Window.ItemWidth = 12;
-  Window.ItemHeight = 16;
-  Window.ItemCount = 1;
+void SetupOneCell(TLcfWindow& window, int leftMargin) {
+  window.LeftMargin = leftMargin;
+  window.TopMargin = 8;
+  window.ItemWidth = 12;
+  window.ItemHeight = 16;
+  window.ItemCount = 1;
 }
 
-void PlaySystemSound(const TLcfSound& (TLcfgSystem::*Which)() const) {
-  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*Which)());
+void PlaySystemSound(const TLcfSound& (TLcfgSystem::*which)() const) {
+  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*which)());
 }
 
-TLcfgPlayerItem* FindActor(int32_t Id) {
-  return LcfgPlayer ? LcfgPlayer->FindItem(Id) : nullptr;
+TLcfgPlayerItem* FindActor(int32_t id) {
+  return LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
 }
 
 }  // namespace
 
-const std::string& NameGridEntry(int Page, int Row, int Column) {
+const std::string& NameGridEntry(int page, int row, int column) {
   // The grid's texts as strings, made once.
   static const auto kEntries = [] {
-    std::array<std::string, kNamePages * kNameRows * kNameColumns> Entries;
-    for (int P = 0; P < kNamePages; ++P)
-      for (int R = 0; R < kNameRows; ++R)
-        for (int C = 0; C < kNameColumns; ++C)
-          Entries[static_cast<size_t>(P * 90 + R * 10 + C)] =
-              kGrid[static_cast<size_t>(P)][static_cast<size_t>(R)][static_cast<size_t>(C)];
-    return Entries;
+    std::array<std::string, kNamePages * kNameRows * kNameColumns> entries;
+    for (int p = 0; p < kNamePages; ++p)
+      for (int r = 0; r < kNameRows; ++r)
+        for (int c = 0; c < kNameColumns; ++c)
+          entries[static_cast<size_t>(p * 90 + r * 10 + c)] =
+              kGrid[static_cast<size_t>(p)][static_cast<size_t>(r)][static_cast<size_t>(c)];
+    return entries;
   }();
   static const std::string kEmpty;
-  if (Page < 0 || Page >= kNamePages || Row < 0 || Row >= kNameRows || Column < 0 ||
-      Column >= kNameColumns)
+  if (page < 0 || page >= kNamePages || row < 0 || row >= kNameRows || column < 0 ||
+      column >= kNameColumns)
     return kEmpty;
-  return kEntries[static_cast<size_t>(Page * 90 + Row * 10 + Column)];
+  return kEntries[static_cast<size_t>(page * 90 + row * 10 + column)];
 }
 
 // ---- Name view ----
@@ -105,14 +105,14 @@ void TLcfNameViewWindow::SetupView() {
 void TLcfNameViewWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  for (size_t I = 0; I * 2 < Text.size(); ++I)
-    DrawText(48 + 16 * static_cast<int>(I), 8, Text.substr(I * 2, 2), 0, true);
+  for (size_t i = 0; i * 2 < Text.size(); ++i)
+    DrawText(48 + 16 * static_cast<int>(i), 8, Text.substr(i * 2, 2), 0, true);
   DrawItemCursor(0, true);
 }
 
-void TLcfNameViewWindow::SetName(const std::string& Name) {
+void TLcfNameViewWindow::SetName(const std::string& name) {
   DrawItemCursor(0, false);
-  Text = CutGameText(Name, kMaxBytes);
+  Text = CutGameText(name, kMaxBytes);
   LeftMargin = 48 + static_cast<int>(Text.size() / 2) * 16;
   Refresh();
 }
@@ -132,28 +132,28 @@ void TLcfNameInputWindow::SetupInput() {
 void TLcfNameInputWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  for (int R = 0; R < kNameRows; ++R)
-    for (int C = 0; C < kNameColumns; ++C) {
-      const std::string& Entry = NameGridEntry(Page, R, C);
+  for (int r = 0; r < kNameRows; ++r)
+    for (int c = 0; c < kNameColumns; ++c) {
+      const std::string& entry = NameGridEntry(Page, r, c);
       // A command shows its word; the brackets only mark it as one.
-      const std::string Shown =
-          IsCommand(Entry) ? Entry.substr(1, Entry.size() - (Entry.back() == '>' ? 2 : 1)) : Entry;
-      if (!Shown.empty()) DrawText(CellX(C), CellY(R), Shown, 0, true);
+      const std::string shown =
+          IsCommand(entry) ? entry.substr(1, entry.size() - (entry.back() == '>' ? 2 : 1)) : entry;
+      if (!shown.empty()) DrawText(CellX(c), CellY(r), shown, 0, true);
     }
   DrawItemCursor(0, true);
 }
 
-void TLcfNameInputWindow::ShowPage(int ThePage) {
-  Page = ThePage == 1 ? 1 : 0;
+void TLcfNameInputWindow::ShowPage(int thePage) {
+  Page = thePage == 1 ? 1 : 0;
   Refresh();
 }
 
-void TLcfNameInputWindow::MoveTo(int Column, int Row) {
+void TLcfNameInputWindow::MoveTo(int column, int row) {
   DrawItemCursor(0, false);
-  CursorColumn = Column;
-  CursorRow = Row;
-  LeftMargin = CellX(Column);
-  TopMargin = CellY(Row);
+  CursorColumn = column;
+  CursorRow = row;
+  LeftMargin = CellX(column);
+  TopMargin = CellY(row);
   ItemWidth = IsCommand(Entry()) ? 36 : 12;
   Blink = 0;
   DrawItemCursor(0, true);
@@ -162,22 +162,22 @@ void TLcfNameInputWindow::MoveTo(int Column, int Row) {
 void TLcfNameInputWindow::Update() {
   TLcfWindow::Update();
   if (!IsOpen() || !GameInput) return;
-  const uint32_t Pulses = GameInput->Repeat();
-  const bool Right = HasButton(Pulses, ibRight), Left = HasButton(Pulses, ibLeft);
-  int Row = CursorRow, Column = CursorColumn;
-  if (HasButton(Pulses, ibDown)) Row = (Row + 1) % kNameRows;
-  if (HasButton(Pulses, ibUp)) Row = (Row + kNameRows - 1) % kNameRows;
-  if (Right) Column = (Column + 1) % kNameColumns;
-  if (Left) Column = (Column + kNameColumns - 1) % kNameColumns;
-  if (NameGridEntry(Page, Row, Column).empty()) {
-    if (Right) Column = (Column + 1) % kNameColumns;
-    if (Left) Column = (Column + kNameColumns - 1) % kNameColumns;
-    if (NameGridEntry(Page, Row, Column).empty())
-      Column = (Column + kNameColumns - 1) % kNameColumns;
+  const uint32_t pulses = GameInput->Repeat();
+  const bool right = HasButton(pulses, ibRight), left = HasButton(pulses, ibLeft);
+  int row = CursorRow, column = CursorColumn;
+  if (HasButton(pulses, ibDown)) row = (row + 1) % kNameRows;
+  if (HasButton(pulses, ibUp)) row = (row + kNameRows - 1) % kNameRows;
+  if (right) column = (column + 1) % kNameColumns;
+  if (left) column = (column + kNameColumns - 1) % kNameColumns;
+  if (NameGridEntry(Page, row, column).empty()) {
+    if (right) column = (column + 1) % kNameColumns;
+    if (left) column = (column + kNameColumns - 1) % kNameColumns;
+    if (NameGridEntry(Page, row, column).empty())
+      column = (column + kNameColumns - 1) % kNameColumns;
   }
-  if (Row == CursorRow && Column == CursorColumn) return;
+  if (row == CursorRow && column == CursorColumn) return;
   PlaySystemSound(&TLcfgSystem::GetCursorSound);
-  MoveTo(Column, Row);
+  MoveTo(column, row);
 }
 
 // ---- Scene ----
@@ -186,10 +186,10 @@ TLcfNameScene* NameScene() {
   return dynamic_cast<TLcfNameScene*>(SceneObject(lsName));
 }
 
-void TLcfNameScene::SetUp(int32_t TheActorID, int32_t ThePage, bool StartsWithName) {
-  ActorID = TheActorID;
-  Page = ThePage;
-  ShowCurrentName = StartsWithName;
+void TLcfNameScene::SetUp(int32_t theActorId, int32_t thePage, bool startsWithName) {
+  ActorID = theActorId;
+  Page = thePage;
+  ShowCurrentName = startsWithName;
 }
 
 void TLcfNameScene::Reset() {
@@ -205,19 +205,19 @@ void TLcfNameScene::Reset() {
 }
 
 std::string TLcfNameScene::CurrentName() const {
-  const TLcfgPlayerItem* Actor = FindActor(ActorID);
-  return Actor ? Actor->GetName() : std::string();
+  const TLcfgPlayerItem* actor = FindActor(ActorID);
+  return actor ? actor->GetName() : std::string();
 }
 
 void TLcfNameScene::Prepare() {
-  const TLcfgPlayerItem* Actor = FindActor(ActorID);
+  const TLcfgPlayerItem* actor = FindActor(ActorID);
   FaceSheet.SetSize(48, 48);
   FaceSheet.Clear();
   FaceSheet.Transparent = true;
-  if (Actor && !Actor->GetFaceName().empty()) {
-    const int Cell = std::clamp(Actor->GetFaceIndex(), 0, 15);
-    FaceSheet.LoadFromFileAt(FindAssetFile(Actor->GetFaceName(), "FaceSet", ImageExtensions),
-                             TPoint{Cell % 4 * 48, Cell / 4 * 48});
+  if (actor && !actor->GetFaceName().empty()) {
+    const int cell = std::clamp(actor->GetFaceIndex(), 0, 15);
+    FaceSheet.LoadFromFileAt(FindAssetFile(actor->GetFaceName(), "FaceSet", ImageExtensions),
+                             TPoint{cell % 4 * 48, cell / 4 * 48});
     FaceSheet.Transparent = true;
   }
   GameDraw->Board()->Clear();
@@ -240,25 +240,25 @@ void TLcfNameScene::Leave() {
 }
 
 void TLcfNameScene::Decide() {
-  const std::string& Name = NameView.Name();
+  const std::string& name = NameView.Name();
   if (Input.CursorColumn == kDoneColumn && Input.CursorRow == kDoneRow) {
     PlaySystemSound(&TLcfgSystem::GetDecisionSound);
-    if (Name.empty()) {
+    if (name.empty()) {
       NameView.SetName(CurrentName());
       return;
     }
-    if (TLcfgPlayerItem* Actor = FindActor(ActorID)) Actor->SetName(Name);
-    if (PlayLogOpen()) PlayLog("name actor=" + std::to_string(ActorID) + " " + PlayLogText(Name));
+    if (TLcfgPlayerItem* actor = FindActor(ActorID)) actor->SetName(name);
+    if (PlayLogOpen()) PlayLog("name actor=" + std::to_string(ActorID) + " " + PlayLogText(name));
     Leave();
   } else if (Input.CursorColumn == kPageColumn && Input.CursorRow == kPageRow) {
     PlaySystemSound(&TLcfgSystem::GetDecisionSound);
     Page = 1 - Input.Page;
     Input.ShowPage(Page);
-  } else if (Name.size() > 10) {
+  } else if (name.size() > 10) {
     PlaySystemSound(&TLcfgSystem::GetBuzzerSound);
   } else {
     PlaySystemSound(&TLcfgSystem::GetDecisionSound);
-    NameView.SetName(Name + Input.Entry());
+    NameView.SetName(name + Input.Entry());
     if (NameView.Name().size() == TLcfNameViewWindow::kMaxBytes)
       Input.MoveTo(kDoneColumn, kDoneRow);
   }
@@ -275,17 +275,17 @@ void TLcfNameScene::Update() {
   }
   if (ButtonPressed(ibCancel)) {
     PlaySystemSound(&TLcfgSystem::GetCancelSound);
-    const std::string& Name = NameView.Name();
-    if (Name.size() >= 2) NameView.SetName(Name.substr(0, Name.size() - 2));
+    const std::string& name = NameView.Name();
+    if (name.size() >= 2) NameView.SetName(name.substr(0, name.size() - 2));
   }
 }
 
 void TLcfNameScene::Draw() {
   if (!Prepared) return;
-  TCirrelBoard& Board = *GameDraw->Board();
-  Board.FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight), SystemGraphic().GetScreenColor());
+  TCirrelBoard& board = *GameDraw->Board();
+  board.FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight), SystemGraphic().GetScreenColor());
   FaceWindow.Draw();
   NameView.Draw();
   Input.Draw();
-  if (FaceSheet.Width() > 0) Board.Draw(40, 16, FaceSheet, FaceSheet.GetBoundsRect());
+  if (FaceSheet.Width() > 0) board.Draw(40, 16, FaceSheet, FaceSheet.GetBoundsRect());
 }

@@ -16,7 +16,7 @@
 constexpr int kNameColumns = 10;
 constexpr int kNameRows = 9;
 constexpr int kNamePages = 2;
-const std::string& NameGridEntry(int Page, int Row, int Column);
+const std::string& NameGridEntry(int page, int row, int column);
 
 // The name so far, two bytes a cell, with the cursor after it.
 class TLcfNameViewWindow : public TLcfWindow {
@@ -25,7 +25,7 @@ class TLcfNameViewWindow : public TLcfWindow {
 
   void SetupView();
   void Refresh() override;
-  void SetName(const std::string& Name);
+  void SetName(const std::string& name);
   const std::string& Name() const { return Text; }
 
  private:
@@ -40,9 +40,9 @@ class TLcfNameInputWindow : public TLcfWindow {
   // Arrow keys move the cursor; they never move it onto an empty cell.
   void Update() override;
   void MoveCursor() override {}
-  void ShowPage(int Page);
+  void ShowPage(int page);
   // The cursor onto a cell: its place and width, the blink restarted.
-  void MoveTo(int Column, int Row);
+  void MoveTo(int column, int row);
   const std::string& Entry() const { return NameGridEntry(Page, CursorRow, CursorColumn); }
 
   int CursorColumn = 0;
@@ -61,7 +61,7 @@ class TLcfNameScene : public TLcfScene {
   void Draw() override;
   // The entry an event opens: whose name, the page the grid starts on (0 letters and digits, 1
   // symbols), and whether the name starts as the actor's current one (else empty).
-  void SetUp(int32_t TheActorID, int32_t ThePage, bool StartsWithName);
+  void SetUp(int32_t theActorId, int32_t thePage, bool startsWithName);
 
   bool Prepared = false;
   TLcfWindow FaceWindow;

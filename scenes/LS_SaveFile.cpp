@@ -20,62 +20,62 @@
 
 namespace {
 
-std::string Format(const char* Pattern, int Value) {
-  char Text[32];
-  std::snprintf(Text, sizeof Text, Pattern, Value);
-  return Text;
+std::string Format(const char* pattern, int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
 }
 
 }  // namespace
 
-bool SaveSlotHoldsGame(int Slot) {
-  return LcfgSaveData && LcfgSaveData->LoadSlotHeader(Slot) && LcfgSaveHeader->TimeStamp > 0;
+bool SaveSlotHoldsGame(int slot) {
+  return LcfgSaveData && LcfgSaveData->LoadSlotHeader(slot) && LcfgSaveHeader->TimeStamp > 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Slot window
 
-void TLcfSaveFileWindow::SetupSlot(int TheSlot, bool SaveMode) {
-  Slot = TheSlot;
+void TLcfSaveFileWindow::SetupSlot(int theSlot, bool saveMode) {
+  Slot = theSlot;
   Setup(0, 0, 320, 64, false);
   ItemCount = 1;
-  const std::string& FileWord = VocabularyTerm(&TLcfVocabulary::File);
-  ItemWidth = 6 * static_cast<int>(FileWord.size()) + 15;
-  const bool Holds = LcfgSaveData && LcfgSaveData->LoadSlotHeader(Slot);
-  TimeStamp = Holds ? LcfgSaveHeader->TimeStamp : 0;
-  const bool Shown = TimeStamp > 0;
-  DrawText(8, 8, FileWord + '\x01' + Format("%2d", Slot), Shown || SaveMode ? 0 : 3, true);
-  for (TCirrelSheet& Face : Faces) {
-    Face.SetSize(kFaceSize, kFaceSize);
-    Face.Clear();
-    Face.Transparent = true;
+  const std::string& fileWord = VocabularyTerm(&TLcfVocabulary::File);
+  ItemWidth = 6 * static_cast<int>(fileWord.size()) + 15;
+  const bool holds = LcfgSaveData && LcfgSaveData->LoadSlotHeader(Slot);
+  TimeStamp = holds ? LcfgSaveHeader->TimeStamp : 0;
+  const bool shown = TimeStamp > 0;
+  DrawText(8, 8, fileWord + '\x01' + Format("%2d", Slot), shown || saveMode ? 0 : 3, true);
+  for (TCirrelSheet& face : Faces) {
+    face.SetSize(kFaceSize, kFaceSize);
+    face.Clear();
+    face.Transparent = true;
   }
-  if (!Shown) return;
-  const TLcfgSaveHeader& Header = *LcfgSaveHeader;
-  DrawText(8, 24, Header.LeaderName, 0, true);
+  if (!shown) return;
+  const TLcfgSaveHeader& header = *LcfgSaveHeader;
+  DrawText(8, 24, header.LeaderName, 0, true);
   DrawText(8, 40, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
-  DrawText(20, 40, Format("%2d", Header.LeaderLevel), 0, true);
+  DrawText(20, 40, Format("%2d", header.LeaderLevel), 0, true);
   DrawText(50, 40, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
-  DrawText(62, 40, Format("%3d", Header.LeaderHP), 0, true);
-  for (int I = 0; I < kFaceCount; ++I) {
-    const std::string Name = Header.GetFaceName(I);
-    if (Name.empty()) continue;
-    const int Cell = std::clamp(Header.GetFaceIndex(I), 0, 15);
+  DrawText(62, 40, Format("%3d", header.LeaderHP), 0, true);
+  for (int i = 0; i < kFaceCount; ++i) {
+    const std::string name = header.GetFaceName(i);
+    if (name.empty()) continue;
+    const int cell = std::clamp(header.GetFaceIndex(i), 0, 15);
     // A face that cannot be found or read leaves its sheet empty.
-    TCirrelSheet& Face = Faces[static_cast<size_t>(I)];
-    Face.LoadFromFileAt(FindAssetFile(Name, "FaceSet", ImageExtensions),
-                        TPoint{Cell % 4 * kFaceSize, Cell / 4 * kFaceSize});
-    Face.Transparent = true;
+    TCirrelSheet& face = Faces[static_cast<size_t>(i)];
+    face.LoadFromFileAt(FindAssetFile(name, "FaceSet", ImageExtensions),
+                        TPoint{cell % 4 * kFaceSize, cell / 4 * kFaceSize});
+    face.Transparent = true;
   }
 }
 
 void TLcfSaveFileWindow::Draw() {
   TLcfWindow::Draw();
   if (!IsVisible()) return;
-  TCirrelBoard& Board = *GameDraw->Board();
-  for (int I = 0; I < kFaceCount; ++I) {
-    TCirrelSheet& Face = Faces[static_cast<size_t>(I)];
-    if (Face.Width() > 0) Board.Draw(X + 96 + 56 * I, Y + 8, Face, Face.GetBoundsRect());
+  TCirrelBoard& board = *GameDraw->Board();
+  for (int i = 0; i < kFaceCount; ++i) {
+    TCirrelSheet& face = Faces[static_cast<size_t>(i)];
+    if (face.Width() > 0) board.Draw(X + 96 + 56 * i, Y + 8, face, face.GetBoundsRect());
   }
 }
 
@@ -101,17 +101,17 @@ void TLcfSaveFileScene::Prepare() {
   HelpWindow.Setup(0, 0, 320, 32, false);
   HelpWindow.SetText(
       VocabularyTerm(SaveMode ? &TLcfVocabulary::SavePrompt : &TLcfVocabulary::LoadPrompt));
-  for (int Slot = 1; Slot <= kSlotCount; ++Slot) SlotWindow(Slot).SetupSlot(Slot, SaveMode);
+  for (int slot = 1; slot <= kSlotCount; ++slot) SlotWindow(slot).SetupSlot(slot, SaveMode);
   if (SaveMode) {
     // A last slot from a save file may be anything.
     CursorSlot = std::clamp(LcfgSystem->LastSaveSlot, 1, kSlotCount);
   } else {
     CursorSlot = 1;
-    double Newest = 0;
-    for (int Slot = 1; Slot <= kSlotCount; ++Slot)
-      if (SlotWindow(Slot).TimeStamp > Newest) {
-        Newest = SlotWindow(Slot).TimeStamp;
-        CursorSlot = Slot;
+    double newest = 0;
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+      if (SlotWindow(slot).TimeStamp > newest) {
+        newest = SlotWindow(slot).TimeStamp;
+        CursorSlot = slot;
       }
   }
   TopSlot = std::max(1, CursorSlot - 2);
@@ -154,16 +154,16 @@ void TLcfSaveFileScene::MoveCursor() {
 
 void TLcfSaveFileScene::Save() {
   // The file carries the new last slot and save count; they stay only when it was written.
-  const int32_t OldSlot = LcfgSystem->LastSaveSlot;
-  const int32_t OldCount = LcfgSystem->SaveCount;
+  const int32_t oldSlot = LcfgSystem->LastSaveSlot;
+  const int32_t oldCount = LcfgSystem->SaveCount;
   LcfgSystem->LastSaveSlot = CursorSlot;
-  LcfgSystem->SaveCount = OldCount + 1;
+  LcfgSystem->SaveCount = oldCount + 1;
   try {
     LcfgSaveData->SaveSlot(CursorSlot);
-  } catch (const std::exception& E) {
-    LcfgSystem->LastSaveSlot = OldSlot;
-    LcfgSystem->SaveCount = OldCount;
-    std::fprintf(stderr, "kestrel: %s\n", E.what());
+  } catch (const std::exception& e) {
+    LcfgSystem->LastSaveSlot = oldSlot;
+    LcfgSystem->SaveCount = oldCount;
+    std::fprintf(stderr, "kestrel: %s\n", e.what());
     LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
     return;
   }
@@ -179,12 +179,12 @@ void TLcfSaveFileScene::Load() {
   }
   // The file is read whole before anything is left: a file that does not read keeps the scene
   // and the game as they are.
-  std::vector<uint8_t> Bytes;
+  std::vector<uint8_t> bytes;
   try {
-    Bytes = ReadWholeFile(LcfgSaveData->GetSlotFileName(CursorSlot));
-    TLcfgSaveData::CheckFile(Bytes);
-  } catch (const std::exception& E) {
-    LoadFailed(E.what());
+    bytes = ReadWholeFile(LcfgSaveData->GetSlotFileName(CursorSlot));
+    TLcfgSaveData::CheckFile(bytes);
+  } catch (const std::exception& e) {
+    LoadFailed(e.what());
     return;
   }
   LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
@@ -195,10 +195,10 @@ void TLcfSaveFileScene::Load() {
   WaitFrames(16);
   try {
     LcfgSaveData->LoadSlot(CursorSlot);
-  } catch (const std::exception& E) {
+  } catch (const std::exception& e) {
     // The game was put back as it was: stay here and say so.
     Prepare();
-    LoadFailed(E.what());
+    LoadFailed(e.what());
     return;
   }
   LcfgSystem->SceneId = lsField;
@@ -208,8 +208,8 @@ void TLcfSaveFileScene::Load() {
   if (LcfFieldScene) LcfFieldScene->FadeIn(3);
 }
 
-void TLcfSaveFileScene::LoadFailed(const std::string& Why) {
-  std::fprintf(stderr, "kestrel: %s\n", Why.c_str());
+void TLcfSaveFileScene::LoadFailed(const std::string& why) {
+  std::fprintf(stderr, "kestrel: %s\n", why.c_str());
   LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
   HelpWindow.SetText(LoadResString(65295));
 }
@@ -217,7 +217,7 @@ void TLcfSaveFileScene::LoadFailed(const std::string& Why) {
 void TLcfSaveFileScene::Update() {
   if (!Prepared) Prepare();
   HelpWindow.Update();
-  for (TLcfSaveFileWindow& Window : SlotWindows) Window.Update();
+  for (TLcfSaveFileWindow& window : SlotWindows) window.Update();
   ++FrameCounter;
   if (ScrollOffset > 0) ScrollOffset = std::max(0, ScrollOffset - 8);
   if (ScrollOffset < 0) ScrollOffset = std::min(0, ScrollOffset + 8);
@@ -236,19 +236,19 @@ void TLcfSaveFileScene::Update() {
 
 void TLcfSaveFileScene::Draw() {
   if (!Prepared) return;
-  TCirrelBoard& Board = *GameDraw->Board();
-  for (int Slot = 1; Slot <= kSlotCount; ++Slot) {
-    TLcfSaveFileWindow& Window = SlotWindow(Slot);
-    Window.X = 0;
-    Window.Y = (Slot - TopSlot) * kSlotHeight + 40 - ScrollOffset;
-    Window.Draw();
+  TCirrelBoard& board = *GameDraw->Board();
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    TLcfSaveFileWindow& window = SlotWindow(slot);
+    window.X = 0;
+    window.Y = (slot - TopSlot) * kSlotHeight + 40 - ScrollOffset;
+    window.Draw();
   }
   HelpWindow.Draw();
-  const uint32_t Screen = SystemGraphic().GetScreenColor();
-  Board.FillRect(Bounds(0, 32, 320, 8), Screen);
-  Board.FillRect(Bounds(0, 232, 320, 8), Screen);
+  const uint32_t screen = SystemGraphic().GetScreenColor();
+  board.FillRect(Bounds(0, 32, 320, 8), screen);
+  board.FillRect(Bounds(0, 232, 320, 8), screen);
   if (FrameCounter / 20 % 2 == 0) {
-    if (TopSlot > 1) SystemGraphic().DrawUpArrow(Board, 152, 32);
-    if (TopSlot < kSlotCount - kVisibleSlots + 1) SystemGraphic().DrawDownArrow(Board, 152, 232);
+    if (TopSlot > 1) SystemGraphic().DrawUpArrow(board, 152, 32);
+    if (TopSlot < kSlotCount - kVisibleSlots + 1) SystemGraphic().DrawDownArrow(board, 152, 232);
   }
 }

@@ -24,7 +24,7 @@ class TLcfSaveFileWindow : public TLcfWindow {
   static constexpr int kFaceSize = 48;
 
   // Lays the window out for a slot, reading the slot's header.
-  void SetupSlot(int Slot, bool SaveMode);
+  void SetupSlot(int slot, bool saveMode);
   void Draw() override;
 
   int Slot = 1;
@@ -61,9 +61,9 @@ class TLcfSaveFileScene : public TLcfScene {
   void Save();
   void Load();
   // A load that did not go through: the buzzer, and the help line says so.
-  void LoadFailed(const std::string& Why);
-  TLcfSaveFileWindow& SlotWindow(int Slot) { return SlotWindows[static_cast<size_t>(Slot - 1)]; }
+  void LoadFailed(const std::string& why);
+  TLcfSaveFileWindow& SlotWindow(int slot) { return SlotWindows[static_cast<size_t>(slot - 1)]; }
 };
 
 // Whether save slot 1..15 holds a game: its header reads and has a time stamp.
-bool SaveSlotHoldsGame(int Slot);
+bool SaveSlotHoldsGame(int slot);

@@ -17,21 +17,21 @@
 
 namespace {
 
-bool Repeated(TMultiInputButton Button) {
-  return GameInput && HasButton(GameInput->Repeat(), Button);
+bool Repeated(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Repeat(), button);
 }
 
-void PlaySystemSound(const TLcfSound& (TLcfgSystem::*Which)() const) {
-  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*Which)());
+void PlaySystemSound(const TLcfSound& (TLcfgSystem::*which)() const) {
+  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*which)());
 }
 
-int32_t Held(int32_t ItemId) {
-  return LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(ItemId) : 0;
+int32_t Held(int32_t itemId) {
+  return LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(itemId) : 0;
 }
 
-int32_t Price(int32_t ItemId) {
-  const TLcfItemItem* Item = ShopItem(ItemId);
-  return Item ? Item->Price : 0;
+int32_t Price(int32_t itemId) {
+  const TLcfItemItem* item = ShopItem(itemId);
+  return item ? item->Price : 0;
 }
 
 }  // namespace
@@ -40,20 +40,20 @@ TLcfShopScene* ShopScene() {
   return dynamic_cast<TLcfShopScene*>(SceneObject(lsShop));
 }
 
-void TLcfShopScene::SetUp(int32_t Kind, int32_t TheMessageSet, std::vector<int32_t> ItemIds,
-                          std::function<void(uint8_t)> TheResult) {
-  ShopKind = Kind;
-  MessageSet = TheMessageSet;
-  Items = std::move(ItemIds);
-  Result = std::move(TheResult);
+void TLcfShopScene::SetUp(int32_t kind, int32_t theMessageSet, std::vector<int32_t> itemIds,
+                          std::function<void(uint8_t)> theResult) {
+  ShopKind = kind;
+  MessageSet = theMessageSet;
+  Items = std::move(itemIds);
+  Result = std::move(theResult);
 }
 
 void TLcfShopScene::Reset() {
   TLcfScene::Reset();
-  for (TLcfWindow* Window : std::initializer_list<TLcfWindow*>{
+  for (TLcfWindow* window : std::initializer_list<TLcfWindow*>{
            &HelpWindow, &EmptyPanel, &MessageWindow, &BuyWindow, &SellWindow, &NumberWindow,
            &PossessionWindow, &PartyWindow, &GoldWindow})
-    Window->Release();
+    window->Release();
   PartyWindow.CharSets.Clear();
   ShopKind = 0;
   MessageSet = 0;
@@ -67,15 +67,15 @@ void TLcfShopScene::Reset() {
   FrameCounter = 0;
 }
 
-const std::string& TLcfShopScene::Term(std::string TLcfVocabularyShop::*Member) const {
+const std::string& TLcfShopScene::Term(std::string TLcfVocabularyShop::*member) const {
   static const std::string kNoWord;
-  const TLcfVocabularyShop* Terms =
+  const TLcfVocabularyShop* terms =
       LcfVocabulary ? LcfVocabulary->GetShopTerms(MessageSet) : nullptr;
-  return Terms ? Terms->*Member : kNoWord;
+  return terms ? terms->*member : kNoWord;
 }
 
-void TLcfShopScene::SetResult(uint8_t Value) {
-  if (Result) Result(Value);
+void TLcfShopScene::SetResult(uint8_t value) {
+  if (Result) Result(value);
 }
 
 void TLcfShopScene::Enter() {
@@ -88,9 +88,9 @@ void TLcfShopScene::Enter() {
   GoldWindow.Setup(184, 128, 136, 32, false);
   GoldWindow.Refresh();
   // A face of the message takes the left (or right) of the message window.
-  const bool Face = LcfgSystem && LcfgSystem->IsFaceShown();
-  TextMargin = Face && !LcfgSystem->FaceRight ? 80 : 8;
-  TextWidth = Face ? 38 : 50;
+  const bool face = LcfgSystem && LcfgSystem->IsFaceShown();
+  TextMargin = face && !LcfgSystem->FaceRight ? 80 : 8;
+  TextWidth = face ? 38 : 50;
   switch (ShopKind) {
     case 1:
       ShowBuyList();
@@ -115,17 +115,17 @@ void TLcfShopScene::Leave() {
   LcfgSystem->SceneId = lsField;
 }
 
-void TLcfShopScene::ShowMessage(const std::string& Text, bool WithChoices) {
+void TLcfShopScene::ShowMessage(const std::string& text, bool withChoices) {
   MessageWindow.Setup(0, 160, 320, 80, false);
   MessageWindow.ItemCount = 0;
-  MessageWindow.DrawText(TextMargin, 8, CutGameText(Text, static_cast<size_t>(TextWidth)), 0, true);
-  if (!WithChoices) return;
-  const std::string* Words[] = {&Term(&TLcfVocabularyShop::ShopTerm3),
+  MessageWindow.DrawText(TextMargin, 8, CutGameText(text, static_cast<size_t>(TextWidth)), 0, true);
+  if (!withChoices) return;
+  const std::string* words[] = {&Term(&TLcfVocabularyShop::ShopTerm3),
                                 &Term(&TLcfVocabularyShop::ShopTerm4),
                                 &Term(&TLcfVocabularyShop::ShopTerm5)};
-  for (int I = 0; I < 3; ++I)
-    MessageWindow.DrawText(TextMargin, 24 + 16 * I,
-                           CutGameText("  " + *Words[I], static_cast<size_t>(TextWidth)), 0, true);
+  for (int i = 0; i < 3; ++i)
+    MessageWindow.DrawText(TextMargin, 24 + 16 * i,
+                           CutGameText("  " + *words[i], static_cast<size_t>(TextWidth)), 0, true);
   MessageWindow.ItemCount = 3;
   MessageWindow.TopMargin = 24;
   // The cursor begins 6 pixels right of the text and runs past the words.
@@ -134,17 +134,17 @@ void TLcfShopScene::ShowMessage(const std::string& Text, bool WithChoices) {
   MessageWindow.SetActive(true);
 }
 
-void TLcfShopScene::ShowMainMenu(bool Greeting) {
+void TLcfShopScene::ShowMainMenu(bool greeting) {
   State = kMainMenu;
   HelpWindow.SetText("");
-  ShowMessage(Term(Greeting ? &TLcfVocabularyShop::ShopTerm1 : &TLcfVocabularyShop::ShopTerm2),
+  ShowMessage(Term(greeting ? &TLcfVocabularyShop::ShopTerm1 : &TLcfVocabularyShop::ShopTerm2),
               true);
 }
 
-void TLcfShopScene::ShowItemDetails(int32_t ItemId) {
-  const TLcfItemItem* Item = ShopItem(ItemId);
-  HelpWindow.SetText(Item ? Item->Description : std::string());
-  PossessionWindow.ShowItem(ItemId);
+void TLcfShopScene::ShowItemDetails(int32_t itemId) {
+  const TLcfItemItem* item = ShopItem(itemId);
+  HelpWindow.SetText(item ? item->Description : std::string());
+  PossessionWindow.ShowItem(itemId);
 }
 
 void TLcfShopScene::ShowBuyList() {
@@ -167,8 +167,8 @@ void TLcfShopScene::ShowSellList() {
   State = kSellList;
   SellWindow.SetActive(true);
   ShowMessage(Term(&TLcfVocabularyShop::ShopTerm9), false);
-  const TLcfItemItem* Item = ShopItem(SellWindow.GetItemId());
-  HelpWindow.SetText(Item ? Item->Description : std::string());
+  const TLcfItemItem* item = ShopItem(SellWindow.GetItemId());
+  HelpWindow.SetText(item ? item->Description : std::string());
 }
 
 int32_t TLcfShopScene::QuantityItem() const {
@@ -192,34 +192,34 @@ void TLcfShopScene::UpdateMainMenu() {
 }
 
 void TLcfShopScene::UpdateBuyList() {
-  const int Before = BuyWindow.Cursor;
+  const int before = BuyWindow.Cursor;
   BuyWindow.Update();
-  if (BuyWindow.Cursor != Before) ShowItemDetails(BuyWindow.GetItemId());
+  if (BuyWindow.Cursor != before) ShowItemDetails(BuyWindow.GetItemId());
   if (ButtonPressed(ibDecision)) {
-    const int32_t Id = BuyWindow.GetItemId();
-    const TLcfItemItem* Item = ShopItem(Id);
-    if (!Item || Item->Price > PartyGold() || Held(Id) >= TLcfgPartyInfo::kMaxItemCount) {
+    const int32_t id = BuyWindow.GetItemId();
+    const TLcfItemItem* item = ShopItem(id);
+    if (!item || item->Price > PartyGold() || Held(id) >= TLcfgPartyInfo::kMaxItemCount) {
       PlaySystemSound(&TLcfgSystem::GetBuzzerSound);
       return;
     }
     State = kBuyQuantity;
     BuyWindow.SetCursorVisible(false);
-    const int32_t Room = TLcfgPartyInfo::kMaxItemCount - Held(Id);
-    const int32_t Affordable =
-        Item->Price < 1 ? TLcfgPartyInfo::kMaxItemCount : PartyGold() / Item->Price;
-    OpenQuantity(Id, Item->Price, std::min(Affordable, Room), &TLcfVocabularyShop::ShopTerm7);
+    const int32_t room = TLcfgPartyInfo::kMaxItemCount - Held(id);
+    const int32_t affordable =
+        item->Price < 1 ? TLcfgPartyInfo::kMaxItemCount : PartyGold() / item->Price;
+    OpenQuantity(id, item->Price, std::min(affordable, room), &TLcfVocabularyShop::ShopTerm7);
   } else if (ButtonPressed(ibCancel)) {
     LeaveList();
   }
 }
 
-void TLcfShopScene::OpenQuantity(int32_t ItemId, int32_t UnitPrice, int32_t Most,
-                                 std::string TLcfVocabularyShop::*Prompt) {
+void TLcfShopScene::OpenQuantity(int32_t itemId, int32_t unitPrice, int32_t most,
+                                 std::string TLcfVocabularyShop::*prompt) {
   PlaySystemSound(&TLcfgSystem::GetDecisionSound);
-  MaxQuantity = std::max(1, Most);
+  MaxQuantity = std::max(1, most);
   NumberWindow.Setup(0, 32, 184, 128, false);
-  NumberWindow.ShowItem(ItemId, UnitPrice, 1);
-  ShowMessage(Term(Prompt), false);
+  NumberWindow.ShowItem(itemId, unitPrice, 1);
+  ShowMessage(Term(prompt), false);
 }
 
 void TLcfShopScene::LeaveList() {
@@ -231,72 +231,72 @@ void TLcfShopScene::LeaveList() {
 }
 
 void TLcfShopScene::UpdateSellList() {
-  const int Before = SellWindow.Cursor;
+  const int before = SellWindow.Cursor;
   SellWindow.Update();
-  if (SellWindow.Cursor != Before) {
-    const TLcfItemItem* Item = ShopItem(SellWindow.GetItemId());
-    HelpWindow.SetText(Item ? Item->Description : std::string());
+  if (SellWindow.Cursor != before) {
+    const TLcfItemItem* item = ShopItem(SellWindow.GetItemId());
+    HelpWindow.SetText(item ? item->Description : std::string());
   }
   if (ButtonPressed(ibDecision)) {
-    const int32_t Id = SellWindow.GetItemId();
-    if (Price(Id) <= 0) {
+    const int32_t id = SellWindow.GetItemId();
+    if (Price(id) <= 0) {
       PlaySystemSound(&TLcfgSystem::GetBuzzerSound);
       return;
     }
     State = kSellQuantity;
-    SellItemId = Id;
+    SellItemId = id;
     SellWindow.SetCursorVisible(false);
-    ShowItemDetails(Id);
-    OpenQuantity(Id, Price(Id) / 2, Held(Id), &TLcfVocabularyShop::ShopTerm10);
+    ShowItemDetails(id);
+    OpenQuantity(id, Price(id) / 2, Held(id), &TLcfVocabularyShop::ShopTerm10);
   } else if (ButtonPressed(ibCancel)) {
     LeaveList();
   }
 }
 
-void TLcfShopScene::UpdateQuantity(bool Buying) {
+void TLcfShopScene::UpdateQuantity(bool buying) {
   NumberWindow.Update();
-  const int Step = (Repeated(ibRight) ? 1 : 0) - (Repeated(ibLeft) ? 1 : 0) +
+  const int step = (Repeated(ibRight) ? 1 : 0) - (Repeated(ibLeft) ? 1 : 0) +
                    10 * ((Repeated(ibUp) ? 1 : 0) - (Repeated(ibDown) ? 1 : 0));
-  const int32_t Quantity =
-      std::max(1, std::min(MaxQuantity, NumberWindow.Quantity + static_cast<int32_t>(Step)));
-  if (Quantity != NumberWindow.Quantity) {
+  const int32_t quantity =
+      std::max(1, std::min(MaxQuantity, NumberWindow.Quantity + static_cast<int32_t>(step)));
+  if (quantity != NumberWindow.Quantity) {
     PlaySystemSound(&TLcfgSystem::GetCursorSound);
-    NumberWindow.ShowItem(NumberWindow.ItemId, NumberWindow.UnitPrice, Quantity);
+    NumberWindow.ShowItem(NumberWindow.ItemId, NumberWindow.UnitPrice, quantity);
   }
   if (ButtonPressed(ibDecision)) {
     PlaySystemSound(&TLcfgSystem::GetDecisionSound);
-    Trade(Buying);
+    Trade(buying);
   } else if (ButtonPressed(ibCancel)) {
     PlaySystemSound(&TLcfgSystem::GetCancelSound);
-    if (Buying)
+    if (buying)
       ShowBuyList();
     else
       ShowSellList();
   }
 }
 
-void TLcfShopScene::Trade(bool Buying) {
-  const int32_t Id = NumberWindow.ItemId, Quantity = NumberWindow.Quantity;
-  const int64_t Total = int64_t{NumberWindow.UnitPrice} * Quantity;
-  if (Buying) {
-    LcfgPartyInfo->SubtractGold(Total);
-    LcfgPartyInfo->AddItems(Id, Quantity);
+void TLcfShopScene::Trade(bool buying) {
+  const int32_t id = NumberWindow.ItemId, quantity = NumberWindow.Quantity;
+  const int64_t total = int64_t{NumberWindow.UnitPrice} * quantity;
+  if (buying) {
+    LcfgPartyInfo->SubtractGold(total);
+    LcfgPartyInfo->AddItems(id, quantity);
   } else {
-    LcfgPartyInfo->AddGold(Total);
-    LcfgPartyInfo->RemoveItems(Id, Quantity);
+    LcfgPartyInfo->AddGold(total);
+    LcfgPartyInfo->RemoveItems(id, quantity);
   }
   if (PlayLogOpen())
-    PlayLog(std::string("shop ") + (Buying ? "buy" : "sell") + " item=" + std::to_string(Id) +
-            " count=" + std::to_string(Quantity) + " gold=" + std::to_string(PartyGold()));
-  ShowMessage(Term(Buying ? &TLcfVocabularyShop::ShopTerm8 : &TLcfVocabularyShop::ShopTerm11),
+    PlayLog(std::string("shop ") + (buying ? "buy" : "sell") + " item=" + std::to_string(id) +
+            " count=" + std::to_string(quantity) + " gold=" + std::to_string(PartyGold()));
+  ShowMessage(Term(buying ? &TLcfVocabularyShop::ShopTerm8 : &TLcfVocabularyShop::ShopTerm11),
               false);
   GoldWindow.Refresh();
-  PossessionWindow.ShowItem(Id);
-  if (Buying) BuyWindow.Refresh();
+  PossessionWindow.ShowItem(id);
+  if (buying) BuyWindow.Refresh();
   SetResult(0);
   NumberWindow.ShowItem(0, 0, 1);
   PauseCounter = kPauseFrames;
-  State = Buying ? kBought : kSold;
+  State = buying ? kBought : kSold;
 }
 
 void TLcfShopScene::Update() {
@@ -359,7 +359,7 @@ void TLcfShopScene::Draw() {
     }
   }
   if (LcfgSystem && LcfgSystem->IsFaceShown()) {
-    TCirrelSheet& Face = LcfgSystem->FaceSheet;
-    GameDraw->Board()->Draw(LcfgSystem->FaceRight ? 256 : 16, 176, Face, Face.GetBoundsRect());
+    TCirrelSheet& face = LcfgSystem->FaceSheet;
+    GameDraw->Board()->Draw(LcfgSystem->FaceRight ? 256 : 16, 176, face, face.GetBoundsRect());
   }
 }

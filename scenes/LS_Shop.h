@@ -36,8 +36,8 @@ class TLcfShopScene : public TLcfScene {
   // The shop an event opens: its kind (0 buy and sell, 1 buy only, 2 sell only), which of the
   // vocabulary's three shop term sets it speaks with, the items on sale, and where its outcome
   // goes: 1 when it opens, 0 after anything was bought or sold (empty: nobody waits for it).
-  void SetUp(int32_t Kind, int32_t MessageSet, std::vector<int32_t> ItemIds,
-             std::function<void(uint8_t)> TheResult);
+  void SetUp(int32_t kind, int32_t messageSet, std::vector<int32_t> itemIds,
+             std::function<void(uint8_t)> theResult);
 
   int32_t ShopKind = 0;
   int32_t MessageSet = 0;
@@ -67,25 +67,25 @@ class TLcfShopScene : public TLcfScene {
  private:
   void Enter();
   void Leave();
-  const std::string& Term(std::string TLcfVocabularyShop::*Member) const;
+  const std::string& Term(std::string TLcfVocabularyShop::*member) const;
   // The message window with one term; in the main menu also the three choices.
-  void ShowMessage(const std::string& Text, bool WithChoices);
-  void ShowMainMenu(bool Greeting);
+  void ShowMessage(const std::string& text, bool withChoices);
+  void ShowMainMenu(bool greeting);
   void ShowBuyList();
   void ShowSellList();
-  void ShowItemDetails(int32_t ItemId);
+  void ShowItemDetails(int32_t itemId);
   void UpdateMainMenu();
   void UpdateBuyList();
-  void UpdateQuantity(bool Buying);
+  void UpdateQuantity(bool buying);
   void UpdateSellList();
   // The quantity window for an item at a unit price, up to a most (at least 1), with its prompt.
-  void OpenQuantity(int32_t ItemId, int32_t UnitPrice, int32_t Most,
-                    std::string TLcfVocabularyShop::*Prompt);
+  void OpenQuantity(int32_t itemId, int32_t unitPrice, int32_t most,
+                    std::string TLcfVocabularyShop::*prompt);
   // Cancel in a list: out of a shop of one kind, else back to the main menu.
   void LeaveList();
   // The quantity window's amount bought or sold: gold, inventory, the message, the pause.
-  void Trade(bool Buying);
-  void SetResult(uint8_t Value);
+  void Trade(bool buying);
+  void SetResult(uint8_t value);
   int32_t QuantityItem() const;
 };
 

@@ -17,45 +17,45 @@
 
 namespace {
 
-std::string Number(const char* Format, int32_t Value) {
-  char Text[32];
-  std::snprintf(Text, sizeof Text, Format, Value);
-  return Text;
+std::string Number(const char* format, int32_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
 }
 
-int32_t Held(int32_t ItemId) {
-  return LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(ItemId) : 0;
+int32_t Held(int32_t itemId) {
+  return LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(itemId) : 0;
 }
 
-TLcfgPlayerItem* Member(int32_t Index) {
+TLcfgPlayerItem* Member(int32_t index) {
   if (!LcfgPartyInfo || !LcfgPlayer) return nullptr;
-  return LcfgPlayer->FindItem(LcfgPartyInfo->GetMemberID(Index));
+  return LcfgPlayer->FindItem(LcfgPartyInfo->GetMemberID(index));
 }
 
-int32_t ParameterSum(const TLcfgPlayerItem& Actor) {
-  return Actor.GetBaseAttack() + Actor.GetBaseDefense() + Actor.GetBaseSpirit() +
-         Actor.GetBaseAgility();
+int32_t ParameterSum(const TLcfgPlayerItem& actor) {
+  return actor.GetBaseAttack() + actor.GetBaseDefense() + actor.GetBaseSpirit() +
+         actor.GetBaseAgility();
 }
 
 // The sum with an item put into a slot, the equipment put back at once.
-int32_t SumWith(TLcfgPlayerItem& Actor, int32_t Slot, int32_t ItemId) {
-  const auto Worn = Actor.Equipment;
-  Actor.Equipment[static_cast<size_t>(Slot)] = static_cast<uint16_t>(ItemId);
-  const int32_t Sum = ParameterSum(Actor);
-  Actor.Equipment = Worn;
-  return Sum;
+int32_t SumWith(TLcfgPlayerItem& actor, int32_t slot, int32_t itemId) {
+  const auto worn = actor.Equipment;
+  actor.Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(itemId);
+  const int32_t sum = ParameterSum(actor);
+  actor.Equipment = worn;
+  return sum;
 }
 
 }  // namespace
 
-const TLcfItemItem* ShopItem(int32_t ItemId) {
-  return ItemId > 0 && LcfItem ? LcfItem->FindItem(ItemId) : nullptr;
+const TLcfItemItem* ShopItem(int32_t itemId) {
+  return itemId > 0 && LcfItem ? LcfItem->FindItem(itemId) : nullptr;
 }
 
 // ---- Buy list ----
 
-void TLcfShopBuyItemWindow::SetupList(const std::vector<int32_t>& ItemIds) {
-  Items = ItemIds;
+void TLcfShopBuyItemWindow::SetupList(const std::vector<int32_t>& itemIds) {
+  Items = itemIds;
   Setup(0, 32, 184, 128, false);
   ItemCount = static_cast<int>(Items.size());
   Refresh();
@@ -66,15 +66,15 @@ int32_t TLcfShopBuyItemWindow::GetItemId() const {
                                                                 : 0;
 }
 
-void TLcfShopBuyItemWindow::DrawItem(int X, int Y, int Index) {
-  if (Index < 0 || Index >= static_cast<int>(Items.size())) return;
-  const int32_t Id = Items[static_cast<size_t>(Index)];
-  const TLcfItemItem* Item = ShopItem(Id);
-  const int32_t Price = Item ? Item->Price : 0;
-  const bool Affordable = Item && Price <= PartyGold() && Held(Id) <= 98;
-  const int Color = Affordable ? 0 : 3;
-  DrawText(X, Y, Item ? Item->Name : std::string(), Color, false);
-  DrawText(X + 132, Y, Number("%6d", Price), Color, false);
+void TLcfShopBuyItemWindow::DrawItem(int x, int y, int index) {
+  if (index < 0 || index >= static_cast<int>(Items.size())) return;
+  const int32_t id = Items[static_cast<size_t>(index)];
+  const TLcfItemItem* item = ShopItem(id);
+  const int32_t price = item ? item->Price : 0;
+  const bool affordable = item && price <= PartyGold() && Held(id) <= 98;
+  const int color = affordable ? 0 : 3;
+  DrawText(x, y, item ? item->Name : std::string(), color, false);
+  DrawText(x + 132, y, Number("%6d", price), color, false);
 }
 
 // ---- Sell list ----
@@ -87,120 +87,120 @@ void TLcfShopSellItemWindow::SetupList() {
 }
 
 void TLcfShopSellItemWindow::RefreshList() {
-  const int Old = Cursor;
+  const int old = Cursor;
   ItemCount = LcfgPartyInfo ? LcfgPartyInfo->ItemEntryCount() : 0;
   Refresh();
-  SetCursor(Old);
+  SetCursor(old);
 }
 
 int32_t TLcfShopSellItemWindow::GetItemId() const {
   return LcfgPartyInfo && Cursor < ItemCount ? LcfgPartyInfo->GetItemIdAt(Cursor) : 0;
 }
 
-void TLcfShopSellItemWindow::DrawItem(int X, int Y, int Index) {
-  if (!LcfgPartyInfo || Index >= ItemCount) return;
-  const TLcfItemItem* Item = ShopItem(LcfgPartyInfo->GetItemIdAt(Index));
-  const int Color = Item && Item->Price > 0 ? 0 : 3;
-  DrawText(X, Y, Item ? Item->Name : std::string(), Color, false);
-  DrawText(X + 120, Y, Number(": %2d", LcfgPartyInfo->GetItemCountAt(Index)), Color, false);
+void TLcfShopSellItemWindow::DrawItem(int x, int y, int index) {
+  if (!LcfgPartyInfo || index >= ItemCount) return;
+  const TLcfItemItem* item = ShopItem(LcfgPartyInfo->GetItemIdAt(index));
+  const int color = item && item->Price > 0 ? 0 : 3;
+  DrawText(x, y, item ? item->Name : std::string(), color, false);
+  DrawText(x + 120, y, Number(": %2d", LcfgPartyInfo->GetItemCountAt(index)), color, false);
 }
 
 // ---- Quantity ----
 
-void TLcfShopItemNumberWindow::ShowItem(int32_t TheItemId, int32_t ThePrice, int32_t TheQuantity) {
-  ItemId = TheItemId;
-  UnitPrice = ThePrice;
-  Quantity = TheQuantity;
+void TLcfShopItemNumberWindow::ShowItem(int32_t theItemId, int32_t thePrice, int32_t theQuantity) {
+  ItemId = theItemId;
+  UnitPrice = thePrice;
+  Quantity = theQuantity;
   Refresh();
 }
 
 void TLcfShopItemNumberWindow::Refresh() {
   TLcfWindow::Refresh();
-  const TLcfItemItem* Item = ShopItem(ItemId);
-  if (!IsVisible() || !Item) return;
-  const std::string& Currency = VocabularyTerm(&TLcfVocabulary::Currency);
-  const int Unit = 176 - 6 * static_cast<int>(Currency.size());
-  DrawText(8, 40, Item->Name, 0, true);
+  const TLcfItemItem* item = ShopItem(ItemId);
+  if (!IsVisible() || !item) return;
+  const std::string& currency = VocabularyTerm(&TLcfVocabulary::Currency);
+  const int unit = 176 - 6 * static_cast<int>(currency.size());
+  DrawText(8, 40, item->Name, 0, true);
   DrawText(140, 40, "x ", 0, true);
   DrawText(158, 40, Number("%2d", Quantity), 0, true);
-  DrawText(Unit - 48, 72, Number("%8d", UnitPrice * Quantity), 0, true);
-  DrawText(Unit, 72, Currency, 1, true);
+  DrawText(unit - 48, 72, Number("%8d", UnitPrice * Quantity), 0, true);
+  DrawText(unit, 72, currency, 1, true);
 }
 
 // ---- Possession ----
 
-void TLcfShopPossessionWindow::ShowItem(int32_t TheItemId) {
-  ItemId = TheItemId;
+void TLcfShopPossessionWindow::ShowItem(int32_t theItemId) {
+  ItemId = theItemId;
   Refresh();
 }
 
 void TLcfShopPossessionWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible() || !ShopItem(ItemId)) return;
-  const int32_t Worn = LcfgPartyInfo ? LcfgPartyInfo->GetEquippedCount(ItemId) : 0;
+  const int32_t worn = LcfgPartyInfo ? LcfgPartyInfo->GetEquippedCount(ItemId) : 0;
   DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::Possessed), 1, true);
   DrawText(Width - 28, 8, Number("%2d", Held(ItemId)), 0, true);
   DrawText(8, 24, VocabularyTerm(&TLcfVocabulary::Equipped), 1, true);
-  DrawText(Width - 28, 24, Number("%2d", Worn), 0, true);
+  DrawText(Width - 28, 24, Number("%2d", worn), 0, true);
 }
 
 // ---- Party preview ----
 
-bool MemberMayTake(const TLcfgPlayerItem& Actor, const TLcfItemItem& Item) {
-  if (Item.ItemType == kItemShield && Actor.TwoWeapons) return false;
-  const bool ByClass = LcfSystem && LcfSystem->EquipRestrictByClass != 0;
-  return (ByClass ? Item.CanClassUse(Actor.GetJobID()) : Item.CanActorUse(Actor.ID)) != 0;
+bool MemberMayTake(const TLcfgPlayerItem& actor, const TLcfItemItem& item) {
+  if (item.ItemType == kItemShield && actor.TwoWeapons) return false;
+  const bool byClass = LcfSystem && LcfSystem->EquipRestrictByClass != 0;
+  return (byClass ? item.CanClassUse(actor.GetJobID()) : item.CanActorUse(actor.ID)) != 0;
 }
 
-int32_t EquipIndicator(TLcfgPlayerItem& Actor, const TLcfItemItem& Item) {
-  int32_t Indicator = Actor.IsEquipped(Item.ID) ? kEquipWorn : kEquipSame;
-  const int32_t Slot = Item.GetEquipSlot();
-  if (Slot < 0) return Indicator;
-  const int32_t Now = ParameterSum(Actor);
-  const int32_t Tried = SumWith(Actor, Slot, Item.ID);
-  if (Tried > Now)
-    Indicator = kEquipStronger;
-  else if (Tried < Now)
-    Indicator = kEquipWeaker;
-  if (Item.IsWeapon() && Actor.TwoWeapons && SumWith(Actor, 1, Item.ID) > Now)
-    Indicator = kEquipStronger;
-  return Indicator;
+int32_t EquipIndicator(TLcfgPlayerItem& actor, const TLcfItemItem& item) {
+  int32_t indicator = actor.IsEquipped(item.ID) ? kEquipWorn : kEquipSame;
+  const int32_t slot = item.GetEquipSlot();
+  if (slot < 0) return indicator;
+  const int32_t now = ParameterSum(actor);
+  const int32_t tried = SumWith(actor, slot, item.ID);
+  if (tried > now)
+    indicator = kEquipStronger;
+  else if (tried < now)
+    indicator = kEquipWeaker;
+  if (item.IsWeapon() && actor.TwoWeapons && SumWith(actor, 1, item.ID) > now)
+    indicator = kEquipStronger;
+  return indicator;
 }
 
 void TLcfShopPartyWindow::LoadSprites() {
   CharSets.Clear();
   CharSets.ColorKey = true;
-  for (int32_t I = 0; I < TLcfgPartyInfo::kMaxMembers; ++I) {
-    const TLcfgPlayerItem* Actor = Member(I);
-    if (!Actor || Actor->GetCharSetName().empty()) continue;
+  for (int32_t i = 0; i < TLcfgPartyInfo::kMaxMembers; ++i) {
+    const TLcfgPlayerItem* actor = Member(i);
+    if (!actor || actor->GetCharSetName().empty()) continue;
     // A sheet that cannot be read stays cleared in the cache: that member is not seen.
     try {
-      CharSets.AcquireSheet(Actor->GetCharSetName());
+      CharSets.AcquireSheet(actor->GetCharSetName());
     } catch (const std::exception&) {
     }
   }
 }
 
-void TLcfShopPartyWindow::DrawParty(int32_t ItemId, int FrameCounter) {
+void TLcfShopPartyWindow::DrawParty(int32_t itemId, int frameCounter) {
   if (!IsVisible() || !GameDraw) return;
-  TCirrelBoard& Board = *GameDraw->Board();
-  const TLcfItemItem* Item = ShopItem(ItemId);
+  TCirrelBoard& board = *GameDraw->Board();
+  const TLcfItemItem* item = ShopItem(itemId);
   // Walking: the patterns 0, 1, 2, 1 in turn; standing: the middle one.
-  const int Step = FrameCounter / 8 % 4;
-  for (int32_t I = 0; I < TLcfgPartyInfo::kMaxMembers; ++I) {
-    TLcfgPlayerItem* Actor = Member(I);
-    if (!Actor) continue;
-    const bool Takes = !Item || MemberMayTake(*Actor, *Item);
-    const int Sheet = CharSets.IndexOfSheet(Actor->GetCharSetName());
-    const int CentreX = 208 + 32 * I;
-    if (Sheet >= 0) {
-      CharSets.Grey = !Takes;
+  const int step = frameCounter / 8 % 4;
+  for (int32_t i = 0; i < TLcfgPartyInfo::kMaxMembers; ++i) {
+    TLcfgPlayerItem* actor = Member(i);
+    if (!actor) continue;
+    const bool takes = !item || MemberMayTake(*actor, *item);
+    const int sheet = CharSets.IndexOfSheet(actor->GetCharSetName());
+    const int centreX = 208 + 32 * i;
+    if (sheet >= 0) {
+      CharSets.Grey = !takes;
       CharSets.TransparencyLevel = 0;
-      CharSets.DrawCharacter(Board, CentreX, Y + 40, Sheet, Actor->GetCharSetIndex(),
-                             Takes ? Step : 1, 2, 0);
+      CharSets.DrawCharacter(board, centreX, Y + 40, sheet, actor->GetCharSetIndex(),
+                             takes ? step : 1, 2, 0);
       CharSets.Grey = false;
     }
-    if (Item && Takes && Item->GetEquipSlot() >= 0)
-      SystemGraphic().DrawSkinCell(Board, CentreX, Y + 8, Step, EquipIndicator(*Actor, *Item));
+    if (item && takes && item->GetEquipSlot() >= 0)
+      SystemGraphic().DrawSkinCell(board, centreX, Y + 8, step, EquipIndicator(*actor, *item));
   }
 }

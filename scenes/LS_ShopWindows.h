@@ -14,15 +14,15 @@ class TLcfItemItem;
 class TLcfgPlayerItem;
 
 // The item record of an id, or null.
-const TLcfItemItem* ShopItem(int32_t ItemId);
+const TLcfItemItem* ShopItem(int32_t itemId);
 
 class TLcfShopBuyItemWindow : public TLcfWindow {
  public:
   // The list laid out afresh, cursor on the first item.
-  void SetupList(const std::vector<int32_t>& ItemIds);
+  void SetupList(const std::vector<int32_t>& itemIds);
   // The item under the cursor, 0 for none.
   int32_t GetItemId() const;
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
 
   std::vector<int32_t> Items;
 };
@@ -34,14 +34,14 @@ class TLcfShopSellItemWindow : public TLcfWindow {
   // The entries again after a sale; the cursor stays where it was, within the list.
   void RefreshList();
   int32_t GetItemId() const;
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
 };
 
 class TLcfShopItemNumberWindow : public TLcfWindow {
  public:
   void Refresh() override;
   // Shows an item at a unit price and quantity; item 0 leaves the window empty.
-  void ShowItem(int32_t ItemId, int32_t UnitPrice, int32_t Quantity);
+  void ShowItem(int32_t itemId, int32_t unitPrice, int32_t quantity);
 
   int32_t ItemId = 0;
   int32_t UnitPrice = 0;
@@ -52,7 +52,7 @@ class TLcfShopItemNumberWindow : public TLcfWindow {
 class TLcfShopPossessionWindow : public TLcfWindow {
  public:
   void Refresh() override;
-  void ShowItem(int32_t ItemId);
+  void ShowItem(int32_t itemId);
 
   int32_t ItemId = 0;
 };
@@ -67,18 +67,18 @@ enum : int32_t {
 
 // Whether an actor may use or equip an item: by the actor's or the class's permission, as the
 // database's option says; a shield never goes to an actor who fights with two weapons.
-bool MemberMayTake(const TLcfgPlayerItem& Actor, const TLcfItemItem& Item);
+bool MemberMayTake(const TLcfgPlayerItem& actor, const TLcfItemItem& item);
 // The indicator of a piece of equipment for an actor who may equip it: worn, or what equipping
 // it in its slot (and, for a weapon of a two-weapon actor, in the second hand) would do to the sum
 // of attack, defense, spirit and agility. The actor's equipment is the same afterwards.
-int32_t EquipIndicator(TLcfgPlayerItem& Actor, const TLcfItemItem& Item);
+int32_t EquipIndicator(TLcfgPlayerItem& actor, const TLcfItemItem& item);
 
 class TLcfShopPartyWindow : public TLcfWindow {
  public:
   // Loads the walking sprites of the members.
   void LoadSprites();
   // The sprites and indicators onto the board for an item (0: everybody walks).
-  void DrawParty(int32_t ItemId, int FrameCounter);
+  void DrawParty(int32_t itemId, int frameCounter);
 
   TLcfCharSetGraphic CharSets;
 };

@@ -16,7 +16,7 @@ class TLcfTitleScene : public TLcfScene {
 
   // Whether save slot 1..15 holds a game (a header with a time stamp above 0); tests put their
   // own answer in place.
-  std::function<bool(int Slot)> SlotHasSave;
+  std::function<bool(int slot)> SlotHasSave;
 
   bool Prepared = false;
   bool FirstEntry = true;

@@ -29,82 +29,82 @@ constexpr int kCells = kCellColumns * (kH / 4);
 constexpr int kCellsPerStep = kCells / 40;
 
 // Copies a rectangle of a picture onto the board at the same place or at (X, Y).
-void Copy(TCirrelBoard& Board, const TCirrelBoard& Source, int Left, int Top, int Width,
-          int Height) {
-  Board.DrawBoard(Left, Top, Source, Bounds(Left, Top, Width, Height));
+void Copy(TCirrelBoard& board, const TCirrelBoard& source, int left, int top, int width,
+          int height) {
+  board.DrawBoard(left, top, source, Bounds(left, top, width, height));
 }
-void CopyTo(TCirrelBoard& Board, int X, int Y, const TCirrelBoard& Source, int Left, int Top,
-            int Width, int Height) {
-  Board.DrawBoard(X, Y, Source, Bounds(Left, Top, Width, Height));
+void CopyTo(TCirrelBoard& board, int x, int y, const TCirrelBoard& source, int left, int top,
+            int width, int height) {
+  board.DrawBoard(x, y, source, Bounds(left, top, width, height));
 }
 
 // The order in which the dissolves uncover their cells.
-std::vector<int> CellOrder(uint8_t Kind) {
-  std::vector<int> Order(kCells);
-  for (int C = 0; C < kCells; C++) Order[C] = Kind == 3 ? kCells - 1 - C : C;
-  if (Kind == 1) {
-    for (int P = 0; P < kCells; P++) std::swap(Order[P], Order[RandomInt(kCells)]);
+std::vector<int> CellOrder(uint8_t kind) {
+  std::vector<int> order(kCells);
+  for (int c = 0; c < kCells; c++) order[c] = kind == 3 ? kCells - 1 - c : c;
+  if (kind == 1) {
+    for (int p = 0; p < kCells; p++) std::swap(order[p], order[RandomInt(kCells)]);
   } else {
     // A local shuffle that keeps the sweep's direction.
-    for (int P = 800; P < 4000; P++) std::swap(Order[P], Order[P - 800 + RandomInt(1600)]);
+    for (int p = 800; p < 4000; p++) std::swap(order[p], order[p - 800 + RandomInt(1600)]);
   }
-  return Order;
+  return order;
 }
 
 // The whole board as a stretched copy of a rectangle of a picture, nearest pixel. A rectangle
 // with nothing in it (the zoom's first step when showing, its last when erasing) leaves a black
 // board instead of dividing by its size.
-void StretchPicture(TCirrelBoard& Board, const TCirrelBoard& Source, int Left, int Top, int Width,
-                    int Height) {
-  if (Width <= 0 || Height <= 0) {
-    Board.Clear();
+void StretchPicture(TCirrelBoard& board, const TCirrelBoard& source, int left, int top, int width,
+                    int height) {
+  if (width <= 0 || height <= 0) {
+    board.Clear();
     return;
   }
-  std::array<int, kW> Columns;
-  for (int X = 0; X < kW; X++) Columns[X] = std::clamp(Left + X * Width / kW, 0, kW - 1);
-  for (int Y = 0; Y < kH; Y++) {
-    const uint16_t* From = Source.ScanLine(std::clamp(Top + Y * Height / kH, 0, kH - 1));
-    uint16_t* To = Board.ScanLine(Y);
-    for (int X = 0; X < kW; X++) To[X] = From[Columns[X]];
+  std::array<int, kW> columns;
+  for (int x = 0; x < kW; x++) columns[x] = std::clamp(left + x * width / kW, 0, kW - 1);
+  for (int y = 0; y < kH; y++) {
+    const uint16_t* from = source.ScanLine(std::clamp(top + y * height / kH, 0, kH - 1));
+    uint16_t* to = board.ScanLine(y);
+    for (int x = 0; x < kW; x++) to[x] = from[columns[x]];
   }
 }
 
-void Mosaic(TCirrelBoard& Board, const TCirrelBoard& Source, int Size) {
-  int R = RandomInt(Size);
-  int Half = Size / 2;
-  std::array<int, kW> Columns;
-  for (int X = 0; X < kW; X++)
-    Columns[X] = std::clamp(Size * ((R + Half + X) / Size) - Half, 0, kW - 1);
-  for (int Y = 0; Y < kH; Y++) {
-    const uint16_t* From =
-        Source.ScanLine(std::clamp(Size * ((R + Half + Y) / Size) - Half, 0, kH - 1));
-    uint16_t* To = Board.ScanLine(Y);
-    for (int X = 0; X < kW; X++) To[X] = From[Columns[X]];
+void Mosaic(TCirrelBoard& board, const TCirrelBoard& source, int size) {
+  int r = RandomInt(size);
+  int half = size / 2;
+  std::array<int, kW> columns;
+  for (int x = 0; x < kW; x++)
+    columns[x] = std::clamp(size * ((r + half + x) / size) - half, 0, kW - 1);
+  for (int y = 0; y < kH; y++) {
+    const uint16_t* from =
+        source.ScanLine(std::clamp(size * ((r + half + y) / size) - half, 0, kH - 1));
+    uint16_t* to = board.ScanLine(y);
+    for (int x = 0; x < kW; x++) to[x] = from[columns[x]];
   }
 }
 
-void Wave(TCirrelBoard& Board, const TCirrelBoard& Source, int Amplitude) {
-  for (int Y = 0; Y < kH; Y++) {
-    int Shift = static_cast<int>(
-        std::trunc(TableSin(static_cast<uint8_t>((16 * Amplitude + 8 * Y) % 256)) * 2 * Amplitude));
-    const uint16_t* From = Source.ScanLine(Y);
-    uint16_t* To = Board.ScanLine(Y);
-    for (int X = 0; X < kW; X++) {
-      int S = X + Shift;
-      To[X] = S >= 0 && S < kW ? From[S] : 0;
+void Wave(TCirrelBoard& board, const TCirrelBoard& source, int amplitude) {
+  for (int y = 0; y < kH; y++) {
+    int shift = static_cast<int>(
+        std::trunc(TableSin(static_cast<uint8_t>((16 * amplitude + 8 * y) % 256)) * 2 * amplitude));
+    const uint16_t* from = source.ScanLine(y);
+    uint16_t* to = board.ScanLine(y);
+    for (int x = 0; x < kW; x++) {
+      int s = x + shift;
+      to[x] = s >= 0 && s < kW ? from[s] : 0;
     }
   }
 }
 
 // The point the zoom closes on or opens from: the party on the map, else the screen's middle.
-void TransitionFocus(int& X, int& Y) {
+void TransitionFocus(int& x, int& y) {
   if (LcfgSystem && LcfgParty && LcfgSystem->SceneId == lsField) {
-    X = LcfgParty->GetScreenX();
-    Y = LcfgParty->GetScreenY();
+    x = LcfgParty->GetScreenX();
+    y = LcfgParty->GetScreenY();
     return;
   }
-  X = kW / 2;
-  Y = kH / 2;
+  x = kW / 2;
+  y = kH / 2;
 }
 
 // What one step of a transition works with.
@@ -117,142 +117,142 @@ struct TStep {
   const int* Order;
 };
 
-void Dissolve(TStep& S) {
-  if (S.I >= 40) return;
-  for (int P = kCellsPerStep * S.I; P < kCellsPerStep * (S.I + 1); P++) {
-    int C = S.Order[P];
-    Copy(S.Board, S.New, (C % kCellColumns) * 4, (C / kCellColumns) * 4, 4, 4);
+void Dissolve(TStep& s) {
+  if (s.I >= 40) return;
+  for (int p = kCellsPerStep * s.I; p < kCellsPerStep * (s.I + 1); p++) {
+    int c = s.Order[p];
+    Copy(s.Board, s.New, (c % kCellColumns) * 4, (c / kCellColumns) * 4, 4, 4);
   }
 }
 
-void Blinds(TStep& S) {
-  for (int Band = 0; Band < 60; Band++)
-    Copy(S.Board, S.New, 0, S.Show ? 8 * Band + 7 - S.I / 5 : 8 * Band + S.I / 5, kW, 1);
+void Blinds(TStep& s) {
+  for (int band = 0; band < 60; band++)
+    Copy(s.Board, s.New, 0, s.Show ? 8 * band + 7 - s.I / 5 : 8 * band + s.I / 5, kW, 1);
 }
 
-void StripesHorizontal(TStep& S) {
-  Copy(S.Board, S.New, 0, 6 * S.I, kW, 3);
-  Copy(S.Board, S.New, 0, 237 - 6 * S.I, kW, 3);
+void StripesHorizontal(TStep& s) {
+  Copy(s.Board, s.New, 0, 6 * s.I, kW, 3);
+  Copy(s.Board, s.New, 0, 237 - 6 * s.I, kW, 3);
 }
 
-void StripesVertical(TStep& S) {
-  Copy(S.Board, S.New, 8 * S.I, 0, 4, kH);
-  Copy(S.Board, S.New, 316 - 8 * S.I, 0, 4, kH);
+void StripesVertical(TStep& s) {
+  Copy(s.Board, s.New, 8 * s.I, 0, 4, kH);
+  Copy(s.Board, s.New, 316 - 8 * s.I, 0, 4, kH);
 }
 
-void BorderClosing(TStep& S) {
-  Copy(S.Board, S.New, 0, 3 * S.I, kW, 3);
-  Copy(S.Board, S.New, 0, 240 - 3 * S.I, kW, 3);
-  Copy(S.Board, S.New, 4 * S.I, 0, 4, kH);
-  Copy(S.Board, S.New, 320 - 4 * S.I, 0, 4, kH);
+void BorderClosing(TStep& s) {
+  Copy(s.Board, s.New, 0, 3 * s.I, kW, 3);
+  Copy(s.Board, s.New, 0, 240 - 3 * s.I, kW, 3);
+  Copy(s.Board, s.New, 4 * s.I, 0, 4, kH);
+  Copy(s.Board, s.New, 320 - 4 * s.I, 0, 4, kH);
 }
 
-void RectangleOpening(TStep& S) {
-  Copy(S.Board, S.New, 160 - 4 * S.I, 120 - 3 * S.I, 8 * S.I, 6 * S.I);
+void RectangleOpening(TStep& s) {
+  Copy(s.Board, s.New, 160 - 4 * s.I, 120 - 3 * s.I, 8 * s.I, 6 * s.I);
 }
 
-void PushUp(TStep& S) {
-  CopyTo(S.Board, 0, -6 * S.I, S.Old, 0, 0, kW, kH);
-  CopyTo(S.Board, 0, 240 - 6 * S.I, S.New, 0, 0, kW, kH);
+void PushUp(TStep& s) {
+  CopyTo(s.Board, 0, -6 * s.I, s.Old, 0, 0, kW, kH);
+  CopyTo(s.Board, 0, 240 - 6 * s.I, s.New, 0, 0, kW, kH);
 }
 
-void PushDown(TStep& S) {
-  CopyTo(S.Board, 0, 6 * S.I - 240, S.New, 0, 0, kW, kH);
-  CopyTo(S.Board, 0, 6 * S.I, S.Old, 0, 0, kW, kH);
+void PushDown(TStep& s) {
+  CopyTo(s.Board, 0, 6 * s.I - 240, s.New, 0, 0, kW, kH);
+  CopyTo(s.Board, 0, 6 * s.I, s.Old, 0, 0, kW, kH);
 }
 
-void PushLeft(TStep& S) {
-  CopyTo(S.Board, -8 * S.I, 0, S.Old, 0, 0, kW, kH);
-  CopyTo(S.Board, 320 - 8 * S.I, 0, S.New, 0, 0, kW, kH);
+void PushLeft(TStep& s) {
+  CopyTo(s.Board, -8 * s.I, 0, s.Old, 0, 0, kW, kH);
+  CopyTo(s.Board, 320 - 8 * s.I, 0, s.New, 0, 0, kW, kH);
 }
 
-void PushRight(TStep& S) {
-  CopyTo(S.Board, 8 * S.I - 320, 0, S.New, 0, 0, kW, kH);
-  CopyTo(S.Board, 8 * S.I, 0, S.Old, 0, 0, kW, kH);
+void PushRight(TStep& s) {
+  CopyTo(s.Board, 8 * s.I - 320, 0, s.New, 0, 0, kW, kH);
+  CopyTo(s.Board, 8 * s.I, 0, s.Old, 0, 0, kW, kH);
 }
 
 // On show the new picture's halves close over the old one; on erase the old one's halves part
 // over the black.
-void SplitVertical(TStep& S) {
-  int I = S.I;
-  if (S.Show) {
-    CopyTo(S.Board, 0, 3 * I - 120, S.New, 0, 0, kW, 120);
-    CopyTo(S.Board, 0, 240 - 3 * I, S.New, 0, 120, kW, 120);
-    Copy(S.Board, S.Old, 0, 3 * I, kW, 240 - 6 * I);
+void SplitVertical(TStep& s) {
+  int i = s.I;
+  if (s.Show) {
+    CopyTo(s.Board, 0, 3 * i - 120, s.New, 0, 0, kW, 120);
+    CopyTo(s.Board, 0, 240 - 3 * i, s.New, 0, 120, kW, 120);
+    Copy(s.Board, s.Old, 0, 3 * i, kW, 240 - 6 * i);
   } else {
-    CopyTo(S.Board, 0, -3 * I, S.Old, 0, 0, kW, 120);
-    CopyTo(S.Board, 0, 120 + 3 * I, S.Old, 0, 120, kW, 120);
-    Copy(S.Board, S.New, 0, 120 - 3 * I, kW, 6 * I);
+    CopyTo(s.Board, 0, -3 * i, s.Old, 0, 0, kW, 120);
+    CopyTo(s.Board, 0, 120 + 3 * i, s.Old, 0, 120, kW, 120);
+    Copy(s.Board, s.New, 0, 120 - 3 * i, kW, 6 * i);
   }
 }
 
-void SplitHorizontal(TStep& S) {
-  int I = S.I;
-  if (S.Show) {
-    CopyTo(S.Board, 4 * I - 160, 0, S.New, 0, 0, 160, kH);
-    CopyTo(S.Board, 320 - 4 * I, 0, S.New, 160, 0, 160, kH);
-    Copy(S.Board, S.Old, 4 * I, 0, 320 - 8 * I, kH);
+void SplitHorizontal(TStep& s) {
+  int i = s.I;
+  if (s.Show) {
+    CopyTo(s.Board, 4 * i - 160, 0, s.New, 0, 0, 160, kH);
+    CopyTo(s.Board, 320 - 4 * i, 0, s.New, 160, 0, 160, kH);
+    Copy(s.Board, s.Old, 4 * i, 0, 320 - 8 * i, kH);
   } else {
-    CopyTo(S.Board, -4 * I, 0, S.Old, 0, 0, 160, kH);
-    CopyTo(S.Board, 160 + 4 * I, 0, S.Old, 160, 0, 160, kH);
-    Copy(S.Board, S.New, 160 - 4 * I, 0, 8 * I, kH);
+    CopyTo(s.Board, -4 * i, 0, s.Old, 0, 0, 160, kH);
+    CopyTo(s.Board, 160 + 4 * i, 0, s.Old, 160, 0, 160, kH);
+    Copy(s.Board, s.New, 160 - 4 * i, 0, 8 * i, kH);
   }
 }
 
-void Quarters(TStep& S) {
-  int I = S.I;
-  if (S.Show) {
-    Copy(S.Board, S.Old, 0, 0, kW, kH);
-    CopyTo(S.Board, 4 * I - 160, 3 * I - 120, S.New, 0, 0, 160, 120);
-    CopyTo(S.Board, 320 - 4 * I, 3 * I - 120, S.New, 160, 0, 160, 120);
-    CopyTo(S.Board, 4 * I - 160, 240 - 3 * I, S.New, 0, 120, 160, 120);
-    CopyTo(S.Board, 320 - 4 * I, 240 - 3 * I, S.New, 160, 120, 160, 120);
+void Quarters(TStep& s) {
+  int i = s.I;
+  if (s.Show) {
+    Copy(s.Board, s.Old, 0, 0, kW, kH);
+    CopyTo(s.Board, 4 * i - 160, 3 * i - 120, s.New, 0, 0, 160, 120);
+    CopyTo(s.Board, 320 - 4 * i, 3 * i - 120, s.New, 160, 0, 160, 120);
+    CopyTo(s.Board, 4 * i - 160, 240 - 3 * i, s.New, 0, 120, 160, 120);
+    CopyTo(s.Board, 320 - 4 * i, 240 - 3 * i, s.New, 160, 120, 160, 120);
   } else {
-    Copy(S.Board, S.New, 0, 0, kW, kH);
-    CopyTo(S.Board, -4 * I, -3 * I, S.Old, 0, 0, 160, 120);
-    CopyTo(S.Board, 160 + 4 * I, -3 * I, S.Old, 160, 0, 160, 120);
-    CopyTo(S.Board, -4 * I, 120 + 3 * I, S.Old, 0, 120, 160, 120);
-    CopyTo(S.Board, 160 + 4 * I, 120 + 3 * I, S.Old, 160, 120, 160, 120);
+    Copy(s.Board, s.New, 0, 0, kW, kH);
+    CopyTo(s.Board, -4 * i, -3 * i, s.Old, 0, 0, 160, 120);
+    CopyTo(s.Board, 160 + 4 * i, -3 * i, s.Old, 160, 0, 160, 120);
+    CopyTo(s.Board, -4 * i, 120 + 3 * i, s.Old, 0, 120, 160, 120);
+    CopyTo(s.Board, 160 + 4 * i, 120 + 3 * i, s.Old, 160, 120, 160, 120);
   }
 }
 
-void Zoom(TStep& S) {
-  int FX, FY;
-  TransitionFocus(FX, FY);
-  int CY = FY - 8;
-  int I = S.I;
-  int V = 40 - I;
-  if (S.Show) {
-    int X = (2 * V * FX + 160 * I) / (80 - I);
-    int Y = (120 * I + 2 * V * CY) / (80 - I);
-    StretchPicture(S.Board, S.New, std::clamp(X - 4 * I, 0, 320 - 8 * I),
-                   std::clamp(Y - 3 * I, 0, 240 - 6 * I), 8 * I, 6 * I);
+void Zoom(TStep& s) {
+  int fx, fy;
+  TransitionFocus(fx, fy);
+  int cy = fy - 8;
+  int i = s.I;
+  int v = 40 - i;
+  if (s.Show) {
+    int x = (2 * v * fx + 160 * i) / (80 - i);
+    int y = (120 * i + 2 * v * cy) / (80 - i);
+    StretchPicture(s.Board, s.New, std::clamp(x - 4 * i, 0, 320 - 8 * i),
+                   std::clamp(y - 3 * i, 0, 240 - 6 * i), 8 * i, 6 * i);
   } else {
-    int X = (2 * I * FX + 160 * V) / (I + 40);
-    int Y = (2 * I * CY + 120 * V) / (I + 40);
-    StretchPicture(S.Board, S.Old, std::clamp(X + 4 * I - 160, 0, 8 * I),
-                   std::clamp(Y + 3 * I - 120, 0, 6 * I), 320 - 8 * I, 240 - 6 * I);
+    int x = (2 * i * fx + 160 * v) / (i + 40);
+    int y = (2 * i * cy + 120 * v) / (i + 40);
+    StretchPicture(s.Board, s.Old, std::clamp(x + 4 * i - 160, 0, 8 * i),
+                   std::clamp(y + 3 * i - 120, 0, 6 * i), 320 - 8 * i, 240 - 6 * i);
   }
 }
 
-void MosaicStep(TStep& S) {
-  if (S.Show)
-    Mosaic(S.Board, S.New, 41 - S.I);
+void MosaicStep(TStep& s) {
+  if (s.Show)
+    Mosaic(s.Board, s.New, 41 - s.I);
   else
-    Mosaic(S.Board, S.Old, S.I + 1);
+    Mosaic(s.Board, s.Old, s.I + 1);
 }
 
-void WaveStep(TStep& S) {
-  if (S.Show)
-    Wave(S.Board, S.New, 41 - S.I);
+void WaveStep(TStep& s) {
+  if (s.Show)
+    Wave(s.Board, s.New, 41 - s.I);
   else
-    Wave(S.Board, S.Old, S.I + 1);
+    Wave(s.Board, s.Old, s.I + 1);
 }
 
 struct TTransitionRow {
   uint8_t Kind;
   const char* Name;
-  void (*Draw)(TStep& Step);
+  void (*Draw)(TStep& step);
   // Drawn block by block even while the frame clock lags, so the target ends complete.
   bool Blockwise;
 };
@@ -280,66 +280,66 @@ const TTransitionRow kTransitions[] = {
     {18, "wave", WaveStep, false},
 };
 
-const TTransitionRow* FindTransition(uint8_t Kind) {
-  auto It = std::lower_bound(std::begin(kTransitions), std::end(kTransitions), Kind,
-                             [](const TTransitionRow& Row, uint8_t K) { return Row.Kind < K; });
-  return It != std::end(kTransitions) && It->Kind == Kind ? It : nullptr;
+const TTransitionRow* FindTransition(uint8_t kind) {
+  auto it = std::lower_bound(std::begin(kTransitions), std::end(kTransitions), kind,
+                             [](const TTransitionRow& row, uint8_t k) { return row.Kind < k; });
+  return it != std::end(kTransitions) && it->Kind == kind ? it : nullptr;
 }
 
 }  // namespace
 
-void TLcfScene::RunTransition(bool Show, uint8_t Kind) {
-  TCirrelBoard& Board = *GameDraw->Board();
-  if (Kind == kFade) {
-    if (!Show)
+void TLcfScene::RunTransition(bool show, uint8_t kind) {
+  TCirrelBoard& board = *GameDraw->Board();
+  if (kind == kFade) {
+    if (!show)
       FadeOut(3);
-    else if (Board.Brightness > 99)
+    else if (board.Brightness > 99)
       CrossFade();
     else
       FadeIn(3);
     return;
   }
-  if (Kind == kInstant) {
-    Copy(Board, NewPicture, 0, 0, kW, kH);
+  if (kind == kInstant) {
+    Copy(board, NewPicture, 0, 0, kW, kH);
     GameDraw->Flip();
     return;
   }
-  const TTransitionRow* Row = FindTransition(Kind);
-  std::vector<int> Order;
-  if (Row && Row->Draw == Dissolve) Order = CellOrder(Kind);
-  for (int I = 0; I < kTransitionSteps; I++) {
-    if (Row && Row->Blockwise) DrawTransitionStep(Show, Kind, I, Order.data());
+  const TTransitionRow* row = FindTransition(kind);
+  std::vector<int> order;
+  if (row && row->Draw == Dissolve) order = CellOrder(kind);
+  for (int i = 0; i < kTransitionSteps; i++) {
+    if (row && row->Blockwise) DrawTransitionStep(show, kind, i, order.data());
     if (!Lagging()) {
-      if (Row && !Row->Blockwise) DrawTransitionStep(Show, Kind, I, Order.data());
+      if (row && !row->Blockwise) DrawTransitionStep(show, kind, i, order.data());
       GameDraw->Flip();
     }
     GameDraw->WaitFrame();
   }
 }
 
-void TLcfScene::DrawTransitionStep(bool Show, uint8_t Kind, int I, const int* Order) {
-  const TTransitionRow* Row = FindTransition(Kind);
-  if (!Row) return;  // kinds 20 and above draw nothing
-  TStep Step{*GameDraw->Board(), OldPicture, NewPicture, Show, I, Order};
-  Row->Draw(Step);
+void TLcfScene::DrawTransitionStep(bool show, uint8_t kind, int i, const int* order) {
+  const TTransitionRow* row = FindTransition(kind);
+  if (!row) return;  // kinds 20 and above draw nothing
+  TStep step{*GameDraw->Board(), OldPicture, NewPicture, show, i, order};
+  row->Draw(step);
 }
 
 void TLcfScene::CrossFade() {
-  TCirrelBoard& Board = *GameDraw->Board();
-  for (int I = 0; I < kTransitionSteps; I++) {
+  TCirrelBoard& board = *GameDraw->Board();
+  for (int i = 0; i < kTransitionSteps; i++) {
     if (!Lagging()) {
-      int F = static_cast<int>(std::trunc(6.4 * I));
-      int L = 256 - F;
-      auto Blend = [L](int G, int H) { return (L * G + (257 - L) * H) / 256; };
-      for (int Y = 0; Y < kH; Y++) {
-        const uint16_t* G = OldPicture.ScanLine(Y);
-        const uint16_t* H = NewPicture.ScanLine(Y);
-        uint16_t* To = Board.ScanLine(Y);
-        for (int X = 0; X < kW; X++) {
-          int R = Blend(G[X] >> 11, H[X] >> 11);
-          int Gr = Blend(G[X] >> 5 & 63, H[X] >> 5 & 63);
-          int B = Blend(G[X] & 31, H[X] & 31);
-          To[X] = static_cast<uint16_t>(R << 11 | Gr << 5 | B);
+      int f = static_cast<int>(std::trunc(6.4 * i));
+      int l = 256 - f;
+      auto blend = [l](int g, int h) { return (l * g + (257 - l) * h) / 256; };
+      for (int y = 0; y < kH; y++) {
+        const uint16_t* g = OldPicture.ScanLine(y);
+        const uint16_t* h = NewPicture.ScanLine(y);
+        uint16_t* to = board.ScanLine(y);
+        for (int x = 0; x < kW; x++) {
+          int r = blend(g[x] >> 11, h[x] >> 11);
+          int gr = blend(g[x] >> 5 & 63, h[x] >> 5 & 63);
+          int b = blend(g[x] & 31, h[x] & 31);
+          to[x] = static_cast<uint16_t>(r << 11 | gr << 5 | b);
         }
       }
       GameDraw->Flip();

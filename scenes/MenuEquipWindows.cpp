@@ -16,22 +16,22 @@
 
 namespace {
 
-TLcfgPlayerItem* FindActor(int32_t Id) {
-  return LcfgPlayer && Id > 0 ? LcfgPlayer->FindItem(Id) : nullptr;
+TLcfgPlayerItem* FindActor(int32_t id) {
+  return LcfgPlayer && id > 0 ? LcfgPlayer->FindItem(id) : nullptr;
 }
 
-const TLcfItemItem* ItemRecord(int32_t Id) {
-  return LcfItem && Id > 0 ? LcfItem->FindItem(Id) : nullptr;
+const TLcfItemItem* ItemRecord(int32_t id) {
+  return LcfItem && id > 0 ? LcfItem->FindItem(id) : nullptr;
 }
 
-std::string ItemName(int32_t Id) {
-  const TLcfItemItem* Item = ItemRecord(Id);
-  return Item ? Item->Name : std::string();
+std::string ItemName(int32_t id) {
+  const TLcfItemItem* item = ItemRecord(id);
+  return item ? item->Name : std::string();
 }
 
 // Attack, defense, spirit and agility as they count now.
-std::array<int32_t, 4> ParameterValues(const TLcfgPlayerItem& Actor) {
-  return {Actor.GetAttack(), Actor.GetDefense(), Actor.GetSpirit(), Actor.GetAgility()};
+std::array<int32_t, 4> ParameterValues(const TLcfgPlayerItem& actor) {
+  return {actor.GetAttack(), actor.GetDefense(), actor.GetSpirit(), actor.GetAgility()};
 }
 
 std::string TLcfVocabulary::*const kParameterWords[4] = {
@@ -39,18 +39,18 @@ std::string TLcfVocabulary::*const kParameterWords[4] = {
     &TLcfVocabulary::Agility};
 
 // The fades of whatever scene shows the window.
-void FadeScene(bool In) {
-  TLcfScene* Scene = LcfgSystem ? SceneObject(LcfgSystem->SceneId) : nullptr;
-  if (!Scene) return;
-  if (In)
-    Scene->FadeIn(20);
+void FadeScene(bool in) {
+  TLcfScene* scene = LcfgSystem ? SceneObject(LcfgSystem->SceneId) : nullptr;
+  if (!scene) return;
+  if (in)
+    scene->FadeIn(20);
   else
-    Scene->FadeOut(20);
+    scene->FadeOut(20);
 }
 
-int32_t MemberIndexOf(int32_t ActorId) {
-  for (int32_t I = 0; LcfgPartyInfo && I < LcfgPartyInfo->MemberCount(); ++I)
-    if (LcfgPartyInfo->GetMemberID(I) == ActorId) return I;
+int32_t MemberIndexOf(int32_t actorId) {
+  for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i)
+    if (LcfgPartyInfo->GetMemberID(i) == actorId) return i;
   return -1;
 }
 
@@ -62,58 +62,58 @@ int MenuMemberStep() {
   return 0;
 }
 
-int32_t MenuNextMember(int32_t ActorId, int Step) {
-  const int32_t Count = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
-  if (Count < 2 || Step == 0) return 0;
+int32_t MenuNextMember(int32_t actorId, int step) {
+  const int32_t count = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+  if (count < 2 || step == 0) return 0;
   LcfgSystem->PlaySound(LcfgSystem->GetCursorSound());
   FadeScene(false);
-  const int32_t Here = std::max(MemberIndexOf(ActorId), 0);
-  return LcfgPartyInfo->GetMemberID((Here + Step + Count) % Count);
+  const int32_t here = std::max(MemberIndexOf(actorId), 0);
+  return LcfgPartyInfo->GetMemberID((here + step + count) % count);
 }
 
 // ---- Slot window ----
 
-void TLcfEquipSubWindow2::ShowActor(int32_t TheActorId) {
-  ActorId = TheActorId;
+void TLcfEquipSubWindow2::ShowActor(int32_t theActorId) {
+  ActorId = theActorId;
   Refresh();
 }
 
 void TLcfEquipSubWindow2::Refresh() {
   TLcfWindow::Refresh();
-  TLcfgPlayerItem* Actor = FindActor(ActorId);
-  if (!IsVisible() || !Actor) return;
-  std::string TLcfVocabulary::*const Words[TLcfgPlayerItem::kSlots] = {
+  TLcfgPlayerItem* actor = FindActor(ActorId);
+  if (!IsVisible() || !actor) return;
+  std::string TLcfVocabulary::*const words[TLcfgPlayerItem::kSlots] = {
       &TLcfVocabulary::Weapon,
-      Actor->TwoWeapons ? &TLcfVocabulary::Weapon : &TLcfVocabulary::Shield, &TLcfVocabulary::Armor,
+      actor->TwoWeapons ? &TLcfVocabulary::Weapon : &TLcfVocabulary::Shield, &TLcfVocabulary::Armor,
       &TLcfVocabulary::Helmet, &TLcfVocabulary::Accessory};
-  for (int32_t I = 0; I < TLcfgPlayerItem::kSlots; ++I) {
-    DrawText(8, 8 + 16 * I, VocabularyTerm(Words[I]), 1, true);
-    DrawText(68, 8 + 16 * I, ItemName(Actor->GetEquipment(I)), 0, true);
+  for (int32_t i = 0; i < TLcfgPlayerItem::kSlots; ++i) {
+    DrawText(8, 8 + 16 * i, VocabularyTerm(words[i]), 1, true);
+    DrawText(68, 8 + 16 * i, ItemName(actor->GetEquipment(i)), 0, true);
   }
 }
 
 // ---- Parameter window ----
 
-void TLcfEquipSubWindow1::ShowActor(int32_t TheActorId) {
-  ActorId = TheActorId;
+void TLcfEquipSubWindow1::ShowActor(int32_t theActorId) {
+  ActorId = theActorId;
   Previewing = false;
   Refresh();
 }
 
 void TLcfEquipSubWindow1::Refresh() {
   TLcfWindow::Refresh();
-  TLcfgPlayerItem* Actor = FindActor(ActorId);
-  if (!IsVisible() || !Actor) return;
-  if (!Previewing) Before = ParameterValues(*Actor);
-  DrawText(8, 8, Actor->GetName(), 0, true);
-  for (size_t K = 0; K < 4; ++K) {
-    const int Y = 24 + 16 * static_cast<int>(K);
-    DrawText(8, Y, VocabularyTerm(kParameterWords[K]), 1, true);
-    DrawText(56, Y, MenuNumber("%4d", Before[K]), 0, true);
-    DrawText(80, Y, "->", 1, true);
+  TLcfgPlayerItem* actor = FindActor(ActorId);
+  if (!IsVisible() || !actor) return;
+  if (!Previewing) Before = ParameterValues(*actor);
+  DrawText(8, 8, actor->GetName(), 0, true);
+  for (size_t k = 0; k < 4; ++k) {
+    const int y = 24 + 16 * static_cast<int>(k);
+    DrawText(8, y, VocabularyTerm(kParameterWords[k]), 1, true);
+    DrawText(56, y, MenuNumber("%4d", Before[k]), 0, true);
+    DrawText(80, y, "->", 1, true);
     if (!Previewing) continue;
-    const int Color = Preview[K] > Before[K] ? 2 : Preview[K] < Before[K] ? 3 : 0;
-    DrawText(92, Y, MenuNumber("%4d", Preview[K]), Color, true);
+    const int color = Preview[k] > Before[k] ? 2 : Preview[k] < Before[k] ? 3 : 0;
+    DrawText(92, y, MenuNumber("%4d", Preview[k]), color, true);
   }
 }
 
@@ -123,13 +123,13 @@ TLcfgPlayerItem* TLcfEquipWindow::Actor() const {
   return FindActor(ActorId);
 }
 
-int32_t TLcfEquipWindow::CandidateAt(int32_t Index) const {
-  TLcfgPlayerItem* A = Actor();
-  return A ? A->GetEquipCandidate(Slot, Index) : 0;
+int32_t TLcfEquipWindow::CandidateAt(int32_t index) const {
+  TLcfgPlayerItem* a = Actor();
+  return a ? a->GetEquipCandidate(Slot, index) : 0;
 }
 
-void TLcfEquipWindow::SetupActor(int32_t TheActorId) {
-  ActorId = TheActorId;
+void TLcfEquipWindow::SetupActor(int32_t theActorId) {
+  ActorId = theActorId;
   LayOut();
 }
 
@@ -150,79 +150,79 @@ void TLcfEquipWindow::LayOut() {
 }
 
 void TLcfEquipWindow::RefreshList() {
-  TLcfgPlayerItem* A = Actor();
-  ItemCount = !A || A->EquipmentLocked ? 0 : A->CountEquipCandidates(Slot);
+  TLcfgPlayerItem* a = Actor();
+  ItemCount = !a || a->EquipmentLocked ? 0 : a->CountEquipCandidates(Slot);
   Cursor = 0;
   TopRow = 0;
   Refresh();
 }
 
-void TLcfEquipWindow::DrawItem(int TheX, int TheY, int Index) {
-  const int32_t Id = CandidateAt(Index);
-  if (!ItemRecord(Id)) return;
-  DrawText(TheX, TheY, ItemName(Id), 0, false);
-  const int32_t Held = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(Id) : 0;
-  DrawText(TheX + 120, TheY, MenuNumber(": %2d", Held), 0, false);
+void TLcfEquipWindow::DrawItem(int theX, int theY, int index) {
+  const int32_t id = CandidateAt(index);
+  if (!ItemRecord(id)) return;
+  DrawText(theX, theY, ItemName(id), 0, false);
+  const int32_t held = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(id) : 0;
+  DrawText(theX + 120, theY, MenuNumber(": %2d", held), 0, false);
 }
 
 void TLcfEquipWindow::UpdateHelp() {
-  TLcfgPlayerItem* A = Actor();
-  int32_t Id = 0;
-  if (A) Id = Slots.Active ? A->GetEquipment(Slot) : CandidateAt(Cursor);
-  const TLcfItemItem* Item = ItemRecord(Id);
-  Help.SetText(Item ? Item->Description : std::string());
+  TLcfgPlayerItem* a = Actor();
+  int32_t id = 0;
+  if (a) id = Slots.Active ? a->GetEquipment(Slot) : CandidateAt(Cursor);
+  const TLcfItemItem* item = ItemRecord(id);
+  Help.SetText(item ? item->Description : std::string());
 }
 
 void TLcfEquipWindow::Restore() {
-  if (TLcfgPlayerItem* A = Actor())
-    for (size_t S = 0; S < Remembered.size(); ++S)
-      A->Equipment[S] = static_cast<uint16_t>(Remembered[S]);
+  if (TLcfgPlayerItem* a = Actor())
+    for (size_t s = 0; s < Remembered.size(); ++s)
+      a->Equipment[s] = static_cast<uint16_t>(Remembered[s]);
 }
 
-void TLcfEquipWindow::ChangeMember(int Step) {
-  const int32_t Next = MenuNextMember(ActorId, Step);
-  if (Next == 0) return;
-  ActorId = Next;
+void TLcfEquipWindow::ChangeMember(int step) {
+  const int32_t next = MenuNextMember(ActorId, step);
+  if (next == 0) return;
+  ActorId = next;
   LayOut();
   FadeScene(true);
 }
 
 void TLcfEquipWindow::UpdateSlots() {
-  TLcfgPlayerItem* A = Actor();
-  if (!A) return;
+  TLcfgPlayerItem* a = Actor();
+  if (!a) return;
   if (Slots.Cursor != Slot) {
     Slot = Slots.Cursor;
     RefreshList();
   }
   if (ButtonPressed(ibDecision)) {
-    const TLcfItemItem* Held = ItemRecord(A->GetEquipment(Slot));
-    if (A->EquipmentLocked || (Held && Held->Locked) || A->HasEquipLockState()) {
+    const TLcfItemItem* held = ItemRecord(a->GetEquipment(Slot));
+    if (a->EquipmentLocked || (held && held->Locked) || a->HasEquipLockState()) {
       LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
       return;
     }
     LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
-    for (size_t S = 0; S < Remembered.size(); ++S)
-      Remembered[S] = A->GetEquipment(static_cast<int32_t>(S));
+    for (size_t s = 0; s < Remembered.size(); ++s)
+      Remembered[s] = a->GetEquipment(static_cast<int32_t>(s));
     Slots.SetActive(false);
     SetActive(true);
     Previewed = -1;
   } else if (ButtonPressed(ibCancel)) {
     LcfgSystem->PlaySound(LcfgSystem->GetCancelSound());
     Release();
-  } else if (const int Step = MenuMemberStep()) {
-    ChangeMember(Step);
+  } else if (const int step = MenuMemberStep()) {
+    ChangeMember(step);
   }
 }
 
 void TLcfEquipWindow::UpdateList() {
-  TLcfgPlayerItem* A = Actor();
-  if (!A) return;
+  TLcfgPlayerItem* a = Actor();
+  if (!a) return;
   if (Cursor != Previewed) {
     Restore();
-    const std::array<int32_t, 4> Before = ParameterValues(*A);
-    A->SetEquipmentSlot(Slot, CandidateAt(Cursor));
-    Parameters.SetBefore(Before);
-    Parameters.Preview = ParameterValues(*A);
+    const std::array<int32_t, 4> before = ParameterValues(*a);
+    a->SetEquipmentSlot(Slot, CandidateAt(Cursor));
+    Parameters.SetBefore(before);
+    Parameters.Preview = ParameterValues(*a);
     Parameters.Previewing = true;
     Parameters.Refresh();
     Previewed = Cursor;
@@ -233,11 +233,11 @@ void TLcfEquipWindow::UpdateList() {
     SetCursorVisible(false);
     Slots.SetActive(true);
     Restore();
-    const int32_t Item = CandidateAt(Cursor);
-    A->ChangeEquipment(Slot, Item);
+    const int32_t item = CandidateAt(Cursor);
+    a->ChangeEquipment(Slot, item);
     if (PlayLogOpen())
       PlayLog("menu equip actor=" + std::to_string(ActorId) + " slot=" + std::to_string(Slot) +
-              " item=" + std::to_string(Item));
+              " item=" + std::to_string(item));
     Parameters.ShowActor(ActorId);
     Slots.Refresh();
     Slots.DrawItemCursor(Slots.Cursor, true);
@@ -281,34 +281,34 @@ void TLcfEquipWindow::Release() {
 
 // ---- Status screen ----
 
-void TLcfStatusViewHpWindow::ShowActor(int32_t ActorId) {
+void TLcfStatusViewHpWindow::ShowActor(int32_t actorId) {
   Refresh();
-  TLcfgPlayerItem* Actor = FindActor(ActorId);
-  if (!IsVisible() || !Actor) return;
+  TLcfgPlayerItem* actor = FindActor(actorId);
+  if (!IsVisible() || !actor) return;
   DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::HP), 1, true);
   DrawText(8, 24, VocabularyTerm(&TLcfVocabulary::SP), 1, true);
   DrawText(8, 40, VocabularyTerm(&TLcfVocabulary::Experience), 1, true);
-  DrawText(74, 8, MenuNumber("%4d", Actor->HP), Actor->GetHPColor(), true);
-  DrawText(74, 24, MenuNumber("%4d", Actor->SP), Actor->GetSPColor(), true);
-  DrawText(98, 8, MenuNumber("/%7d", Actor->GetMaxHP()), 0, true);
-  DrawText(98, 24, MenuNumber("/%7d", Actor->GetMaxSP()), 0, true);
-  DrawText(56, 40, MenuExpText(*Actor), 0, true);
+  DrawText(74, 8, MenuNumber("%4d", actor->HP), actor->GetHPColor(), true);
+  DrawText(74, 24, MenuNumber("%4d", actor->SP), actor->GetSPColor(), true);
+  DrawText(98, 8, MenuNumber("/%7d", actor->GetMaxHP()), 0, true);
+  DrawText(98, 24, MenuNumber("/%7d", actor->GetMaxSP()), 0, true);
+  DrawText(56, 40, MenuExpText(*actor), 0, true);
 }
 
-void TLcfStatusViewAbirityWindow::ShowActor(int32_t ActorId) {
+void TLcfStatusViewAbirityWindow::ShowActor(int32_t actorId) {
   Refresh();
-  TLcfgPlayerItem* Actor = FindActor(ActorId);
-  if (!IsVisible() || !Actor) return;
-  const std::array<int32_t, 4> Values = ParameterValues(*Actor);
-  for (size_t K = 0; K < 4; ++K) {
-    const int Y = 8 + 16 * static_cast<int>(K);
-    DrawText(8, Y, VocabularyTerm(kParameterWords[K]), 1, true);
-    DrawText(74, Y, MenuNumber("%4d", Values[K]), 0, true);
+  TLcfgPlayerItem* actor = FindActor(actorId);
+  if (!IsVisible() || !actor) return;
+  const std::array<int32_t, 4> values = ParameterValues(*actor);
+  for (size_t k = 0; k < 4; ++k) {
+    const int y = 8 + 16 * static_cast<int>(k);
+    DrawText(8, y, VocabularyTerm(kParameterWords[k]), 1, true);
+    DrawText(74, y, MenuNumber("%4d", values[k]), 0, true);
   }
 }
 
-void TLcfStatusViewWindow::SetupActor(int32_t TheActorId) {
-  ActorId = TheActorId;
+void TLcfStatusViewWindow::SetupActor(int32_t theActorId) {
+  ActorId = theActorId;
   LayOut();
 }
 
@@ -320,21 +320,21 @@ void TLcfStatusViewWindow::LayOut() {
   HpWindow.ShowActor(ActorId);
   AbilityWindow.ShowActor(ActorId);
   EquipWindow.ShowActor(ActorId);
-  TLcfgPlayerItem* Actor = FindActor(ActorId);
-  if (!Actor) return;
-  DrawText(92, 8, ResourceText(Actor->Row == 1 ? 65261 : 65260), 0, true);
+  TLcfgPlayerItem* actor = FindActor(ActorId);
+  if (!actor) return;
+  DrawText(92, 8, ResourceText(actor->Row == 1 ? 65261 : 65260), 0, true);
   DrawText(8, 56, ResourceText(65254), 1, true);
-  DrawText(44, 72, Actor->GetName(), 0, true);
-  if (const TLcfJobItem* Job = Actor->Job()) {
+  DrawText(44, 72, actor->GetName(), 0, true);
+  if (const TLcfJobItem* job = actor->Job()) {
     DrawText(8, 88, ResourceText(65255), 1, true);
-    DrawText(44, 104, Job->Name, 0, true);
+    DrawText(44, 104, job->Name, 0, true);
   }
   DrawText(8, 120, ResourceText(65256), 1, true);
-  DrawText(44, 136, Actor->GetTitle(), 0, true);
+  DrawText(44, 136, actor->GetTitle(), 0, true);
   DrawText(8, 152, ResourceText(65257), 1, true);
-  DrawText(44, 168, Actor->GetTopStateName(), Actor->GetTopStateColor(), true);
+  DrawText(44, 168, actor->GetTopStateName(), actor->GetTopStateColor(), true);
   DrawText(8, 184, VocabularyTerm(&TLcfVocabulary::Level), 1, true);
-  DrawText(74, 184, MenuNumber("%2d", Actor->GetLevel()), 0, true);
+  DrawText(74, 184, MenuNumber("%2d", actor->GetLevel()), 0, true);
 }
 
 void TLcfStatusViewWindow::Update() {
@@ -343,10 +343,10 @@ void TLcfStatusViewWindow::Update() {
   AbilityWindow.Update();
   EquipWindow.Update();
   if (!IsVisible()) return;
-  if (const int Step = MenuMemberStep()) {
-    const int32_t Next = MenuNextMember(ActorId, Step);
-    if (Next == 0) return;
-    ActorId = Next;
+  if (const int step = MenuMemberStep()) {
+    const int32_t next = MenuNextMember(ActorId, step);
+    if (next == 0) return;
+    ActorId = next;
     LayOut();
     FadeScene(true);
   }
@@ -355,8 +355,8 @@ void TLcfStatusViewWindow::Update() {
 void TLcfStatusViewWindow::Draw() {
   TLcfWindow::Draw();
   if (IsVisible() && GameDraw && LcfgPartyInfo) {
-    const int32_t Index = MemberIndexOf(ActorId);
-    if (Index >= 0) LcfgPartyInfo->DrawMemberFace(*GameDraw->Board(), Index, X + 8, Y + 8);
+    const int32_t index = MemberIndexOf(ActorId);
+    if (index >= 0) LcfgPartyInfo->DrawMemberFace(*GameDraw->Board(), index, X + 8, Y + 8);
   }
   HpWindow.Draw();
   AbilityWindow.Draw();

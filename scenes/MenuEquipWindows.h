@@ -12,7 +12,7 @@ class TLcfgPlayerItem;
 // The five slots with their words and the names of what is in them.
 class TLcfEquipSubWindow2 : public TLcfWindow {
  public:
-  void ShowActor(int32_t ActorId);
+  void ShowActor(int32_t actorId);
   void Refresh() override;
 
   int32_t ActorId = 0;
@@ -22,10 +22,10 @@ class TLcfEquipSubWindow2 : public TLcfWindow {
 // after it.
 class TLcfEquipSubWindow1 : public TLcfWindow {
  public:
-  void ShowActor(int32_t ActorId);
+  void ShowActor(int32_t actorId);
   void Refresh() override;
   // The parameters before the change; Preview holds the values after it.
-  void SetBefore(const std::array<int32_t, 4>& Values) { Before = Values; }
+  void SetBefore(const std::array<int32_t, 4>& values) { Before = values; }
 
   int32_t ActorId = 0;
   bool Previewing = false;
@@ -38,8 +38,8 @@ class TLcfEquipSubWindow1 : public TLcfWindow {
 // longer visible.
 class TLcfEquipWindow : public TLcfWindow {
  public:
-  void SetupActor(int32_t ActorId);
-  void DrawItem(int X, int Y, int Index) override;
+  void SetupActor(int32_t actorId);
+  void DrawItem(int x, int y, int index) override;
   void Update() override;
   void Draw() override;
   void Release() override;
@@ -55,33 +55,33 @@ class TLcfEquipWindow : public TLcfWindow {
 
  private:
   TLcfgPlayerItem* Actor() const;
-  int32_t CandidateAt(int32_t Index) const;
+  int32_t CandidateAt(int32_t index) const;
   void LayOut();
   void RefreshList();
   void UpdateHelp();
   void UpdateSlots();
   void UpdateList();
   void Restore();
-  void ChangeMember(int Step);
+  void ChangeMember(int step);
 };
 
 // The HP, SP and EXP of the status screen.
 class TLcfStatusViewHpWindow : public TLcfWindow {
  public:
-  void ShowActor(int32_t ActorId);
+  void ShowActor(int32_t actorId);
 };
 
 // The four parameters of the status screen.
 class TLcfStatusViewAbirityWindow : public TLcfWindow {
  public:
-  void ShowActor(int32_t ActorId);
+  void ShowActor(int32_t actorId);
 };
 
 // The status screen: face, row, name, class, title, condition and level, with its three
 // companions; left and right move to another member.
 class TLcfStatusViewWindow : public TLcfWindow {
  public:
-  void SetupActor(int32_t ActorId);
+  void SetupActor(int32_t actorId);
   void Update() override;
   void Draw() override;
   void Release() override;
@@ -98,6 +98,6 @@ class TLcfStatusViewWindow : public TLcfWindow {
 // Moves the screen of one member to the previous (Step -1) or next member of the party, wrapping:
 // the cursor sound, a fade out, the new member, a fade in. Nothing with fewer than two members.
 // Returns the new actor, or 0 when nothing moved.
-int32_t MenuNextMember(int32_t ActorId, int Step);
+int32_t MenuNextMember(int32_t actorId, int step);
 // Which way left or right was pressed this frame: -1, +1, or 0.
 int MenuMemberStep();

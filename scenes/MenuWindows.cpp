@@ -20,24 +20,24 @@
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
 
-std::string MenuNumber(const char* Format, int64_t Value) {
-  char Text[32];
-  std::snprintf(Text, sizeof Text, Format,
-                static_cast<int>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX)));
-  return Text;
+std::string MenuNumber(const char* format, int64_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format,
+                static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+  return text;
 }
 
-std::string MenuExpText(const TLcfgPlayerItem& Actor) {
-  if (Actor.GetLevel() >= Actor.GetMaxLevel()) return "-------/-------";
-  char Text[40];
-  std::snprintf(Text, sizeof Text, "%7d/%7d", Actor.GetExp(), Actor.GetNextLevelExp());
-  return Text;
+std::string MenuExpText(const TLcfgPlayerItem& actor) {
+  if (actor.GetLevel() >= actor.GetMaxLevel()) return "-------/-------";
+  char text[40];
+  std::snprintf(text, sizeof text, "%7d/%7d", actor.GetExp(), actor.GetNextLevelExp());
+  return text;
 }
 
-TLcfgPlayerItem* MenuMember(int32_t Index) {
+TLcfgPlayerItem* MenuMember(int32_t index) {
   if (!LcfgPartyInfo || !LcfgPlayer) return nullptr;
-  const int32_t Id = LcfgPartyInfo->GetMemberID(Index);
-  return Id > 0 ? LcfgPlayer->FindItem(Id) : nullptr;
+  const int32_t id = LcfgPartyInfo->GetMemberID(index);
+  return id > 0 ? LcfgPlayer->FindItem(id) : nullptr;
 }
 
 namespace {
@@ -46,22 +46,22 @@ int32_t PartySize() {
   return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
 }
 
-const TLcfItemItem* ItemRecord(int32_t Id) {
-  return LcfItem && Id > 0 ? LcfItem->FindItem(Id) : nullptr;
+const TLcfItemItem* ItemRecord(int32_t id) {
+  return LcfItem && id > 0 ? LcfItem->FindItem(id) : nullptr;
 }
 
-const TLcfSkillItem* SkillRecord(int32_t Id) {
-  return LcfSkill && Id > 0 ? LcfSkill->FindItem(Id) : nullptr;
+const TLcfSkillItem* SkillRecord(int32_t id) {
+  return LcfSkill && id > 0 ? LcfSkill->FindItem(id) : nullptr;
 }
 
 }  // namespace
 
 // ---- Party rows ----
 
-void TLcfMenuPartyRows::SetupRows(int TheX, int TheWidth, int TheCursorWidth) {
-  Setup(TheX, 0, TheWidth, 240, false);
+void TLcfMenuPartyRows::SetupRows(int theX, int theWidth, int theCursorWidth) {
+  Setup(theX, 0, theWidth, 240, false);
   CursorLeft = 64;
-  CursorWidth = TheCursorWidth;
+  CursorWidth = theCursorWidth;
   LineHeight = kRowHeight;
   ItemHeight = kCursorHeight;
   VisibleRows = TLcfgPartyInfo::kMaxMembers;
@@ -70,33 +70,33 @@ void TLcfMenuPartyRows::SetupRows(int TheX, int TheWidth, int TheCursorWidth) {
   FixedRow = -1;
 }
 
-TRect TLcfMenuPartyRows::GetCursorRect(int Index) const {
+TRect TLcfMenuPartyRows::GetCursorRect(int index) const {
   if (CursorAll) return Rect(CursorLeft, 8, CursorLeft + CursorWidth, PartySize() * kRowHeight - 2);
-  const int Row = FixedRow >= 0 ? FixedRow : Index;
-  const int Top = Row * kRowHeight + 8;
-  return Rect(CursorLeft, Top, CursorLeft + CursorWidth, Top + kCursorHeight);
+  const int row = FixedRow >= 0 ? FixedRow : index;
+  const int top = row * kRowHeight + 8;
+  return Rect(CursorLeft, top, CursorLeft + CursorWidth, top + kCursorHeight);
 }
 
 // The texts are drawn at their places in the contents, so that a cursor redraw copies back
 // exactly what lay under it.
-TRect TLcfMenuPartyRows::GetItemRect(int Index) const {
-  return GetCursorRect(Index);
+TRect TLcfMenuPartyRows::GetItemRect(int index) const {
+  return GetCursorRect(index);
 }
 
 void TLcfMenuPartyRows::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
-  for (int32_t I = 0; I < PartySize(); ++I)
-    if (TLcfgPlayerItem* Actor = MenuMember(I)) DrawMember(*Actor, I * kRowHeight);
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MenuMember(i)) DrawMember(*actor, i * kRowHeight);
 }
 
 void TLcfMenuPartyRows::Draw() {
   TLcfWindow::Draw();
   if (!IsVisible() || !GameDraw || !LcfgPartyInfo) return;
-  for (int32_t I = 0; I < PartySize(); ++I)
-    if (TLcfgPlayerItem* Actor = MenuMember(I))
-      LcfgPartyInfo->DrawMemberFace(*GameDraw->Board(), I, X + FaceLeft(*Actor),
-                                    Y + I * kRowHeight + 8);
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MenuMember(i))
+      LcfgPartyInfo->DrawMemberFace(*GameDraw->Board(), i, X + FaceLeft(*actor),
+                                    Y + i * kRowHeight + 8);
 }
 
 // ---- Party window ----
@@ -106,23 +106,23 @@ void TLcfMenuStatusWindow1::SetupParty() {
   Refresh();
 }
 
-void TLcfMenuStatusWindow1::DrawMember(TLcfgPlayerItem& Actor, int T) {
-  DrawText(64, T + 8, Actor.GetName(), 0, true);
-  DrawText(152, T + 8, Actor.GetTitle(), 0, true);
-  DrawText(64, T + 24, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
-  DrawText(158, T + 24, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
-  DrawText(158, T + 40, VocabularyTerm(&TLcfVocabulary::SPShort), 1, true);
-  DrawText(76, T + 24, MenuNumber("%2d", Actor.GetLevel()), 0, true);
-  DrawText(106, T + 24, Actor.GetTopStateName(), Actor.GetTopStateColor(), true);
-  DrawText(64, T + 40, MenuExpText(Actor), 0, true);
-  DrawText(170, T + 24, MenuNumber("%4d", Actor.HP), Actor.GetHPColor(), true);
-  DrawText(170, T + 40, MenuNumber("%4d", Actor.SP), Actor.GetSPColor(), true);
-  DrawText(194, T + 24, MenuNumber("/%4d", Actor.GetMaxHP()), 0, true);
-  DrawText(194, T + 40, MenuNumber("/%4d", Actor.GetMaxSP()), 0, true);
+void TLcfMenuStatusWindow1::DrawMember(TLcfgPlayerItem& actor, int t) {
+  DrawText(64, t + 8, actor.GetName(), 0, true);
+  DrawText(152, t + 8, actor.GetTitle(), 0, true);
+  DrawText(64, t + 24, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
+  DrawText(158, t + 24, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
+  DrawText(158, t + 40, VocabularyTerm(&TLcfVocabulary::SPShort), 1, true);
+  DrawText(76, t + 24, MenuNumber("%2d", actor.GetLevel()), 0, true);
+  DrawText(106, t + 24, actor.GetTopStateName(), actor.GetTopStateColor(), true);
+  DrawText(64, t + 40, MenuExpText(actor), 0, true);
+  DrawText(170, t + 24, MenuNumber("%4d", actor.HP), actor.GetHPColor(), true);
+  DrawText(170, t + 40, MenuNumber("%4d", actor.SP), actor.GetSPColor(), true);
+  DrawText(194, t + 24, MenuNumber("/%4d", actor.GetMaxHP()), 0, true);
+  DrawText(194, t + 40, MenuNumber("/%4d", actor.GetMaxSP()), 0, true);
 }
 
-int TLcfMenuStatusWindow1::FaceLeft(const TLcfgPlayerItem& Actor) const {
-  return Actor.Row == 0 ? 4 : 12;
+int TLcfMenuStatusWindow1::FaceLeft(const TLcfgPlayerItem& actor) const {
+  return actor.Row == 0 ? 4 : 12;
 }
 
 // ---- Target window ----
@@ -133,81 +133,81 @@ void TLcfMenuStatusWindow2::SetupWindow() {
   CountWindow.Setup(0, 32, 136, 32, false);
 }
 
-void TLcfMenuStatusWindow2::SetupForItem(int32_t TheItemId) {
-  ItemId = TheItemId;
+void TLcfMenuStatusWindow2::SetupForItem(int32_t theItemId) {
+  ItemId = theItemId;
   SkillId = 0;
   SetupWindow();
-  const TLcfItemItem* Item = ItemRecord(ItemId);
-  CoverScope(Item && Item->ItemType == kItemMedicine && Item->WholeParty ? 4 : 3, 0);
+  const TLcfItemItem* item = ItemRecord(ItemId);
+  CoverScope(item && item->ItemType == kItemMedicine && item->WholeParty ? 4 : 3, 0);
   RefreshHeader();
   SetActive(true);
 }
 
-void TLcfMenuStatusWindow2::SetupForSkill(int32_t TheSkillId, int32_t TheUserIndex) {
-  SkillId = TheSkillId;
-  UserIndex = TheUserIndex;
+void TLcfMenuStatusWindow2::SetupForSkill(int32_t theSkillId, int32_t theUserIndex) {
+  SkillId = theSkillId;
+  UserIndex = theUserIndex;
   SetupWindow();
-  const TLcfSkillItem* Skill = SkillRecord(SkillId);
-  CoverScope(Skill ? Skill->Scope : 3, UserIndex);
+  const TLcfSkillItem* skill = SkillRecord(SkillId);
+  CoverScope(skill ? skill->Scope : 3, UserIndex);
   RefreshHeader();
   SetActive(true);
 }
 
-void TLcfMenuStatusWindow2::CoverScope(int Scope, int32_t TheUserIndex) {
-  CursorAll = Scope == 4;
-  FixedRow = Scope == 2 ? TheUserIndex : -1;
+void TLcfMenuStatusWindow2::CoverScope(int scope, int32_t theUserIndex) {
+  CursorAll = scope == 4;
+  FixedRow = scope == 2 ? theUserIndex : -1;
   ItemCount = CursorAll || FixedRow >= 0 ? 1 : PartySize();
   Cursor = 0;
   Refresh();
   DrawItemCursor(Cursor, true);
 }
 
-std::string MenuSkillCostText(const TLcfgPlayerItem& User, const TLcfSkillItem& Skill, int& X) {
-  X = 110;
-  if (!Skill.SPCostPercent) return MenuNumber("%3d", User.GetSkillCost(Skill));
-  const int64_t Share =
-      int64_t{User.GetMaxSP()} * Skill.SPPercent / (User.HasHalfSPCostArmor() ? 200 : 100);
-  if (Skill.SPPercent > 99) {
-    X = 104;
-    return MenuNumber("%3d%%", Share);
+std::string MenuSkillCostText(const TLcfgPlayerItem& user, const TLcfSkillItem& skill, int& x) {
+  x = 110;
+  if (!skill.SPCostPercent) return MenuNumber("%3d", user.GetSkillCost(skill));
+  const int64_t share =
+      int64_t{user.GetMaxSP()} * skill.SPPercent / (user.HasHalfSPCostArmor() ? 200 : 100);
+  if (skill.SPPercent > 99) {
+    x = 104;
+    return MenuNumber("%3d%%", share);
   }
-  return MenuNumber("%2d%%", Share);
+  return MenuNumber("%2d%%", share);
 }
 
 void TLcfMenuStatusWindow2::RefreshHeader() {
   NameWindow.Refresh();
   CountWindow.Refresh();
   if (SkillId > 0) {
-    const TLcfSkillItem* Skill = SkillRecord(SkillId);
-    if (!Skill) return;
-    NameWindow.DrawText(8, 8, Skill->Name, 0, true);
+    const TLcfSkillItem* skill = SkillRecord(SkillId);
+    if (!skill) return;
+    NameWindow.DrawText(8, 8, skill->Name, 0, true);
     CountWindow.DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::SPCost), 1, true);
-    if (TLcfgPlayerItem* User = MenuMember(UserIndex)) {
-      int CostX = 110;
-      const std::string Cost = MenuSkillCostText(*User, *Skill, CostX);
-      CountWindow.DrawText(CostX, 8, Cost, 0, true);
+    if (TLcfgPlayerItem* user = MenuMember(UserIndex)) {
+      int costX = 110;
+      const std::string cost = MenuSkillCostText(*user, *skill, costX);
+      CountWindow.DrawText(costX, 8, cost, 0, true);
     }
     return;
   }
-  const TLcfItemItem* Item = ItemRecord(ItemId);
-  if (!Item) return;
-  NameWindow.DrawText(8, 8, Item->Name, 0, true);
+  const TLcfItemItem* item = ItemRecord(ItemId);
+  if (!item) return;
+  NameWindow.DrawText(8, 8, item->Name, 0, true);
   CountWindow.DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::Possessed), 1, true);
-  const int32_t Held = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(ItemId) : 0;
-  CountWindow.DrawText(116, 8, MenuNumber("%2d", Held), 0, true);
+  const int32_t held = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(ItemId) : 0;
+  CountWindow.DrawText(116, 8, MenuNumber("%2d", held), 0, true);
 }
 
-void TLcfMenuStatusWindow2::DrawMember(TLcfgPlayerItem& Actor, int T) {
-  DrawText(64, T + 8, Actor.GetName(), 0, true);
-  DrawText(64, T + 24, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
-  DrawText(110, T + 24, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
-  DrawText(110, T + 40, VocabularyTerm(&TLcfVocabulary::SPShort), 1, true);
-  DrawText(76, T + 24, MenuNumber("%2d", Actor.GetLevel()), 0, true);
-  DrawText(64, T + 40, Actor.GetTopStateName(), Actor.GetTopStateColor(), true);
-  DrawText(122, T + 24, MenuNumber("%4d", Actor.HP), Actor.GetHPColor(), true);
-  DrawText(128, T + 40, MenuNumber("%3d", Actor.SP), Actor.GetSPColor(), true);
-  DrawText(146, T + 24, MenuNumber("/%4d", Actor.GetMaxHP()), 0, true);
-  DrawText(146, T + 40, MenuNumber("/%4d", Actor.GetMaxSP()), 0, true);
+void TLcfMenuStatusWindow2::DrawMember(TLcfgPlayerItem& actor, int t) {
+  DrawText(64, t + 8, actor.GetName(), 0, true);
+  DrawText(64, t + 24, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
+  DrawText(110, t + 24, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
+  DrawText(110, t + 40, VocabularyTerm(&TLcfVocabulary::SPShort), 1, true);
+  DrawText(76, t + 24, MenuNumber("%2d", actor.GetLevel()), 0, true);
+  DrawText(64, t + 40, actor.GetTopStateName(), actor.GetTopStateColor(), true);
+  DrawText(122, t + 24, MenuNumber("%4d", actor.HP), actor.GetHPColor(), true);
+  DrawText(128, t + 40, MenuNumber("%3d", actor.SP), actor.GetSPColor(), true);
+  DrawText(146, t + 24, MenuNumber("/%4d", actor.GetMaxHP()), 0, true);
+  DrawText(146, t + 40, MenuNumber("/%4d", actor.GetMaxSP()), 0, true);
 }
 
 int TLcfMenuStatusWindow2::FaceLeft(const TLcfgPlayerItem&) const {
@@ -236,29 +236,29 @@ void TLcfTeleportWindow::SetupList() {
   SetActive(true);
 }
 
-void TLcfTeleportWindow::DrawItem(int TheX, int TheY, int Index) {
-  const int32_t Entry = Index + 1;
-  const int32_t MapId =
-      LcfgTeleport && Entry < LcfgTeleport->Count() ? LcfgTeleport->ItemAt(Entry)->MapID : 0;
-  const TLcfMapTreeItem* Place = LcfMapTree && MapId > 0 ? LcfMapTree->FindItem(MapId) : nullptr;
-  if (Place) DrawText(TheX, TheY, Place->Name, 0, false);
+void TLcfTeleportWindow::DrawItem(int theX, int theY, int index) {
+  const int32_t entry = index + 1;
+  const int32_t mapId =
+      LcfgTeleport && entry < LcfgTeleport->Count() ? LcfgTeleport->ItemAt(entry)->MapID : 0;
+  const TLcfMapTreeItem* place = LcfMapTree && mapId > 0 ? LcfMapTree->FindItem(mapId) : nullptr;
+  if (place) DrawText(theX, theY, place->Name, 0, false);
 }
 
 // ---- End window ----
 
 void TLcfEndWindow::SetupQuestion() {
-  const std::string& Question = VocabularyTerm(&TLcfVocabulary::EndGameQuestion);
-  const std::string& Yes = VocabularyTerm(&TLcfVocabulary::EndGameYes);
-  const std::string& No = VocabularyTerm(&TLcfVocabulary::EndGameNo);
-  const int QuestionWidth = 6 * static_cast<int>(Question.size()) + 16;
-  QuestionWindow.Setup(160 - QuestionWidth / 2, 72, QuestionWidth, 32, false);
-  QuestionWindow.DrawText(8, 8, Question, 0, true);
-  const int ChoiceWidth = 6 * static_cast<int>(std::max(Yes.size(), No.size())) + 16;
+  const std::string& question = VocabularyTerm(&TLcfVocabulary::EndGameQuestion);
+  const std::string& yes = VocabularyTerm(&TLcfVocabulary::EndGameYes);
+  const std::string& no = VocabularyTerm(&TLcfVocabulary::EndGameNo);
+  const int questionWidth = 6 * static_cast<int>(question.size()) + 16;
+  QuestionWindow.Setup(160 - questionWidth / 2, 72, questionWidth, 32, false);
+  QuestionWindow.DrawText(8, 8, question, 0, true);
+  const int choiceWidth = 6 * static_cast<int>(std::max(yes.size(), no.size())) + 16;
   Columns = 1;
-  Setup(160 - ChoiceWidth / 2, 120, ChoiceWidth, 48, false);
+  Setup(160 - choiceWidth / 2, 120, choiceWidth, 48, false);
   ItemCount = 2;
-  DrawText(8, 8, Yes, 0, true);
-  DrawText(8, 24, No, 0, true);
+  DrawText(8, 8, yes, 0, true);
+  DrawText(8, 24, no, 0, true);
   SetActive(true);
 }
 
@@ -280,9 +280,9 @@ void TLcfSortWindow::SetupOrder() {
   NewOrderWindow.Setup(164, 48, 88, 80, false);
   ConfirmWindow.Release();
   MemberCount = std::min(PartySize(), kMaxMembers);
-  for (int32_t I = 0; I < kMaxMembers; ++I)
-    OldOrder[static_cast<size_t>(I)] =
-        I < MemberCount && LcfgPartyInfo ? LcfgPartyInfo->GetMemberID(I) : 0;
+  for (int32_t i = 0; i < kMaxMembers; ++i)
+    OldOrder[static_cast<size_t>(i)] =
+        i < MemberCount && LcfgPartyInfo ? LcfgPartyInfo->GetMemberID(i) : 0;
   Done = false;
   Placed = 0;
   StartOver();
@@ -290,9 +290,9 @@ void TLcfSortWindow::SetupOrder() {
 
 void TLcfSortWindow::StartOver() {
   // Every member back in its old place.
-  for (int32_t I = Placed - 1; I >= 0; --I)
-    OldOrder[static_cast<size_t>(CameFrom[static_cast<size_t>(I)])] =
-        NewOrder[static_cast<size_t>(I)];
+  for (int32_t i = Placed - 1; i >= 0; --i)
+    OldOrder[static_cast<size_t>(CameFrom[static_cast<size_t>(i)])] =
+        NewOrder[static_cast<size_t>(i)];
   NewOrder.fill(0);
   CameFrom.fill(0);
   Placed = 0;
@@ -305,22 +305,23 @@ void TLcfSortWindow::StartOver() {
 void TLcfSortWindow::DrawNames() {
   TLcfWindow::Refresh();
   NewOrderWindow.Refresh();
-  for (int32_t I = 0; I < MemberCount; ++I) {
-    const int32_t Old = OldOrder[static_cast<size_t>(I)];
-    const int32_t New = NewOrder[static_cast<size_t>(I)];
-    if (Old > 0 && LcfgPlayer) DrawText(8, 16 * I + 8, LcfgPlayer->GetItem(Old).GetName(), 0, true);
-    if (New > 0 && LcfgPlayer)
-      NewOrderWindow.DrawText(8, 16 * I + 8, LcfgPlayer->GetItem(New).GetName(), 0, true);
+  for (int32_t i = 0; i < MemberCount; ++i) {
+    const int32_t oldId = OldOrder[static_cast<size_t>(i)];
+    const int32_t newId = NewOrder[static_cast<size_t>(i)];
+    if (oldId > 0 && LcfgPlayer)
+      DrawText(8, 16 * i + 8, LcfgPlayer->GetItem(oldId).GetName(), 0, true);
+    if (newId > 0 && LcfgPlayer)
+      NewOrderWindow.DrawText(8, 16 * i + 8, LcfgPlayer->GetItem(newId).GetName(), 0, true);
   }
   DrawItemCursor(Cursor, true);
 }
 
 void TLcfSortWindow::Confirm() {
   if (LcfgPartyInfo) {
-    for (int32_t I = MemberCount - 1; I >= 0; --I)
-      LcfgPartyInfo->RemoveMember(LcfgPartyInfo->GetMemberID(I));
-    for (int32_t I = 0; I < MemberCount; ++I)
-      LcfgPartyInfo->AddMember(NewOrder[static_cast<size_t>(I)]);
+    for (int32_t i = MemberCount - 1; i >= 0; --i)
+      LcfgPartyInfo->RemoveMember(LcfgPartyInfo->GetMemberID(i));
+    for (int32_t i = 0; i < MemberCount; ++i)
+      LcfgPartyInfo->AddMember(NewOrder[static_cast<size_t>(i)]);
   }
   WorldHooks().PartyGraphicChanged();
   if (PlayLogOpen()) {
@@ -350,15 +351,15 @@ void TLcfSortWindow::Update() {
   }
   if (!Active) return;
   if (ButtonPressed(ibDecision)) {
-    int32_t& Old = OldOrder[static_cast<size_t>(Cursor)];
-    if (Cursor >= MemberCount || Old == 0) {
+    int32_t& old = OldOrder[static_cast<size_t>(Cursor)];
+    if (Cursor >= MemberCount || old == 0) {
       LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
       return;
     }
     LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
-    NewOrder[static_cast<size_t>(Placed)] = Old;
+    NewOrder[static_cast<size_t>(Placed)] = old;
     CameFrom[static_cast<size_t>(Placed)] = Cursor;
-    Old = 0;
+    old = 0;
     ++Placed;
     DrawNames();
     if (Placed == MemberCount) {

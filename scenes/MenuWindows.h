@@ -15,11 +15,11 @@ class TLcfItemItem;
 class TLcfSkillItem;
 
 // A number in one of the windows' fixed formats.
-std::string MenuNumber(const char* Format, int64_t Value);
+std::string MenuNumber(const char* format, int64_t value);
 // The EXP pair "%7d/%7d" of an actor, or dashes once the actor stands at the maximum level.
-std::string MenuExpText(const TLcfgPlayerItem& Actor);
+std::string MenuExpText(const TLcfgPlayerItem& actor);
 // The party member at a place, or null.
-TLcfgPlayerItem* MenuMember(int32_t Index);
+TLcfgPlayerItem* MenuMember(int32_t index);
 
 // The party, one member per row of 58 pixels, with the faces drawn after the window. The cursor
 // covers a 48-pixel row from CursorLeft, CursorWidth wide.
@@ -28,18 +28,18 @@ class TLcfMenuPartyRows : public TLcfWindow {
   static constexpr int kRowHeight = 58;
   static constexpr int kCursorHeight = 48;
 
-  TRect GetCursorRect(int Index) const override;
-  TRect GetItemRect(int Index) const override;
+  TRect GetCursorRect(int index) const override;
+  TRect GetItemRect(int index) const override;
   void Refresh() override;
   void Draw() override;
 
  protected:
   // Lays the window out for the party as it is now.
-  void SetupRows(int TheX, int TheWidth, int TheCursorWidth);
+  void SetupRows(int theX, int theWidth, int theCursorWidth);
   // Draws one member's texts with the row top at T.
-  virtual void DrawMember(TLcfgPlayerItem& Actor, int T) = 0;
+  virtual void DrawMember(TLcfgPlayerItem& actor, int t) = 0;
   // Where the member's face goes, relative to the window.
-  virtual int FaceLeft(const TLcfgPlayerItem& Actor) const = 0;
+  virtual int FaceLeft(const TLcfgPlayerItem& actor) const = 0;
 
   int CursorLeft = 64;
   int CursorWidth = 160;
@@ -55,8 +55,8 @@ class TLcfMenuStatusWindow1 : public TLcfMenuPartyRows {
   void SetupParty();
 
  protected:
-  void DrawMember(TLcfgPlayerItem& Actor, int T) override;
-  int FaceLeft(const TLcfgPlayerItem& Actor) const override;
+  void DrawMember(TLcfgPlayerItem& actor, int t) override;
+  int FaceLeft(const TLcfgPlayerItem& actor) const override;
 };
 
 // The target window: the party, and above it the name of the item or skill being used and its
@@ -64,12 +64,12 @@ class TLcfMenuStatusWindow1 : public TLcfMenuPartyRows {
 class TLcfMenuStatusWindow2 : public TLcfMenuPartyRows {
  public:
   // For an item: the cursor covers everybody when the item works on the whole party.
-  void SetupForItem(int32_t ItemId);
+  void SetupForItem(int32_t itemId);
   // For a skill of a user: scope 4 covers everybody, scope 2 stands on the user.
-  void SetupForSkill(int32_t SkillId, int32_t UserIndex);
+  void SetupForSkill(int32_t skillId, int32_t userIndex);
   // Where the cursor stands for a scope: 4 covers everybody, 2 stands on the user's row, other
   // scopes move over the members.
-  void CoverScope(int Scope, int32_t TheUserIndex);
+  void CoverScope(int scope, int32_t theUserIndex);
   // The name and the count or cost drawn again (after a use).
   void RefreshHeader();
   void Draw() override;
@@ -82,8 +82,8 @@ class TLcfMenuStatusWindow2 : public TLcfMenuPartyRows {
   int32_t UserIndex = 0;
 
  protected:
-  void DrawMember(TLcfgPlayerItem& Actor, int T) override;
-  int FaceLeft(const TLcfgPlayerItem& Actor) const override;
+  void DrawMember(TLcfgPlayerItem& actor, int t) override;
+  int FaceLeft(const TLcfgPlayerItem& actor) const override;
 
  private:
   void SetupWindow();
@@ -91,13 +91,13 @@ class TLcfMenuStatusWindow2 : public TLcfMenuPartyRows {
 
 // The cost of a skill as the target window shows it: "%3d" of a fixed cost, or the share of the
 // user's maximum SP followed by a percent sign.
-std::string MenuSkillCostText(const TLcfgPlayerItem& User, const TLcfSkillItem& Skill, int& X);
+std::string MenuSkillCostText(const TLcfgPlayerItem& user, const TLcfSkillItem& skill, int& x);
 
 // The places of the teleport list, in two columns (entry 0, the escape point, is not shown).
 class TLcfTeleportWindow : public TLcfWindow {
  public:
   void SetupList();
-  void DrawItem(int X, int Y, int Index) override;
+  void DrawItem(int x, int y, int index) override;
 };
 
 // The end-game question and its two answers, centred.

@@ -9,10 +9,10 @@ int32_t PartyGold() {
   return LcfgPartyInfo ? LcfgPartyInfo->Gold : 0;
 }
 
-std::string PartyActorName(int32_t Id) {
-  if (Id == 0 && LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0)
-    Id = LcfgPartyInfo->GetMemberID(0);
-  if (LcfgPlayer) return LcfgPlayer->GetItem(Id).GetName();
+std::string PartyActorName(int32_t id) {
+  if (id == 0 && LcfgPartyInfo && LcfgPartyInfo->MemberCount() > 0)
+    id = LcfgPartyInfo->GetMemberID(0);
+  if (LcfgPlayer) return LcfgPlayer->GetItem(id).GetName();
   if (!LcfPlayer) throw Exception("no database");
-  return LcfPlayer->GetItem(Id).Name;
+  return LcfPlayer->GetItem(id).Name;
 }

@@ -7,4 +7,4 @@
 int32_t PartyGold();
 // The name of actor Id; 0 stands for the party's first member (with an empty party, actor 0 is
 // looked up, which raises the missing-actor error).
-std::string PartyActorName(int32_t Id);
+std::string PartyActorName(int32_t id);

@@ -31,10 +31,10 @@ const TButtonName kButtons[] = {
 // Reads the words of one line.
 class TLineReader {
  public:
-  TLineReader(const std::string& Text, int Line) : LineNo(Line), Source(Text) {
-    std::istringstream In(Text);
-    std::string W;
-    while (In >> W) Words.push_back(W);
+  TLineReader(const std::string& text, int line) : LineNo(line), Source(text) {
+    std::istringstream in(text);
+    std::string w;
+    while (in >> w) Words.push_back(w);
   }
 
   bool AtEnd() const { return Next >= Words.size(); }
@@ -42,30 +42,30 @@ class TLineReader {
     static const std::string kNone;
     return AtEnd() ? kNone : Words[Next];
   }
-  std::string Word(const char* What) {
-    if (AtEnd()) Fail(std::string("missing ") + What);
+  std::string Word(const char* what) {
+    if (AtEnd()) Fail(std::string("missing ") + what);
     return Words[Next++];
   }
-  int32_t Number(const char* What, int64_t Low = std::numeric_limits<int32_t>::min(),
-                 int64_t High = std::numeric_limits<int32_t>::max()) {
-    std::string W = Word(What);
-    char* End = nullptr;
+  int32_t Number(const char* what, int64_t low = std::numeric_limits<int32_t>::min(),
+                 int64_t high = std::numeric_limits<int32_t>::max()) {
+    std::string w = Word(what);
+    char* end = nullptr;
     errno = 0;
-    long long V = std::strtoll(W.c_str(), &End, 10);
-    if (*End != '\0' || errno != 0 || V < Low || V > High)
-      Fail(std::string(What) + " \"" + W + "\" is not a number from " + std::to_string(Low) +
-           " to " + std::to_string(High));
-    return static_cast<int32_t>(V);
+    long long v = std::strtoll(w.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || v < low || v > high)
+      Fail(std::string(what) + " \"" + w + "\" is not a number from " + std::to_string(low) +
+           " to " + std::to_string(high));
+    return static_cast<int32_t>(v);
   }
-  void Expect(const char* Word) {
-    if (Peek() != Word) Fail(std::string("expected \"") + Word + "\"");
+  void Expect(const char* word) {
+    if (Peek() != word) Fail(std::string("expected \"") + word + "\"");
     Next++;
   }
   void End() {
     if (!AtEnd()) Fail("unexpected \"" + Words[Next] + "\"");
   }
-  [[noreturn]] void Fail(const std::string& Why) const {
-    throw EPlayScript("play script line " + std::to_string(LineNo) + ": " + Why + ": " + Source);
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw EPlayScript("play script line " + std::to_string(LineNo) + ": " + why + ": " + Source);
   }
 
  private:
@@ -75,137 +75,137 @@ class TLineReader {
   size_t Next = 0;
 };
 
-int32_t ReadButton(TLineReader& R) {
-  std::string Name = R.Word("button");
-  int32_t B = PlayButtonByName(Name);
-  if (B < 0) R.Fail("unknown button \"" + Name + "\"");
-  return B;
+int32_t ReadButton(TLineReader& r) {
+  std::string name = r.Word("button");
+  int32_t b = PlayButtonByName(name);
+  if (b < 0) r.Fail("unknown button \"" + name + "\"");
+  return b;
 }
 
-TPlayCondition ReadCondition(TLineReader& R) {
-  TPlayCondition C;
-  std::string What = R.Word("condition");
-  if (What == "scene") {
-    std::string Name = R.Word("scene name");
-    auto Id = SceneIdByName(Name);
-    if (!Id) R.Fail("unknown scene \"" + Name + "\"");
-    C.Kind = TPlayCondKind::Scene;
-    C.A = *Id;
-  } else if (What == "msg") {
-    std::string State = R.Word("open or closed");
-    if (State != "open" && State != "closed") R.Fail("expected \"open\" or \"closed\"");
-    C.Kind = State == "open" ? TPlayCondKind::MsgOpen : TPlayCondKind::MsgClosed;
-  } else if (What == "switch") {
-    C.Kind = TPlayCondKind::Switch;
-    C.A = R.Number("switch id");
-    std::string State = R.Word("on or off");
-    if (State != "on" && State != "off") R.Fail("expected \"on\" or \"off\"");
-    C.B = State == "on";
-  } else if (What == "var") {
-    C.Kind = TPlayCondKind::Variable;
-    C.A = R.Number("variable id");
-    R.Expect("=");
-    C.B = R.Number("value");
-  } else if (What == "map") {
-    C.Kind = TPlayCondKind::Map;
-    C.A = R.Number("map id");
-  } else if (What == "at") {
-    C.Kind = TPlayCondKind::At;
-    C.A = R.Number("x");
-    C.B = R.Number("y");
+TPlayCondition ReadCondition(TLineReader& r) {
+  TPlayCondition c;
+  std::string what = r.Word("condition");
+  if (what == "scene") {
+    std::string name = r.Word("scene name");
+    auto id = SceneIdByName(name);
+    if (!id) r.Fail("unknown scene \"" + name + "\"");
+    c.Kind = TPlayCondKind::Scene;
+    c.A = *id;
+  } else if (what == "msg") {
+    std::string state = r.Word("open or closed");
+    if (state != "open" && state != "closed") r.Fail("expected \"open\" or \"closed\"");
+    c.Kind = state == "open" ? TPlayCondKind::MsgOpen : TPlayCondKind::MsgClosed;
+  } else if (what == "switch") {
+    c.Kind = TPlayCondKind::Switch;
+    c.A = r.Number("switch id");
+    std::string state = r.Word("on or off");
+    if (state != "on" && state != "off") r.Fail("expected \"on\" or \"off\"");
+    c.B = state == "on";
+  } else if (what == "var") {
+    c.Kind = TPlayCondKind::Variable;
+    c.A = r.Number("variable id");
+    r.Expect("=");
+    c.B = r.Number("value");
+  } else if (what == "map") {
+    c.Kind = TPlayCondKind::Map;
+    c.A = r.Number("map id");
+  } else if (what == "at") {
+    c.Kind = TPlayCondKind::At;
+    c.A = r.Number("x");
+    c.B = r.Number("y");
   } else {
-    R.Fail("unknown condition \"" + What + "\"");
+    r.Fail("unknown condition \"" + what + "\"");
   }
-  return C;
+  return c;
 }
 
-int32_t ReadMax(TLineReader& R) {
-  if (R.AtEnd()) return kPlayDefaultMax;
-  R.Expect("max");
-  return R.Number("max", 1);
+int32_t ReadMax(TLineReader& r) {
+  if (r.AtEnd()) return kPlayDefaultMax;
+  r.Expect("max");
+  return r.Number("max", 1);
 }
 
-int32_t ReadKey(TLineReader& R) {
-  std::string Name = R.Word("key");
-  if (Name.size() >= 2 && (Name[0] == 'F' || Name[0] == 'f')) {
-    char* End = nullptr;
-    long N = std::strtol(Name.c_str() + 1, &End, 10);
-    if (*End == '\0' && N >= 1 && N <= 12) return KeyCode::F1 + static_cast<int32_t>(N) - 1;
+int32_t ReadKey(TLineReader& r) {
+  std::string name = r.Word("key");
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
+    char* end = nullptr;
+    long n = std::strtol(name.c_str() + 1, &end, 10);
+    if (*end == '\0' && n >= 1 && n <= 12) return KeyCode::F1 + static_cast<int32_t>(n) - 1;
   }
-  R.Fail("unknown key \"" + Name + "\" (F1 to F12)");
+  r.Fail("unknown key \"" + name + "\" (F1 to F12)");
 }
 
-std::string StripComment(const std::string& Line) {
-  size_t Hash = Line.find('#');
-  return Hash == std::string::npos ? Line : Line.substr(0, Hash);
+std::string StripComment(const std::string& line) {
+  size_t hash = line.find('#');
+  return hash == std::string::npos ? line : line.substr(0, hash);
 }
 
 }  // namespace
 
-int32_t PlayButtonByName(const std::string& Name) {
-  for (const TButtonName& B : kButtons)
-    if (Name == B.Name) return B.Button;
+int32_t PlayButtonByName(const std::string& name) {
+  for (const TButtonName& b : kButtons)
+    if (name == b.Name) return b.Button;
   return -1;
 }
 
-std::vector<TPlayCommand> ParsePlayScript(const std::string& Text) {
-  std::vector<TPlayCommand> Commands;
-  std::istringstream In(Text);
-  std::string Raw;
-  int LineNo = 0;
-  while (std::getline(In, Raw)) {
-    LineNo++;
-    if (!Raw.empty() && Raw.back() == '\r') Raw.pop_back();
-    TLineReader R(StripComment(Raw), LineNo);
-    if (R.AtEnd()) continue;
-    TPlayCommand C;
-    C.Line = LineNo;
-    C.Text = Raw;
-    std::string Verb = R.Word("command");
-    if (Verb == "wait") {
-      C.Kind = TPlayCommandKind::Wait;
-      C.Frames = R.Number("frames", 0);
-    } else if (Verb == "hold") {
-      C.Kind = TPlayCommandKind::Hold;
-      C.Button = ReadButton(R);
-      C.Frames = R.Number("frames", 1);
-    } else if (Verb == "press") {
-      C.Kind = TPlayCommandKind::Press;
-      C.Button = ReadButton(R);
-      if (R.Peek() == "until") {
-        R.Word("until");
-        C.Kind = TPlayCommandKind::PressUntil;
-        C.Condition = ReadCondition(R);
-        C.Frames = ReadMax(R);
+std::vector<TPlayCommand> ParsePlayScript(const std::string& text) {
+  std::vector<TPlayCommand> commands;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    lineNo++;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    TLineReader r(StripComment(raw), lineNo);
+    if (r.AtEnd()) continue;
+    TPlayCommand c;
+    c.Line = lineNo;
+    c.Text = raw;
+    std::string verb = r.Word("command");
+    if (verb == "wait") {
+      c.Kind = TPlayCommandKind::Wait;
+      c.Frames = r.Number("frames", 0);
+    } else if (verb == "hold") {
+      c.Kind = TPlayCommandKind::Hold;
+      c.Button = ReadButton(r);
+      c.Frames = r.Number("frames", 1);
+    } else if (verb == "press") {
+      c.Kind = TPlayCommandKind::Press;
+      c.Button = ReadButton(r);
+      if (r.Peek() == "until") {
+        r.Word("until");
+        c.Kind = TPlayCommandKind::PressUntil;
+        c.Condition = ReadCondition(r);
+        c.Frames = ReadMax(r);
       }
-    } else if (Verb == "until") {
-      C.Kind = TPlayCommandKind::Until;
-      C.Condition = ReadCondition(R);
-      C.Frames = ReadMax(R);
-    } else if (Verb == "expect") {
-      C.Kind = TPlayCommandKind::Expect;
-      C.Condition = ReadCondition(R);
-    } else if (Verb == "key") {
-      C.Kind = TPlayCommandKind::Key;
-      C.Key = ReadKey(R);
-    } else if (Verb == "snap") {
-      C.Kind = TPlayCommandKind::Snap;
-      C.File = R.Word("file");
-    } else if (Verb == "quit") {
-      C.Kind = TPlayCommandKind::Quit;
+    } else if (verb == "until") {
+      c.Kind = TPlayCommandKind::Until;
+      c.Condition = ReadCondition(r);
+      c.Frames = ReadMax(r);
+    } else if (verb == "expect") {
+      c.Kind = TPlayCommandKind::Expect;
+      c.Condition = ReadCondition(r);
+    } else if (verb == "key") {
+      c.Kind = TPlayCommandKind::Key;
+      c.Key = ReadKey(r);
+    } else if (verb == "snap") {
+      c.Kind = TPlayCommandKind::Snap;
+      c.File = r.Word("file");
+    } else if (verb == "quit") {
+      c.Kind = TPlayCommandKind::Quit;
     } else {
-      R.Fail("unknown command \"" + Verb + "\"");
+      r.Fail("unknown command \"" + verb + "\"");
     }
-    R.End();
-    Commands.push_back(std::move(C));
+    r.End();
+    commands.push_back(std::move(c));
   }
-  return Commands;
+  return commands;
 }
 
-std::vector<TPlayCommand> LoadPlayScript(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) throw EPlayScript("cannot open the play script \"" + FileName + "\"");
-  std::ostringstream S;
-  S << In.rdbuf();
-  return ParsePlayScript(S.str());
+std::vector<TPlayCommand> LoadPlayScript(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EPlayScript("cannot open the play script \"" + fileName + "\"");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return ParsePlayScript(s.str());
 }

@@ -21,7 +21,7 @@
 // A line that cannot be read; the message names the line.
 class EPlayScript : public Exception {
  public:
-  explicit EPlayScript(const std::string& Message) : Exception(Message) {}
+  explicit EPlayScript(const std::string& message) : Exception(message) {}
 };
 
 enum class TPlayCondKind { Scene, MsgOpen, MsgClosed, Switch, Variable, Map, At };
@@ -48,8 +48,8 @@ struct TPlayCommand {
 constexpr int32_t kPlayDefaultMax = 600;
 
 // Reads a whole script; raises EPlayScript at the first bad line.
-std::vector<TPlayCommand> ParsePlayScript(const std::string& Text);
-std::vector<TPlayCommand> LoadPlayScript(const std::string& FileName);
+std::vector<TPlayCommand> ParsePlayScript(const std::string& text);
+std::vector<TPlayCommand> LoadPlayScript(const std::string& fileName);
 
 // The logical button of a name, -1 for none.
-int32_t PlayButtonByName(const std::string& Name);
+int32_t PlayButtonByName(const std::string& name);

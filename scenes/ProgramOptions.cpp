@@ -9,92 +9,92 @@ namespace {
 struct TOptionRow {
   const char* Name;
   bool TakesValue;
-  void (*Apply)(TProgramOptions& Options, const std::string& Value);
+  void (*Apply)(TProgramOptions& options, const std::string& value);
 };
 
-int64_t ReadNumber(const std::string& Option, const std::string& Text, int64_t Low, int64_t High) {
-  char* End = nullptr;
+int64_t ReadNumber(const std::string& option, const std::string& text, int64_t low, int64_t high) {
+  char* end = nullptr;
   errno = 0;
-  long long V = std::strtoll(Text.c_str(), &End, 10);
-  if (Text.empty() || *End != '\0' || errno != 0 || V < Low || V > High)
-    throw EProgramOptions(Option + ": \"" + Text + "\" is not a number from " +
-                          std::to_string(Low) + " to " + std::to_string(High));
-  return V;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
+    throw EProgramOptions(option + ": \"" + text + "\" is not a number from " +
+                          std::to_string(low) + " to " + std::to_string(high));
+  return v;
 }
 
-void ReadSnap(TProgramOptions& Options, const std::string& Value) {
-  size_t Colon = Value.find(':');
-  if (Colon == std::string::npos || Colon + 1 == Value.size())
-    throw EProgramOptions("--snap: \"" + Value + "\" is not FRAME:FILE.png");
-  TSnapRequest Snap;
-  Snap.Frame = ReadNumber("--snap", Value.substr(0, Colon), 0, std::numeric_limits<int32_t>::max());
-  Snap.File = Value.substr(Colon + 1);
-  Options.Snaps.push_back(Snap);
+void ReadSnap(TProgramOptions& options, const std::string& value) {
+  size_t colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 == value.size())
+    throw EProgramOptions("--snap: \"" + value + "\" is not FRAME:FILE.png");
+  TSnapRequest snap;
+  snap.Frame = ReadNumber("--snap", value.substr(0, colon), 0, std::numeric_limits<int32_t>::max());
+  snap.File = value.substr(colon + 1);
+  options.Snaps.push_back(snap);
 }
 
 // Sorted by name.
 const TOptionRow kOptions[] = {
-    {"--dump-state", true, [](TProgramOptions& O, const std::string& V) { O.DumpState = V; }},
+    {"--dump-state", true, [](TProgramOptions& o, const std::string& v) { o.DumpState = v; }},
     {"--frames", true,
-     [](TProgramOptions& O, const std::string& V) {
-       O.Frames = ReadNumber("--frames", V, 0, std::numeric_limits<int32_t>::max());
+     [](TProgramOptions& o, const std::string& v) {
+       o.Frames = ReadNumber("--frames", v, 0, std::numeric_limits<int32_t>::max());
      }},
-    {"--game-dir", true, [](TProgramOptions& O, const std::string& V) { O.GameDir = V; }},
-    {"--headless", false, [](TProgramOptions& O, const std::string&) { O.Headless = true; }},
-    {"--input", true, [](TProgramOptions& O, const std::string& V) { O.Input = V; }},
-    {"--log", true, [](TProgramOptions& O, const std::string& V) { O.Log = V; }},
-    {"--package-dir", true, [](TProgramOptions& O, const std::string& V) { O.PackageDir = V; }},
+    {"--game-dir", true, [](TProgramOptions& o, const std::string& v) { o.GameDir = v; }},
+    {"--headless", false, [](TProgramOptions& o, const std::string&) { o.Headless = true; }},
+    {"--input", true, [](TProgramOptions& o, const std::string& v) { o.Input = v; }},
+    {"--log", true, [](TProgramOptions& o, const std::string& v) { o.Log = v; }},
+    {"--package-dir", true, [](TProgramOptions& o, const std::string& v) { o.PackageDir = v; }},
     {"--seed", true,
-     [](TProgramOptions& O, const std::string& V) {
-       O.Seed =
-           static_cast<uint32_t>(ReadNumber("--seed", V, 0, std::numeric_limits<uint32_t>::max()));
+     [](TProgramOptions& o, const std::string& v) {
+       o.Seed =
+           static_cast<uint32_t>(ReadNumber("--seed", v, 0, std::numeric_limits<uint32_t>::max()));
      }},
     {"--snap", true, ReadSnap},
 };
 
-const TOptionRow* FindOption(const std::string& Name) {
-  for (const TOptionRow& Row : kOptions)
-    if (Name == Row.Name) return &Row;
+const TOptionRow* FindOption(const std::string& name) {
+  for (const TOptionRow& row : kOptions)
+    if (name == row.Name) return &row;
   return nullptr;
 }
 
 }  // namespace
 
-const std::string& TProgramOptions::Word(size_t N) const {
+const std::string& TProgramOptions::Word(size_t n) const {
   static const std::string kNone;
-  return N >= 1 && N <= Words.size() ? Words[N - 1] : kNone;
+  return n >= 1 && n <= Words.size() ? Words[n - 1] : kNone;
 }
 
-TProgramOptions ParseProgramOptions(std::span<const std::string> Args) {
-  TProgramOptions Options;
-  for (size_t I = 0; I < Args.size(); I++) {
-    const std::string& Arg = Args[I];
-    if (Arg.size() < 2 || Arg.compare(0, 2, "--") != 0) {
-      Options.Words.push_back(Arg);
+TProgramOptions ParseProgramOptions(std::span<const std::string> args) {
+  TProgramOptions options;
+  for (size_t i = 0; i < args.size(); i++) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      options.Words.push_back(arg);
       continue;
     }
-    size_t Equals = Arg.find('=');
-    std::string Name = Arg.substr(0, Equals);
-    const TOptionRow* Row = FindOption(Name);
-    if (!Row) throw EProgramOptions("unknown option \"" + Name + "\"");
-    std::string Value;
-    if (Equals != std::string::npos) {
-      if (!Row->TakesValue) throw EProgramOptions(Name + " takes no value");
-      Value = Arg.substr(Equals + 1);
-    } else if (Row->TakesValue) {
-      if (I + 1 >= Args.size()) throw EProgramOptions(Name + " needs a value");
-      Value = Args[++I];
+    size_t equals = arg.find('=');
+    std::string name = arg.substr(0, equals);
+    const TOptionRow* row = FindOption(name);
+    if (!row) throw EProgramOptions("unknown option \"" + name + "\"");
+    std::string value;
+    if (equals != std::string::npos) {
+      if (!row->TakesValue) throw EProgramOptions(name + " takes no value");
+      value = arg.substr(equals + 1);
+    } else if (row->TakesValue) {
+      if (i + 1 >= args.size()) throw EProgramOptions(name + " needs a value");
+      value = args[++i];
     }
-    Row->Apply(Options, Value);
+    row->Apply(options, value);
   }
-  return Options;
+  return options;
 }
 
-TStartWords ReadStartWords(const TProgramOptions& Options) {
-  TStartWords W;
-  W.IsBattleTest = Options.Word(1) == "BattleTest";
-  W.IsTestPlay = W.IsBattleTest || Options.Word(1) == "TestPlay";
-  W.ShowTitle = Options.Word(2) != "HideTitle";
-  W.Window = Options.Word(3) == "Window";
-  return W;
+TStartWords ReadStartWords(const TProgramOptions& options) {
+  TStartWords w;
+  w.IsBattleTest = options.Word(1) == "BattleTest";
+  w.IsTestPlay = w.IsBattleTest || options.Word(1) == "TestPlay";
+  w.ShowTitle = options.Word(2) != "HideTitle";
+  w.Window = options.Word(3) == "Window";
+  return w;
 }

@@ -13,7 +13,7 @@
 // A bad option: the message says which and why.
 class EProgramOptions : public Exception {
  public:
-  explicit EProgramOptions(const std::string& Message) : Exception(Message) {}
+  explicit EProgramOptions(const std::string& message) : Exception(message) {}
 };
 
 struct TSnapRequest {
@@ -35,11 +35,11 @@ struct TProgramOptions {
   std::string DumpState;            // --dump-state FILE: the live state as JSON at the end
 
   // Word N (from 1), or "" when there are fewer words.
-  const std::string& Word(size_t N) const;
+  const std::string& Word(size_t n) const;
 };
 
 // Raises EProgramOptions for an unknown option, a missing value or a value out of range.
-TProgramOptions ParseProgramOptions(std::span<const std::string> Args);
+TProgramOptions ParseProgramOptions(std::span<const std::string> args);
 
 // What the words select.
 struct TStartWords {
@@ -48,4 +48,4 @@ struct TStartWords {
   bool ShowTitle = true;      // word 2 is not "HideTitle"
   bool Window = false;        // word 3 is "Window"; otherwise full screen
 };
-TStartWords ReadStartWords(const TProgramOptions& Options);
+TStartWords ReadStartWords(const TProgramOptions& options);

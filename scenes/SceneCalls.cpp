@@ -8,37 +8,37 @@
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
 
-void TKestrelSceneCalls::SetUpShop(const TShopCall& Call) {
-  if (TLcfShopScene* Scene = ShopScene())
-    Scene->SetUp(Call.Kind, Call.MessageSet, Call.Items, Call.Result);
+void TKestrelSceneCalls::SetUpShop(const TShopCall& call) {
+  if (TLcfShopScene* scene = ShopScene())
+    scene->SetUp(call.Kind, call.MessageSet, call.Items, call.Result);
 }
 
-void TKestrelSceneCalls::SetUpNameEntry(const TNameEntryCall& Call) {
-  if (TLcfNameScene* Scene = NameScene())
-    Scene->SetUp(Call.ActorID, Call.Page, Call.StartsWithName);
+void TKestrelSceneCalls::SetUpNameEntry(const TNameEntryCall& call) {
+  if (TLcfNameScene* scene = NameScene())
+    scene->SetUp(call.ActorID, call.Page, call.StartsWithName);
 }
 
 void TKestrelSceneCalls::SetUpSaveScene() {
-  if (auto* Scene = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile))) {
-    Scene->SaveMode = true;
-    Scene->ReturnToMenu = false;
+  if (auto* scene = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile))) {
+    scene->SaveMode = true;
+    scene->ReturnToMenu = false;
   }
 }
 
-void TKestrelSceneCalls::FadeOutField(double Step) {
-  if (LcfFieldScene) LcfFieldScene->FadeOut(Step);
+void TKestrelSceneCalls::FadeOutField(double step) {
+  if (LcfFieldScene) LcfFieldScene->FadeOut(step);
 }
 
 void TKestrelSceneCalls::ReturnToTitle() {
   if (GameDraw) GameDraw->Reset();
 }
 
-void TKestrelSceneCalls::PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width,
-                                   int32_t Height) {
-  if (GameDraw) GameDraw->PlayMovie(Path, X, Y, Width, Height);
+void TKestrelSceneCalls::PlayMovie(const std::string& path, int32_t x, int32_t y, int32_t width,
+                                   int32_t height) {
+  if (GameDraw) GameDraw->PlayMovie(path, x, y, width, height);
 }
 
 TKestrelSceneCalls& KestrelSceneCalls() {
-  static TKestrelSceneCalls Calls;
-  return Calls;
+  static TKestrelSceneCalls calls;
+  return calls;
 }

@@ -6,13 +6,13 @@
 
 class TKestrelSceneCalls : public TSceneCallSeam {
  public:
-  void SetUpShop(const TShopCall& Call) override;
-  void SetUpNameEntry(const TNameEntryCall& Call) override;
+  void SetUpShop(const TShopCall& call) override;
+  void SetUpNameEntry(const TNameEntryCall& call) override;
   void SetUpSaveScene() override;
-  void FadeOutField(double Step) override;
+  void FadeOutField(double step) override;
   void ReturnToTitle() override;
-  void PlayMovie(const std::string& Path, int32_t X, int32_t Y, int32_t Width,
-                 int32_t Height) override;
+  void PlayMovie(const std::string& path, int32_t x, int32_t y, int32_t width,
+                 int32_t height) override;
 };
 
 // The one instance the program installs.

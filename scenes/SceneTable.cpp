@@ -39,7 +39,7 @@ const std::array<TSceneRow, kSceneCount> kScenes = {{
 // stand-in starts a new game there, as the title's new-game command does.
 class TStandInScene : public TLcfScene {
  public:
-  explicit TStandInScene(TLcfSceneId TheId) : Id(TheId) {}
+  explicit TStandInScene(TLcfSceneId theId) : Id(theId) {}
   void Update() override {
     LcfgSystem->SceneId = lsField;
     if (Id == lsTitle && LcfFieldScene) {
@@ -59,18 +59,18 @@ std::span<const TSceneRow> SceneTable() {
   return kScenes;
 }
 
-std::string SceneName(int Id) {
-  if (Id >= 0 && Id < kSceneCount) return kScenes[Id].Name;
-  return "scene" + std::to_string(Id);
+std::string SceneName(int id) {
+  if (id >= 0 && id < kSceneCount) return kScenes[id].Name;
+  return "scene" + std::to_string(id);
 }
 
-std::optional<TLcfSceneId> SceneIdByName(std::string_view Name) {
-  for (const TSceneRow& Row : kScenes)
-    if (Name == Row.Name) return Row.Id;
+std::optional<TLcfSceneId> SceneIdByName(std::string_view name) {
+  for (const TSceneRow& row : kScenes)
+    if (name == row.Name) return row.Id;
   return std::nullopt;
 }
 
-std::unique_ptr<TLcfScene> CreateScene(const TSceneRow& Row) {
-  if (Row.Create) return Row.Create();
-  return std::make_unique<TStandInScene>(Row.Id);
+std::unique_ptr<TLcfScene> CreateScene(const TSceneRow& row) {
+  if (row.Create) return row.Create();
+  return std::make_unique<TStandInScene>(row.Id);
 }

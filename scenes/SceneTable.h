@@ -26,10 +26,10 @@ struct TSceneRow {
 std::span<const TSceneRow> SceneTable();
 
 // The name of a scene id ("field" ... "debug"); ids above 8 are "scene<id>".
-std::string SceneName(int Id);
+std::string SceneName(int id);
 // The id of a scene name, or nothing.
-std::optional<TLcfSceneId> SceneIdByName(std::string_view Name);
+std::optional<TLcfSceneId> SceneIdByName(std::string_view name);
 
 // Makes the scene object of a row: its factory's, or, for a scene not built yet, a stand-in that
 // goes back to the map at once (for the title: starts a new game, as its new-game command does).
-std::unique_ptr<TLcfScene> CreateScene(const TSceneRow& Row);
+std::unique_ptr<TLcfScene> CreateScene(const TSceneRow& row);

@@ -6,18 +6,18 @@
 #include "media/SysUtils.h"
 
 TJson LiveStateToJson() {
-  TJson Out = TJson::object();
-  Out["header"] = "LcfSaveData";
-  if (!LcfgSaveData) return Out;
-  for (int32_t Id = TLcfgSaveData::kFirstChunk; Id <= TLcfgSaveData::kLastChunk; Id++)
-    if (const TLcfgSaveData::TEntry* Entry = LcfgSaveData->FindEntry(Id))
-      Out[Entry->Name] = SavedRecordToJson(Entry->Record.get(), Entry->List.get());
-  return Out;
+  TJson out = TJson::object();
+  out["header"] = "LcfSaveData";
+  if (!LcfgSaveData) return out;
+  for (int32_t id = TLcfgSaveData::kFirstChunk; id <= TLcfgSaveData::kLastChunk; id++)
+    if (const TLcfgSaveData::TEntry* entry = LcfgSaveData->FindEntry(id))
+      out[entry->Name] = SavedRecordToJson(entry->Record.get(), entry->List.get());
+  return out;
 }
 
-void WriteLiveStateJson(const std::string& FileName) {
-  std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
-  Out << LiveStateToJson().dump(1) << '\n';
-  Out.flush();
-  if (!Out) throw EWriteError("cannot write the state \"" + FileName + "\"");
+void WriteLiveStateJson(const std::string& fileName) {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  out << LiveStateToJson().dump(1) << '\n';
+  out.flush();
+  if (!out) throw EWriteError("cannot write the state \"" + fileName + "\"");
 }

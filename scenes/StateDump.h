@@ -7,4 +7,4 @@
 
 TJson LiveStateToJson();
 // Writes it to a file (indented by one, as the tool prints); raises EWriteError on failure.
-void WriteLiveStateJson(const std::string& FileName);
+void WriteLiveStateJson(const std::string& fileName);
