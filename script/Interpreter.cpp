@@ -111,7 +111,8 @@ void ResolveLine(std::string_view s, TLineCode& code) {
 }
 
 void RunCommand(const TCommandEntry& command) {
-  if (Engine.Sandboxed && (command.Flags & kExternalEffect)) {
+  if (Engine.Sandboxed && (command.Flags & kExternalEffect) &&
+      !(Engine.ExternalAllowed && Engine.ExternalAllowed(command.Name))) {
     Engine.OkFlag = false;
     return;
   }

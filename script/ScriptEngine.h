@@ -273,6 +273,9 @@ struct TScriptEngine : TScriptRunState, TScriptHoldings {
   // limit), so that a run that grows large values stays quick.
   size_t ByteBudget = 0;
   bool Sandboxed = false;
+  // In a sandboxed run, the commands flagged kExternalEffect that this names (by their table
+  // name) run after all: a harness that confines the process itself lets them reach its scratch.
+  bool (*ExternalAllowed)(const char* command) = nullptr;
   int (*MessageBoxHandler)(const std::string& caption, const std::string& text, int type) = nullptr;
 
   // Events that extension libraries posted from other threads, handed over at the next

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../tests/data/SampleDataBase.h"
+#include "FuzzHooks.h"
 #include "data/DataBaseObj.h"
 
 namespace {
@@ -47,4 +48,10 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   // Every table with two or more records and every field away from its defaults.
   sample::FillDataBase();
   seeds->push_back(Save(db));
+}
+
+// The demo game's database.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSeedWithExtension(path, ".ldb", bytes, seeds);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DungeonCheck.h"
+#include "FuzzHooks.h"
 #include "SettleCheck.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -96,4 +97,11 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   seed = {1};
   seed.insert(seed.end(), tw.Bytes().begin(), tw.Bytes().end());
   seeds->push_back(seed);
+}
+
+// The demo game's maps and map tree, after the byte that picks their reader.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSeedWithExtension(path, ".imu", bytes, seeds, {0}) ||
+      AddSeedWithExtension(path, ".lmt", bytes, seeds, {1});
 }

@@ -3,8 +3,9 @@
 //   - replays the files named on its command line, or
 //   - with "--smoke N", feeds N inputs made from the target's seeds (KestrelFuzzSeeds) by
 //     deterministic mutation: flipped bits, cut tails, spliced and repeated ranges, random bytes.
-// That keeps every target compiled and free of the shallow crashes in every test run; the real
-// coverage-guided search runs from scripts/fuzz.
+// Like libFuzzer, it calls LLVMFuzzerInitialize first. That keeps every target compiled and free
+// of the shallow crashes in every test run; the real coverage-guided search runs from
+// scripts/fuzz.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,10 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "FuzzHooks.h"
 
-// Optional: a target may define this to give the smoke run meaningful starting points.
-extern "C" __attribute__((weak)) void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -66,6 +67,7 @@ std::vector<uint8_t> Mutate(const std::vector<uint8_t>& seed, std::mt19937& rng)
 }  // namespace
 
 int main(int argc, char** argv) {
+  LLVMFuzzerInitialize(&argc, &argv);
   if (argc >= 3 && std::strcmp(argv[1], "--smoke") == 0) {
     long runs = std::strtol(argv[2], nullptr, 10);
     std::vector<std::vector<uint8_t>> seeds;

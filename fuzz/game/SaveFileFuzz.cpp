@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzHooks.h"
 #include "data/DataBaseObj.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
@@ -62,4 +63,10 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   LcfgSystem->SetVariable(3, -70000);
   LcfgSystem->FaceName = "Hero";
   seeds->push_back(world.save.WriteToBytes());
+}
+
+// Saves the demo's routes wrote.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSeedWithExtension(path, ".lsd", bytes, seeds);
 }

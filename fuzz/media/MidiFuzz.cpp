@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzHooks.h"
 #include "media/MidiPlay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,4 +40,10 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
     file.insert(file.end(), t->begin(), t->end());
   }
   seeds->push_back(file);
+}
+
+// The demo package's music.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSeedWithExtension(path, ".mid", bytes, seeds);
 }

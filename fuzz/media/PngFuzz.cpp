@@ -1,4 +1,5 @@
 // Arbitrary bytes into the PNG reader.
+#include "FuzzHooks.h"
 #include "ImageFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,4 +19,10 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
       rgb.ScanLine(y)[x] = static_cast<uint8_t>(x * 20 + y);
   seeds->push_back(BuildPng(
       rgb, [](int row) { return 4 - row; }, 3));
+}
+
+// The demo game's pictures.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSeedWithExtension(path, ".png", bytes, seeds);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../tests/media/AudioFixtures.h"
+#include "FuzzHooks.h"
 #include "media/WavePlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,4 +66,10 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
     for (int i = 0; i < 18; ++i) blocks.push_back(static_cast<uint8_t>(0x17 * (i + b)));
   }
   seeds->push_back(Wave(2, 2, 4, 32, extra, blocks));
+}
+
+// The demo package's sounds.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSeedWithExtension(path, ".wav", bytes, seeds);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzHooks.h"
 #include "script/IniFile.h"
 #include "script/ScriptUtils.h"
 
@@ -74,4 +75,11 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
       "A\nk\nv\n[A\nk=1\n",
   };
   for (const char* s : samples) seeds->emplace_back(s, s + std::string_view(s).size());
+}
+
+// The demo game's settings file, with a section, key and value to write into it.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  const std::string update = "Kestrel\nGameTitle\nchanged\n";
+  AddSeedWithExtension(path, ".ini", bytes, seeds, {update.begin(), update.end()});
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzHooks.h"
 #include "ScriptFuzzSeeds.h"
 #include "ravelin-compile/RavelinEncoder.h"
 #include "script/ScriptRun.h"
@@ -27,4 +28,10 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
       seeds->emplace_back(text.begin(), text.end());
     }
   }
+}
+
+// The script test cases, compiled in both formats.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSeedWithExtension(path, ".rvs", bytes, seeds);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzHooks.h"
 #include "ScriptFuzzSeeds.h"
 #include "script/ScriptLoader.h"
 #include "script/ScriptRun.h"
@@ -27,4 +28,11 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
     for (const std::string& line : script) text += line + "\n";
     seeds->emplace_back(text.begin(), text.end());
   }
+}
+
+// The script test cases as plain text, after a parameter line.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  const std::string params = "host one \"two three\" four\n";
+  AddSeedWithExtension(path, ".rav", bytes, seeds, {params.begin(), params.end()});
 }

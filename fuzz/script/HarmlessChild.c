@@ -1,0 +1,4 @@
+/* The only program the outside-world fuzz target lets RUN and SHELL start: it does nothing. */
+int main(void) {
+  return 0;
+}
