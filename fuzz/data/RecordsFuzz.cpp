@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "EventSeeds.h"
 #include "SettleCheck.h"
 #include "data/LD_Event.h"
 #include "data/LD_MoveRoute.h"
@@ -84,4 +85,22 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
     seed.insert(seed.end(), body.begin(), body.end());
     seeds->push_back(seed);
   }
+}
+
+// The demo's event pages as three of the readers take them: a map's page, its move route, and
+// the command list of a page or a common event.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  ForEachEventPage(path, bytes, [&](TLcfBaseEventPageItem& item) {
+    auto add = [&](uint8_t which, const std::vector<uint8_t>& body) {
+      std::vector<uint8_t> seed{which};
+      seed.insert(seed.end(), body.begin(), body.end());
+      seeds->push_back(seed);
+    };
+    if (auto* page = dynamic_cast<TLcfEventPageItem*>(&item)) {
+      add(1, page->SaveToBytes());
+      add(2, page->MoveRoute.SaveToBytes());
+    }
+    add(3, item.ScriptData);
+  });
 }

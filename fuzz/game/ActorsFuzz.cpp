@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "SaveSeeds.h"
 #include "SettleCheck.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Player.h"
@@ -76,4 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckWhole(actors);
   return 0;
+}
+
+// The actors of the saves the demo's routes wrote.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSaveChunks(SaveChunks(path, bytes), {108}, seeds);
 }

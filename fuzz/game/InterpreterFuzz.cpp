@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include <algorithm>
+#include <string>
+#include "EventSeeds.h"
+#include "SaveSeeds.h"
 #include "data/DataBaseObj.h"
 #include "data/EventCommands.h"
 #include "game/LGD_CmnEvent.h"
@@ -119,4 +123,59 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   script->AddLine(TLcfEventScriptLine{});
   s.PushFrame(script, 0).LineIndex = 1;
   seeds->push_back(s.SaveToBytes());
+}
+
+namespace {
+
+// A command list in this target's input form (see MakeList).
+std::vector<uint8_t> Encoded(const TLcfEventScriptList& list) {
+  std::vector<uint8_t> out;
+  auto word = [&](int32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+  };
+  const auto* first = std::begin(kDispatchedEventCommands);
+  const auto* last = std::end(kDispatchedEventCommands);
+  for (const TLcfEventScriptLine& line : list.Lines()) {
+    const auto* at = std::find(first, last, line.Code);
+    if (at != last && at - first < 240) {
+      out.push_back(static_cast<uint8_t>(at - first));
+    } else {
+      out.push_back(240);
+      word(line.Code);
+    }
+    if (line.Indent >= 0 && line.Indent < 4) {
+      out.push_back(static_cast<uint8_t>(line.Indent));
+    } else {
+      out.push_back(250);
+      word(line.Indent);
+    }
+    const size_t params = std::min(line.Params.size(), kMaxParams);
+    out.push_back(static_cast<uint8_t>(params));
+    for (size_t i = 0; i < params; ++i) {
+      const int32_t value = line.Params[i];
+      if (value >= 0 && value < 12) {
+        out.push_back(static_cast<uint8_t>(value));
+      } else if (value >= -128 && value < 128) {
+        out.push_back(200);
+        out.push_back(static_cast<uint8_t>(value));
+      } else {
+        out.push_back(250);
+        word(value);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The demo's command lists (map pages and common events), and the saved interpreters of the
+// saves its routes wrote.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  ForEachEventPage(path, bytes, [&](TLcfBaseEventPageItem& page) {
+    if (page.Script.Count() > 1) seeds->push_back(Encoded(page.Script));
+  });
+  AddSaveChunks(SaveChunks(path, bytes), {113}, seeds);
 }

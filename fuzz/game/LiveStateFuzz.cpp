@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "SaveSeeds.h"
 #include "SettleCheck.h"
 #include "data/DataBaseObj.h"
 #include "game/LGD_Character.h"
@@ -171,4 +172,16 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
     seed.insert(seed.end(), bodies[which].begin(), bodies[which].end());
     seeds->push_back(seed);
   }
+}
+
+// The live state of the saves the demo's routes wrote, each part after the byte that picks its
+// reader: the system, the party's character, the three vehicles, the teleports and the map.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  const auto chunks = SaveChunks(path, bytes);
+  AddSaveChunks(chunks, {101}, seeds, {0});
+  AddSaveChunks(chunks, {104}, seeds, {1});
+  AddSaveChunks(chunks, {105, 106, 107}, seeds, {3});
+  AddSaveChunks(chunks, {110}, seeds, {4});
+  AddSaveChunks(chunks, {111}, seeds, {2});
 }

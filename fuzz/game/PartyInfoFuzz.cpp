@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "SaveSeeds.h"
 #include "SettleCheck.h"
 #include "data/DataBaseObj.h"
 #include "game/LGD_PartyInfo.h"
@@ -61,4 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   party.AddMember(3);
   CheckWhole(party);
   return 0;
+}
+
+// The party of the saves the demo's routes wrote.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  AddSaveChunks(SaveChunks(path, bytes), {109}, seeds);
 }

@@ -33,7 +33,7 @@ void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t
                               std::vector<std::vector<uint8_t>>* seeds) {
   using namespace media_test;
   if (AddSeedWithExtension(path, ".bmp", bytes, seeds)) return;
-  if (path.size() < 4 || path.substr(path.size() - 4) != ".png") return;
+  if (!HasExtension(path, ".png")) return;
   TBitmap picture;
   try {
     std::istringstream in(std::string(bytes.begin(), bytes.end()));

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "EventSeeds.h"
 #include "data/DataBaseObj.h"
+#include "data/EventCommands.h"
 #include "data/LD_Player.h"
 #include "game/SaveData.h"
 #include "media/CirrelDraw.h"
@@ -61,4 +63,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   SetGameCodePage("CP932");
   GameDraw = nullptr;
   return 0;
+}
+
+// The messages of the demo's events, drawn in the western code page from the sheet's corner.
+void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                              std::vector<std::vector<uint8_t>>* seeds) {
+  ForEachEventPage(path, bytes, [&](TLcfBaseEventPageItem& page) {
+    std::vector<uint8_t> seed;
+    for (const TLcfEventScriptLine& line : page.Script.Lines()) {
+      if (line.Code == kCmdShowMessage) {
+        if (!seed.empty()) seeds->push_back(seed);
+        seed = {0xC1};
+      } else if (line.Code != kCmdMessageLine || seed.empty()) {
+        continue;
+      } else {
+        seed.push_back('\n');
+      }
+      seed.insert(seed.end(), line.Text.begin(), line.Text.end());
+    }
+    if (!seed.empty()) seeds->push_back(seed);
+  });
 }
