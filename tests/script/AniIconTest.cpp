@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "AniIconFixtures.h"
 #include "script/aniicon.h"
+
+using namespace ani_test;
 
 namespace {
 
@@ -19,53 +22,6 @@ void App() {
   static char name[] = "test";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
-
-void U32(QByteArray& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-QByteArray Chunk(const char* id, const QByteArray& data) {
-  QByteArray out(id, 4);
-  U32(out, static_cast<uint32_t>(data.size()));
-  return out + data;
-}
-
-// A 16 x 16 icon file in one colour.
-QByteArray IconFile(QColor color) {
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "ICO");
-  return bytes;
-}
-
-struct TAniParts {
-  std::vector<QByteArray> Frames;
-  uint32_t FrameCount = 0;
-  uint32_t DisplayRate = 4;
-  QByteArray Rate, Seq;
-  bool Info = false;
-};
-
-QByteArray MakeAni(const TAniParts& parts) {
-  QByteArray anih;
-  for (uint32_t v :
-       {36u, parts.FrameCount, parts.FrameCount, 0u, 0u, 0u, 0u, parts.DisplayRate, 1u})
-    U32(anih, v);
-  QByteArray body("ACON", 4);
-  if (parts.Info)
-    body += Chunk("LIST", QByteArray("INFO", 4) + Chunk("INAM", QByteArray("Spin\0\0", 6)) +
-                              Chunk("IART", QByteArray("Us\0\0", 4)));
-  body += Chunk("anih", anih);
-  if (!parts.Rate.isEmpty()) body += Chunk("rate", parts.Rate);
-  if (!parts.Seq.isEmpty()) body += Chunk("seq ", parts.Seq);
-  QByteArray frames("fram", 4);
-  for (const QByteArray& f : parts.Frames) frames += Chunk("icon", f);
-  body += Chunk("LIST", frames);
-  return Chunk("RIFF", body);
 }
 
 TEST(AniIcon, FramesAreReadAndPlayedInOrder) {
