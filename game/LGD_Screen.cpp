@@ -442,13 +442,16 @@ void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
       static_cast<int32_t>(std::trunc(8 * TableSin(static_cast<uint8_t>((c1 / 32) % 256))));
   // Each layer is the noise block drawn over a grid of rows and columns; a row of the grid is
   // drawn at once from the strip of blocks, which puts the same pixels on the board.
+  // The strip's colours as the board gives them to it, looked up once for both layers.
   ApplyTone(FogStrip);
-  FogStrip.Opacity = FogOpacity1;
+  FogStrip.Opacity = 255;
+  FogColours.Brightness = board.Brightness;
+  FogColours.SetSize(FogStrip.Width(), FogStrip.Height());
+  FogColours.Draw(0, 0, FogStrip, FogStrip.GetBoundsRect());
   for (int32_t i = 0; i <= 14; ++i)
-    DrawBlockRow(board, -16, 19, ShakeX + (c1 / 4) % 16, i * 16 + ShakeY);
-  FogStrip.Opacity = FogOpacity2;
+    DrawBlockRow(board, -16, 19, ShakeX + (c1 / 4) % 16, i * 16 + ShakeY, FogOpacity1);
   for (int32_t i = -16; i <= 15; ++i)
-    DrawBlockRow(board, 0, 20, ShakeX - (c2 / 8) % 16, i * 16 + ShakeY + wobble - 4);
+    DrawBlockRow(board, 0, 20, ShakeX - (c2 / 8) % 16, i * 16 + ShakeY + wobble - 4, FogOpacity2);
   if (WeatherKind == kSandstorm) {
     ScatterParticles();
     for (int32_t i = 3; i <= 127 + 64 * s; ++i) {
@@ -461,7 +464,7 @@ void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
 }
 
 void TLcfgScreen::DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last, int32_t shift,
-                               int32_t y) {
+                               int32_t y, int32_t opacity) {
   if (y + 16 <= 0 || y >= board.Height()) return;
   // Block j covers x = j x 16 + shift .. + 15: those that reach 0 .. width - 1.
   const int64_t low = FloorDiv(-int64_t{shift} - 16, 16) + 1;
@@ -469,8 +472,8 @@ void TLcfgScreen::DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last,
   const int64_t a = std::max<int64_t>(first, low), b = std::min<int64_t>(last, high);
   for (int64_t j = a; j <= b; j += kStripBlocks) {
     const int64_t blocks = std::min<int64_t>(kStripBlocks, b - j + 1);
-    board.Draw(static_cast<int>(j * 16 + shift), y, FogStrip,
-               Rect(0, 0, static_cast<int>(blocks * 16), 16));
+    board.BlendBoard(static_cast<int>(j * 16 + shift), y, FogColours,
+                     Rect(0, 0, static_cast<int>(blocks * 16), 16), opacity);
   }
 }
 

@@ -10,10 +10,10 @@
 #include "data/Catalog.h"
 #include "game/LGD_Monster.h"
 #include "game/LiveStateSeams.h"
+#include "media/CirrelBoard.h"
 #include "media/CirrelSheet.h"
 #include "media/Types.h"
 
-class TCirrelBoard;
 class TLcfgCharacter;
 
 // A battle animation player that can also draw a frame: what the map's battle animation needs.
@@ -163,12 +163,15 @@ class TLcfgScreen : public TCatalogBaseItem {
   bool SheetsMade = false;
   TCirrelSheet RainSheetCache;
   TCirrelSheet NoiseSheetCache;
-  // The noise sheet's 16 x 16 block repeated side by side: a row of blocks is one draw.
+  // The noise sheet's 16 x 16 block repeated side by side: a row of blocks is one draw. Its
+  // colours are looked up once a frame into FogColours, from which both layers are mixed.
   TCirrelSheet FogStrip;
+  TCirrelBoard FogColours;
   static constexpr int32_t kStripBlocks = 22;
   // The blocks first..last of a layer's row, block j at (j x 16 + shift, y), as far as they
-  // reach the board.
-  void DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last, int32_t shift, int32_t y);
+  // reach the board, mixed at Opacity.
+  void DrawBlockRow(TCirrelBoard& board, int32_t first, int32_t last, int32_t shift, int32_t y,
+                    int32_t opacity);
   int32_t FogOpacity1 = 0;
   int32_t FogOpacity2 = 0;
 };

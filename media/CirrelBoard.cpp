@@ -364,6 +364,37 @@ void TCirrelBoard::DrawBoard(int x, int y, const TCirrelBoard& source, const TRe
                  static_cast<size_t>(w) * sizeof(uint16_t));
 }
 
+void TCirrelBoard::BlendBoard(int x, int y, const TCirrelBoard& source, const TRect& srcRect,
+                              int opacity) {
+  if (opacity >= 255) {
+    DrawBoard(x, y, source, srcRect);
+    return;
+  }
+  if (opacity <= 0) return;
+  int sx = srcRect.Left, sy = srcRect.Top;
+  int w = SpanOf(srcRect.Left, srcRect.Right), h = SpanOf(srcRect.Top, srcRect.Bottom);
+  if (!ClipBlitRect(x, y, sx, sy, w, h, source.PixelWidth, source.PixelHeight, PixelWidth,
+                    PixelHeight))
+    return;
+  const uint16_t ws = static_cast<uint16_t>(opacity + 1), wd = static_cast<uint16_t>(256 - opacity);
+  for (int row = 0; row < h; ++row) {
+    const uint16_t* src = source.ScanLine(sy + row) + sx;
+    uint16_t* dest = ScanLine(y + row) + x;
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+      TLanes c, d;
+      std::memcpy(&c, src + i, sizeof(c));
+      std::memcpy(&d, dest + i, sizeof(d));
+      c = MixEight<TBlitMode::Blend>(c, c, d, ws, wd);
+      std::memcpy(dest + i, &c, sizeof(c));
+    }
+    for (; i < w; ++i) {
+      const uint64_t mixed = Spread(src[i]) * ws + Spread(dest[i]) * wd;
+      dest[i] = Pack((mixed >> 8) & kLaneMask);
+    }
+  }
+}
+
 void TCirrelBoard::Prepare(TCirrelSheet& sheet) const {
   if (sheet.Brightness != Brightness) {
     sheet.Brightness = Brightness;

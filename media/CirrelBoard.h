@@ -51,6 +51,9 @@ class TCirrelBoard {
   void FillRect(const TRect& area, uint32_t color);
   // Copies the pixels of another board's SrcRect to (X, Y); no transparency, no opacity.
   void DrawBoard(int x, int y, const TCirrelBoard& source, const TRect& srcRect);
+  // The same from another board with the pixel rule's Opacity and no colour key, its pixels
+  // standing for a sheet's looked-up colours: a copy at 255 or more, nothing at 0 or less.
+  void BlendBoard(int x, int y, const TCirrelBoard& source, const TRect& srcRect, int opacity);
 
   // The basic blit of Sheet's SrcRect with its top-left at (X, Y).
   void Draw(int x, int y, TCirrelSheet& sheet, const TRect& srcRect);

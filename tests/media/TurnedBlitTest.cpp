@@ -234,3 +234,25 @@ TEST(TurnedBlit, PlainBlitMatchesThePixelRuleAtEveryRunLength) {
     }
   }
 }
+
+// A board of a sheet's looked-up colours mixed onto the board gives what the sheet itself gives,
+// at every run length and across the board's edges.
+TEST(TurnedBlit, BlendingABoardOfColoursMatchesBlendingTheSheet) {
+  TCirrelSheet sheet;
+  MakeSheet(sheet, 40, 3);
+  TCirrelBoard colours(40, 3), drawn(48, 4), expected(48, 4);
+  sheet.Opacity = 255;
+  colours.Draw(0, 0, sheet, sheet.GetBoundsRect());
+  for (int opacity : {-5, 0, 1, 77, 128, 254, 255, 400}) {
+    sheet.Opacity = opacity;
+    for (int width = 1; width <= 40; ++width) {
+      const TRect src = Rect(0, width % 3, width, width % 3 + 1);
+      const int x = width % 5 == 0 ? -7 : 48 - width + width % 11;
+      Pattern(drawn);
+      Pattern(expected);
+      drawn.BlendBoard(x, 1, colours, src, opacity);
+      expected.Draw(x, 1, sheet, src);
+      ASSERT_TRUE(SameBoard(drawn, expected)) << "width " << width << " opacity " << opacity;
+    }
+  }
+}
