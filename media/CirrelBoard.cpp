@@ -93,6 +93,12 @@ void ComposeRun(uint16_t* dest, const uint8_t* src, int count, const TPixelRule&
     const uint16_t wd = static_cast<uint16_t>(rule.BoardWeight);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
+      if constexpr (M == TBlitMode::Keyed || M == TBlitMode::KeyedBlend) {
+        // Eight key pixels leave the board as it is: wide see-through parts cost a test.
+        uint64_t word;
+        std::memcpy(&word, src + i, sizeof(word));
+        if (word == 0) continue;
+      }
       TLanes d;
       TIndexLanes indices;
       std::memcpy(&d, dest + i, sizeof(d));
