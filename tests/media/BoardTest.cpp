@@ -37,19 +37,6 @@ void MakeWhitePixel(TCirrelSheet& sheet) {
   sheet.UpdateColors();
 }
 
-// Same size and pixels; a failure names the first pixel that differs.
-testing::AssertionResult SameBoard(const TCirrelBoard& a, const TCirrelBoard& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height())
-    return testing::AssertionFailure()
-           << a.Width() << "x" << a.Height() << " against " << b.Width() << "x" << b.Height();
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.ScanLine(y)[x] != b.ScanLine(y)[x])
-        return testing::AssertionFailure() << "pixel " << x << "," << y << " is "
-                                           << a.ScanLine(y)[x] << " against " << b.ScanLine(y)[x];
-  return testing::AssertionSuccess();
-}
-
 uint16_t At(const TCirrelBoard& board, int x, int y) {
   return board.ScanLine(y)[x];
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Fixtures for the media tests: temporary folders, a test picture, and small writers of PNG and
-// BMP files that the tests control byte for byte.
+// Fixtures for the media tests: temporary folders, a test picture, small writers of PNG and BMP
+// files that the tests control byte for byte, and the comparison of two boards.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../support/TempFolder.h"
+#include "media/CirrelBoard.h"
 #include "media/Graphics.h"
 
 namespace media_test {
@@ -263,6 +264,19 @@ inline Bytes Rle8Rows(const TBitmap& b) {
   }
   out.insert(out.end(), {0, 1});
   return out;
+}
+
+// Same size and pixels; a failure names the first pixel that differs.
+inline testing::AssertionResult SameBoard(const TCirrelBoard& a, const TCirrelBoard& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return testing::AssertionFailure()
+           << a.Width() << "x" << a.Height() << " against " << b.Width() << "x" << b.Height();
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.ScanLine(y)[x] != b.ScanLine(y)[x])
+        return testing::AssertionFailure() << "pixel " << x << "," << y << " is "
+                                           << a.ScanLine(y)[x] << " against " << b.ScanLine(y)[x];
+  return testing::AssertionSuccess();
 }
 
 }  // namespace media_test

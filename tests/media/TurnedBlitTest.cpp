@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <string>
 
+#include "MediaTestUtils.h"
 #include "media/CirrelBoard.h"
+
+using media_test::SameBoard;
 
 namespace {
 
@@ -91,15 +94,6 @@ void Pattern(TCirrelBoard& board) {
   for (int y = 0; y < board.Height(); ++y)
     for (int x = 0; x < board.Width(); ++x)
       board.ScanLine(y)[x] = static_cast<uint16_t>(x * 2029 + y * 7919 + 1);
-}
-
-testing::AssertionResult SameBoard(const TCirrelBoard& a, const TCirrelBoard& b) {
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.ScanLine(y)[x] != b.ScanLine(y)[x])
-        return testing::AssertionFailure() << "pixel " << x << "," << y << " is "
-                                           << a.ScanLine(y)[x] << " against " << b.ScanLine(y)[x];
-  return testing::AssertionSuccess();
 }
 
 // A sheet of Width x Height with every index used, index 0 at about one pixel in five and in
