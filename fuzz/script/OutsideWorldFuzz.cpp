@@ -24,8 +24,6 @@
 #include "ScriptFuzzSeeds.h"
 #include "script/ScriptApp.h"
 #include "script/ScriptEngine.h"
-#include "script/ScriptLoader.h"
-#include "script/ScriptRun.h"
 
 namespace {
 
@@ -98,14 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetScratchWorld();
   PrepareFuzzEngine();
   Engine.ExternalAllowed = Allowed;
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> lines = SplitScriptText(text.c_str());
-  std::string params;
-  if (!lines.empty()) {
-    params = lines.front();
-    lines.erase(lines.begin());
-  }
-  RunPlainScript(params.c_str(), std::move(lines));
+  RunPlainScriptInput(data, size);
   return 0;
 }
 

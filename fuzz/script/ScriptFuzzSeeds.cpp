@@ -1,12 +1,25 @@
 #include "ScriptFuzzSeeds.h"
 
 #include "script/ScriptEngine.h"
+#include "script/ScriptLoader.h"
+#include "script/ScriptRun.h"
 
 void PrepareFuzzEngine() {
   Engine.LineBudget = 4000;
   Engine.ByteBudget = size_t(1) << 20;
   Engine.Sandboxed = true;
   Engine.MessageBoxHandler = [](const std::string&, const std::string&, int) { return 1; };
+}
+
+void RunPlainScriptInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> lines = SplitScriptText(text.c_str());
+  std::string params;
+  if (!lines.empty()) {
+    params = lines.front();
+    lines.erase(lines.begin());
+  }
+  RunPlainScript(params.c_str(), std::move(lines));
 }
 
 const std::vector<std::vector<std::string>>& SeedScripts() {

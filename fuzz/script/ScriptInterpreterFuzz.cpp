@@ -6,19 +6,10 @@
 
 #include "FuzzHooks.h"
 #include "ScriptFuzzSeeds.h"
-#include "script/ScriptLoader.h"
-#include "script/ScriptRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrepareFuzzEngine();
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> lines = SplitScriptText(text.c_str());
-  std::string params;
-  if (!lines.empty()) {
-    params = lines.front();
-    lines.erase(lines.begin());
-  }
-  RunPlainScript(params.c_str(), std::move(lines));
+  RunPlainScriptInput(data, size);
   return 0;
 }
 
