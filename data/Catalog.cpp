@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "resources/ResourceStrings.h"
@@ -77,8 +78,16 @@ TRecordSchema::TRecordSchema(std::vector<TFieldDef> fields) : FieldList(std::mov
                    [](const TFieldDef& a, const TFieldDef& b) { return a.Id < b.Id; });
   int32_t maxId = FieldList.empty() ? 0 : FieldList.back().Id;
   Index.assign(static_cast<size_t>(maxId) + 1, -1);
-  for (size_t i = 0; i < FieldList.size(); ++i)
-    Index[static_cast<size_t>(FieldList[i].Id)] = static_cast<int16_t>(i);
+  for (size_t i = 0; i < FieldList.size(); ++i) {
+    const TFieldDef& d = FieldList[i];
+    Index[static_cast<size_t>(d.Id)] = static_cast<int16_t>(i);
+    if (d.Kind == TFieldKind::List && d.ResetCount > 0)
+      DefaultListFields.push_back(static_cast<uint16_t>(i));
+    if (d.Kind == TFieldKind::Buffer && d.CountAccess && d.CountUnit > 0)
+      CountedBufferFields.push_back(static_cast<uint16_t>(i));
+  }
+  // A load keeps one bit for each of them.
+  if (DefaultListFields.size() > 32) throw std::logic_error("more than 32 lists with records");
 }
 
 const TFieldDef* TRecordSchema::FindByName(const std::string& name) const {
@@ -226,30 +235,141 @@ void TCatalogBaseItem::GetVarData(int32_t id, TCatalogVarData& v, bool /*loading
   }
 }
 
+namespace {
+// The table of the record being created for a load, until that record's reset takes it.
+thread_local const TRecordSchema* loadingRecord = nullptr;
+}  // namespace
+
+TCatalogBaseItem::TLoadingRecord::TLoadingRecord(const TRecordSchema& schema) {
+  loadingRecord = &schema;
+}
+
+TCatalogBaseItem::TLoadingRecord::~TLoadingRecord() {
+  loadingRecord = nullptr;
+}
+
+namespace {
+
+bool IsPlain(TFieldKind kind) {
+  return kind == TFieldKind::Integer || kind == TFieldKind::Flag || kind == TFieldKind::Double ||
+         kind == TFieldKind::Raw;
+}
+
+size_t PlainSize(const TFieldDef& d) {
+  switch (d.Kind) {
+    case TFieldKind::Integer:
+      return sizeof(int32_t);
+    case TFieldKind::Flag:
+      return sizeof(uint8_t);
+    case TFieldKind::Double:
+      return sizeof(double);
+    default:
+      return d.RawSize;
+  }
+}
+
+// Writes a plain field's reset value at p.
+void ResetPlain(void* p, const TFieldDef& d) {
+  switch (d.Kind) {
+    case TFieldKind::Integer:
+      *static_cast<int32_t*>(p) = static_cast<int32_t>(d.Reset);
+      break;
+    case TFieldKind::Flag:
+      *static_cast<uint8_t*>(p) = static_cast<uint8_t>(d.Reset);
+      break;
+    case TFieldKind::Double:
+      *static_cast<double*>(p) = d.ResetD;
+      break;
+    default:
+      SetRawElements(p, d, d.Reset);
+      break;
+  }
+}
+
+TResetPlan MakeResetPlan(const TRecordSchema& schema, TCatalogBaseItem& record) {
+  TResetPlan plan;
+  auto* base = reinterpret_cast<uint8_t*>(&record);
+  struct TSpan {
+    size_t Begin, End;
+  };
+  std::vector<TSpan> imaged;
+  std::vector<TSpan> others;
+  for (size_t i = 0; i < schema.Fields().size(); ++i) {
+    const TFieldDef& d = schema.Fields()[i];
+    auto* p = static_cast<uint8_t*>(d.Access(record));
+    if (!IsPlain(d.Kind) || !d.Member || p < base) {
+      plan.OneByOne.push_back(static_cast<uint16_t>(i));
+      if (IsPlain(d.Kind)) others.push_back({size_t(p - base), size_t(p - base) + PlainSize(d)});
+      continue;
+    }
+    // Written in table order, so that of two fields on the same bytes the later one holds, as
+    // when they are reset one by one.
+    size_t offset = static_cast<size_t>(p - base);
+    size_t size = PlainSize(d);
+    if (plan.Image.size() < offset + size) plan.Image.resize(offset + size);
+    ResetPlain(plan.Image.data() + offset, d);
+    imaged.push_back({offset, offset + size});
+  }
+  // A field reset one by one on the bytes of the image would be reset in another order: then
+  // every field is.
+  for (const TSpan& o : others)
+    for (const TSpan& m : imaged)
+      if (o.Begin < m.End && m.Begin < o.End) {
+        plan = TResetPlan{};
+        for (size_t i = 0; i < schema.Fields().size(); ++i)
+          plan.OneByOne.push_back(static_cast<uint16_t>(i));
+        return plan;
+      }
+  std::sort(imaged.begin(), imaged.end(),
+            [](const TSpan& a, const TSpan& b) { return a.Begin < b.Begin; });
+  for (const TSpan& m : imaged) {
+    if (!plan.Runs.empty() && m.Begin <= plan.Runs.back().Offset + plan.Runs.back().Size) {
+      TResetPlan::TRun& run = plan.Runs.back();
+      run.Size = static_cast<uint32_t>(std::max<size_t>(run.Offset + run.Size, m.End) - run.Offset);
+    } else {
+      plan.Runs.push_back({static_cast<uint32_t>(m.Begin), static_cast<uint32_t>(m.End - m.Begin)});
+    }
+  }
+  return plan;
+}
+
+}  // namespace
+
+const TResetPlan& TRecordSchema::ResetPlan(TCatalogBaseItem& record) const {
+  std::call_once(PlanMade, [&] { Plan = MakeResetPlan(*this, record); });
+  return Plan;
+}
+
 void TCatalogBaseItem::ResetFields() {
-  for (const TFieldDef& d : GetSchema().Fields()) {
+  const TRecordSchema& schema = GetSchema();
+  // A record created for a load gets its default records only in the lists its chunks leave out.
+  const bool forLoad = loadingRecord == &schema;
+  if (forLoad) loadingRecord = nullptr;
+  const TResetPlan& plan = schema.ResetPlan(*this);
+  auto* base = reinterpret_cast<uint8_t*>(this);
+  for (const TResetPlan::TRun& run : plan.Runs)
+    std::memcpy(base + run.Offset, plan.Image.data() + run.Offset, run.Size);
+  for (uint16_t index : plan.OneByOne) {
+    const TFieldDef& d = schema.Fields()[index];
     void* p = d.Access(*this);
     switch (d.Kind) {
       case TFieldKind::Integer:
-        *static_cast<int32_t*>(p) = static_cast<int32_t>(d.Reset);
-        break;
       case TFieldKind::Flag:
-        *static_cast<uint8_t*>(p) = static_cast<uint8_t>(d.Reset);
-        break;
       case TFieldKind::Double:
-        *static_cast<double*>(p) = d.ResetD;
-        break;
       case TFieldKind::Raw:
-        SetRawElements(p, d, d.Reset);
+        ResetPlain(p, d);
         break;
       case TFieldKind::Buffer:
         d.Buffer->Clear(p);
         break;
       case TFieldKind::String:
-        *static_cast<std::string*>(p) = d.ResetText;
+        if (*d.ResetText)
+          *static_cast<std::string*>(p) = d.ResetText;
+        else
+          static_cast<std::string*>(p)->clear();
         break;
       case TFieldKind::List:
-        static_cast<TCatalog*>(p)->SetCount(d.ResetCount);
+        static_cast<TCatalog*>(p)->SetCount(forLoad ? 0 : d.ResetCount);
         break;
       case TFieldKind::Record:
         static_cast<TCatalogBaseItem*>(p)->Reset();
@@ -270,6 +390,10 @@ void TCatalogBaseItem::LoadFromStream(TReader& r) {
 }
 
 void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
+  const TRecordSchema& schema = GetSchema();
+  const std::vector<uint16_t>& defaultLists = schema.DefaultLists();
+  // Which of the lists a reset fills were read from a chunk.
+  uint32_t listsRead = 0;
   for (;;) {
     int32_t id = ReadBerInteger(r);
     if (id == 0) break;
@@ -278,16 +402,31 @@ void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
     TReader payload = r.Sub(static_cast<size_t>(length));
     TCatalogVarData v;
     GetVarData(id, v, true);
-    if (v.Def) LoadField(v, payload);
+    if (v.Def) {
+      LoadField(v, payload);
+      if (v.Def->Kind == TFieldKind::List && v.Data == v.Def->Access(*this)) {
+        for (size_t i = 0; i < defaultLists.size(); ++i)
+          if (&schema.Fields()[defaultLists[i]] == v.Def) listsRead |= 1u << i;
+      }
+    }
     r.Skip(static_cast<size_t>(length));
+  }
+  // A record created for the load has these lists empty: those its chunks left out get their
+  // default records now, as a reset gives them.
+  for (size_t i = 0; i < defaultLists.size(); ++i) {
+    if (listsRead >> i & 1) continue;
+    const TFieldDef& d = schema.Fields()[defaultLists[i]];
+    auto* list = static_cast<TCatalog*>(d.Access(*this));
+    if (list->Count() == 0) list->SetCount(d.ResetCount);
   }
   MatchCountsToBuffers();
   AfterLoad();
 }
 
 void TCatalogBaseItem::MatchCountsToBuffers() {
-  for (const TFieldDef& d : GetSchema().Fields()) {
-    if (d.Kind != TFieldKind::Buffer || !d.CountAccess || d.CountUnit <= 0) continue;
+  const TRecordSchema& schema = GetSchema();
+  for (uint16_t index : schema.CountedBuffers()) {
+    const TFieldDef& d = schema.Fields()[index];
     int32_t& count = *d.CountAccess(*this);
     void* buffer = d.Access(*this);
     int64_t held = static_cast<int64_t>(d.Buffer->ByteSize(buffer)) / d.CountUnit;
@@ -428,10 +567,8 @@ void TCatalog::LoadFromStream(TReader& r) {
     loaded.reserve(count);
     bool sorted = true;
     for (size_t i = 0; i < count; ++i) {
-      int32_t id = ReadBerInteger(r);
-      loaded.push_back(NewItem(id));
-      loaded.back()->LoadFromStreamAfterReset(r);
-      if (i > 0 && loaded[i - 1]->ID >= id) sorted = false;
+      loaded.push_back(LoadNextItem(r));
+      if (i > 0 && loaded[i - 1]->ID >= loaded[i]->ID) sorted = false;
     }
     if (!sorted) {
       // Records are kept sorted by ID; a repeated ID names one record, which holds what was
@@ -452,6 +589,26 @@ void TCatalog::LoadFromStream(TReader& r) {
     Clear();
     throw;
   }
+}
+
+std::unique_ptr<TCatalogItem> TCatalog::LoadNextItem(TReader& r) const {
+  int32_t id = ReadBerInteger(r);
+  std::unique_ptr<TCatalogItem> item = NewItemForLoad(id);
+  item->LoadFromStreamAfterReset(r);
+  return item;
+}
+
+bool TCatalog::VisitStream(TReader& r, const std::function<void(TCatalogItem&)>& visit) const {
+  size_t count = ReadBerCount(r, 2);
+  bool ascending = true;
+  int32_t previous = 0;
+  for (size_t i = 0; i < count; ++i) {
+    std::unique_ptr<TCatalogItem> item = LoadNextItem(r);
+    if (i > 0 && previous >= item->ID) ascending = false;
+    previous = item->ID;
+    visit(*item);
+  }
+  return ascending;
 }
 
 void TCatalog::SaveToStream(TWriter& w) {

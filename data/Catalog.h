@@ -13,7 +13,9 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -62,6 +64,8 @@ struct TFieldDef {
   const char* Name = "";
   TFieldKind Kind = TFieldKind::None;
   void* (*Access)(TCatalogBaseItem&) = nullptr;
+  // Access names a data member of the record, which lies at the same place in every record.
+  bool Member = false;
   // Integer, Flag, Double: the save default, or always written.
   bool AlwaysWrite = false;
   int64_t SaveDefault = 0;
@@ -95,6 +99,19 @@ struct TCatalogVarData {
   TFieldKind Kind() const { return Def ? Def->Kind : TFieldKind::None; }
 };
 
+// How a reset sets a record's fields: the plain values that are data members (integers, flags,
+// doubles, fixed bytes) as one image of their reset values, copied run by run; every other field
+// one by one, in table order.
+struct TResetPlan {
+  struct TRun {
+    uint32_t Offset;
+    uint32_t Size;
+  };
+  std::vector<uint8_t> Image;  // indexed by the offset from the record's start
+  std::vector<TRun> Runs;
+  std::vector<uint16_t> OneByOne;  // positions in the table
+};
+
 // A record's table, sorted by chunk id, with direct lookup by id.
 class TRecordSchema {
  public:
@@ -109,10 +126,21 @@ class TRecordSchema {
     return i < 0 ? nullptr : &FieldList[static_cast<size_t>(i)];
   }
   const TFieldDef* FindByName(const std::string& name) const;
+  // The lists that a reset fills with records, and the buffers sized by a count field: the few
+  // fields that loads look at again once the chunks are read.
+  // Both as positions in Fields().
+  const std::vector<uint16_t>& DefaultLists() const { return DefaultListFields; }
+  const std::vector<uint16_t>& CountedBuffers() const { return CountedBufferFields; }
+  // The reset plan, worked out from the first record that is reset.
+  const TResetPlan& ResetPlan(TCatalogBaseItem& record) const;
 
  private:
   std::vector<TFieldDef> FieldList;
   std::vector<int16_t> Index;
+  std::vector<uint16_t> DefaultListFields;
+  std::vector<uint16_t> CountedBufferFields;
+  mutable std::once_flag PlanMade;
+  mutable TResetPlan Plan;
 };
 
 // The base of every record.
@@ -162,6 +190,17 @@ class TCatalogBaseItem {
   std::vector<uint8_t> SaveToBytes();
   void LoadFromBytes(const std::vector<uint8_t>& bytes);
 
+  // While one lives, the next reset of a record with this table (the one being created for a
+  // load) leaves the lists it would fill empty. Only the record's own reset takes it: a
+  // sub-record of another class, created as a member first, resets in full.
+  class TLoadingRecord {
+   public:
+    explicit TLoadingRecord(const TRecordSchema& schema);
+    ~TLoadingRecord();
+    TLoadingRecord(const TLoadingRecord&) = delete;
+    TLoadingRecord& operator=(const TLoadingRecord&) = delete;
+  };
+
  protected:
   void ResetFields();
 };
@@ -206,13 +245,24 @@ class TCatalog {
   // Clear, then the count and the records; on any error the list is left empty.
   virtual void LoadFromStream(TReader& r);
   virtual void SaveToStream(TWriter& w);
+  // Reads the stream form as LoadFromStream does, raising the same errors, but hands each record
+  // to `visit` as soon as it is read and drops it after; the list itself does not change. Returns
+  // whether the IDs ascend: then the records visited are, in order, what a load would hold.
+  bool VisitStream(TReader& r, const std::function<void(TCatalogItem&)>& visit) const;
 
   // A new record of the list's class.
   virtual std::unique_ptr<TCatalogItem> NewItem(int32_t id) const = 0;
+  // The same for a load, which reads the record's chunks into it at once: where the class
+  // allows, the lists a reset fills are left empty, and the load fills those whose chunks the
+  // record lacks.
+  virtual std::unique_ptr<TCatalogItem> NewItemForLoad(int32_t id) const { return NewItem(id); }
 
   bool SameItems(const TCatalog& other) const;
 
  private:
+  // The next record of the stream form: its ID, then its chunks.
+  std::unique_ptr<TCatalogItem> LoadNextItem(TReader& r) const;
+
   std::vector<std::unique_ptr<TCatalogItem>> Items;
 };
 
@@ -225,6 +275,10 @@ class TCatalogOf : public TCatalog {
   T& GetOrCreateItem(int32_t id) { return static_cast<T&>(TCatalog::GetOrCreateItem(id)); }
   T& AddNewItem() { return static_cast<T&>(TCatalog::AddNewItem()); }
   std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override {
+    return std::make_unique<T>(id);
+  }
+  std::unique_ptr<TCatalogItem> NewItemForLoad(int32_t id) const override {
+    TCatalogBaseItem::TLoadingRecord loading(T::Schema());
     return std::make_unique<T>(id);
   }
 };
@@ -312,6 +366,7 @@ TFieldDef Base(int32_t id, const char* name, TFieldKind kind) {
   d.Name = name;
   d.Kind = kind;
   d.Access = &AccessMember<M>;
+  d.Member = std::is_member_object_pointer_v<decltype(M)>;
   return d;
 }
 

@@ -1,5 +1,7 @@
 #include "data/LD_BattleMyCharacter.h"
 
+#include <array>
+
 #include "resources/ResourceStrings.h"
 
 namespace {
@@ -23,6 +25,16 @@ std::string ToCodePage(const std::string& utf8) {
   return out;
 }
 
+// The names of poses 1 to 12, converted once.
+const std::string& PoseName(int32_t id) {
+  static const auto names = [] {
+    std::array<std::string, kNamedPoses> n;
+    for (int32_t i = 0; i < kNamedPoses; ++i) n[i] = ToCodePage(LoadResString(kFirstPoseName + i));
+    return n;
+  }();
+  return names[static_cast<size_t>(id - 1)];
+}
+
 }  // namespace
 
 const TRecordSchema& TLcfBattleMyCharacterItem::Schema() {
@@ -39,7 +51,7 @@ const TRecordSchema& TLcfBattleMyCharacterItem::Schema() {
 
 void TLcfBattleMyCharacterItem::Reset() {
   ResetFields();
-  if (ID >= 1 && ID <= kNamedPoses) Name = ToCodePage(LoadResString(kFirstPoseName + ID - 1));
+  if (ID >= 1 && ID <= kNamedPoses) Name = PoseName(ID);
 }
 
 const TRecordSchema& TLcfCBAWeaponItem::Schema() {

@@ -262,3 +262,43 @@ TEST(BattlerLayout, FromATerrain) {
 }
 
 }  // namespace
+
+// A battler-animation set read from a list has the poses and weapons of its chunks; where a chunk
+// is missing, the 32 records a new set has, the first twelve poses named from the string table.
+TEST(BattlerAnimationSet, ListLoadKeepsTheFilesPosesAndFillsMissingLists) {
+  // Set 1 holds three poses and no weapons.
+  TLcfAnimation2Item first(1);
+  first.Poses.SetCount(3);
+  first.Poses.ItemAt(0)->FileName = "Alex";
+  first.Poses.ItemAt(2)->Name = "Cast";
+  first.Weapons.Clear();
+  TWriter w;
+  WriteBerInteger(w, 2);
+  WriteBerInteger(w, 1);
+  first.SaveToStream(w);
+  // Set 2 has its name only.
+  const Bytes second = {0x02, 0x01, 0x04, 'B', 'r', 'y', 'n', 0x00};
+  Bytes input = w.Bytes();
+  input.insert(input.end(), second.begin(), second.end());
+
+  TLcfAnimation2 loaded;
+  TReader r(input);
+  loaded.LoadFromStream(r);
+  ASSERT_EQ(loaded.Count(), 2);
+  TLcfAnimation2Item& a = *loaded.ItemAt(0);
+  ASSERT_EQ(a.Poses.Count(), 3);
+  EXPECT_EQ(a.Poses.ItemAt(0)->FileName, "Alex");
+  EXPECT_EQ(a.Poses.ItemAt(1)->Name, TLcfBattleMyCharacterItem(2).Name);
+  EXPECT_EQ(a.Poses.ItemAt(2)->Name, "Cast");
+  EXPECT_EQ(a.Weapons.Count(), 0);
+  EXPECT_TRUE(a.SameFields(first));
+
+  TLcfAnimation2Item& b = *loaded.ItemAt(1);
+  ASSERT_EQ(b.Poses.Count(), TLcfAnimation2Item::kPoses);
+  ASSERT_EQ(b.Weapons.Count(), TLcfAnimation2Item::kWeapons);
+  EXPECT_FALSE(b.Poses.ItemAt(11)->Name.empty());
+  EXPECT_EQ(b.Poses.ItemAt(12)->Name, "");
+  TLcfAnimation2Item fresh(2);
+  fresh.Name = "Bryn";
+  EXPECT_TRUE(b.SameFields(fresh));
+}

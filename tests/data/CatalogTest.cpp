@@ -355,13 +355,88 @@ TEST(ChunkedRecord, FieldsReachedThroughFunctions) {
   EXPECT_EQ(RecordToJson(t)["Slots[1]"], 4);
 }
 
-// ---------------------------------------------------------------------------------------------
-
 std::vector<int32_t> Ids(const TLeafList& list) {
   std::vector<int32_t> ids;
   for (int32_t i = 0; i < list.Count(); ++i) ids.push_back(list.ItemAt(i)->ID);
   return ids;
 }
+
+// A record with a member through a function on the same bytes as a plain member: it resets in
+// table order, so the later chunk's reset value holds.
+class TOverlap : public TCatalogBaseItem {
+ public:
+  TOverlap() { Reset(); }
+  KESTREL_RECORD_SCHEMA
+  std::array<int32_t, 2> Pair{};
+  int32_t After = 0;
+};
+
+int32_t& FirstOfPair(TOverlap& r) {
+  return r.Pair[0];
+}
+
+const TRecordSchema& TOverlap::Schema() {
+  using R = TOverlap;
+  static const TRecordSchema s{
+      chunk::Raw<&R::Pair>(1, "Pair", 9),
+      chunk::Int<&FirstOfPair>(2, "First", 0, 5),
+      chunk::Int<&R::After>(3, "After", 0, 6),
+  };
+  return s;
+}
+
+TEST(ChunkedRecord, ResetGivesEveryFieldItsResetValueAgain) {
+  TSample changed;
+  changed.LoadFromBytes({0x01, 0x01, 'n',  0x02, 0x01, 't',  0x03, 0x01, 0x09, 0x04, 0x01,
+                         0x00, 0x05, 0x08, 0,    0,    0,    0,    0,    0,    0xF0, 0x3F,
+                         0x06, 0x01, 0x07, 0x07, 0x06, 1,    2,    3,    4,    5,    6,
+                         0x08, 0x01, 0x01, 0x09, 0x02, 8,    0,    0x0A, 0x04, 0x01, 0x01,
+                         0x05, 0x00, 0x0B, 0x01, 0x00, 0x0C, 0x01, 0x02, 0x00});
+  ASSERT_EQ(changed.Level, 9);
+  ASSERT_EQ(changed.Rate, 1.0);
+  ASSERT_EQ(changed.Table, (std::array<int16_t, 3>{0x201, 0x403, 0x605}));
+  ASSERT_EQ(changed.Leaves.Count(), 0);
+  changed.Reset();
+  EXPECT_EQ(changed.SaveToBytes(), kResetRecord);
+  EXPECT_TRUE(changed.SameFields(*std::make_unique<TSample>()));
+  EXPECT_EQ(changed.Rate, 0.5);
+  EXPECT_EQ(changed.Twin, 0);
+
+  TOverlap overlap;
+  EXPECT_EQ(overlap.Pair, (std::array<int32_t, 2>{5, 9}));
+  EXPECT_EQ(overlap.After, 6);
+  overlap.Pair = {1, 2};
+  overlap.After = 3;
+  overlap.Reset();
+  EXPECT_EQ(overlap.Pair, (std::array<int32_t, 2>{5, 9}));
+  EXPECT_EQ(overlap.After, 6);
+}
+
+class TSampleList : public TCatalogOf<TSample> {};
+
+TEST(ChunkedRecord, ListLoadGivesDefaultRecordsOnlyToListsWithoutTheirChunk) {
+  // Record 1 holds an empty list of leaves, record 2 no list, record 3 two leaves.
+  const Bytes file = {0x03,                                 // three records
+                      0x01, 0x0B, 0x01, 0x00, 0x00,         // 1: no leaves
+                      0x02, 0x03, 0x01, 0x07, 0x00,         // 2: Level 7 only
+                      0x03, 0x0B, 0x08, 0x02, 0x04, 0x00,   // 3: leaf 4,
+                      0x06, 0x01, 0x01, 'z',  0x00, 0x00};  //    leaf 6 named "z"
+  TSampleList list;
+  TReader r(file);
+  list.LoadFromStream(r);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.ItemAt(0)->Leaves.Count(), 0);
+  EXPECT_EQ(Ids(list.ItemAt(1)->Leaves), (std::vector<int32_t>{1}));
+  EXPECT_EQ(list.ItemAt(1)->Level, 7);
+  EXPECT_EQ(Ids(list.ItemAt(2)->Leaves), (std::vector<int32_t>{4, 6}));
+  EXPECT_EQ(list.ItemAt(2)->Leaves.ItemAt(1)->Name, "z");
+  // Record 2 is what a new record with its Level changed is.
+  TSample expected(2);
+  expected.Level = 7;
+  EXPECT_TRUE(list.ItemAt(1)->SameFields(expected));
+}
+
+// ---------------------------------------------------------------------------------------------
 
 TEST(IdKeyedList, StaysSortedAndDense) {
   TLeafList list;
