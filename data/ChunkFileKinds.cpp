@@ -1,6 +1,8 @@
 #include "data/ChunkFileKinds.h"
 
+#include <array>
 #include <climits>
+#include <optional>
 
 #include "data/DataBaseObj.h"
 #include "data/JsonWriter.h"
@@ -19,15 +21,38 @@ TJson DumpDataBase(TReader& r) {
   return out;
 }
 
+// The same text as DumpDataBase's, holding one record of the lists at a time rather than the
+// whole database. The tables are read twice: first all of them, as a load reads them, so that a
+// file that does not load fails before anything is written; then each table again as it is
+// written. A load keeps what the last chunk of a table holds, so that chunk is the one written.
 void WriteDataBase(TReader& r, TJsonWriter& out) {
   TLcfDataBase db;
-  db.LoadBody(r);
-  for (const TLcfDataBaseTable& t : TLcfDataBase::Tables()) {
-    out.Key(t.Name);
-    if (t.List)
-      WriteListJson(out, *t.List);
+  auto tables = TLcfDataBase::Tables();
+  std::array<std::optional<TReader>, std::tuple_size_v<decltype(tables)>> last;
+  std::array<bool, std::tuple_size_v<decltype(tables)>> ascending{};
+  TLcfDataBase::ForEachTable(r, [&](size_t index, TReader& payload) {
+    last[index] = payload;
+    if (tables[index].List)
+      ascending[index] = tables[index].List->VisitStream(payload, [](TCatalogItem&) {});
     else
+      tables[index].Record->LoadFromStream(payload);  // kept: a record table is small
+  });
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const TLcfDataBaseTable& t = tables[i];
+    out.Key(t.Name);
+    if (!t.List) {
       WriteRecordJson(out, *t.Record);
+    } else if (last[i] && ascending[i]) {
+      out.BeginArray();
+      t.List->VisitStream(*last[i], [&](TCatalogItem& item) { WriteRecordJson(out, item); });
+      out.EndArray();
+    } else {
+      // A table without a chunk is at its reset; one whose IDs do not ascend is sorted by its
+      // load, which needs the whole table.
+      if (last[i]) t.List->LoadFromStream(*last[i]);
+      WriteListJson(out, *t.List);
+      t.List->Clear();
+    }
   }
 }
 

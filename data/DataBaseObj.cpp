@@ -174,18 +174,24 @@ void TLcfDataBase::LoadFileFromStream(TReader& r) {
 
 void TLcfDataBase::LoadBody(TReader& r) {
   auto tables = Tables();
+  ForEachTable(r, [&](size_t index, TReader& payload) {
+    const TLcfDataBaseTable& t = tables[index];
+    if (t.List)
+      t.List->LoadFromStream(payload);
+    else
+      t.Record->LoadFromStream(payload);
+  });
+}
+
+void TLcfDataBase::ForEachTable(TReader& r,
+                                const std::function<void(size_t index, TReader& payload)>& read) {
   while (!r.AtEnd()) {
     int32_t id = ReadBerInteger(r);
     int32_t length = ReadBerInteger(r);
     if (length < 0) TReader::Fail("negative table length");
     TReader payload = r.Sub(static_cast<size_t>(length));
-    for (const TLcfDataBaseTable& t : tables) {
-      if (t.Id != id) continue;
-      if (t.List)
-        t.List->LoadFromStream(payload);
-      else
-        t.Record->LoadFromStream(payload);
-    }
+    for (size_t i = 0; i < std::size(kTables); ++i)
+      if (kTables[i].Id == id) read(i, payload);
     r.Skip(static_cast<size_t>(length));
   }
 }

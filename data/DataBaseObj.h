@@ -3,6 +3,7 @@
 // of the game folder. The runtime only reads the file; tools and tests also write it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,11 @@ class TLcfDataBase {
   void LoadFileFromStream(TReader& r);
   // The tables that follow the header, up to the end of the data.
   void LoadBody(TReader& r);
+  // The table loop of LoadBody: each table chunk of a known id, in file order, handed to `read`
+  // with its position in Tables() and its payload; unknown tables are skipped, and a length that
+  // runs past the data raises EReadError.
+  static void ForEachTable(TReader& r,
+                           const std::function<void(size_t index, TReader& payload)>& read);
 
   // The database file: the header, then every table in ascending chunk id. Records cut their
   // per-condition and per-attribute sets as they save, unless trimSets is false: then the sets are

@@ -9,9 +9,19 @@ namespace {
 constexpr size_t kFlushSize = 1 << 16;
 
 // For each field of a schema, whether it is written: it holds a value and is the first such field
-// of its name (two chunk ids may be bound to one field).
-const std::vector<char>& WrittenFields(const TRecordSchema& schema) {
-  static std::unordered_map<const TRecordSchema*, std::vector<char>> known;
+// of its name (two chunk ids may be bound to one field); in a record with an ID, not a field named
+// "ID" either, as the ID comes first.
+struct TWrittenFields {
+  std::vector<char> InRecord;
+  std::vector<char> InItem;
+};
+
+const TWrittenFields& WrittenFields(const TRecordSchema& schema) {
+  static std::unordered_map<const TRecordSchema*, TWrittenFields> known;
+  // Records of one class come in runs: the last answer is kept at hand.
+  static const TRecordSchema* lastSchema = nullptr;
+  static const TWrittenFields* lastFields = nullptr;
+  if (&schema == lastSchema) return *lastFields;
   auto [it, added] = known.try_emplace(&schema);
   if (added) {
     const auto& fields = schema.Fields();
@@ -21,10 +31,18 @@ const std::vector<char>& WrittenFields(const TRecordSchema& schema) {
         if (fields[j].Kind != TFieldKind::None &&
             std::string_view(fields[j].Name) == std::string_view(fields[i].Name))
           written = false;
-      it->second.push_back(written ? 1 : 0);
+      it->second.InRecord.push_back(written ? 1 : 0);
+      it->second.InItem.push_back(written && std::string_view(fields[i].Name) != "ID" ? 1 : 0);
     }
   }
+  lastSchema = &schema;
+  lastFields = &it->second;
   return it->second;
+}
+
+// The characters a JSON string cannot hold as they are: quotes, backslashes, control characters.
+constexpr bool NeedsEscape(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
 }
 
 }  // namespace
@@ -39,13 +57,25 @@ void TJsonWriter::BeforeValue() {
     return;
   }
   if (Counts.empty()) return;
-  Buffer += Counts.back()++ == 0 ? "\n" : ",\n";
-  Indent(Counts.size());
+  NewLine();
+}
+
+void TJsonWriter::NewLine() {
+  // The comma, the line break and the indent in one piece while the indent is short.
+  constexpr size_t kShort = 62;
+  static const std::string kPrefix = ",\n" + std::string(kShort, ' ');
+  size_t depth = Counts.size();
+  size_t first = Counts.back()++ == 0 ? 1 : 0;
+  if (depth <= kShort) {
+    Buffer.append(kPrefix, first, 2 - first + depth);
+  } else {
+    Buffer.append(kPrefix, first, 2 - first);
+    Indent(depth);
+  }
 }
 
 void TJsonWriter::Key(std::string_view name) {
-  Buffer += Counts.back()++ == 0 ? "\n" : ",\n";
-  Indent(Counts.size());
+  NewLine();
   Buffer += '"';
   Escaped(name);
   Buffer += "\": ";
@@ -105,14 +135,20 @@ void TJsonWriter::String(std::string_view text) {
 void TJsonWriter::Bytes(std::string_view bytes) {
   BeforeValue();
   Buffer += '"';
-  for (unsigned char c : bytes) {
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80 && !NeedsEscape(c)) continue;
+    Buffer.append(bytes, start, i - start);
+    start = i + 1;
     if (c >= 0x80) {
       Buffer += static_cast<char>(0xC0 | (c >> 6));
       Buffer += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      Escaped(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      Escaped(bytes.substr(i, 1));
     }
   }
+  Buffer.append(bytes, start);
   Buffer += '"';
   FlushIfLarge();
 }
@@ -139,7 +175,10 @@ void TJsonWriter::Value(const TJson& value) {
 // Quotes, backslashes and control characters escaped as TJson escapes them; everything else,
 // UTF-8 sequences included, as it is.
 void TJsonWriter::Escaped(std::string_view text) {
-  for (char ch : text) {
+  size_t plain = 0;
+  while (plain < text.size() && !NeedsEscape(static_cast<unsigned char>(text[plain]))) ++plain;
+  Buffer.append(text, 0, plain);
+  for (char ch : text.substr(plain)) {
     switch (ch) {
       case '"':
         Buffer += "\\\"";
@@ -196,11 +235,11 @@ void WriteRecordMembers(TJsonWriter& out, TCatalogBaseItem& record, bool withId)
     out.Int(item->ID);
   }
   const TRecordSchema& schema = record.GetSchema();
-  const std::vector<char>& written = WrittenFields(schema);
+  const TWrittenFields& fields = WrittenFields(schema);
+  const std::vector<char>& written = item ? fields.InItem : fields.InRecord;
   size_t index = 0;
   for (const TFieldDef& d : schema.Fields()) {
     if (!written[index++]) continue;
-    if (item && std::string_view(d.Name) == "ID") continue;
     void* p = d.Access(record);
     out.Key(d.Name);
     switch (d.Kind) {

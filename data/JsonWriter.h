@@ -40,6 +40,8 @@ class TJsonWriter {
 
  private:
   void BeforeValue();
+  // Ends the previous member or element (if any) and starts the next line of the open one.
+  void NewLine();
   void Indent(size_t depth);
   void Close(char closing);
   void Escaped(std::string_view text);

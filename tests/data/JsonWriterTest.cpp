@@ -91,4 +91,71 @@ TEST(JsonWriterFile, EveryKindIsWrittenAsItsBuiltDump) {
   }
 }
 
+// A database file whose tables come out of order, twice, empty, unknown, with IDs that do not
+// ascend, or not at all: the written text is still the built one.
+TEST(JsonWriterFile, DataBaseTablesInAnyOrderAreWrittenAsTheirBuiltDump) {
+  std::vector<uint8_t> file;
+  {
+    TLcfDataBase db;
+    TWriter w;
+    WriteBerString(w, TLcfDataBase::kHeader);
+    auto table = [&w](int32_t id, auto save) {
+      TWriter payload;
+      save(payload);
+      WriteBerInteger(w, id);
+      WriteBerInteger(w, static_cast<int32_t>(payload.Bytes().size()));
+      w.WriteBytes(payload.Bytes().data(), payload.Bytes().size());
+    };
+    LcfItem->SetCount(3);
+    LcfItem->GetItem(1).Name = "one";
+    LcfItem->GetItem(3).Name = "three";
+    table(13, [](TWriter& t) { LcfItem->SaveToStream(t); });
+    LcfSkill->SetCount(2);
+    LcfSkill->GetItem(2).Name = "first";
+    table(12, [](TWriter& t) { LcfSkill->SaveToStream(t); });
+    LcfSkill->SetCount(1);
+    LcfSkill->GetItem(1).Name = "second";
+    table(12, [](TWriter& t) { LcfSkill->SaveToStream(t); });
+    table(99, [](TWriter& t) { t.WriteByte(7); });
+    table(14, [](TWriter& t) { t.WriteByte(0); });
+    // Troops 5, 2 and 5 again: sorted and the last 5 kept.
+    table(15, [](TWriter& t) {
+      TLcfMonGroup troops;
+      troops.GetOrCreateItem(5).Name = "early";
+      troops.GetOrCreateItem(2).Name = "two";
+      WriteBerInteger(t, 3);
+      for (int32_t id : {5, 2}) {
+        WriteBerInteger(t, id);
+        troops.GetItem(id).SaveToStream(t);
+      }
+      troops.GetItem(5).Name = "late";
+      WriteBerInteger(t, 5);
+      troops.GetItem(5).SaveToStream(t);
+    });
+    LcfSystem->TitleGraphic = "Old";
+    table(22, [](TWriter& t) { LcfSystem->SaveToStream(t); });
+    LcfSystem->TitleGraphic = "New";
+    table(22, [](TWriter& t) { LcfSystem->SaveToStream(t); });
+    file = w.Bytes();
+  }
+  const TChunkFileKind* kind = FindChunkFileKind(DataFileKinds(), TLcfDataBase::kHeader);
+  std::string written = WrittenText(*kind, file);
+  EXPECT_EQ(written, BuiltText(*kind, file));
+  TJson dumped = TJson::parse(written);
+  EXPECT_EQ(dumped["LcfSkill"].size(), 1u);
+  EXPECT_EQ(dumped["LcfMonster"].size(), 0u);
+  EXPECT_EQ(dumped["LcfMonGroup"][1]["Name"], "late");
+  EXPECT_EQ(dumped["LcfSystem"]["TitleGraphic"], "New");
+  EXPECT_EQ(dumped["LcfPlayer"].size(), 1u);
+
+  // A table that does not load fails the whole file before anything of it is written.
+  std::vector<uint8_t> broken = file;
+  broken.insert(broken.end(), {11, 3, 0x01, 0x01, 0x05});  // an actor cut short
+  TReader r(broken);
+  ReadBerString(r);
+  TJsonWriter out;
+  EXPECT_THROW(kind->Write(r, out), EReadError);
+  EXPECT_EQ(out.Text(), "");
+}
+
 }  // namespace
