@@ -1,6 +1,9 @@
 #include "data/JsonWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -8,22 +11,43 @@ namespace {
 // Text is handed to the output stream in pieces of about this size.
 constexpr size_t kFlushSize = 1 << 16;
 
-// For each field of a schema, whether it is written: it holds a value and is the first such field
-// of its name (two chunk ids may be bound to one field); in a record with an ID, not a field named
-// "ID" either, as the ID comes first.
-struct TWrittenFields {
-  std::vector<char> InRecord;
-  std::vector<char> InItem;
+// A line's start: the comma that ends the previous member or element, the line break and the
+// indent, for indents of up to kShortIndent spaces.
+constexpr size_t kShortIndent = 62;
+constexpr auto kLineStart = [] {
+  std::array<char, 2 + kShortIndent> text{};
+  text[0] = ',';
+  text[1] = '\n';
+  for (size_t i = 2; i < text.size(); ++i) text[i] = ' ';
+  return text;
+}();
+
+// How the fields of a record class are written: each field's key, quoted with its colon, or empty
+// where the field is not written. A field is written when it holds a value and is the first such
+// field of its name (two chunk ids may be bound to one field); in a record with an ID, not when it
+// is named "ID" either, as the ID comes first.
+struct TRecordKeys {
+  bool Item = false;
+  std::vector<std::string> Keys;
 };
 
-const TWrittenFields& WrittenFields(const TRecordSchema& schema) {
-  static std::unordered_map<const TRecordSchema*, TWrittenFields> known;
+std::string QuotedKey(std::string_view name) {
+  TJsonWriter text;
+  text.String(name);
+  return std::string(text.Text()) + ": ";
+}
+
+const TRecordKeys& RecordKeys(TCatalogBaseItem& record) {
+  static std::unordered_map<const TRecordSchema*, TRecordKeys> known;
   // Records of one class come in runs: the last answer is kept at hand.
   static const TRecordSchema* lastSchema = nullptr;
-  static const TWrittenFields* lastFields = nullptr;
-  if (&schema == lastSchema) return *lastFields;
+  static const TRecordKeys* lastKeys = nullptr;
+  const TRecordSchema& schema = record.GetSchema();
+  if (&schema == lastSchema) return *lastKeys;
   auto [it, added] = known.try_emplace(&schema);
   if (added) {
+    // A table belongs to one record class, which has an ID or not.
+    it->second.Item = dynamic_cast<TCatalogItem*>(&record) != nullptr;
     const auto& fields = schema.Fields();
     for (size_t i = 0; i < fields.size(); ++i) {
       bool written = fields[i].Kind != TFieldKind::None;
@@ -31,12 +55,12 @@ const TWrittenFields& WrittenFields(const TRecordSchema& schema) {
         if (fields[j].Kind != TFieldKind::None &&
             std::string_view(fields[j].Name) == std::string_view(fields[i].Name))
           written = false;
-      it->second.InRecord.push_back(written ? 1 : 0);
-      it->second.InItem.push_back(written && std::string_view(fields[i].Name) != "ID" ? 1 : 0);
+      if (it->second.Item && std::string_view(fields[i].Name) == "ID") written = false;
+      it->second.Keys.push_back(written ? QuotedKey(fields[i].Name) : std::string());
     }
   }
   lastSchema = &schema;
-  lastFields = &it->second;
+  lastKeys = &it->second;
   return it->second;
 }
 
@@ -47,50 +71,83 @@ constexpr bool NeedsEscape(unsigned char c) {
 
 }  // namespace
 
+char* TJsonWriter::Grow(size_t n) {
+  size_t capacity = std::max({Capacity * 2, Size + n, kFlushSize + 4 * kRoom});
+  auto data = std::make_unique<char[]>(capacity);
+  if (Size) std::memcpy(data.get(), Data.get(), Size);
+  Data = std::move(data);
+  Capacity = capacity;
+  return Data.get() + Size;
+}
+
+void TJsonWriter::Put(std::string_view text) {
+  if (text.empty()) return;
+  std::memcpy(Room(text.size()), text.data(), text.size());
+  Size += text.size();
+}
+
 void TJsonWriter::Indent(size_t depth) {
-  Buffer.append(depth, ' ');
+  std::memset(Room(depth), ' ', depth);
+  Size += depth;
 }
 
-void TJsonWriter::BeforeValue() {
-  if (AfterKey) {
+char* TJsonWriter::ValueStart() {
+  if (AfterKey || Counts.empty()) {
     AfterKey = false;
-    return;
+    return Room(kRoom);
   }
-  if (Counts.empty()) return;
-  NewLine();
+  return LineStart();
 }
 
-void TJsonWriter::NewLine() {
-  // The comma, the line break and the indent in one piece while the indent is short.
-  constexpr size_t kShort = 62;
-  static const std::string kPrefix = ",\n" + std::string(kShort, ' ');
+char* TJsonWriter::LineStart() {
   size_t depth = Counts.size();
-  size_t first = Counts.back()++ == 0 ? 1 : 0;
-  if (depth <= kShort) {
-    Buffer.append(kPrefix, first, 2 - first + depth);
-  } else {
-    Buffer.append(kPrefix, first, 2 - first);
+  bool first = Counts.back()++ == 0;  // no comma before the first
+  if (depth > kShortIndent) {
+    Put(std::string_view(kLineStart.data() + first, first ? 1 : 2));
     Indent(depth);
+    return Room(kRoom);
   }
+  // The whole line start is copied at a fixed size (the cheapest copy), then cut to its length.
+  char* p = Room(kLineStart.size() + kRoom);
+  if (first) {
+    std::memcpy(p, kLineStart.data() + 1, kLineStart.size() - 1);
+    return p + 1 + depth;
+  }
+  std::memcpy(p, kLineStart.data(), kLineStart.size());
+  return p + 2 + depth;
 }
 
 void TJsonWriter::Key(std::string_view name) {
-  NewLine();
-  Buffer += '"';
+  Advance(LineStart());
+  Put('"');
   Escaped(name);
-  Buffer += "\": ";
+  Put("\": ");
+  AfterKey = true;
+}
+
+void TJsonWriter::QuotedKey(std::string_view key) {
+  char* p = LineStart();
+  if (key.size() <= kRoom) {
+    std::memcpy(p, key.data(), key.size());
+    Advance(p + key.size());
+  } else {
+    Advance(p);
+    Put(key);
+  }
   AfterKey = true;
 }
 
 void TJsonWriter::BeginObject() {
-  BeforeValue();
-  Buffer += '{';
+  char* p = ValueStart();
+  *p = '{';
+  Advance(p + 1);
   Counts.push_back(0);
 }
 
 void TJsonWriter::BeginArray() {
-  BeforeValue();
-  Buffer += '[';
+  char* p = ValueStart();
+  *p = '[';
+  Advance(p + 1);
   Counts.push_back(0);
 }
 
@@ -98,10 +155,10 @@ void TJsonWriter::Close(char closing) {
   size_t count = Counts.back();
   Counts.pop_back();
   if (count > 0) {
-    Buffer += '\n';
+    Put('\n');
     Indent(Counts.size());
   }
-  Buffer += closing;
+  Put(closing);
   FlushIfLarge();
 }
 
@@ -114,10 +171,8 @@ void TJsonWriter::EndArray() {
 }
 
 void TJsonWriter::Int(int64_t value) {
-  BeforeValue();
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  Buffer.append(digits, end);
+  char* p = ValueStart();
+  Advance(std::to_chars(p, p + kRoom, value).ptr);
 }
 
 void TJsonWriter::Double(double value) {
@@ -125,31 +180,33 @@ void TJsonWriter::Double(double value) {
 }
 
 void TJsonWriter::String(std::string_view text) {
-  BeforeValue();
-  Buffer += '"';
+  char* p = ValueStart();
+  *p = '"';
+  Advance(p + 1);
   Escaped(text);
-  Buffer += '"';
+  Put('"');
   FlushIfLarge();
 }
 
 void TJsonWriter::Bytes(std::string_view bytes) {
-  BeforeValue();
-  Buffer += '"';
+  char* p = ValueStart();
+  *p = '"';
+  Advance(p + 1);
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x80 && !NeedsEscape(c)) continue;
-    Buffer.append(bytes, start, i - start);
+    Put(bytes.substr(start, i - start));
     start = i + 1;
     if (c >= 0x80) {
-      Buffer += static_cast<char>(0xC0 | (c >> 6));
-      Buffer += static_cast<char>(0x80 | (c & 0x3F));
+      Put(static_cast<char>(0xC0 | (c >> 6)));
+      Put(static_cast<char>(0x80 | (c & 0x3F)));
     } else {
       Escaped(bytes.substr(i, 1));
     }
   }
-  Buffer.append(bytes, start);
-  Buffer += '"';
+  Put(bytes.substr(start));
+  Put('"');
   FlushIfLarge();
 }
 
@@ -166,8 +223,8 @@ void TJsonWriter::Value(const TJson& value) {
     for (const TJson& element : value) Value(element);
     EndArray();
   } else {
-    BeforeValue();
-    Buffer += value.dump();
+    Advance(ValueStart());
+    Put(value.dump());
     FlushIfLarge();
   }
 }
@@ -177,71 +234,69 @@ void TJsonWriter::Value(const TJson& value) {
 void TJsonWriter::Escaped(std::string_view text) {
   size_t plain = 0;
   while (plain < text.size() && !NeedsEscape(static_cast<unsigned char>(text[plain]))) ++plain;
-  Buffer.append(text, 0, plain);
+  Put(text.substr(0, plain));
   for (char ch : text.substr(plain)) {
     switch (ch) {
       case '"':
-        Buffer += "\\\"";
+        Put("\\\"");
         break;
       case '\\':
-        Buffer += "\\\\";
+        Put("\\\\");
         break;
       case '\b':
-        Buffer += "\\b";
+        Put("\\b");
         break;
       case '\f':
-        Buffer += "\\f";
+        Put("\\f");
         break;
       case '\n':
-        Buffer += "\\n";
+        Put("\\n");
         break;
       case '\r':
-        Buffer += "\\r";
+        Put("\\r");
         break;
       case '\t':
-        Buffer += "\\t";
+        Put("\\t");
         break;
       default:
         if (static_cast<unsigned char>(ch) < 0x20) {
           char code[8];
           std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(ch));
-          Buffer += code;
+          Put(code);
         } else {
-          Buffer += ch;
+          Put(ch);
         }
     }
   }
 }
 
 void TJsonWriter::Finish() {
-  Buffer += '\n';
+  Put('\n');
   Flush();
 }
 
 void TJsonWriter::FlushIfLarge() {
-  if (Out && Buffer.size() >= kFlushSize) Flush();
+  if (Out && Size >= kFlushSize) Flush();
 }
 
 void TJsonWriter::Flush() {
-  if (!Out || Buffer.empty()) return;
-  std::fwrite(Buffer.data(), 1, Buffer.size(), Out);
-  Buffer.clear();
+  if (!Out || Size == 0) return;
+  std::fwrite(Data.get(), 1, Size, Out);
+  Size = 0;
 }
 
 void WriteRecordMembers(TJsonWriter& out, TCatalogBaseItem& record, bool withId) {
-  auto* item = dynamic_cast<TCatalogItem*>(&record);
-  if (item && withId) {
-    out.Key("ID");
-    out.Int(item->ID);
+  const TRecordKeys& keys = RecordKeys(record);
+  if (keys.Item && withId) {
+    out.QuotedKey("\"ID\": ");
+    out.Int(static_cast<TCatalogItem&>(record).ID);
   }
-  const TRecordSchema& schema = record.GetSchema();
-  const TWrittenFields& fields = WrittenFields(schema);
-  const std::vector<char>& written = item ? fields.InItem : fields.InRecord;
   size_t index = 0;
-  for (const TFieldDef& d : schema.Fields()) {
-    if (!written[index++]) continue;
+  for (const TFieldDef& d : record.GetSchema().Fields()) {
+    const std::string& key = keys.Keys[index++];
+    if (key.empty()) continue;
     void* p = d.Access(record);
-    out.Key(d.Name);
+    out.QuotedKey(key);
     switch (d.Kind) {
       case TFieldKind::Integer:
         out.Int(*static_cast<int32_t*>(p));

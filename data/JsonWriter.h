@@ -6,6 +6,7 @@
 // in the buffer. A writer dropped before Finish hands over nothing more.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ class TJsonWriter {
   void EndArray();
   // The name of the next member of the object being written.
   void Key(std::string_view name);
+  // The same with the name quoted and escaped already, and its colon and space: "\"Name\": ".
+  void QuotedKey(std::string_view key);
   void Int(int64_t value);
   void Double(double value);
   // A string of UTF-8 text.
@@ -36,20 +39,37 @@ class TJsonWriter {
   void Finish();
 
   // What is written and not yet handed over (everything when there is no output stream).
-  const std::string& Text() const { return Buffer; }
+  std::string_view Text() const { return std::string_view(Data.get(), Size); }
 
  private:
-  void BeforeValue();
-  // Ends the previous member or element (if any) and starts the next line of the open one.
-  void NewLine();
+  // Where the next value starts: after its key, or on a line of its own in an open array; there
+  // is room for kRoom bytes from there on, which the caller writes and ends with Advance.
+  char* ValueStart();
+  // Ends the previous member or element (if any) and starts the next line of the open object or
+  // array; returns where to write, with kRoom bytes of room.
+  char* LineStart();
+  // Makes room for n bytes after the text and returns where they go.
+  char* Room(size_t n) { return Capacity - Size >= n ? Data.get() + Size : Grow(n); }
+  char* Grow(size_t n);
+  // The text now ends at `end`.
+  void Advance(const char* end) { Size = static_cast<size_t>(end - Data.get()); }
+  void Put(std::string_view text);
+  void Put(char c) {
+    *Room(1) = c;
+    ++Size;
+  }
   void Indent(size_t depth);
   void Close(char closing);
   void Escaped(std::string_view text);
   void FlushIfLarge();
   void Flush();
 
+  static constexpr size_t kRoom = 128;
+
   std::FILE* Out;
-  std::string Buffer;
+  std::unique_ptr<char[]> Data;
+  size_t Size = 0;
+  size_t Capacity = 0;
   // How many members or elements each open object or array has so far.
   std::vector<size_t> Counts;
   bool AfterKey = false;

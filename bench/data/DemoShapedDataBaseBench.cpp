@@ -274,6 +274,10 @@ void BM_LoadDemoShapedDataBase(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     db.Reset();
+    // A large allocation makes the heap merge the small blocks the reset freed now, as it
+    // otherwise would at the first large allocation of the load; a load at start-up finds
+    // nothing to merge.
+    std::free(std::malloc(1 << 12));
     int64_t base = heap::Mark();
     state.ResumeTiming();
     db.LoadFromFile(f.File);

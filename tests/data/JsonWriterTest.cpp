@@ -31,7 +31,7 @@ std::string WrittenText(const TChunkFileKind& kind, const std::vector<uint8_t>& 
   kind.Write(r, out);
   out.EndObject();
   out.Finish();
-  return out.Text();
+  return std::string(out.Text());
 }
 
 TEST(JsonWriter, ValuesAreLaidOutAsTheDumpOfTheBuiltDocument) {
