@@ -14,9 +14,9 @@ TEST(DateTime, DaysCountFromTheEndOf1899) {
       {2000, 1, 1, 0, 0, 0, 36526.0},  {2000, 1, 1, 12, 0, 0, 36526.5},
       {2000, 3, 1, 6, 0, 0, 36586.25}, {1899, 12, 29, 0, 0, 0, -1.0},
   };
-  for (const auto& C : kCases)
-    EXPECT_DOUBLE_EQ(EncodeDateTime(C.Y, C.M, C.D, C.H, C.Mi, C.S), C.Value)
-        << C.Y << "-" << C.M << "-" << C.D;
+  for (const auto& c : kCases)
+    EXPECT_DOUBLE_EQ(EncodeDateTime(c.Y, c.M, c.D, c.H, c.Mi, c.S), c.Value)
+        << c.Y << "-" << c.M << "-" << c.D;
 }
 
 TEST(DateTime, ASourceTakesThePlaceOfTheWallClock) {

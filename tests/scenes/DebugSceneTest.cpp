@@ -14,25 +14,25 @@ using scenes_test::MenuWorld;
 class DebugScene : public MenuWorld {
  protected:
   DebugScene() {
-    for (int32_t Id = 1; Id <= 25; ++Id) LcfSwitch->GetOrCreateItem(Id).Name = "Sw";
-    for (int32_t Id = 1; Id <= 130; ++Id) LcfVariable->GetOrCreateItem(Id).Name = "Var";
+    for (int32_t id = 1; id <= 25; ++id) LcfSwitch->GetOrCreateItem(id).Name = "Sw";
+    for (int32_t id = 1; id <= 130; ++id) LcfVariable->GetOrCreateItem(id).Name = "Var";
     LcfgSystem->SceneId = lsDebug;
     Idle(Scene);
   }
   // Into the value editor of a variable, from the left window.
-  void EditVariable(int32_t Id) {
+  void EditVariable(int32_t id) {
     Press(Scene, KeyCode::Right);  // to the variables' first page
     ASSERT_EQ(Scene.Mode, TLcfDebugScene::kVariables);
-    Scene.LeftWindow.SetCursor((Id - 1) / 10 % 10);
+    Scene.LeftWindow.SetCursor((id - 1) / 10 % 10);
     Idle(Scene);
     Press(Scene, KeyCode::Return);
-    Scene.RightWindow.SetCursor((Id - 1) % 10);
+    Scene.RightWindow.SetCursor((id - 1) % 10);
     Press(Scene, KeyCode::Return);
     ASSERT_TRUE(Scene.ValueWindow.IsVisible());
   }
-  void Step(int Cell, int Key, int Times = 1) {
-    Scene.ValueWindow.SetCursor(Cell);
-    for (int I = 0; I < Times; ++I) Press(Scene, Key);
+  void Step(int cell, int key, int times = 1) {
+    Scene.ValueWindow.SetCursor(cell);
+    for (int i = 0; i < times; ++i) Press(Scene, key);
   }
 
   TLcfDebugScene Scene;
@@ -56,14 +56,14 @@ TEST_F(DebugScene, LaysOutTheGroupsAndTheIdsOfAGroup) {
 TEST_F(DebugScene, TheBoardShowsBothWindowsBetweenBandsOfTheScreenColour) {
   F.Board().Clear();
   Scene.Draw();
-  auto Pixel = [&](int X, int Y) { return F.Board().ScanLine(Y)[X]; };
-  const auto Screen = Pixel(160, 10);
-  EXPECT_EQ(Pixel(10, 31), Screen);
-  EXPECT_EQ(Pixel(300, 208), Screen);
-  EXPECT_NE(Pixel(0, 32), Screen);
-  EXPECT_NE(Pixel(95, 207), Screen);
-  EXPECT_NE(Pixel(96, 32), Screen);
-  EXPECT_NE(Pixel(319, 207), Screen);
+  auto pixel = [&](int x, int y) { return F.Board().ScanLine(y)[x]; };
+  const auto screen = pixel(160, 10);
+  EXPECT_EQ(pixel(10, 31), screen);
+  EXPECT_EQ(pixel(300, 208), screen);
+  EXPECT_NE(pixel(0, 32), screen);
+  EXPECT_NE(pixel(95, 207), screen);
+  EXPECT_NE(pixel(96, 32), screen);
+  EXPECT_NE(pixel(319, 207), screen);
 }
 
 TEST_F(DebugScene, SwitchesToggleOnlyWhereTheDatabaseHasThem) {
@@ -126,9 +126,9 @@ TEST_F(DebugScene, TheSignedEditorStoresWhatItShows) {
   Press(Scene, KeyCode::Return);
   Step(0, KeyCode::Down);
   EXPECT_EQ(Scene.ValueWindow.Text(), "+0000042");
-  for (int Cell = 1; Cell <= 7; ++Cell) {
-    Scene.ValueWindow.SetCursor(Cell);
-    while (Scene.ValueWindow.Text()[static_cast<size_t>(Cell)] != '9') Press(Scene, KeyCode::Down);
+  for (int cell = 1; cell <= 7; ++cell) {
+    Scene.ValueWindow.SetCursor(cell);
+    while (Scene.ValueWindow.Text()[static_cast<size_t>(cell)] != '9') Press(Scene, KeyCode::Down);
   }
   Press(Scene, KeyCode::Return);
   EXPECT_EQ(LcfgSystem->GetVariable(12), 9999999);

@@ -22,7 +22,6 @@
 namespace {
 
 using scenes_test::SceneFixture;
-using scenes_test::TempFolder;
 
 struct FieldFixture : SceneFixture {
   FieldFixture() {
@@ -33,8 +32,8 @@ struct FieldFixture : SceneFixture {
     LcfgMap->SetChipSet(0);
     // The party stands on map 1 already: a transfer within it loads nothing.
     LcfgParty->MapID = 1;
-    SetPlayLogSink([this](const std::string& Event) {
-      if (Event.rfind("transfer ", 0) == 0) Transfers++;
+    SetPlayLogSink([this](const std::string& event) {
+      if (event.rfind("transfer ", 0) == 0) Transfers++;
     });
   }
   ~FieldFixture() {
@@ -50,39 +49,39 @@ struct FieldFixture : SceneFixture {
 };
 
 TEST(FieldScene, ATransferOnABlackScreenMovesThePartyWithoutATransition) {
-  FieldFixture F;
-  F.Board().Brightness = 0;
-  F.Scene.RequestTeleport(1, 5, 6, 2);
-  F.Scene.PerformTeleport();
-  EXPECT_EQ(F.Party.X, 5);
-  EXPECT_EQ(F.Party.Y, 6);
-  EXPECT_EQ(F.Party.MoveDirection, kDirRight);
-  EXPECT_EQ(F.Waits, 0);
-  EXPECT_EQ(F.Board().Brightness, 0);
-  EXPECT_FALSE(F.Scene.TransferPending);
+  FieldFixture f;
+  f.Board().Brightness = 0;
+  f.Scene.RequestTeleport(1, 5, 6, 2);
+  f.Scene.PerformTeleport();
+  EXPECT_EQ(f.Party.X, 5);
+  EXPECT_EQ(f.Party.Y, 6);
+  EXPECT_EQ(f.Party.MoveDirection, kDirRight);
+  EXPECT_EQ(f.Waits, 0);
+  EXPECT_EQ(f.Board().Brightness, 0);
+  EXPECT_FALSE(f.Scene.TransferPending);
 }
 
 TEST(FieldScene, ATransferFadesOutAndInWithTheDefaultTransitions) {
-  FieldFixture F;
-  F.Board().Brightness = 100;
-  F.Party.SetDirection(kDirLeft);
-  F.Scene.RequestTeleport(1, 3, 4, 0);
-  F.Scene.PerformTeleport();
-  EXPECT_EQ(F.Transfers, 1);
-  EXPECT_EQ(F.Waits, 34 + 34);
-  EXPECT_EQ(F.Board().Brightness, 100);
-  EXPECT_EQ(F.Party.MoveDirection, kDirLeft) << "facing code 0 keeps the direction";
+  FieldFixture f;
+  f.Board().Brightness = 100;
+  f.Party.SetDirection(kDirLeft);
+  f.Scene.RequestTeleport(1, 3, 4, 0);
+  f.Scene.PerformTeleport();
+  EXPECT_EQ(f.Transfers, 1);
+  EXPECT_EQ(f.Waits, 34 + 34);
+  EXPECT_EQ(f.Board().Brightness, 100);
+  EXPECT_EQ(f.Party.MoveDirection, kDirLeft) << "facing code 0 keeps the direction";
 }
 
 TEST(FieldScene, NoEraseTransitionLeavesTheMapOnScreenAndStillShows) {
-  FieldFixture F;
-  F.Board().Brightness = 100;
+  FieldFixture f;
+  f.Board().Brightness = 100;
   LcfgSystem->SetTransition(0, 20);
-  F.Scene.RequestTeleport(1, 3, 4, 4);
-  F.Scene.PerformTeleport();
+  f.Scene.RequestTeleport(1, 3, 4, 4);
+  f.Scene.PerformTeleport();
   // The fade at full brightness is a cross-fade.
-  EXPECT_EQ(F.Waits, 41);
-  EXPECT_EQ(F.Party.MoveDirection, kDirLeft);
+  EXPECT_EQ(f.Waits, 41);
+  EXPECT_EQ(f.Party.MoveDirection, kDirLeft);
 }
 
 // Party-wide state whose leader asks for another transfer whenever the party is placed.
@@ -95,50 +94,50 @@ class ChainingPartyState : public TPartyStateSeam {
 };
 
 TEST(FieldScene, TransfersRequestedDuringATransferAreBounded) {
-  FieldFixture F;
-  F.Board().Brightness = 0;
-  ChainingPartyState Chain;
-  LiveStateSeams.Party = &Chain;
-  F.Scene.RequestTeleport(1, 0, 0, 0);
-  F.Scene.PerformTeleport();
+  FieldFixture f;
+  f.Board().Brightness = 0;
+  ChainingPartyState chain;
+  LiveStateSeams.Party = &chain;
+  f.Scene.RequestTeleport(1, 0, 0, 0);
+  f.Scene.PerformTeleport();
   ResetLiveStateSeams();
-  EXPECT_EQ(F.Transfers, TLcfFieldScene::kMaxTransfersAtOnce);
-  EXPECT_EQ(F.Party.X, TLcfFieldScene::kMaxTransfersAtOnce - 1);
-  EXPECT_TRUE(F.Scene.TransferPending) << "the rest waits for the next frame";
-  F.Scene.PerformTeleport();
-  EXPECT_EQ(F.Transfers, TLcfFieldScene::kMaxTransfersAtOnce + 1);
-  EXPECT_FALSE(F.Scene.TransferPending);
+  EXPECT_EQ(f.Transfers, TLcfFieldScene::kMaxTransfersAtOnce);
+  EXPECT_EQ(f.Party.X, TLcfFieldScene::kMaxTransfersAtOnce - 1);
+  EXPECT_TRUE(f.Scene.TransferPending) << "the rest waits for the next frame";
+  f.Scene.PerformTeleport();
+  EXPECT_EQ(f.Transfers, TLcfFieldScene::kMaxTransfersAtOnce + 1);
+  EXPECT_FALSE(f.Scene.TransferPending);
 }
 
 TEST(FieldScene, ANewGameStartsAtTheStartPositionOrRaisesWithoutOne) {
-  FieldFixture F;
-  F.Board().Brightness = 0;
+  FieldFixture f;
+  f.Board().Brightness = 0;
   try {
-    F.Scene.StartNewGame();
+    f.Scene.StartNewGame();
     ADD_FAILURE() << "a new game without a start position";
-  } catch (const Exception& E) {
-    EXPECT_EQ(E.what(), LoadResString(65308));
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.what(), LoadResString(65308));
   }
   // The new game enters map 1 from its file.
-  TempFolder Folder;
-  GameFolder = Folder.Path();
-  F.File.SaveToFile(GameFolder + "Map0001.Imu");
-  F.Tree.StartPosition.Starts[0] = {1, 7, 9};
-  F.Scene.StartNewGame();
+  test_support::TTempFolder folder{"scenes"};
+  GameFolder = folder.Folder();
+  f.File.SaveToFile(GameFolder + "Map0001.Imu");
+  f.Tree.StartPosition.Starts[0] = {1, 7, 9};
+  f.Scene.StartNewGame();
   GameFolder.clear();
-  EXPECT_EQ(F.Party.X, 7);
-  EXPECT_EQ(F.Party.Y, 9);
+  EXPECT_EQ(f.Party.X, 7);
+  EXPECT_EQ(f.Party.Y, 9);
 }
 
 TEST(FieldScene, ATransferWithinTheMapKeepsTheEffectsAndAnotherMapEndsThem) {
-  FieldFixture F;
-  F.Board().Brightness = 0;
-  TempFolder Folder;
-  GameFolder = Folder.Path();
-  F.File.SaveToFile(GameFolder + "Map0001.Imu");
-  TLcfMap Other(2);
-  Other.Resize(20, 15);
-  Other.SaveToFile(GameFolder + "Map0002.Imu");
+  FieldFixture f;
+  f.Board().Brightness = 0;
+  test_support::TTempFolder folder{"scenes"};
+  GameFolder = folder.Folder();
+  f.File.SaveToFile(GameFolder + "Map0001.Imu");
+  TLcfMap other(2);
+  other.Resize(20, 15);
+  other.SaveToFile(GameFolder + "Map0002.Imu");
   LcfAnimation->GetOrCreateItem(1);
   auto effects = [] {
     LcfgPicture->GetItem(3)->Show("Gone", 5, 6, false, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
@@ -147,15 +146,15 @@ TEST(FieldScene, ATransferWithinTheMapKeepsTheEffectsAndAnotherMapEndsThem) {
     LcfgScreen->Shake(3, 3, 50, 0);
   };
   effects();
-  F.Scene.RequestTeleport(1, 4, 4, 0);
-  F.Scene.PerformTeleport();
+  f.Scene.RequestTeleport(1, 4, 4, 0);
+  f.Scene.PerformTeleport();
   EXPECT_EQ(LcfgPicture->GetItem(3)->Name, "Gone");
   EXPECT_EQ(LcfgScreen->GetFlashLevel(), 20);
   EXPECT_TRUE(LcfgScreen->AnimationRunning);
-  F.Scene.RequestTeleport(2, 4, 4, 0);
-  F.Scene.PerformTeleport();
+  f.Scene.RequestTeleport(2, 4, 4, 0);
+  f.Scene.PerformTeleport();
   GameFolder.clear();
-  EXPECT_EQ(F.Party.MapID, 2);
+  EXPECT_EQ(f.Party.MapID, 2);
   EXPECT_TRUE(LcfgPicture->GetItem(3)->Name.empty());
   EXPECT_EQ(LcfgPicture->GetItem(3)->X, 5) << "an erased picture keeps its place";
   EXPECT_EQ(LcfgScreen->GetFlashLevel(), 0);
@@ -164,13 +163,13 @@ TEST(FieldScene, ATransferWithinTheMapKeepsTheEffectsAndAnotherMapEndsThem) {
 }
 
 TEST(FieldScene, ResetClearsThePendingTransfer) {
-  FieldFixture F;
-  F.Scene.Prepared = true;
-  F.Scene.RequestTeleport(2, 3, 4, 1);
-  F.Scene.Reset();
-  EXPECT_FALSE(F.Scene.Prepared);
-  EXPECT_FALSE(F.Scene.TransferPending);
-  EXPECT_EQ(F.Scene.TransferMapId, 0);
+  FieldFixture f;
+  f.Scene.Prepared = true;
+  f.Scene.RequestTeleport(2, 3, 4, 1);
+  f.Scene.Reset();
+  EXPECT_FALSE(f.Scene.Prepared);
+  EXPECT_FALSE(f.Scene.TransferPending);
+  EXPECT_EQ(f.Scene.TransferMapId, 0);
 }
 
 }  // namespace
@@ -178,26 +177,26 @@ TEST(FieldScene, ResetClearsThePendingTransfer) {
 namespace {
 
 TEST(FieldScene, ABattleStartFlashesErasesAndHandsOverToTheBattle) {
-  FieldFixture F;
-  F.Board().Brightness = 100;
-  TBattleRequest Request;
-  Request.TroopID = 3;
-  F.Scene.StartBattle(Request);
+  FieldFixture f;
+  f.Board().Brightness = 100;
+  TBattleRequest request;
+  request.TroopID = 3;
+  f.Scene.StartBattle(request);
   // One frame shown, the flash's 20, the fade's 34.
-  EXPECT_EQ(F.Waits, 1 + 20 + 34);
+  EXPECT_EQ(f.Waits, 1 + 20 + 34);
   EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
-  EXPECT_EQ(F.Board().Brightness, 0);
-  EXPECT_FALSE(F.Scene.BattleScreenWasBlack);
-  EXPECT_EQ(F.Scene.Battle.TroopID, 3);
-  EXPECT_EQ(F.Scene.Battle.Condition, 0);
+  EXPECT_EQ(f.Board().Brightness, 0);
+  EXPECT_FALSE(f.Scene.BattleScreenWasBlack);
+  EXPECT_EQ(f.Scene.Battle.TroopID, 3);
+  EXPECT_EQ(f.Scene.Battle.Condition, 0);
 }
 
 TEST(FieldScene, ABattleStartedOnABlackScreenSkipsTheFlash) {
-  FieldFixture F;
-  F.Board().Brightness = 0;
-  F.Scene.StartBattle(TBattleRequest{});
-  EXPECT_EQ(F.Waits, 1);
-  EXPECT_TRUE(F.Scene.BattleScreenWasBlack);
+  FieldFixture f;
+  f.Board().Brightness = 0;
+  f.Scene.StartBattle(TBattleRequest{});
+  EXPECT_EQ(f.Waits, 1);
+  EXPECT_TRUE(f.Scene.BattleScreenWasBlack);
 }
 
 TEST(FieldScene, TheTerrainDecidesTheBattleConditionUnlessTheRequestDid) {
@@ -211,18 +210,18 @@ TEST(FieldScene, TheTerrainDecidesTheBattleConditionUnlessTheRequestDid) {
       {15, 0, 0, 0},    // every flag at 0 percent
       {15, 100, 3, 3},  // the request's own condition stays
   };
-  for (const Case& C : kCases) {
-    FieldFixture F;
-    F.Board().Brightness = 0;
-    TLcfGroundItem& Terrain = LcfGround->GetItem(1);
-    Terrain.SpecialBattleFlags = C.Flags;
-    Terrain.FirstStrikeRate = Terrain.BackAttackRate = Terrain.SurroundRate = Terrain.PincerRate =
-        C.Rate;
-    TBattleRequest Request;
-    Request.TerrainID = 1;
-    Request.Condition = C.RequestCondition;
-    F.Scene.StartBattle(Request);
-    EXPECT_EQ(F.Scene.Battle.Condition, C.Condition) << C.Flags << " " << C.Rate;
+  for (const Case& c : kCases) {
+    FieldFixture f;
+    f.Board().Brightness = 0;
+    TLcfGroundItem& terrain = LcfGround->GetItem(1);
+    terrain.SpecialBattleFlags = c.Flags;
+    terrain.FirstStrikeRate = terrain.BackAttackRate = terrain.SurroundRate = terrain.PincerRate =
+        c.Rate;
+    TBattleRequest request;
+    request.TerrainID = 1;
+    request.Condition = c.RequestCondition;
+    f.Scene.StartBattle(request);
+    EXPECT_EQ(f.Scene.Battle.Condition, c.Condition) << c.Flags << " " << c.Rate;
   }
 }
 

@@ -14,7 +14,7 @@ using scenes_test::SlowClock;
 // A scene that hands over to another one in its update.
 class SwitchingScene : public FlatScene {
  public:
-  SwitchingScene(uint32_t Color, uint8_t TheTarget) : FlatScene(Color), Target(TheTarget) {}
+  SwitchingScene(uint32_t color, uint8_t theTarget) : FlatScene(color), Target(theTarget) {}
   void Update() override {
     FlatScene::Update();
     LcfgSystem->SceneId = Target;
@@ -32,70 +32,70 @@ class EagerScene : public FlatScene {
 struct LoopFixture : SceneFixture {
   using SceneFixture::SceneFixture;
   ~LoopFixture() {
-    for (int I = 0; I < kSceneCount; I++) SetSceneObject(I, nullptr);
+    for (int i = 0; i < kSceneCount; i++) SetSceneObject(i, nullptr);
   }
 };
 
 TEST(FrameLoop, ASceneChangeSkipsDrawAndWaitAndTheNewSceneRunsAtOnce) {
-  LoopFixture F;
-  SwitchingScene Title(0, lsField);
-  FlatScene Field(0);
-  SetSceneObject(lsTitle, &Title);
-  SetSceneObject(lsField, &Field);
+  LoopFixture f;
+  SwitchingScene title(0, lsField);
+  FlatScene field(0);
+  SetSceneObject(lsTitle, &title);
+  SetSceneObject(lsField, &field);
   LcfgSystem->SceneId = lsTitle;
   RunFramePass();
-  EXPECT_EQ(Title.Updates, 1);
-  EXPECT_EQ(Title.Draws, 0);
-  EXPECT_EQ(F.Waits, 0);
+  EXPECT_EQ(title.Updates, 1);
+  EXPECT_EQ(title.Draws, 0);
+  EXPECT_EQ(f.Waits, 0);
   RunFramePass();
-  EXPECT_EQ(Field.Updates, 1);
-  EXPECT_EQ(Field.Draws, 1);
-  EXPECT_EQ(F.Waits, 1);
+  EXPECT_EQ(field.Updates, 1);
+  EXPECT_EQ(field.Draws, 1);
+  EXPECT_EQ(f.Waits, 1);
 }
 
 TEST(FrameLoop, AnIdAboveEightRunsNoSceneButStillWaits) {
-  LoopFixture F;
+  LoopFixture f;
   LcfgSystem->SceneId = 9;
   RunFramePass();
-  EXPECT_EQ(F.Waits, 1);
+  EXPECT_EQ(f.Waits, 1);
 }
 
 TEST(FrameLoop, DrawingStopsWhileLaggingExceptForTheMapAskingForIt) {
-  auto Clock = std::make_shared<SlowClock>();
-  LoopFixture F(Clock);
-  FlatScene Menu(0);
-  EagerScene Field(0);
-  SetSceneObject(lsMenu, &Menu);
-  SetSceneObject(lsField, &Field);
+  auto clock = std::make_shared<SlowClock>();
+  LoopFixture f(clock);
+  FlatScene menu(0);
+  EagerScene field(0);
+  SetSceneObject(lsMenu, &menu);
+  SetSceneObject(lsField, &field);
   LcfgSystem->SceneId = lsMenu;
   RunFramePass();
-  EXPECT_EQ(Menu.Draws, 1);
-  Clock->Jump(250);  // 15 frames behind from now on
-  for (int I = 0; I < 5; I++) RunFramePass();
-  EXPECT_EQ(Menu.Updates, 6);
-  EXPECT_EQ(Menu.Draws, 1);
+  EXPECT_EQ(menu.Draws, 1);
+  clock->Jump(250);  // 15 frames behind from now on
+  for (int i = 0; i < 5; i++) RunFramePass();
+  EXPECT_EQ(menu.Updates, 6);
+  EXPECT_EQ(menu.Draws, 1);
   LcfgSystem->SceneId = lsField;
-  for (int I = 0; I < 5; I++) RunFramePass();
-  EXPECT_EQ(Field.Updates, 5);
-  EXPECT_EQ(Field.Draws, 5);
+  for (int i = 0; i < 5; i++) RunFramePass();
+  EXPECT_EQ(field.Updates, 5);
+  EXPECT_EQ(field.Draws, 5);
   // The same flag on any scene but the map does not count.
-  EagerScene Shop(0);
-  SetSceneObject(lsShop, &Shop);
+  EagerScene shop(0);
+  SetSceneObject(lsShop, &shop);
   LcfgSystem->SceneId = lsShop;
-  for (int I = 0; I < 3; I++) RunFramePass();
-  EXPECT_EQ(Shop.Draws, 0);
+  for (int i = 0; i < 3; i++) RunFramePass();
+  EXPECT_EQ(shop.Draws, 0);
 }
 
 TEST(SceneTable, RowsAreInIdOrderWithThePlayScriptNames) {
   const char* kNames[] = {"field", "menu",  "battle",   "shop", "name",
                           "save",  "title", "gameover", "debug"};
-  auto Rows = SceneTable();
-  ASSERT_EQ(Rows.size(), 9u);
-  for (int I = 0; I < 9; I++) {
-    EXPECT_EQ(Rows[I].Id, I);
-    EXPECT_STREQ(Rows[I].Name, kNames[I]);
-    EXPECT_EQ(SceneIdByName(kNames[I]), Rows[I].Id);
-    EXPECT_EQ(SceneName(I), kNames[I]);
+  auto rows = SceneTable();
+  ASSERT_EQ(rows.size(), 9u);
+  for (int i = 0; i < 9; i++) {
+    EXPECT_EQ(rows[i].Id, i);
+    EXPECT_STREQ(rows[i].Name, kNames[i]);
+    EXPECT_EQ(SceneIdByName(kNames[i]), rows[i].Id);
+    EXPECT_EQ(SceneName(i), kNames[i]);
   }
   EXPECT_FALSE(SceneIdByName("Field"));
   EXPECT_EQ(SceneName(12), "scene12");

@@ -30,24 +30,24 @@ class MenuWorld : public ::testing::Test {
 
   MenuWorld() {
     MakeSkin(SystemGraphic().Skin);
-    for (int32_t Id = 1; Id <= 3; ++Id) {
-      TLcfPlayerItem& A = LcfPlayer->GetOrCreateItem(Id);
-      A.Name = "Actor" + std::to_string(Id);
-      A.Title = "Title" + std::to_string(Id);
-      A.MaxLevel = 50;
-      A.ExpCurve1 = 10;
-      for (int32_t Level = 1; Level <= 99; ++Level) {
-        A.SetParameter(0, Level, 100 * Level);
-        A.SetParameter(1, Level, 50 * Level);
-        for (int32_t P = 2; P < 6; ++P) A.SetParameter(P, Level, 10 * Level + P);
+    for (int32_t id = 1; id <= 3; ++id) {
+      TLcfPlayerItem& a = LcfPlayer->GetOrCreateItem(id);
+      a.Name = "Actor" + std::to_string(id);
+      a.Title = "Title" + std::to_string(id);
+      a.MaxLevel = 50;
+      a.ExpCurve1 = 10;
+      for (int32_t level = 1; level <= 99; ++level) {
+        a.SetParameter(0, level, 100 * level);
+        a.SetParameter(1, level, 50 * level);
+        for (int32_t p = 2; p < 6; ++p) a.SetParameter(p, level, 10 * level + p);
       }
     }
-    TLcfStatusItem& Dead = LcfStatus->GetOrCreateItem(1);
-    Dead.Name = "Dead";
-    Dead.Priority = 100;
-    TLcfStatusItem& Poison = LcfStatus->GetOrCreateItem(kPoison);
-    Poison.Name = "Poison";
-    Poison.StatusType = 1;
+    TLcfStatusItem& dead = LcfStatus->GetOrCreateItem(1);
+    dead.Name = "Dead";
+    dead.Priority = 100;
+    TLcfStatusItem& poison = LcfStatus->GetOrCreateItem(kPoison);
+    poison.Name = "Poison";
+    poison.StatusType = 1;
     LcfSystem->CursorSound.Name = "Cursor";
     LcfSystem->DecisionSound.Name = "Decision";
     LcfSystem->CancelSound.Name = "Cancel";
@@ -59,55 +59,55 @@ class MenuWorld : public ::testing::Test {
     LcfVocabulary->Possessed = "Held";
     LcfVocabulary->SPCost = "Cost";
     LcfgPlayer->Reset();
-    for (int32_t Id = 1; Id <= 3; ++Id) LcfgPartyInfo->AddMember(Id);
-    SetPlayLogSink([this](const std::string& Event) { Log.push_back(Event); });
+    for (int32_t id = 1; id <= 3; ++id) LcfgPartyInfo->AddMember(id);
+    SetPlayLogSink([this](const std::string& event) { Log.push_back(event); });
   }
   ~MenuWorld() override { SetPlayLogSink({}); }
 
-  TLcfgPlayerItem& Actor(int32_t Id) { return LcfgPlayer->GetItem(Id); }
+  TLcfgPlayerItem& Actor(int32_t id) { return LcfgPlayer->GetItem(id); }
 
-  TLcfItemItem& Item(int32_t Id, uint8_t Type) {
-    for (int32_t I = 1; I <= Id; ++I) LcfItem->GetOrCreateItem(I);
-    TLcfItemItem& Item = LcfItem->GetOrCreateItem(Id);
-    Item.ItemType = Type;
-    Item.Name = "Item" + std::to_string(Id);
-    return Item;
+  TLcfItemItem& Item(int32_t id, uint8_t type) {
+    for (int32_t i = 1; i <= id; ++i) LcfItem->GetOrCreateItem(i);
+    TLcfItemItem& item = LcfItem->GetOrCreateItem(id);
+    item.ItemType = type;
+    item.Name = "Item" + std::to_string(id);
+    return item;
   }
-  TLcfSkillItem& Skill(int32_t Id, uint8_t Scope) {
-    for (int32_t I = 1; I <= Id; ++I) LcfSkill->GetOrCreateItem(I);
-    TLcfSkillItem& Skill = LcfSkill->GetOrCreateItem(Id);
-    Skill.Name = "Skill" + std::to_string(Id);
-    Skill.Scope = Scope;
-    Skill.Variance = 0;
-    return Skill;
+  TLcfSkillItem& Skill(int32_t id, uint8_t scope) {
+    for (int32_t i = 1; i <= id; ++i) LcfSkill->GetOrCreateItem(i);
+    TLcfSkillItem& skill = LcfSkill->GetOrCreateItem(id);
+    skill.Name = "Skill" + std::to_string(id);
+    skill.Scope = scope;
+    skill.Variance = 0;
+    return skill;
   }
 
   // A key pressed for one update of a scene (or of anything with an update).
   template <class T>
-  void Press(T& Target, int Key) {
-    F.Devices.KeyDown(Key);
+  void Press(T& target, int key) {
+    F.Devices.KeyDown(key);
     F.Input.Update();
-    Target.Update();
-    F.Devices.KeyUp(Key);
+    target.Update();
+    F.Devices.KeyUp(key);
     F.Input.Update();
   }
   template <class T>
-  void Idle(T& Target, int Frames = 1) {
-    for (int I = 0; I < Frames; ++I) {
+  void Idle(T& target, int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
       F.Input.Update();
-      Target.Update();
+      target.Update();
     }
   }
 
   // How many of the logged events are this one.
-  int Count(const std::string& Event) const {
-    return static_cast<int>(std::count(Log.begin(), Log.end(), Event));
+  int Count(const std::string& event) const {
+    return static_cast<int>(std::count(Log.begin(), Log.end(), event));
   }
   // Whether a window's image holds text of a colour inside a rectangle of the window.
-  static bool HasText(const TLcfWindow& W, int Color, int Left, int Top, int Right, int Bottom) {
-    for (int Y = std::max(Top, 0); Y < Bottom && Y < W.Image.Height(); ++Y)
-      for (int X = std::max(Left, 0); X < Right && X < W.Image.Width(); ++X)
-        if (W.Image.ScanLine(Y)[X] == kTextColorBase + Color) return true;
+  static bool HasText(const TLcfWindow& w, int color, int left, int top, int right, int bottom) {
+    for (int y = std::max(top, 0); y < bottom && y < w.Image.Height(); ++y)
+      for (int x = std::max(left, 0); x < right && x < w.Image.Width(); ++x)
+        if (w.Image.ScanLine(y)[x] == kTextColorBase + color) return true;
     return false;
   }
 

@@ -32,17 +32,17 @@ class MenuScene : public MenuWorld {
   ~MenuScene() override { ResetWorldHooks(); }
 
   // The command of a row chosen.
-  void Choose(int Row) {
-    Scene.CommandWindow.SetCursor(Row);
+  void Choose(int row) {
+    Scene.CommandWindow.SetCursor(row);
     Press(Scene, KeyCode::Return);
   }
   // The order of events, each after the one before.
-  void ExpectInOrder(const std::vector<std::string>& Wanted) {
-    auto At = Log.begin();
-    for (const std::string& W : Wanted) {
-      At = std::find(At, Log.end(), W);
-      ASSERT_NE(At, Log.end()) << W;
-      ++At;
+  void ExpectInOrder(const std::vector<std::string>& wanted) {
+    auto at = Log.begin();
+    for (const std::string& w : wanted) {
+      at = std::find(at, Log.end(), w);
+      ASSERT_NE(at, Log.end()) << w;
+      ++at;
     }
   }
 
@@ -62,28 +62,28 @@ TEST_F(MenuScene, LaysOutTheCommandsGoldAndParty) {
 TEST_F(MenuScene, TheBoardShowsTheWindowsOnTheScreenColour) {
   F.Board().Clear();
   Scene.Draw();
-  auto Pixel = [&](int X, int Y) { return F.Board().ScanLine(Y)[X]; };
+  auto pixel = [&](int x, int y) { return F.Board().ScanLine(y)[x]; };
   // Left of the party window: the commands down to 160, the screen colour, the gold from 208.
-  const auto Screen = Pixel(40, 180);
-  EXPECT_EQ(Pixel(4, 164), Screen);
-  EXPECT_EQ(Pixel(84, 204), Screen);
-  EXPECT_NE(Pixel(40, 150), Screen);
-  EXPECT_NE(Pixel(40, 220), Screen);
-  EXPECT_NE(Pixel(0, 0), Screen);
+  const auto screen = pixel(40, 180);
+  EXPECT_EQ(pixel(4, 164), screen);
+  EXPECT_EQ(pixel(84, 204), screen);
+  EXPECT_NE(pixel(40, 150), screen);
+  EXPECT_NE(pixel(40, 220), screen);
+  EXPECT_NE(pixel(0, 0), screen);
   // The party window fills the rest, top to bottom.
-  EXPECT_NE(Pixel(200, 4), Screen);
-  EXPECT_NE(Pixel(200, 236), Screen);
+  EXPECT_NE(pixel(200, 4), screen);
+  EXPECT_NE(pixel(200, 236), screen);
 }
 
 TEST_F(MenuScene, WithAnEmptyPartyOnlySaveWaitModeAndEndRespond) {
-  for (int32_t Id = 1; Id <= 3; ++Id) LcfgPartyInfo->RemoveMember(Id);
+  for (int32_t id = 1; id <= 3; ++id) LcfgPartyInfo->RemoveMember(id);
   Scene.Reset();
   Idle(Scene);
   // Items, skills, equipment, status, row and order buzz.
-  for (int Row : {0, 1, 2, 4, 5, 6}) {
+  for (int row : {0, 1, 2, 4, 5, 6}) {
     Log.clear();
-    Choose(Row);
-    EXPECT_EQ(Count("se Buzzer"), 1) << Row;
+    Choose(row);
+    EXPECT_EQ(Count("se Buzzer"), 1) << row;
     EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
     EXPECT_TRUE(Scene.CommandWindow.Active);
   }
@@ -105,8 +105,8 @@ TEST_F(MenuScene, WithAnEmptyPartyOnlySaveWaitModeAndEndRespond) {
 }
 
 TEST_F(MenuScene, MedicineOnOneMemberHealsAndUsesTheItem) {
-  TLcfItemItem& Potion = Item(1, kItemMedicine);
-  Potion.RecoverHP = 50;
+  TLcfItemItem& potion = Item(1, kItemMedicine);
+  potion.RecoverHP = 50;
   LcfgPartyInfo->AddItems(1, 2);
   Actor(2).HP = 30;
   Choose(0);
@@ -129,9 +129,9 @@ TEST_F(MenuScene, MedicineOnOneMemberHealsAndUsesTheItem) {
 }
 
 TEST_F(MenuScene, MedicineForTheWholePartyThatHelpsNobodyIsKept) {
-  TLcfItemItem& Tonic = Item(1, kItemMedicine);
-  Tonic.RecoverHP = 10;
-  Tonic.WholeParty = 1;
+  TLcfItemItem& tonic = Item(1, kItemMedicine);
+  tonic.RecoverHP = 10;
+  tonic.WholeParty = 1;
   LcfgPartyInfo->AddItems(1, 1);
   Choose(0);
   Press(Scene, KeyCode::Return);
@@ -148,14 +148,14 @@ TEST_F(MenuScene, MedicineForTheWholePartyThatHelpsNobodyIsKept) {
 }
 
 TEST_F(MenuScene, SkillFromTheSkillListHealsTheChosenMemberAndCostsSP) {
-  TLcfSkillItem& Heal = Skill(1, 3);
-  Heal.AffectHP = 1;
-  Heal.Power = 25;
-  Heal.MagicalRate = 0;
-  Heal.SPCost = 7;
+  TLcfSkillItem& heal = Skill(1, 3);
+  heal.AffectHP = 1;
+  heal.Power = 25;
+  heal.MagicalRate = 0;
+  heal.SPCost = 7;
   Actor(1).LearnSkill(1);
   Actor(3).HP = 10;
-  const int32_t SP = Actor(1).SP;
+  const int32_t sp = Actor(1).SP;
   Choose(1);
   ASSERT_TRUE(Scene.PartyWindow.Active);
   Press(Scene, KeyCode::Return);
@@ -165,13 +165,13 @@ TEST_F(MenuScene, SkillFromTheSkillListHealsTheChosenMemberAndCostsSP) {
   Press(Scene, KeyCode::Up);  // from the first member round to the third
   Press(Scene, KeyCode::Return);
   EXPECT_EQ(Actor(3).HP, 35);
-  EXPECT_EQ(Actor(1).SP, SP - 7);
+  EXPECT_EQ(Actor(1).SP, sp - 7);
   ExpectInOrder({"menu skill 1", "menu used skill 1"});
 }
 
 TEST_F(MenuScene, ASkillAimedAtEnemiesBuzzesInTheMenu) {
-  TLcfSkillItem& Fire = Skill(1, 0);
-  Fire.AffectHP = 1;
+  TLcfSkillItem& fire = Skill(1, 0);
+  fire.AffectHP = 1;
   Actor(1).LearnSkill(1);
   Choose(1);
   Press(Scene, KeyCode::Return);
@@ -185,30 +185,30 @@ TEST_F(MenuScene, SkillsReachTheirTargetsByScope) {
     uint8_t Scope;
     int32_t Target;
     std::array<int32_t, 3> Healed;
-  } Cases[] = {{2, 2, {1, 0, 0}}, {3, 2, {0, 0, 1}}, {4, 0, {1, 1, 1}}, {0, 0, {0, 0, 0}}};
-  for (const Case& C : Cases) {
-    TLcfSkillItem& S = Skill(1, C.Scope);
-    S.AffectHP = 1;
-    S.Power = 5;
-    S.MagicalRate = 0;
-    for (int32_t Id = 1; Id <= 3; ++Id) Actor(Id).HP = 50;
-    const bool Took = ApplySkill(Actor(1), S, C.Target);
-    EXPECT_EQ(Took, C.Scope != 0);
-    for (int32_t Id = 1; Id <= 3; ++Id)
-      EXPECT_EQ(Actor(Id).HP, 50 + 5 * C.Healed[static_cast<size_t>(Id - 1)])
-          << int(C.Scope) << " actor " << Id;
+  } cases[] = {{2, 2, {1, 0, 0}}, {3, 2, {0, 0, 1}}, {4, 0, {1, 1, 1}}, {0, 0, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    TLcfSkillItem& s = Skill(1, c.Scope);
+    s.AffectHP = 1;
+    s.Power = 5;
+    s.MagicalRate = 0;
+    for (int32_t id = 1; id <= 3; ++id) Actor(id).HP = 50;
+    const bool took = ApplySkill(Actor(1), s, c.Target);
+    EXPECT_EQ(took, c.Scope != 0);
+    for (int32_t id = 1; id <= 3; ++id)
+      EXPECT_EQ(Actor(id).HP, 50 + 5 * c.Healed[static_cast<size_t>(id - 1)])
+          << int(c.Scope) << " actor " << id;
   }
 }
 
 TEST_F(MenuScene, MedicineRules) {
-  TLcfItemItem& I = Item(1, kItemMedicine);
+  TLcfItemItem& i = Item(1, kItemMedicine);
   struct Case {
     const char* What;
     int32_t HPBefore;
     bool Poisoned, DeadOnly, CuresDeath, CuresPoison, Forbidden;
     bool Took;
     int32_t HPAfter;
-  } Cases[] = {
+  } cases[] = {
       {"heals the hurt", 40, false, false, false, false, false, true, 90},
       {"nothing for the whole", 100, false, false, false, false, false, false, 100},
       {"only for the dead", 40, false, true, false, false, false, false, 40},
@@ -217,81 +217,81 @@ TEST_F(MenuScene, MedicineRules) {
       {"cures a state", 100, true, false, false, true, false, true, 100},
       {"not this actor", 40, false, false, false, false, true, false, 40},
   };
-  for (const Case& C : Cases) {
-    I.RecoverHP = 50;
-    I.DeadOnly = C.DeadOnly;
-    I.SetStatusCount(2);
-    I.StatusSet = {static_cast<uint8_t>(C.CuresDeath), static_cast<uint8_t>(C.CuresPoison)};
-    I.ActorSetCount = 1;
-    I.ActorSet = {static_cast<uint8_t>(!C.Forbidden)};
-    TLcfgPlayerItem& A = Actor(1);
-    A.RecoverAll();
-    if (C.HPBefore == 0)
-      A.AddState(1);
+  for (const Case& c : cases) {
+    i.RecoverHP = 50;
+    i.DeadOnly = c.DeadOnly;
+    i.SetStatusCount(2);
+    i.StatusSet = {static_cast<uint8_t>(c.CuresDeath), static_cast<uint8_t>(c.CuresPoison)};
+    i.ActorSetCount = 1;
+    i.ActorSet = {static_cast<uint8_t>(!c.Forbidden)};
+    TLcfgPlayerItem& a = Actor(1);
+    a.RecoverAll();
+    if (c.HPBefore == 0)
+      a.AddState(1);
     else
-      A.HP = C.HPBefore;
-    if (C.Poisoned) A.AddState(kPoison);
-    EXPECT_EQ(ApplyMedicine(I, A), C.Took) << C.What;
-    EXPECT_EQ(A.HP, C.HPAfter) << C.What;
-    if (C.Poisoned) {
-      EXPECT_FALSE(A.HasState(kPoison)) << C.What;
+      a.HP = c.HPBefore;
+    if (c.Poisoned) a.AddState(kPoison);
+    EXPECT_EQ(ApplyMedicine(i, a), c.Took) << c.What;
+    EXPECT_EQ(a.HP, c.HPAfter) << c.What;
+    if (c.Poisoned) {
+      EXPECT_FALSE(a.HasState(kPoison)) << c.What;
     }
   }
 }
 
 TEST_F(MenuScene, SkillBooksAndSeedsNeedALivingMemberWhoMayUseThem) {
   Skill(4, 3);
-  TLcfItemItem& Book = Item(1, kItemSkillBook);
-  Book.SkillID = 4;
-  EXPECT_TRUE(ApplyItem(Book, 0));
+  TLcfItemItem& book = Item(1, kItemSkillBook);
+  book.SkillID = 4;
+  EXPECT_TRUE(ApplyItem(book, 0));
   EXPECT_TRUE(Actor(1).HasSkill(4));
-  EXPECT_FALSE(ApplyItem(Book, 0));  // known already
+  EXPECT_FALSE(ApplyItem(book, 0));  // known already
   Actor(2).AddState(1);
-  EXPECT_FALSE(ApplyItem(Book, 1));  // dead
-  TLcfItemItem& Seed = Item(2, kItemSeed);
-  Seed.AttackUp = 3;
-  const int32_t Attack = Actor(3).GetBaseAttack();
-  EXPECT_TRUE(ApplyItem(Seed, 2));
-  EXPECT_EQ(Actor(3).GetBaseAttack(), Attack + 3);
+  EXPECT_FALSE(ApplyItem(book, 1));  // dead
+  TLcfItemItem& seed = Item(2, kItemSeed);
+  seed.AttackUp = 3;
+  const int32_t attack = Actor(3).GetBaseAttack();
+  EXPECT_TRUE(ApplyItem(seed, 2));
+  EXPECT_EQ(Actor(3).GetBaseAttack(), attack + 3);
 }
 
 TEST_F(MenuScene, AnItemCastsItsSkillThroughTheHighestLevelMember) {
-  TLcfSkillItem& Heal = Skill(1, 4);
-  Heal.AffectHP = 1;
-  Heal.Power = 5;
-  Heal.MagicalRate = 0;
-  TLcfItemItem& Scroll = Item(1, kItemSkillItem);
-  Scroll.SkillID = 1;
-  Scroll.Uses = 1;
+  TLcfSkillItem& heal = Skill(1, 4);
+  heal.AffectHP = 1;
+  heal.Power = 5;
+  heal.MagicalRate = 0;
+  TLcfItemItem& scroll = Item(1, kItemSkillItem);
+  scroll.SkillID = 1;
+  scroll.Uses = 1;
   LcfgPartyInfo->AddItems(1, 1);
   Actor(2).Level = 5;
   Actor(3).Level = 5;
-  EXPECT_EQ(ItemSkillUser(Scroll), &Actor(2));
-  for (int32_t Id = 1; Id <= 3; ++Id) Actor(Id).HP = 50;
+  EXPECT_EQ(ItemSkillUser(scroll), &Actor(2));
+  for (int32_t id = 1; id <= 3; ++id) Actor(id).HP = 50;
   Choose(0);
   Press(Scene, KeyCode::Return);
   ASSERT_EQ(Scene.State, TLcfMenuScene::kItemTarget);
   // Scope 4: one item covering the whole party.
   EXPECT_EQ(Scene.TargetWindow.ItemCount, 1);
   Press(Scene, KeyCode::Return);
-  for (int32_t Id = 1; Id <= 3; ++Id) EXPECT_GT(Actor(Id).HP, 50);
+  for (int32_t id = 1; id <= 3; ++id) EXPECT_GT(Actor(id).HP, 50);
   EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 0);
 }
 
 TEST_F(MenuScene, RowChangeFlipsOnlyWhileAnotherMemberStandsInFront) {
   Actor(2).Row = 1;
   Actor(3).Row = 1;
-  auto ChangeRowOf = [&](int Member) {
+  auto changeRowOf = [&](int member) {
     Choose(5);
-    Scene.PartyWindow.SetCursor(Member);
+    Scene.PartyWindow.SetCursor(member);
     Press(Scene, KeyCode::Return);
   };
-  ChangeRowOf(0);  // the only one in front stays there
+  changeRowOf(0);  // the only one in front stays there
   EXPECT_EQ(Actor(1).Row, 0);
-  ChangeRowOf(1);  // one in front: set to the front
+  changeRowOf(1);  // one in front: set to the front
   EXPECT_EQ(Actor(2).Row, 0);
   EXPECT_EQ(Actor(2).Sprite.RowCopy, 0);
-  ChangeRowOf(1);  // two in front: flips
+  changeRowOf(1);  // two in front: flips
   EXPECT_EQ(Actor(2).Row, 1);
   EXPECT_EQ(Actor(2).Sprite.RowCopy, 1);
   EXPECT_TRUE(Scene.CommandWindow.Active);
@@ -299,28 +299,28 @@ TEST_F(MenuScene, RowChangeFlipsOnlyWhileAnotherMemberStandsInFront) {
 }
 
 TEST_F(MenuScene, EscapeSkillSendsThePartyToTheEscapePoint) {
-  TLcfSkillItem& Escape = Skill(1, 2);
-  Escape.SkillType = kSkillEscape;
-  Escape.Sound.Name = "Whoosh";
-  Escape.SPCost = 3;
+  TLcfSkillItem& escape = Skill(1, 2);
+  escape.SkillType = kSkillEscape;
+  escape.Sound.Name = "Whoosh";
+  escape.SPCost = 3;
   Actor(1).LearnSkill(1);
   // The escape point on the map the party stands on, so that nothing is loaded.
-  TLcfMap File;
-  File.ID = 1;
-  File.Resize(20, 15);
-  LcfMap = &File;
+  TLcfMap file;
+  file.ID = 1;
+  file.Resize(20, 15);
+  LcfMap = &file;
   LcfgParty->MapID = 1;
-  TLcfgTeleportItem& Point = LcfgTeleport->GetEscapePoint();
-  Point.MapID = 1;
-  Point.X = 4;
-  Point.Y = 6;
-  const int32_t SP = Actor(1).SP;
+  TLcfgTeleportItem& point = LcfgTeleport->GetEscapePoint();
+  point.MapID = 1;
+  point.X = 4;
+  point.Y = 6;
+  const int32_t sp = Actor(1).SP;
   Choose(1);
   Press(Scene, KeyCode::Return);
   Press(Scene, KeyCode::Return);
   EXPECT_EQ(LcfgParty->X, 4);
   EXPECT_EQ(LcfgParty->Y, 6);
-  EXPECT_EQ(Actor(1).SP, SP - 3);
+  EXPECT_EQ(Actor(1).SP, sp - 3);
   EXPECT_EQ(LcfgSystem->SceneId, lsField);
   ExpectInOrder({"menu skill 1", "se Whoosh", "menu close"});
   LcfMap = nullptr;
@@ -337,8 +337,8 @@ TEST_F(MenuScene, EndGameFirstChoiceRaisesTheResetSecondComesBack) {
 }
 
 TEST_F(MenuScene, TheCommandCursorStaysWhereItWasExceptAfterSaving) {
-  TLcfSaveFileScene Save;
-  SetSceneObject(lsSaveFile, &Save);
+  TLcfSaveFileScene save;
+  SetSceneObject(lsSaveFile, &save);
   Choose(4);  // status
   ASSERT_EQ(Scene.State, TLcfMenuScene::kCommand);
   Press(Scene, KeyCode::Return);
@@ -352,12 +352,12 @@ TEST_F(MenuScene, TheCommandCursorStaysWhereItWasExceptAfterSaving) {
   EXPECT_EQ(Scene.CommandWindow.Cursor, 4);
   Choose(3);  // save
   EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
-  EXPECT_TRUE(Save.SaveMode);
-  EXPECT_TRUE(Save.ReturnToMenu);
+  EXPECT_TRUE(save.SaveMode);
+  EXPECT_TRUE(save.ReturnToMenu);
   LcfgSystem->SceneId = lsMenu;
   Idle(Scene);
   EXPECT_EQ(Scene.CommandWindow.Cursor, 0);
-  EXPECT_FALSE(Save.ReturnToMenu);
+  EXPECT_FALSE(save.ReturnToMenu);
   SetSceneObject(lsSaveFile, nullptr);
 }
 

@@ -25,15 +25,15 @@ struct Row {
   std::string Text;
 };
 
-TSharedScript Script(const std::vector<Row>& Rows) {
+TSharedScript Script(const std::vector<Row>& rows) {
   TLcfEventScriptList list;
-  for (const Row& r : Rows) list.AddLine(TLcfEventScriptLine{r.Code, r.Indent, r.Text, r.Params});
+  for (const Row& r : rows) list.AddLine(TLcfEventScriptLine{r.Code, r.Indent, r.Text, r.Params});
   list.AddLine(TLcfEventScriptLine{});
   return std::make_shared<const TScriptList>(list);
 }
 
-Row SetVariable(int32_t Indent, int32_t Id, int32_t Value) {
-  return {kCmdVariables, Indent, {0, Id, Id, 0, 0, Value, 0}, ""};
+Row SetVariable(int32_t indent, int32_t id, int32_t value) {
+  return {kCmdVariables, indent, {0, id, id, 0, 0, value, 0}, ""};
 }
 
 class MessageCommandsTest : public ::testing::Test {
@@ -46,17 +46,17 @@ class MessageCommandsTest : public ::testing::Test {
   }
   void TearDown() override { ResetGameSeams(); }
 
-  void Frames(int Count) {
-    for (int i = 0; i < Count; ++i) {
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
       F.Input.Update();
       Window.Update();
       LcfgScripter->RunFrame();
     }
   }
-  void Press(int Key) {
-    F.Devices.KeyDown(Key);
+  void Press(int key) {
+    F.Devices.KeyDown(key);
     Frames(1);
-    F.Devices.KeyUp(Key);
+    F.Devices.KeyUp(key);
     Frames(1);
   }
 
@@ -67,9 +67,9 @@ class MessageCommandsTest : public ::testing::Test {
 };
 
 // Two lines, then a choice of two: one window; the second choice sets variable 1 to 2.
-std::vector<Row> TwoLinesAndAChoice(int LineCount) {
+std::vector<Row> TwoLinesAndAChoice(int lineCount) {
   std::vector<Row> rows = {{kCmdShowMessage, 0, {}, "Which way?"}};
-  for (int i = 1; i < LineCount; ++i) rows.push_back({kCmdMessageLine, 0, {}, "..."});
+  for (int i = 1; i < lineCount; ++i) rows.push_back({kCmdMessageLine, 0, {}, "..."});
   const std::vector<Row> choice = {{kCmdShowChoices, 0, {0}, ""}, {kCmdChoiceCase, 0, {0}, "North"},
                                    SetVariable(1, 1, 1),          {kCmdChoiceCase, 0, {1}, "South"},
                                    SetVariable(1, 1, 2),          {kCmdChoiceEnd, 0, {}, ""}};

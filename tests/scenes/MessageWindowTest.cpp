@@ -28,23 +28,23 @@ class MessageWindowTest : public ::testing::Test {
   }
 
   // A message of lines (and choices), laid out and opened.
-  void Show(const std::vector<std::string>& Lines, const std::vector<std::string>& Choices = {}) {
+  void Show(const std::vector<std::string>& lines, const std::vector<std::string>& choices = {}) {
     Window.BeginMessage();
-    for (const std::string& line : Lines) Window.AddLine(line);
-    for (const std::string& choice : Choices) Window.AddChoice(choice);
+    for (const std::string& line : lines) Window.AddLine(line);
+    for (const std::string& choice : choices) Window.AddChoice(choice);
     Frames(7);  // the open animation
     ASSERT_TRUE(Window.IsOpen());
   }
-  void Frames(int Count) {
-    for (int i = 0; i < Count; ++i) {
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
       F.Input.Update();
       Window.Update();
     }
   }
-  void Press(int Key) {
-    F.Devices.KeyDown(Key);
+  void Press(int key) {
+    F.Devices.KeyDown(key);
     Frames(1);
-    F.Devices.KeyUp(Key);
+    F.Devices.KeyUp(key);
     Frames(1);
   }
   // Frames until everything is typed and the closing wait has passed.
@@ -152,7 +152,7 @@ TEST_F(MessageWindowTest, AFifthLineIsIgnored) {
 TEST_F(MessageWindowTest, AChoiceIsAnsweredAndCancelFollowsItsMode) {
   int answer = -1;
   Show({"Which one?"}, {"Left", "Right"});
-  Window.Result = [&](uint8_t Index) { answer = Index; };
+  Window.Result = [&](uint8_t index) { answer = index; };
   TypeAll();
   ASSERT_TRUE(Window.Active);
   EXPECT_EQ(Window.TopMargin, 24);
@@ -166,7 +166,7 @@ TEST_F(MessageWindowTest, AChoiceIsAnsweredAndCancelFollowsItsMode) {
 
   Show({"Again?"}, {"Yes", "No"});
   Window.CancelChoice = 5;  // cancel selects the cancel case, index 4
-  Window.Result = [&](uint8_t Index) { answer = Index; };
+  Window.Result = [&](uint8_t index) { answer = index; };
   TypeAll();
   Press(KeyCode::Escape);
   EXPECT_EQ(answer, 4);

@@ -28,20 +28,20 @@ class NameSceneTest : public ::testing::Test {
     LcfgPlayer->Reset();
     LcfgSystem->SceneId = lsName;
     LcfSystem->BuzzerSound.Name = "Buzzer";
-    SetPlayLogSink([this](const std::string& Event) { Log.push_back(Event); });
+    SetPlayLogSink([this](const std::string& event) { Log.push_back(event); });
   }
   void TearDown() override { SetPlayLogSink(nullptr); }
 
-  void Open(int32_t Page = 0, bool ShowCurrent = false) {
+  void Open(int32_t page = 0, bool showCurrent = false) {
     Scene.Reset();
-    Scene.SetUp(1, Page, ShowCurrent);
+    Scene.SetUp(1, page, showCurrent);
     Frames(1);
   }
-  void Press(int Key, int Times = 1) { F.Press(Scene, Key, Times); }
-  void Frames(int Count) { F.Frames(Scene, Count); }
+  void Press(int key, int times = 1) { F.Press(Scene, key, times); }
+  void Frames(int count) { F.Frames(Scene, count); }
   std::pair<int, int> Cell() const { return {Scene.Input.CursorRow, Scene.Input.CursorColumn}; }
-  bool Logged(const std::string& Event) const {
-    return std::find(Log.begin(), Log.end(), Event) != Log.end();
+  bool Logged(const std::string& event) const {
+    return std::find(Log.begin(), Log.end(), event) != Log.end();
   }
   std::string ActorName() const { return LcfgPlayer->FindItem(1)->GetName(); }
 
@@ -75,7 +75,7 @@ struct MoveCase {
 };
 
 TEST_F(NameSceneTest, TheCursorWrapsAndSkipsEmptyCells) {
-  const MoveCase Cases[] = {
+  const MoveCase cases[] = {
       {0, 0, KeyCode::Up, 8, 0},     // up from the top row to the bottom
       {8, 0, KeyCode::Down, 0, 0},   // and back
       {0, 9, KeyCode::Right, 0, 0},  // columns wrap
@@ -88,11 +88,11 @@ TEST_F(NameSceneTest, TheCursorWrapsAndSkipsEmptyCells) {
       {8, 8, KeyCode::Left, 8, 6},
   };
   Open();
-  for (const MoveCase& C : Cases) {
-    Scene.Input.MoveTo(C.Column, C.Row);
-    Press(C.Key);
-    EXPECT_EQ(Cell(), (std::pair{C.WantRow, C.WantColumn}))
-        << "from " << C.Row << "," << C.Column << " key " << C.Key;
+  for (const MoveCase& c : cases) {
+    Scene.Input.MoveTo(c.Column, c.Row);
+    Press(c.Key);
+    EXPECT_EQ(Cell(), (std::pair{c.WantRow, c.WantColumn}))
+        << "from " << c.Row << "," << c.Column << " key " << c.Key;
   }
   // The command cells take three cells' width.
   EXPECT_EQ(Scene.Input.ItemWidth, 36);
@@ -195,24 +195,24 @@ TEST_F(NameSceneTest, TheScreenAsAPersonSeesIt) {
   Open(1);
   Press(KeyCode::Return);  // "!"
   Scene.Draw();
-  const TCirrelSheet& Skin = SystemGraphic().Skin;
-  auto Shows = [&](int Index, int Left, int Top, int Right, int Bottom) {
-    for (int Y = Top; Y < Bottom; ++Y)
-      for (int X = Left; X < Right; ++X)
-        if (F.Board().ScanLine(Y)[X] == Skin.Colors[static_cast<size_t>(Index)]) return true;
+  const TCirrelSheet& skin = SystemGraphic().Skin;
+  auto shows = [&](int index, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (F.Board().ScanLine(y)[x] == skin.Colors[static_cast<size_t>(index)]) return true;
     return false;
   };
-  const int Corner = scenes_test::PieceIndex(scenes_test::kFrameBase, 0, 0);
+  const int corner = scenes_test::PieceIndex(scenes_test::kFrameBase, 0, 0);
   // The face window, the name view and the grid where they belong, on the screen colour.
-  EXPECT_TRUE(Shows(Corner, 32, 8, 33, 9));
-  EXPECT_TRUE(Shows(Corner, 96, 40, 97, 41));
-  EXPECT_TRUE(Shows(Corner, 32, 72, 33, 73));
-  EXPECT_TRUE(Shows(scenes_test::kScreenIndex, 0, 0, 30, 240));
+  EXPECT_TRUE(shows(corner, 32, 8, 33, 9));
+  EXPECT_TRUE(shows(corner, 96, 40, 97, 41));
+  EXPECT_TRUE(shows(corner, 32, 72, 33, 73));
+  EXPECT_TRUE(shows(scenes_test::kScreenIndex, 0, 0, 30, 240));
   // The typed "!" in the name view's first cell, and the symbol page's first row.
-  EXPECT_TRUE(Shows(kTextColorBase, 96 + 48, 48, 96 + 60, 64));
-  EXPECT_TRUE(Shows(kTextColorBase, 32 + 8, 80, 32 + 20, 96));
+  EXPECT_TRUE(shows(kTextColorBase, 96 + 48, 48, 96 + 60, 64));
+  EXPECT_TRUE(shows(kTextColorBase, 32 + 8, 80, 32 + 20, 96));
   // The glyph "$F" of column 5 from the glyph font, in the text colour like any character.
-  EXPECT_TRUE(Shows(kTextColorBase, 32 + 134, 80, 32 + 146, 96));
+  EXPECT_TRUE(shows(kTextColorBase, 32 + 134, 80, 32 + 146, 96));
 }
 
 }  // namespace

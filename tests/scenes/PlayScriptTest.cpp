@@ -9,7 +9,7 @@
 namespace {
 
 TEST(PlayScript, ReadsEveryCommandWithItsLine) {
-  auto S = ParsePlayScript(
+  auto s = ParsePlayScript(
       "# a walk\n"
       "wait 30\n"
       "\n"
@@ -24,45 +24,45 @@ TEST(PlayScript, ReadsEveryCommandWithItsLine) {
       "key F12\n"
       "snap out.png\r\n"
       "quit\n");
-  ASSERT_EQ(S.size(), 12u);
-  EXPECT_EQ(S[0].Kind, TPlayCommandKind::Wait);
-  EXPECT_EQ(S[0].Frames, 30);
-  EXPECT_EQ(S[0].Line, 2);
-  EXPECT_EQ(S[1].Kind, TPlayCommandKind::Hold);
-  EXPECT_EQ(S[1].Button, ibDown);
-  EXPECT_EQ(S[1].Frames, 16);
-  EXPECT_EQ(S[1].Line, 4);
-  EXPECT_EQ(S[2].Kind, TPlayCommandKind::Press);
-  EXPECT_EQ(S[2].Button, ibDecision);
-  EXPECT_EQ(S[3].Kind, TPlayCommandKind::PressUntil);
-  EXPECT_EQ(S[3].Button, ibCancel);
-  EXPECT_EQ(S[3].Condition.Kind, TPlayCondKind::Scene);
-  EXPECT_EQ(S[3].Condition.A, lsMenu);
-  EXPECT_EQ(S[3].Frames, 40);
-  EXPECT_EQ(S[4].Kind, TPlayCommandKind::Until);
-  EXPECT_EQ(S[4].Condition.Kind, TPlayCondKind::MsgClosed);
-  EXPECT_EQ(S[4].Frames, kPlayDefaultMax);
-  EXPECT_EQ(S[5].Condition.Kind, TPlayCondKind::Switch);
-  EXPECT_EQ(S[5].Condition.A, 3);
-  EXPECT_EQ(S[5].Condition.B, 1);
-  EXPECT_EQ(S[6].Condition.Kind, TPlayCondKind::Variable);
-  EXPECT_EQ(S[6].Condition.B, -7);
-  EXPECT_EQ(S[7].Condition.Kind, TPlayCondKind::Map);
-  EXPECT_EQ(S[8].Condition.Kind, TPlayCondKind::At);
-  EXPECT_EQ(S[8].Condition.A, 10);
-  EXPECT_EQ(S[8].Condition.B, 4);
-  EXPECT_EQ(S[8].Frames, 99);
-  EXPECT_EQ(S[9].Kind, TPlayCommandKind::Key);
-  EXPECT_EQ(S[9].Key, KeyCode::F12);
-  EXPECT_EQ(S[10].File, "out.png");
-  EXPECT_EQ(S[11].Kind, TPlayCommandKind::Quit);
+  ASSERT_EQ(s.size(), 12u);
+  EXPECT_EQ(s[0].Kind, TPlayCommandKind::Wait);
+  EXPECT_EQ(s[0].Frames, 30);
+  EXPECT_EQ(s[0].Line, 2);
+  EXPECT_EQ(s[1].Kind, TPlayCommandKind::Hold);
+  EXPECT_EQ(s[1].Button, ibDown);
+  EXPECT_EQ(s[1].Frames, 16);
+  EXPECT_EQ(s[1].Line, 4);
+  EXPECT_EQ(s[2].Kind, TPlayCommandKind::Press);
+  EXPECT_EQ(s[2].Button, ibDecision);
+  EXPECT_EQ(s[3].Kind, TPlayCommandKind::PressUntil);
+  EXPECT_EQ(s[3].Button, ibCancel);
+  EXPECT_EQ(s[3].Condition.Kind, TPlayCondKind::Scene);
+  EXPECT_EQ(s[3].Condition.A, lsMenu);
+  EXPECT_EQ(s[3].Frames, 40);
+  EXPECT_EQ(s[4].Kind, TPlayCommandKind::Until);
+  EXPECT_EQ(s[4].Condition.Kind, TPlayCondKind::MsgClosed);
+  EXPECT_EQ(s[4].Frames, kPlayDefaultMax);
+  EXPECT_EQ(s[5].Condition.Kind, TPlayCondKind::Switch);
+  EXPECT_EQ(s[5].Condition.A, 3);
+  EXPECT_EQ(s[5].Condition.B, 1);
+  EXPECT_EQ(s[6].Condition.Kind, TPlayCondKind::Variable);
+  EXPECT_EQ(s[6].Condition.B, -7);
+  EXPECT_EQ(s[7].Condition.Kind, TPlayCondKind::Map);
+  EXPECT_EQ(s[8].Condition.Kind, TPlayCondKind::At);
+  EXPECT_EQ(s[8].Condition.A, 10);
+  EXPECT_EQ(s[8].Condition.B, 4);
+  EXPECT_EQ(s[8].Frames, 99);
+  EXPECT_EQ(s[9].Kind, TPlayCommandKind::Key);
+  EXPECT_EQ(s[9].Key, KeyCode::F12);
+  EXPECT_EQ(s[10].File, "out.png");
+  EXPECT_EQ(s[11].Kind, TPlayCommandKind::Quit);
 }
 
 TEST(PlayScript, EveryButtonHasItsName) {
   const char* kNames[] = {"down",     "left",     "right",  "up",     "decision", "cancel",
                           "shift",    "ctrl",     "num0",   "num5",   "num9",     "add",
                           "subtract", "multiply", "divide", "decimal"};
-  for (const char* Name : kNames) EXPECT_GE(PlayButtonByName(Name), 0) << Name;
+  for (const char* name : kNames) EXPECT_GE(PlayButtonByName(name), 0) << name;
   EXPECT_EQ(PlayButtonByName("num10"), -1);
   EXPECT_EQ(PlayButtonByName("Down"), -1);
 }
@@ -91,13 +91,13 @@ TEST(PlayScript, BadLinesAreRefusedWithTheirNumber) {
       {"snap", "missing file"},
       {"expect weather", "unknown condition"},
   };
-  for (const auto& C : kCases) {
+  for (const auto& c : kCases) {
     try {
-      ParsePlayScript(C.Text);
-      ADD_FAILURE() << C.Text << " accepted";
-    } catch (const EPlayScript& E) {
-      EXPECT_NE(std::string(E.what()).find(C.Message), std::string::npos)
-          << C.Text << ": " << E.what();
+      ParsePlayScript(c.Text);
+      ADD_FAILURE() << c.Text << " accepted";
+    } catch (const EPlayScript& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos)
+          << c.Text << ": " << e.what();
     }
   }
 }

@@ -29,39 +29,39 @@ TEST(ProgramOptions, CommandLineWordsMatchExactlyOnceTheOptionsAreOut) {
       {{"BattleTestX"}, false, false, true, false},
       {{"", "HideTitle", "Window"}, false, false, false, true},
   };
-  for (const WordsCase& C : kCases) {
-    TStartWords W = ReadStartWords(ParseProgramOptions(C.Args));
-    std::string Line;
-    for (const auto& A : C.Args) Line += "[" + A + "]";
-    EXPECT_EQ(W.IsBattleTest, C.BattleTest) << Line;
-    EXPECT_EQ(W.IsTestPlay, C.TestPlay) << Line;
-    EXPECT_EQ(W.ShowTitle, C.ShowTitle) << Line;
-    EXPECT_EQ(W.Window, C.Window) << Line;
+  for (const WordsCase& c : kCases) {
+    TStartWords w = ReadStartWords(ParseProgramOptions(c.Args));
+    std::string line;
+    for (const auto& a : c.Args) line += "[" + a + "]";
+    EXPECT_EQ(w.IsBattleTest, c.BattleTest) << line;
+    EXPECT_EQ(w.IsTestPlay, c.TestPlay) << line;
+    EXPECT_EQ(w.ShowTitle, c.ShowTitle) << line;
+    EXPECT_EQ(w.Window, c.Window) << line;
   }
 }
 
 TEST(ProgramOptions, EveryOptionIsTakenOutWithItsValue) {
-  std::vector<std::string> Args = {"TestPlay",     "--game-dir", "G",        "--package-dir=P",
+  std::vector<std::string> args = {"TestPlay",     "--game-dir", "G",        "--package-dir=P",
                                    "--headless",   "--seed",     "42",       "--frames",
                                    "600",          "--input",    "in.txt",   "--log",
                                    "out.log",      "--snap",     "10:a.png", "--snap=5:b.png",
                                    "--dump-state", "state.json", "HideTitle"};
-  TProgramOptions O = ParseProgramOptions(Args);
-  EXPECT_EQ(O.Words, (std::vector<std::string>{"TestPlay", "HideTitle"}));
-  EXPECT_EQ(O.GameDir, "G");
-  EXPECT_EQ(O.PackageDir, "P");
-  EXPECT_TRUE(O.Headless);
-  EXPECT_EQ(O.Seed, 42u);
-  EXPECT_EQ(O.Frames, 600);
-  EXPECT_EQ(O.Input, "in.txt");
-  EXPECT_EQ(O.Log, "out.log");
-  ASSERT_EQ(O.Snaps.size(), 2u);
-  EXPECT_EQ(O.Snaps[0].Frame, 10);
-  EXPECT_EQ(O.Snaps[0].File, "a.png");
-  EXPECT_EQ(O.Snaps[1].Frame, 5);
-  EXPECT_EQ(O.Snaps[1].File, "b.png");
-  EXPECT_EQ(O.DumpState, "state.json");
-  EXPECT_EQ(O.Word(3), "");
+  TProgramOptions o = ParseProgramOptions(args);
+  EXPECT_EQ(o.Words, (std::vector<std::string>{"TestPlay", "HideTitle"}));
+  EXPECT_EQ(o.GameDir, "G");
+  EXPECT_EQ(o.PackageDir, "P");
+  EXPECT_TRUE(o.Headless);
+  EXPECT_EQ(o.Seed, 42u);
+  EXPECT_EQ(o.Frames, 600);
+  EXPECT_EQ(o.Input, "in.txt");
+  EXPECT_EQ(o.Log, "out.log");
+  ASSERT_EQ(o.Snaps.size(), 2u);
+  EXPECT_EQ(o.Snaps[0].Frame, 10);
+  EXPECT_EQ(o.Snaps[0].File, "a.png");
+  EXPECT_EQ(o.Snaps[1].Frame, 5);
+  EXPECT_EQ(o.Snaps[1].File, "b.png");
+  EXPECT_EQ(o.DumpState, "state.json");
+  EXPECT_EQ(o.Word(3), "");
 }
 
 TEST(ProgramOptions, BadOptionsAreRefusedWithTheirName) {
@@ -72,13 +72,13 @@ TEST(ProgramOptions, BadOptionsAreRefusedWithTheirName) {
       {"--snap", "x:a"},   {"--headless=1"},
       {"--snap", "3:"},    {"--frames", "99999999999"},
   };
-  for (const auto& Args : kBad) {
+  for (const auto& args : kBad) {
     try {
-      ParseProgramOptions(Args);
-      ADD_FAILURE() << Args[0] << " accepted";
-    } catch (const EProgramOptions& E) {
-      std::string Name = Args[0].substr(0, Args[0].find('='));
-      EXPECT_NE(std::string(E.what()).find(Name), std::string::npos) << E.what();
+      ParseProgramOptions(args);
+      ADD_FAILURE() << args[0] << " accepted";
+    } catch (const EProgramOptions& e) {
+      std::string name = args[0].substr(0, args[0].find('='));
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
     }
   }
 }

@@ -24,7 +24,6 @@
 namespace {
 
 using scenes_test::SceneFixture;
-using scenes_test::TempFolder;
 
 class SaveFileSceneTest : public ::testing::Test {
  protected:
@@ -34,9 +33,9 @@ class SaveFileSceneTest : public ::testing::Test {
     LcfSystem->BuzzerSound.Name = "Buzzer";
     LcfSystem->DecisionSound.Name = "Decision";
     LcfSystem->CancelSound.Name = "Cancel";
-    SetPlayLogSink([this](const std::string& Event) { Log.push_back(Event); });
+    SetPlayLogSink([this](const std::string& event) { Log.push_back(event); });
     OldFolder = GameFolder;
-    GameFolder = Folder.Path();
+    GameFolder = Scratch.Folder();
     SetNowSource([this] { return Clock; });
   }
   void TearDown() override {
@@ -44,29 +43,29 @@ class SaveFileSceneTest : public ::testing::Test {
     SetPlayLogSink(nullptr);
     GameFolder = OldFolder;
   }
-  bool Logged(const std::string& Event) const {
-    return std::find(Log.begin(), Log.end(), Event) != Log.end();
+  bool Logged(const std::string& event) const {
+    return std::find(Log.begin(), Log.end(), event) != Log.end();
   }
-  void SaveAt(int Slot, double When) {
-    Clock = When;
-    F.SaveData.SaveSlot(Slot);
+  void SaveAt(int slot, double when) {
+    Clock = when;
+    F.SaveData.SaveSlot(slot);
   }
-  void Press(TLcfScene& Scene, int Key) {
-    F.Devices.KeyDown(Key);
+  void Press(TLcfScene& scene, int key) {
+    F.Devices.KeyDown(key);
     F.Input.Update();
-    Scene.Update();
-    F.Devices.KeyUp(Key);
+    scene.Update();
+    F.Devices.KeyUp(key);
     F.Input.Update();
   }
-  void Frames(TLcfScene& Scene, int Count) {
-    for (int I = 0; I < Count; ++I) {
+  void Frames(TLcfScene& scene, int count) {
+    for (int i = 0; i < count; ++i) {
       F.Input.Update();
-      Scene.Update();
+      scene.Update();
     }
   }
 
   SceneFixture F;
-  TempFolder Folder;
+  test_support::TTempFolder Scratch{"scenes"};
   std::string OldFolder;
   std::vector<std::string> Log;
   double Clock = 40000;
@@ -91,7 +90,7 @@ TEST_F(SaveFileSceneTest, MovingPastTheThirdSlotSlidesTheListIn8Frames) {
   scene.Reset();
   scene.Update();
   ASSERT_EQ(scene.CursorSlot, 1);
-  for (int I = 0; I < 2; ++I) {
+  for (int i = 0; i < 2; ++i) {
     Press(scene, KeyCode::Down);
     Frames(scene, 8);
   }
@@ -119,16 +118,16 @@ TEST_F(SaveFileSceneTest, SavingIntoSlot15BringsTheCursorBackThere) {
   scene.Update();
   EXPECT_EQ(scene.CursorSlot, 15);
   EXPECT_EQ(scene.TopSlot, 13);
-  const int32_t Count = LcfgSystem->SaveCount;
+  const int32_t count = LcfgSystem->SaveCount;
   Press(scene, KeyCode::Return);
   EXPECT_TRUE(Logged("save slot=15"));
-  EXPECT_EQ(LcfgSystem->SaveCount, Count + 1);
+  EXPECT_EQ(LcfgSystem->SaveCount, count + 1);
   EXPECT_EQ(LcfgSystem->LastSaveSlot, 15);
   EXPECT_EQ(LcfgSystem->SceneId, lsField);
   // The file holds the new count and slot.
   LcfgSystem->SaveCount = 0;
   ASSERT_TRUE(F.SaveData.LoadSlot(15));
-  EXPECT_EQ(LcfgSystem->SaveCount, Count + 1);
+  EXPECT_EQ(LcfgSystem->SaveCount, count + 1);
   EXPECT_EQ(LcfgSystem->LastSaveSlot, 15);
 
   TLcfSaveFileScene again;
@@ -141,50 +140,50 @@ TEST_F(SaveFileSceneTest, SavingIntoSlot15BringsTheCursorBackThere) {
 
 TEST_F(SaveFileSceneTest, AFailedSaveBuzzesAndChangesNothing) {
   SaveAt(1, 40000);
-  const std::vector<uint8_t> Old = ReadWholeFile(F.SaveData.GetSlotFileName(1));
-  for (int32_t Id = 1; Id <= 5000; ++Id) LcfgSystem->SetVariable(Id, Id);
+  const std::vector<uint8_t> old = ReadWholeFile(F.SaveData.GetSlotFileName(1));
+  for (int32_t id = 1; id <= 5000; ++id) LcfgSystem->SetVariable(id, id);
   LcfgSystem->SceneId = lsSaveFile;
   LcfgSystem->LastSaveSlot = 1;
-  const int32_t Count = LcfgSystem->SaveCount;
+  const int32_t count = LcfgSystem->SaveCount;
   TLcfSaveFileScene scene;
   scene.Reset();
   scene.SaveMode = true;
   scene.Update();
-  rlimit Saved{};
-  getrlimit(RLIMIT_FSIZE, &Saved);
-  auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit Small = Saved;
-  Small.rlim_cur = Old.size() + 100;
-  setrlimit(RLIMIT_FSIZE, &Small);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = old.size() + 100;
+  setrlimit(RLIMIT_FSIZE, &small);
   Log.clear();
   Press(scene, KeyCode::Return);
-  setrlimit(RLIMIT_FSIZE, &Saved);
-  std::signal(SIGXFSZ, OldHandler);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(Logged("se Buzzer"));
   EXPECT_FALSE(Logged("save slot=1"));
-  EXPECT_EQ(LcfgSystem->SaveCount, Count);
+  EXPECT_EQ(LcfgSystem->SaveCount, count);
   EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
   EXPECT_TRUE(scene.Prepared);
-  EXPECT_EQ(ReadWholeFile(F.SaveData.GetSlotFileName(1)), Old);
+  EXPECT_EQ(ReadWholeFile(F.SaveData.GetSlotFileName(1)), old);
 }
 
 TEST_F(SaveFileSceneTest, ASaveThatDoesNotReadBuzzesSaysSoAndKeepsTheGame) {
   SaveAt(1, 40000);
   // Chunk 101 of the file replaced by a record whose string runs past its chunk.
-  std::vector<uint8_t> Bytes = ReadWholeFile(F.SaveData.GetSlotFileName(1));
-  TReader R(Bytes);
-  ReadBerString(R);
-  ReadBerInteger(R);
-  R.Skip(ReadBerCount(R));
-  const size_t At = R.Position();
-  ReadBerInteger(R);
-  const size_t Size = ReadBerCount(R);
-  const size_t End = R.Position() + Size;
-  std::vector<uint8_t> Bad(Bytes.begin(), Bytes.begin() + static_cast<long>(At));
-  for (int B : {101, 5, 21, 50, int{'a'}, int{'b'}, int{'c'}})
-    Bad.push_back(static_cast<uint8_t>(B));
-  Bad.insert(Bad.end(), Bytes.begin() + static_cast<long>(End), Bytes.end());
-  WriteWholeFile(F.SaveData.GetSlotFileName(1), Bad);
+  std::vector<uint8_t> bytes = ReadWholeFile(F.SaveData.GetSlotFileName(1));
+  TReader r(bytes);
+  ReadBerString(r);
+  ReadBerInteger(r);
+  r.Skip(ReadBerCount(r));
+  const size_t at = r.Position();
+  ReadBerInteger(r);
+  const size_t size = ReadBerCount(r);
+  const size_t end = r.Position() + size;
+  std::vector<uint8_t> bad(bytes.begin(), bytes.begin() + static_cast<long>(at));
+  for (int b : {101, 5, 21, 50, int{'a'}, int{'b'}, int{'c'}})
+    bad.push_back(static_cast<uint8_t>(b));
+  bad.insert(bad.end(), bytes.begin() + static_cast<long>(end), bytes.end());
+  WriteWholeFile(F.SaveData.GetSlotFileName(1), bad);
 
   LcfgSystem->SceneId = lsSaveFile;
   LcfgSystem->SetVariable(3, 33);

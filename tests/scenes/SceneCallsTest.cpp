@@ -21,7 +21,7 @@ class SceneCallsTest : public ::testing::Test {
     SetSceneObject(lsSaveFile, &Save);
   }
   ~SceneCallsTest() override {
-    for (int Id : {lsShop, lsName, lsSaveFile}) SetSceneObject(Id, nullptr);
+    for (int id : {lsShop, lsName, lsSaveFile}) SetSceneObject(id, nullptr);
   }
 
   scenes_test::SceneFixture F;
@@ -31,19 +31,19 @@ class SceneCallsTest : public ::testing::Test {
 };
 
 TEST_F(SceneCallsTest, EachSetUpReachesItsScene) {
-  std::vector<uint8_t> Results;
-  TShopCall Call;
-  Call.Kind = 2;
-  Call.MessageSet = 1;
-  Call.Items = {3, 4};
-  Call.Result = [&Results](uint8_t Value) { Results.push_back(Value); };
-  KestrelSceneCalls().SetUpShop(Call);
+  std::vector<uint8_t> results;
+  TShopCall call;
+  call.Kind = 2;
+  call.MessageSet = 1;
+  call.Items = {3, 4};
+  call.Result = [&results](uint8_t value) { results.push_back(value); };
+  KestrelSceneCalls().SetUpShop(call);
   EXPECT_EQ(Shop.ShopKind, 2);
   EXPECT_EQ(Shop.MessageSet, 1);
   EXPECT_EQ(Shop.Items, (std::vector<int32_t>{3, 4}));
   ASSERT_TRUE(Shop.Result);
   Shop.Result(0);
-  EXPECT_EQ(Results, std::vector<uint8_t>{0});
+  EXPECT_EQ(results, std::vector<uint8_t>{0});
 
   KestrelSceneCalls().SetUpNameEntry(TNameEntryCall{5, 1, true});
   EXPECT_EQ(Name.ActorID, 5);
@@ -57,7 +57,7 @@ TEST_F(SceneCallsTest, EachSetUpReachesItsScene) {
 }
 
 TEST_F(SceneCallsTest, WithoutTheScenesNothingHappens) {
-  for (int Id : {lsShop, lsName, lsSaveFile}) SetSceneObject(Id, nullptr);
+  for (int id : {lsShop, lsName, lsSaveFile}) SetSceneObject(id, nullptr);
   KestrelSceneCalls().SetUpShop(TShopCall{});
   KestrelSceneCalls().SetUpNameEntry(TNameEntryCall{});
   KestrelSceneCalls().SetUpSaveScene();

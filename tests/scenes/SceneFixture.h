@@ -20,30 +20,21 @@
 
 namespace scenes_test {
 
-// A fresh folder below $TMPDIR, removed at the end; Path() ends with a delimiter.
-class TempFolder {
- public:
-  std::string Path() const { return Scratch.Folder(); }
-
- private:
-  test_support::TTempFolder Scratch{"scenes"};
-};
-
 // A clock on which every sleep takes a frame longer than asked, so that once the game has
 // fallen behind (Jump) it stays about as far behind, as on a machine too slow for it.
 class SlowClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
-  void Sleep(int64_t Ms) override { Now += Ms > 0 ? Ms + 16 : 0; }
-  void Jump(int64_t Ms) { Now += Ms; }
+  void Sleep(int64_t ms) override { Now += ms > 0 ? ms + 16 : 0; }
+  void Jump(int64_t ms) { Now += ms; }
 
  private:
   int64_t Now = 0;
 };
 
 struct SceneFixture {
-  explicit SceneFixture(std::shared_ptr<TClock> TheClock = std::make_shared<TVirtualClock>())
-      : Draw(true, std::move(TheClock)), Input(Devices) {
+  explicit SceneFixture(std::shared_ptr<TClock> theClock = std::make_shared<TVirtualClock>())
+      : Draw(true, std::move(theClock)), Input(Devices) {
     Draw.SetFrameRate(60);
     Draw.SetMaxLag(20);
     Draw.Initialize();
@@ -57,20 +48,20 @@ struct SceneFixture {
   }
   TCirrelBoard& Board() { return *Draw.Board(); }
   // A key pressed for the frame in which the scene updates, released before the next.
-  void Press(TLcfScene& Scene, int Key, int Times = 1) {
-    for (int I = 0; I < Times; ++I) {
-      Devices.KeyDown(Key);
+  void Press(TLcfScene& scene, int key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      Devices.KeyDown(key);
       Input.Update();
-      Scene.Update();
-      Devices.KeyUp(Key);
+      scene.Update();
+      Devices.KeyUp(key);
       Input.Update();
     }
   }
   // Frames of the scene without input.
-  void Frames(TLcfScene& Scene, int Count) {
-    for (int I = 0; I < Count; ++I) {
+  void Frames(TLcfScene& scene, int count) {
+    for (int i = 0; i < count; ++i) {
       Input.Update();
-      Scene.Update();
+      scene.Update();
     }
   }
 
@@ -85,7 +76,7 @@ struct SceneFixture {
 // A scene that fills the board with one colour (moved by the brightness, as sheets are).
 class FlatScene : public TLcfScene {
  public:
-  explicit FlatScene(uint32_t TheColor) : Color(TheColor) {}
+  explicit FlatScene(uint32_t theColor) : Color(theColor) {}
   void Update() override { Updates++; }
   void Draw() override {
     Draws++;

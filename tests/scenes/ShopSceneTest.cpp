@@ -34,43 +34,43 @@ class ShopSceneTest : public ::testing::Test {
     LcfgPartyInfo->Members = {1};
     LcfgSystem->SceneId = lsShop;
     LcfSystem->BuzzerSound.Name = "Buzzer";
-    TLcfVocabularyShop& Terms = LcfVocabulary->Shops[0];
-    Terms.ShopTerm1 = "Welcome!";
-    Terms.ShopTerm2 = "Anything else?";
-    Terms.ShopTerm3 = "Buy";
-    Terms.ShopTerm4 = "Sell";
-    Terms.ShopTerm5 = "Leave";
+    TLcfVocabularyShop& terms = LcfVocabulary->Shops[0];
+    terms.ShopTerm1 = "Welcome!";
+    terms.ShopTerm2 = "Anything else?";
+    terms.ShopTerm3 = "Buy";
+    terms.ShopTerm4 = "Sell";
+    terms.ShopTerm5 = "Leave";
     LcfVocabulary->Currency = "G";
-    SetPlayLogSink([this](const std::string& Event) { Log.push_back(Event); });
+    SetPlayLogSink([this](const std::string& event) { Log.push_back(event); });
   }
   void TearDown() override { SetPlayLogSink(nullptr); }
 
-  TLcfItemItem& Item(int32_t Id, uint8_t Type, int32_t Price) {
-    for (int32_t I = 1; I <= Id; ++I) LcfItem->GetOrCreateItem(I);
-    TLcfItemItem& Item = LcfItem->GetOrCreateItem(Id);
-    Item.ItemType = Type;
-    Item.Price = Price;
-    Item.Name = "Item" + std::to_string(Id);
-    Item.Description = "About item " + std::to_string(Id);
-    return Item;
+  TLcfItemItem& Item(int32_t id, uint8_t type, int32_t price) {
+    for (int32_t i = 1; i <= id; ++i) LcfItem->GetOrCreateItem(i);
+    TLcfItemItem& item = LcfItem->GetOrCreateItem(id);
+    item.ItemType = type;
+    item.Price = price;
+    item.Name = "Item" + std::to_string(id);
+    item.Description = "About item " + std::to_string(id);
+    return item;
   }
   // A shop of a kind selling these items, entered; its outcomes collected.
-  void Open(int32_t Kind, std::vector<int32_t> Items) {
+  void Open(int32_t kind, std::vector<int32_t> items) {
     Scene.Reset();
-    Scene.SetUp(Kind, 0, std::move(Items), [this](uint8_t Value) { Results.push_back(Value); });
+    Scene.SetUp(kind, 0, std::move(items), [this](uint8_t value) { Results.push_back(value); });
     Frames(1);
   }
-  void Press(int Key, int Times = 1) { F.Press(Scene, Key, Times); }
-  void Frames(int Count) { F.Frames(Scene, Count); }
-  bool Logged(const std::string& Event) const {
-    return std::find(Log.begin(), Log.end(), Event) != Log.end();
+  void Press(int key, int times = 1) { F.Press(Scene, key, times); }
+  void Frames(int count) { F.Frames(Scene, count); }
+  bool Logged(const std::string& event) const {
+    return std::find(Log.begin(), Log.end(), event) != Log.end();
   }
   // Whether the board shows a skin palette index somewhere in a rectangle.
-  bool BoardShows(int Index, int Left, int Top, int Right, int Bottom) {
-    const uint16_t Want = SystemGraphic().Skin.Colors[static_cast<size_t>(Index)];
-    for (int Y = Top; Y < Bottom; ++Y)
-      for (int X = Left; X < Right; ++X)
-        if (F.Board().ScanLine(Y)[X] == Want) return true;
+  bool BoardShows(int index, int left, int top, int right, int bottom) {
+    const uint16_t want = SystemGraphic().Skin.Colors[static_cast<size_t>(index)];
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (F.Board().ScanLine(y)[x] == want) return true;
     return false;
   }
 
@@ -85,36 +85,36 @@ struct BuyCase {
 };
 
 TEST_F(ShopSceneTest, BuyingIsHeldToTheGoldAndTheRoomLeft) {
-  const BuyCase Cases[] = {
+  const BuyCase cases[] = {
       {150, 40, 0, 3},    // 150 div 40
       {9999, 40, 97, 2},  // 99 - 97
       {150, 0, 10, 89},   // a free item: only the room counts
       {40, 40, 0, 1},     // exactly one
       {9999, 1, 0, 99},
   };
-  for (const BuyCase& C : Cases) {
-    SCOPED_TRACE("gold " + std::to_string(C.Gold) + " price " + std::to_string(C.Price) + " held " +
-                 std::to_string(C.Held));
+  for (const BuyCase& c : cases) {
+    SCOPED_TRACE("gold " + std::to_string(c.Gold) + " price " + std::to_string(c.Price) + " held " +
+                 std::to_string(c.Held));
     LcfItem->Clear();
-    Item(1, kItemMedicine, C.Price);
+    Item(1, kItemMedicine, c.Price);
     LcfgPartyInfo->RemoveItems(1, 99);
-    LcfgPartyInfo->AddItems(1, C.Held);
-    LcfgPartyInfo->Gold = C.Gold;
+    LcfgPartyInfo->AddItems(1, c.Held);
+    LcfgPartyInfo->Gold = c.Gold;
     Open(1, {1});
     ASSERT_EQ(Scene.State, TLcfShopScene::kBuyList);
     Press(KeyCode::Return);
     ASSERT_EQ(Scene.State, TLcfShopScene::kBuyQuantity);
     EXPECT_EQ(Scene.NumberWindow.Quantity, 1);
     // Ten up at a time and one more to the right, far past any limit.
-    for (int I = 0; I < 12; ++I) Press(KeyCode::Up);
+    for (int i = 0; i < 12; ++i) Press(KeyCode::Up);
     Press(KeyCode::Right);
-    EXPECT_EQ(Scene.NumberWindow.Quantity, C.Expected);
+    EXPECT_EQ(Scene.NumberWindow.Quantity, c.Expected);
     Press(KeyCode::Return);
     EXPECT_EQ(Scene.State, TLcfShopScene::kBought);
-    EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), C.Held + C.Expected);
-    EXPECT_EQ(LcfgPartyInfo->Gold, C.Gold - C.Price * C.Expected);
-    EXPECT_TRUE(Logged("shop buy item=1 count=" + std::to_string(C.Expected) +
-                       " gold=" + std::to_string(C.Gold - C.Price * C.Expected)));
+    EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), c.Held + c.Expected);
+    EXPECT_EQ(LcfgPartyInfo->Gold, c.Gold - c.Price * c.Expected);
+    EXPECT_TRUE(Logged("shop buy item=1 count=" + std::to_string(c.Expected) +
+                       " gold=" + std::to_string(c.Gold - c.Price * c.Expected)));
   }
 }
 
@@ -158,30 +158,30 @@ struct SellCase {
 };
 
 TEST_F(ShopSceneTest, SellingPaysHalfThePriceRoundedDown) {
-  const SellCase Cases[] = {
+  const SellCase cases[] = {
       {25, 5, 3, 36},  // 12 each
       {15, 1, 1, 7},
       {1, 4, 4, 0},  // half of 1 is nothing
       {200, 99, 99, 9900},
   };
-  for (const SellCase& C : Cases) {
-    SCOPED_TRACE("price " + std::to_string(C.Price) + " sold " + std::to_string(C.Sold));
+  for (const SellCase& c : cases) {
+    SCOPED_TRACE("price " + std::to_string(c.Price) + " sold " + std::to_string(c.Sold));
     LcfItem->Clear();
-    Item(1, kItemMedicine, C.Price);
+    Item(1, kItemMedicine, c.Price);
     LcfgPartyInfo->RemoveItems(1, 99);
-    LcfgPartyInfo->AddItems(1, C.Held);
+    LcfgPartyInfo->AddItems(1, c.Held);
     LcfgPartyInfo->Gold = 0;
     Open(2, {});
     ASSERT_EQ(Scene.State, TLcfShopScene::kSellList);
     Press(KeyCode::Return);
     ASSERT_EQ(Scene.State, TLcfShopScene::kSellQuantity);
-    for (int I = 1; I < C.Sold; ++I) Press(KeyCode::Right);
+    for (int i = 1; i < c.Sold; ++i) Press(KeyCode::Right);
     // Never more than is held.
-    if (C.Sold == C.Held) Press(KeyCode::Right);
-    EXPECT_EQ(Scene.NumberWindow.Quantity, C.Sold);
+    if (c.Sold == c.Held) Press(KeyCode::Right);
+    EXPECT_EQ(Scene.NumberWindow.Quantity, c.Sold);
     Press(KeyCode::Return);
-    EXPECT_EQ(LcfgPartyInfo->Gold, C.Gold);
-    EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), C.Held - C.Sold);
+    EXPECT_EQ(LcfgPartyInfo->Gold, c.Gold);
+    EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), c.Held - c.Sold);
     EXPECT_EQ(Scene.State, TLcfShopScene::kSold);
     // The sold message stays 30 frames, then the list is back.
     Frames(29);
@@ -252,9 +252,9 @@ TEST_F(ShopSceneTest, TheBuyScreenAsAPersonSeesIt) {
   Scene.Draw();
   // The help line on top, the list on the left, possession, party and gold on the right, the
   // prompt at the bottom: every window's frame corner where the window begins.
-  const int Corner = scenes_test::PieceIndex(scenes_test::kFrameBase, 0, 0);
+  const int corner = scenes_test::PieceIndex(scenes_test::kFrameBase, 0, 0);
   for (auto [X, Y] : {std::pair{0, 0}, {0, 32}, {184, 32}, {184, 80}, {184, 128}, {0, 160}})
-    EXPECT_TRUE(BoardShows(Corner, X, Y, X + 1, Y + 1)) << X << "," << Y;
+    EXPECT_TRUE(BoardShows(corner, X, Y, X + 1, Y + 1)) << X << "," << Y;
   // The affordable item in colour 0, the one that costs too much in colour 3, each with its
   // price at the right of the list.
   EXPECT_TRUE(BoardShows(kTextColorBase + 0, 8, 40, 60, 56));
@@ -285,26 +285,26 @@ struct MarginCase {
 };
 
 TEST_F(ShopSceneTest, TermsMakeRoomForTheMessageFace) {
-  const MarginCase Cases[] = {
+  const MarginCase cases[] = {
       {false, false, 8, 8 + 50 * 6},
       {true, false, 80, 80 + 38 * 6},
       {true, true, 8, 8 + 38 * 6},
   };
   LcfVocabulary->Shops[0].ShopTerm1 = std::string(60, 'W');
-  for (const MarginCase& C : Cases) {
-    SCOPED_TRACE(std::to_string(C.Face) + std::to_string(C.FaceRight));
-    LcfgSystem->FaceName = C.Face ? "Face" : "";
+  for (const MarginCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Face) + std::to_string(c.FaceRight));
+    LcfgSystem->FaceName = c.Face ? "Face" : "";
     LcfgSystem->FaceShown = 1;
-    LcfgSystem->FaceRight = C.FaceRight ? 1 : 0;
+    LcfgSystem->FaceRight = c.FaceRight ? 1 : 0;
     Open(0, {});
-    EXPECT_EQ(Scene.TextMargin, C.TextLeft);
+    EXPECT_EQ(Scene.TextMargin, c.TextLeft);
     F.Board().Clear();
     Scene.Draw();
-    const int Text = kTextColorBase + 0;
-    EXPECT_TRUE(BoardShows(Text, C.TextLeft, 168, C.TextLeft + 6, 184));
-    EXPECT_FALSE(BoardShows(Text, 0, 168, C.TextLeft, 184));
-    EXPECT_TRUE(BoardShows(Text, C.TextRight - 6, 168, C.TextRight, 184));
-    EXPECT_FALSE(BoardShows(Text, C.TextRight + 1, 168, 320, 184));
+    const int text = kTextColorBase + 0;
+    EXPECT_TRUE(BoardShows(text, c.TextLeft, 168, c.TextLeft + 6, 184));
+    EXPECT_FALSE(BoardShows(text, 0, 168, c.TextLeft, 184));
+    EXPECT_TRUE(BoardShows(text, c.TextRight - 6, 168, c.TextRight, 184));
+    EXPECT_FALSE(BoardShows(text, c.TextRight + 1, 168, 320, 184));
   }
 }
 
@@ -319,40 +319,40 @@ class ShopPreviewTest : public ShopSceneTest {
     Item(3, kItemShield, 10).DefenseBonus = 3;
     Item(4, kItemMedicine, 10);
     Item(5, kItemHelmet, 10).DefenseBonus = 0;
-    TLcfItemItem& NotForMage = Item(6, kItemArmor, 10);
-    NotForMage.DefenseBonus = 5;
-    NotForMage.ActorSetCount = 2;
-    NotForMage.ActorSet = {1, 0};
+    TLcfItemItem& notForMage = Item(6, kItemArmor, 10);
+    notForMage.DefenseBonus = 5;
+    notForMage.ActorSetCount = 2;
+    notForMage.ActorSet = {1, 0};
   }
-  TLcfgPlayerItem& Actor(int32_t Id) { return *LcfgPlayer->FindItem(Id); }
+  TLcfgPlayerItem& Actor(int32_t id) { return *LcfgPlayer->FindItem(id); }
 };
 
 TEST_F(ShopPreviewTest, TheIndicatorTellsWhetherEquippingMakesStronger) {
-  TLcfgPlayerItem& Hero = Actor(1);
-  Hero.SetEquipmentSlot(0, 2);
-  const auto Before = Hero.Equipment;
-  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(1)), kEquipStronger);
-  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(2)), kEquipWorn);
-  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(5)), kEquipSame);
-  Hero.SetEquipmentSlot(0, 1);
-  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(2)), kEquipWeaker);
+  TLcfgPlayerItem& hero = Actor(1);
+  hero.SetEquipmentSlot(0, 2);
+  const auto before = hero.Equipment;
+  EXPECT_EQ(EquipIndicator(hero, *ShopItem(1)), kEquipStronger);
+  EXPECT_EQ(EquipIndicator(hero, *ShopItem(2)), kEquipWorn);
+  EXPECT_EQ(EquipIndicator(hero, *ShopItem(5)), kEquipSame);
+  hero.SetEquipmentSlot(0, 1);
+  EXPECT_EQ(EquipIndicator(hero, *ShopItem(2)), kEquipWeaker);
   // The trial leaves the equipment as it was.
-  Hero.SetEquipmentSlot(0, 2);
-  EXPECT_EQ(Hero.Equipment, Before);
+  hero.SetEquipmentSlot(0, 2);
+  EXPECT_EQ(hero.Equipment, before);
   // A second hand that is still free makes a worn weapon worth buying again.
-  Hero.TwoWeapons = 1;
-  EXPECT_EQ(EquipIndicator(Hero, *ShopItem(2)), kEquipStronger);
+  hero.TwoWeapons = 1;
+  EXPECT_EQ(EquipIndicator(hero, *ShopItem(2)), kEquipStronger);
 }
 
 TEST_F(ShopPreviewTest, WhoMayTakeTheItem) {
-  TLcfgPlayerItem& Hero = Actor(1);
-  TLcfgPlayerItem& Mage = Actor(2);
-  EXPECT_TRUE(MemberMayTake(Hero, *ShopItem(6)));
-  EXPECT_FALSE(MemberMayTake(Mage, *ShopItem(6)));
-  EXPECT_TRUE(MemberMayTake(Mage, *ShopItem(4)));
-  EXPECT_TRUE(MemberMayTake(Hero, *ShopItem(3)));
-  Hero.TwoWeapons = 1;
-  EXPECT_FALSE(MemberMayTake(Hero, *ShopItem(3)));
+  TLcfgPlayerItem& hero = Actor(1);
+  TLcfgPlayerItem& mage = Actor(2);
+  EXPECT_TRUE(MemberMayTake(hero, *ShopItem(6)));
+  EXPECT_FALSE(MemberMayTake(mage, *ShopItem(6)));
+  EXPECT_TRUE(MemberMayTake(mage, *ShopItem(4)));
+  EXPECT_TRUE(MemberMayTake(hero, *ShopItem(3)));
+  hero.TwoWeapons = 1;
+  EXPECT_FALSE(MemberMayTake(hero, *ShopItem(3)));
 }
 
 TEST_F(ShopPreviewTest, IndicatorsAppearOverTheMembersWhoMayEquip) {
@@ -361,16 +361,16 @@ TEST_F(ShopPreviewTest, IndicatorsAppearOverTheMembersWhoMayEquip) {
   Open(1, {6, 4});
   Scene.Draw();
   // The armour: the hero may wear it and would be stronger; the mage may not.
-  const int Stronger = scenes_test::kSmallCellBase + kEquipStronger * 4;
-  EXPECT_TRUE(BoardShows(Stronger, 208, 88, 216, 96));
-  for (int Frame = 0; Frame < 4; ++Frame)
+  const int stronger = scenes_test::kSmallCellBase + kEquipStronger * 4;
+  EXPECT_TRUE(BoardShows(stronger, 208, 88, 216, 96));
+  for (int frame = 0; frame < 4; ++frame)
     EXPECT_FALSE(
-        BoardShows(scenes_test::kSmallCellBase + kEquipStronger * 4 + Frame, 240, 88, 248, 96));
+        BoardShows(scenes_test::kSmallCellBase + kEquipStronger * 4 + frame, 240, 88, 248, 96));
   // Medicine shows no indicator at all.
   Press(KeyCode::Down);
   Scene.Draw();
-  for (int Cell = 0; Cell < 16; ++Cell)
-    EXPECT_FALSE(BoardShows(scenes_test::kSmallCellBase + Cell, 184, 80, 320, 128));
+  for (int cell = 0; cell < 16; ++cell)
+    EXPECT_FALSE(BoardShows(scenes_test::kSmallCellBase + cell, 184, 80, 320, 128));
 }
 
 }  // namespace

@@ -18,44 +18,44 @@ namespace scenes_test {
 constexpr uint8_t kScreenIndex = 5;
 constexpr uint8_t kShadowIndex = 6;
 // The background: 16 blocks of 8x8, block (bx, by) is 10 + by * 4 + bx.
-inline uint8_t BackgroundIndex(int X, int Y) {
-  return static_cast<uint8_t>(10 + (Y / 8) * 4 + X / 8);
+inline uint8_t BackgroundIndex(int x, int y) {
+  return static_cast<uint8_t>(10 + (y / 8) * 4 + x / 8);
 }
 // The 16 8x8 pieces of a 32x32 cell at (CellX, 0): Base + row * 4 + column.
-inline uint8_t PieceIndex(uint8_t Base, int X, int Y) {
-  return static_cast<uint8_t>(Base + (Y / 8) * 4 + X / 8);
+inline uint8_t PieceIndex(uint8_t base, int x, int y) {
+  return static_cast<uint8_t>(base + (y / 8) * 4 + x / 8);
 }
 constexpr uint8_t kFrameBase = 30, kCursor0Base = 50, kCursor1Base = 70;
 constexpr uint8_t kDigitBase = 100, kColonIndex = 110, kShadowCellIndex = 111;
 constexpr uint8_t kSmallCellBase = 120;  // (128 + 8c, 8r): 120 + r * 4 + c
 constexpr uint8_t kTextColorBase = 200;  // colour n: 200 + n
 
-inline void MakeSkin(TCirrelSheet& Skin, bool WithShadow = true) {
-  Skin.SetSize(160, 80);
+inline void MakeSkin(TCirrelSheet& skin, bool withShadow = true) {
+  skin.SetSize(160, 80);
   for (int i = 0; i < 256; ++i)
-    Skin.SetPaletteColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+    skin.SetPaletteColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
                          static_cast<uint8_t>((i * 37) & 0xFF));
-  auto fill = [&](int Left, int Top, int Width, int Height, uint8_t Index) {
-    Skin.FillRect(Bounds(Left, Top, Width, Height), Index);
+  auto fill = [&](int left, int top, int width, int height, uint8_t index) {
+    skin.FillRect(Bounds(left, top, width, height), index);
   };
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      Skin.ScanLine(y)[x] = BackgroundIndex(x, y);
-      Skin.ScanLine(y)[32 + x] = PieceIndex(kFrameBase, x, y);
-      Skin.ScanLine(y)[64 + x] = PieceIndex(kCursor0Base, x, y);
-      Skin.ScanLine(y)[96 + x] = PieceIndex(kCursor1Base, x, y);
+      skin.ScanLine(y)[x] = BackgroundIndex(x, y);
+      skin.ScanLine(y)[32 + x] = PieceIndex(kFrameBase, x, y);
+      skin.ScanLine(y)[64 + x] = PieceIndex(kCursor0Base, x, y);
+      skin.ScanLine(y)[96 + x] = PieceIndex(kCursor1Base, x, y);
     }
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       fill(128 + 8 * c, 8 * r, 8, 8, static_cast<uint8_t>(kSmallCellBase + r * 4 + c));
   fill(0, 32, 16, 16, kScreenIndex);
-  fill(16, 32, 16, 16, WithShadow ? kShadowIndex : 0);
+  fill(16, 32, 16, 16, withShadow ? kShadowIndex : 0);
   for (int d = 0; d < 10; ++d) fill(32 + 8 * d, 32, 8, 16, static_cast<uint8_t>(kDigitBase + d));
   fill(112, 32, 8, 16, kColonIndex);
   fill(128, 32, 32, 16, kShadowCellIndex);
   for (int n = 0; n < 20; ++n)
     fill((n % 10) * 16, 48 + (n / 10) * 16, 16, 16, static_cast<uint8_t>(kTextColorBase + n));
-  Skin.UpdateColors();
+  skin.UpdateColors();
 }
 
 using Mask = std::array<uint8_t, 144>;
@@ -66,14 +66,14 @@ class FontReference {
   FontReference() { FT_Init_FreeType(&Library); }
   ~FontReference() { FT_Done_FreeType(Library); }
 
-  Mask Glyph(const std::string& File, uint32_t Code) {
+  Mask Glyph(const std::string& file, uint32_t code) {
     Mask mask{};
     FT_Face face = nullptr;
-    const std::string path = "/usr/share/fonts/X11/misc/" + File;
+    const std::string path = "/usr/share/fonts/X11/misc/" + file;
     if (FT_New_Face(Library, path.c_str(), 0, &face)) return mask;
     FT_Set_Charmap(face, face->charmaps[0]);
     FT_Set_Pixel_Sizes(face, 0, 12);
-    if (FT_Load_Char(face, Code, FT_LOAD_RENDER | FT_LOAD_MONOCHROME) == 0) {
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_MONOCHROME) == 0) {
       FT_Bitmap grey;
       FT_Bitmap_Init(&grey);
       FT_Bitmap_Convert(Library, &face->glyph->bitmap, &grey, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SkinFixture.h"
+#include "TempFolder.h"
 #include "media/CirrelPng.h"
 #include "media/RuntimeData.h"
 #include "platform/BitmapFonts.h"
@@ -34,15 +35,15 @@ class SystemGraphicText : public ::testing::Test {
   }
   void TearDown() override { SetGameCodePage("CP932"); }
 
-  static Mask Latin(uint32_t Code) { return Fonts().Glyph("shnm6x12a.pcf.gz", Code); }
-  static Mask Kana(uint32_t Code) { return Fonts().Glyph("shnm6x12r.pcf.gz", Code); }
-  static Mask Kanji(uint32_t Code) { return Fonts().Glyph("shnmk12.pcf.gz", Code); }
+  static Mask Latin(uint32_t code) { return Fonts().Glyph("shnm6x12a.pcf.gz", code); }
+  static Mask Kana(uint32_t code) { return Fonts().Glyph("shnm6x12r.pcf.gz", code); }
+  static Mask Kanji(uint32_t code) { return Fonts().Glyph("shnmk12.pcf.gz", code); }
   // A cell of the program's glyph sheet, read straight from its picture.
-  static Mask Icon(char Letter) {
+  static Mask Icon(char letter) {
     TCirrelSheet sheet;
     sheet.AutoSize = true;
     sheet.LoadFromResourceName(FindProgramPicture("EXFONT"), true);
-    const int n = Letter >= 'a' ? 26 + Letter - 'a' : Letter - 'A';
+    const int n = letter >= 'a' ? 26 + letter - 'a' : letter - 'A';
     Mask mask{};
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 12; ++x)
@@ -55,42 +56,42 @@ class SystemGraphicText : public ::testing::Test {
   }
 
   // The sheet a line of glyphs gives in colour 0 (a flat texture) with the skin's shadow.
-  static std::unique_ptr<TCirrelSheet> Expected(int Width, int Height, int Y,
-                                                const std::vector<Placed>& Line,
-                                                uint8_t Shadow = st::kShadowIndex) {
+  static std::unique_ptr<TCirrelSheet> Expected(int width, int height, int y,
+                                                const std::vector<Placed>& line,
+                                                uint8_t shadow = st::kShadowIndex) {
     auto made = std::make_unique<TCirrelSheet>();
     TCirrelSheet& sheet = *made;
-    sheet.SetSize(Width, Height);
-    for (const Placed& p : Line)
+    sheet.SetSize(width, height);
+    for (const Placed& p : line)
       for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 12; ++c) {
           if (!p.Glyph[r * 12 + c]) continue;
-          auto put = [&](int x, int y, uint8_t v) {
-            if (x >= 0 && y >= 0 && x < Width && y < Height) sheet.ScanLine(y)[x] = v;
+          auto put = [&](int px, int py, uint8_t v) {
+            if (px >= 0 && py >= 0 && px < width && py < height) sheet.ScanLine(py)[px] = v;
           };
-          if (Shadow) put(p.X + c + 1, Y + 3 + r, Shadow);
-          put(p.X + c, Y + 2 + r, st::kTextColorBase);
+          if (shadow) put(p.X + c + 1, y + 3 + r, shadow);
+          put(p.X + c, y + 2 + r, st::kTextColorBase);
         }
     return made;
   }
 
-  static void ExpectSame(const std::unique_ptr<TCirrelSheet>& GotSheet,
-                         const std::unique_ptr<TCirrelSheet>& WantSheet) {
-    const TCirrelSheet& Got = *GotSheet;
-    const TCirrelSheet& Want = *WantSheet;
-    ASSERT_EQ(Got.Width(), Want.Width());
+  static void ExpectSame(const std::unique_ptr<TCirrelSheet>& gotSheet,
+                         const std::unique_ptr<TCirrelSheet>& wantSheet) {
+    const TCirrelSheet& got = *gotSheet;
+    const TCirrelSheet& want = *wantSheet;
+    ASSERT_EQ(got.Width(), want.Width());
     int differ = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < Got.Height(); ++y)
-      for (int x = 0; x < Got.Width(); ++x)
-        if (Got.ScanLine(y)[x] != Want.ScanLine(y)[x] && differ++ == 0) firstX = x, firstY = y;
+    for (int y = 0; y < got.Height(); ++y)
+      for (int x = 0; x < got.Width(); ++x)
+        if (got.ScanLine(y)[x] != want.ScanLine(y)[x] && differ++ == 0) firstX = x, firstY = y;
     EXPECT_EQ(differ, 0) << "first difference at (" << firstX << ", " << firstY << ")";
   }
 
-  std::unique_ptr<TCirrelSheet> Draw(int Width, int Height, int X, int Y, const std::string& Text,
-                                     int Color = 0) {
+  std::unique_ptr<TCirrelSheet> Draw(int width, int height, int x, int y, const std::string& text,
+                                     int color = 0) {
     auto sheet = std::make_unique<TCirrelSheet>();
-    sheet->SetSize(Width, Height);
-    Graphic.DrawText(*sheet, X, Y, Text, Color);
+    sheet->SetSize(width, height);
+    Graphic.DrawText(*sheet, x, y, text, color);
     return sheet;
   }
 
@@ -234,8 +235,8 @@ struct PixelCase {
 
 TEST_F(SystemGraphicPieces, FrameForSizesThatAreNotMultiplesOfEight) {
   using st::kFrameBase;
-  auto piece = [](int Column, int Row) {
-    return static_cast<uint8_t>(kFrameBase + Row * 4 + Column);
+  auto piece = [](int column, int row) {
+    return static_cast<uint8_t>(kFrameBase + row * 4 + column);
   };
   struct Case {
     int Width, Height;
@@ -280,8 +281,8 @@ TEST_F(SystemGraphicPieces, FrameForSizesThatAreNotMultiplesOfEight) {
 }
 
 TEST_F(SystemGraphicPieces, CursorTilesItsInnerPieces) {
-  auto piece = [](uint8_t Base, int Column, int Row) {
-    return static_cast<uint8_t>(Base + Row * 4 + Column);
+  auto piece = [](uint8_t base, int column, int row) {
+    return static_cast<uint8_t>(base + row * 4 + column);
   };
   TCirrelSheet sheet;
   sheet.SetSize(40, 30);
@@ -317,8 +318,8 @@ class SystemGraphicBoard : public ::testing::Test {
     st::MakeSkin(Graphic.Skin);
     Board.SetSize(320, 240);
   }
-  uint16_t Skin(uint8_t Index) { return Graphic.Skin.Colors[Index]; }
-  uint16_t At(int X, int Y) { return Board.ScanLine(Y)[X]; }
+  uint16_t Skin(uint8_t index) { return Graphic.Skin.Colors[index]; }
+  uint16_t At(int x, int y) { return Board.ScanLine(y)[x]; }
   TLcfSystemGraphic Graphic;
   TCirrelBoard Board;
 };
@@ -358,7 +359,7 @@ TEST_F(SystemGraphicBoard, GaugesAndNumbersOfTheSecondImage) {
     s2.FillRect(Bounds(16 * part, 48, 16, 16), static_cast<uint8_t>(1 + part));
   for (int d = 0; d < 10; ++d) s2.FillRect(Bounds(8 * d, 80, 8, 16), static_cast<uint8_t>(20 + d));
   s2.UpdateColors();
-  auto color = [&](int Index) { return s2.Colors[Index]; };
+  auto color = [&](int index) { return s2.Colors[index]; };
   Graphic.DrawGauge(Board, 40, 100, 1, 10);
   EXPECT_EQ(At(24, 100), color(1));
   EXPECT_EQ(At(40, 100), color(4));
@@ -383,9 +384,7 @@ TEST(SystemGraphicCells, AnimatedCellsGoThereAndBack) {
 }
 
 TEST(SystemGraphicLoad, LoadsTheSkinFromTheGameFolder) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("skin-load-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder / "System");
+  const test_support::TTempFolder folder("skin-load");
   TCirrelSheet skin;
   st::MakeSkin(skin);
   TBitmap bitmap;
@@ -393,11 +392,12 @@ TEST(SystemGraphicLoad, LoadsTheSkinFromTheGameFolder) {
   bitmap.Palette = skin.Palette;
   for (int y = 0; y < 80; ++y) std::copy_n(skin.ScanLine(y), 160, bitmap.ScanLine(y));
   {
-    std::ofstream out(folder / "System" / "Plain.png", std::ios::binary);
+    std::filesystem::create_directories(folder / "System");
+    std::ofstream out(folder / "System/Plain.png", std::ios::binary);
     WritePngImage(bitmap, out);
   }
   const std::string saved = GameFolder;
-  GameFolder = folder.string() + "/";
+  GameFolder = folder.Folder();
   TLcfSystemGraphic graphic;
   TSystemGraphicsRequest request;
   request.SkinName = "Plain";
@@ -405,7 +405,6 @@ TEST(SystemGraphicLoad, LoadsTheSkinFromTheGameFolder) {
   request.FontKind = 1;
   graphic.LoadGraphics(request);
   GameFolder = saved;
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(graphic.Skin.ScanLine(32)[16], st::kShadowIndex);
   EXPECT_EQ(graphic.Skin.ScanLine(70)[150], st::kTextColorBase + 19);
   EXPECT_EQ(graphic.BackgroundMode, 1);

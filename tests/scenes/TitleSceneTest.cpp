@@ -30,7 +30,7 @@ class TitleSceneTest : public ::testing::Test {
     LcfSystem->TitleMusic.Name = "Theme";
     LcfSystem->BuzzerSound.Name = "Buzzer";
     LcfSystem->DecisionSound.Name = "Decision";
-    SetPlayLogSink([this](const std::string& Event) { Log.push_back(Event); });
+    SetPlayLogSink([this](const std::string& event) { Log.push_back(event); });
     Saved = {ShowSplash, ShowTitle};
   }
   void TearDown() override {
@@ -38,22 +38,22 @@ class TitleSceneTest : public ::testing::Test {
     ShowSplash = Saved.first;
     ShowTitle = Saved.second;
   }
-  bool Logged(const std::string& Event) const {
-    return std::find(Log.begin(), Log.end(), Event) != Log.end();
+  bool Logged(const std::string& event) const {
+    return std::find(Log.begin(), Log.end(), event) != Log.end();
   }
   // Pixels of the window's image in a text row that carry a text colour's texture.
-  static int Inked(const TLcfWindow& Window, int Row, int Color) {
+  static int Inked(const TLcfWindow& window, int row, int color) {
     int n = 0;
-    for (int y = Row + 2; y < Row + 14; ++y)
-      for (int x = 0; x < Window.Image.Width(); ++x)
-        n += Window.Image.ScanLine(y)[x] == scenes_test::kTextColorBase + Color;
+    for (int y = row + 2; y < row + 14; ++y)
+      for (int x = 0; x < window.Image.Width(); ++x)
+        n += window.Image.ScanLine(y)[x] == scenes_test::kTextColorBase + color;
     return n;
   }
-  void Press(TLcfScene& Scene, int Key) {
-    F.Devices.KeyDown(Key);
+  void Press(TLcfScene& scene, int key) {
+    F.Devices.KeyDown(key);
     F.Input.Update();
-    Scene.Update();
-    F.Devices.KeyUp(Key);
+    scene.Update();
+    F.Devices.KeyUp(key);
     F.Input.Update();
   }
 
@@ -107,9 +107,9 @@ TEST_F(TitleSceneTest, ASavedSlotMakesContinueAvailable) {
   ShowTitle = false;
   TLcfTitleScene title;
   std::vector<int> asked;
-  title.SlotHasSave = [&](int Slot) {
-    asked.push_back(Slot);
-    return Slot == 3;
+  title.SlotHasSave = [&](int slot) {
+    asked.push_back(slot);
+    return slot == 3;
   };
   title.Reset();
   title.Update();
@@ -120,11 +120,11 @@ TEST_F(TitleSceneTest, ASavedSlotMakesContinueAvailable) {
 
 TEST_F(TitleSceneTest, HoldingDecisionCutsTheSplashShortOnlyAfterItsFirstFrames) {
   ShowTitle = false;
-  auto waitsOfSplash = [&](bool Hold) {
+  auto waitsOfSplash = [&](bool hold) {
     ShowSplash = true;
     TLcfTitleScene title;
     title.Reset();
-    if (Hold) F.Devices.KeyDown(KeyCode::Return);
+    if (hold) F.Devices.KeyDown(KeyCode::Return);
     const int before = F.Waits;
     title.Update();
     F.Devices.KeyUp(KeyCode::Return);

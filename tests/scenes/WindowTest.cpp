@@ -14,21 +14,21 @@ class WindowTest : public ::testing::Test {
   void SetUp() override { scenes_test::MakeSkin(SystemGraphic().Skin); }
 
   // One frame with a key pressed (a key-repeat pulse), then one with it released.
-  void Press(TLcfWindow& Window, int Key) {
-    F.Devices.KeyDown(Key);
+  void Press(TLcfWindow& window, int key) {
+    F.Devices.KeyDown(key);
     F.Input.Update();
-    Window.Update();
-    F.Devices.KeyUp(Key);
+    window.Update();
+    F.Devices.KeyUp(key);
     F.Input.Update();
-    Window.Update();
+    window.Update();
   }
   // A window laid out open and active, with a number of items.
-  static void Open(TLcfWindow& Window, int Height, int Items, int Columns = 1) {
-    Window.Columns = Columns;
-    Window.Setup(0, 0, 160, Height, false);
-    Window.ItemCount = Items;
-    Window.Refresh();
-    Window.SetActive(true);
+  static void Open(TLcfWindow& window, int height, int items, int columns = 1) {
+    window.Columns = columns;
+    window.Setup(0, 0, 160, height, false);
+    window.ItemCount = items;
+    window.Refresh();
+    window.SetActive(true);
   }
 
   SceneFixture F;
