@@ -16,80 +16,80 @@ using e2e::WriteFile;
 struct BadFolder {
   const char* What;
   // Makes the game folder in Dir from a copy of the demo; returns its path.
-  void (*Make)(const std::string& Game);
+  void (*Make)(const std::string& game);
   const char* Message;
 };
 
-void CopyDemo(const std::string& Game) {
-  std::filesystem::copy(Demo::Get().Game(), Game, std::filesystem::copy_options::recursive);
+void CopyDemo(const std::string& game) {
+  std::filesystem::copy(Demo::Get().Game(), game, std::filesystem::copy_options::recursive);
 }
 
 TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
   const BadFolder kCases[] = {
-      {"an empty folder", [](const std::string& G) { std::filesystem::create_directory(G); },
+      {"an empty folder", [](const std::string& g) { std::filesystem::create_directory(g); },
        "Kestrel.lmt"},
       {"no database",
-       [](const std::string& G) {
-         CopyDemo(G);
-         std::filesystem::remove(G + "/Kestrel.ldb");
+       [](const std::string& g) {
+         CopyDemo(g);
+         std::filesystem::remove(g + "/Kestrel.ldb");
        },
        "Kestrel.ldb"},
       {"a database of another kind",
-       [](const std::string& G) {
-         CopyDemo(G);
-         WriteFile(G + "/Kestrel.ldb", "\x0bLcfMapTree\x00");
+       [](const std::string& g) {
+         CopyDemo(g);
+         WriteFile(g + "/Kestrel.ldb", "\x0bLcfMapTree\x00");
        },
        "n'existe pas"},
       {"a truncated map tree",
-       [](const std::string& G) {
-         CopyDemo(G);
-         WriteFile(G + "/Kestrel.lmt", "\x0aLcfMapTree\x05");
+       [](const std::string& g) {
+         CopyDemo(g);
+         WriteFile(g + "/Kestrel.lmt", "\x0aLcfMapTree\x05");
        },
        ""},
   };
-  for (const BadFolder& C : kCases) {
-    TempDir Dir;
-    std::string Game = Dir / "Game";
-    C.Make(Game);
-    CommandResult R = Kestrel("x x --headless --frames 1 --game-dir " + Game + " --package-dir " +
+  for (const BadFolder& c : kCases) {
+    TempDir dir;
+    std::string game = dir / "Game";
+    c.Make(game);
+    CommandResult r = Kestrel("x x --headless --frames 1 --game-dir " + game + " --package-dir " +
                               Demo::Get().Package());
-    EXPECT_EQ(R.Status, 1) << C.What << ": " << R.Output;
-    EXPECT_NE(R.Output.find("kestrel: "), std::string::npos) << C.What << ": " << R.Output;
-    EXPECT_NE(R.Output.find(C.Message), std::string::npos) << C.What << ": " << R.Output;
+    EXPECT_EQ(r.Status, 1) << c.What << ": " << r.Output;
+    EXPECT_NE(r.Output.find("kestrel: "), std::string::npos) << c.What << ": " << r.Output;
+    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.What << ": " << r.Output;
   }
 }
 
 TEST(BadGameFolder, AMissingFolderIsNamed) {
-  CommandResult R = Kestrel("x x --headless --game-dir /nonexistent --frames 1");
-  EXPECT_EQ(R.Status, 1);
-  EXPECT_NE(R.Output.find("\"/nonexistent/\" does not exist"), std::string::npos) << R.Output;
+  CommandResult r = Kestrel("x x --headless --game-dir /nonexistent --frames 1");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("\"/nonexistent/\" does not exist"), std::string::npos) << r.Output;
 }
 
 TEST(BadGameFolder, NoRuntimePackageGivesTheStartUpMessage) {
   // Settings of its own: no setting names a package folder, and none stands beside the program.
-  TempDir Dir;
-  CommandResult R = RunCommand("XDG_CONFIG_HOME=" + Dir.Path() + " " + KESTREL_EXE +
+  TempDir dir;
+  CommandResult r = RunCommand("XDG_CONFIG_HOME=" + dir.Path() + " " + KESTREL_EXE +
                                " --headless --frames 1 --game-dir " + Demo::Get().Game() + " 2>&1");
-  EXPECT_EQ(R.Status, 1);
-  EXPECT_NE(R.Output.find("n'est pas installé ou enregistré"), std::string::npos) << R.Output;
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("n'est pas installé ou enregistré"), std::string::npos) << r.Output;
 }
 
 TEST(BadGameFolder, BadOptionsAndBadPlayScriptsAreErrors) {
-  TempDir Dir;
-  e2e::WriteFile(Dir / "bad.txt", "wait 3\nhold sideways 2\n");
+  TempDir dir;
+  e2e::WriteFile(dir / "bad.txt", "wait 3\nhold sideways 2\n");
   struct {
     std::string Args;
     const char* Message;
   } const kCases[] = {
       {"--frames", "--frames needs a value"},
       {"--bogus", "unknown option \"--bogus\""},
-      {"--input " + (Dir / "bad.txt"), "play script line 2: unknown button \"sideways\""},
-      {"--input " + (Dir / "missing.txt"), "cannot open the play script"},
+      {"--input " + (dir / "bad.txt"), "play script line 2: unknown button \"sideways\""},
+      {"--input " + (dir / "missing.txt"), "cannot open the play script"},
   };
-  for (const auto& C : kCases) {
-    CommandResult R = e2e::PlayDemo(C.Args);
-    EXPECT_EQ(R.Status, 1) << C.Args;
-    EXPECT_NE(R.Output.find(C.Message), std::string::npos) << C.Args << ": " << R.Output;
+  for (const auto& c : kCases) {
+    CommandResult r = e2e::PlayDemo(c.Args);
+    EXPECT_EQ(r.Status, 1) << c.Args;
+    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Args << ": " << r.Output;
   }
 }
 

@@ -14,48 +14,48 @@ using e2e::Events;
 using e2e::ReadFile;
 using e2e::TempDir;
 
-CommandResult RunBattleTest(int Troop, int Layout, const std::string& Log) {
-  const e2e::Demo& D = e2e::Demo::Get();
-  return e2e::Kestrel("BattleTest HideTitle Window " + std::to_string(Troop) + " " +
-                      std::to_string(Layout) + " 0 0 --headless --game-dir " + D.Game() +
-                      " --package-dir " + D.Package() + " --seed 3 --input " +
+CommandResult RunBattleTest(int troop, int layout, const std::string& log) {
+  const e2e::Demo& d = e2e::Demo::Get();
+  return e2e::Kestrel("BattleTest HideTitle Window " + std::to_string(troop) + " " +
+                      std::to_string(layout) + " 0 0 --headless --game-dir " + d.Game() +
+                      " --package-dir " + d.Package() + " --seed 3 --input " +
                       std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/battle.play --log " +
-                      Log);
+                      log);
 }
 
-bool StartsWith(const std::string& Text, const std::string& Prefix) {
-  return Text.compare(0, Prefix.size(), Prefix) == 0;
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 class BattleTestRun : public testing::TestWithParam<int> {};
 
 TEST_P(BattleTestRun, FirstCommandsWinAndTheRunRepeats) {
-  TempDir Dir;
-  const int Layout = GetParam();
-  CommandResult R = RunBattleTest(1, Layout, Dir / "a.log");
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  const std::string Log = ReadFile(Dir / "a.log");
-  const std::vector<std::string> E = Events(Log);
-  ASSERT_FALSE(E.empty());
-  int Actions = 0, Damages = 0, Ends = 0;
-  std::string LastBattleLine;
-  for (const std::string& Line : E) {
-    if (StartsWith(Line, "action ")) ++Actions;
-    if (StartsWith(Line, "damage ")) ++Damages;
-    if (StartsWith(Line, "battle ")) LastBattleLine = Line;
-    if (StartsWith(Line, "battle end")) ++Ends;
+  TempDir dir;
+  const int layout = GetParam();
+  CommandResult r = RunBattleTest(1, layout, dir / "a.log");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string log = ReadFile(dir / "a.log");
+  const std::vector<std::string> e = Events(log);
+  ASSERT_FALSE(e.empty());
+  int actions = 0, damages = 0, ends = 0;
+  std::string lastBattleLine;
+  for (const std::string& line : e) {
+    if (StartsWith(line, "action ")) ++actions;
+    if (StartsWith(line, "damage ")) ++damages;
+    if (StartsWith(line, "battle ")) lastBattleLine = line;
+    if (StartsWith(line, "battle end")) ++ends;
   }
-  EXPECT_NE(std::find(E.begin(), E.end(), "battle start troop=1"), E.end()) << Log;
-  EXPECT_EQ(LastBattleLine, "battle end result=0") << Log;
-  EXPECT_EQ(Ends, 1);
-  EXPECT_GT(Actions, 0);
-  EXPECT_GE(Damages, Actions - 1);
+  EXPECT_NE(std::find(e.begin(), e.end(), "battle start troop=1"), e.end()) << log;
+  EXPECT_EQ(lastBattleLine, "battle end result=0") << log;
+  EXPECT_EQ(ends, 1);
+  EXPECT_GT(actions, 0);
+  EXPECT_GE(damages, actions - 1);
   // Actors act on their own targets: the log says who hits whom.
-  EXPECT_NE(Log.find("action actor0 attack target=enemy"), std::string::npos) << Log;
+  EXPECT_NE(log.find("action actor0 attack target=enemy"), std::string::npos) << log;
 
-  R = RunBattleTest(1, Layout, Dir / "b.log");
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  EXPECT_EQ(ReadFile(Dir / "b.log"), Log);
+  r = RunBattleTest(1, layout, dir / "b.log");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(ReadFile(dir / "b.log"), log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BattleTestRun, testing::Values(0, 1, 2));

@@ -62,19 +62,19 @@ TEST(CommandsDemo, EachRouteReachesItsSceneAndLeavesItsState) {
   };
   for (const TRoute& route : routes) {
     SCOPED_TRACE(route.File);
-    TempDir Dir;
-    std::string Route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/" + route.File;
-    CommandResult R = PlayDemo("--seed 1 --input " + Route + " --log " + (Dir / "run.log") +
-                               " --dump-state " + (Dir / "state.json"));
-    ASSERT_EQ(R.Status, 0) << R.Output;
-    std::string Log = ReadFile(Dir / "run.log");
-    std::vector<std::string> E = Events(Log);
-    auto At = E.begin();
-    for (const std::string& Event : route.Events) {
-      At = std::find(At, E.end(), Event);
-      ASSERT_NE(At, E.end()) << Event << " in\n" << Log;
+    TempDir dir;
+    std::string routeFile = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/" + route.File;
+    CommandResult r = PlayDemo("--seed 1 --input " + routeFile + " --log " + (dir / "run.log") +
+                               " --dump-state " + (dir / "state.json"));
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    std::string log = ReadFile(dir / "run.log");
+    std::vector<std::string> e = Events(log);
+    auto at = e.begin();
+    for (const std::string& event : route.Events) {
+      at = std::find(at, e.end(), event);
+      ASSERT_NE(at, e.end()) << event << " in\n" << log;
     }
-    route.Check(Json::parse(ReadFile(Dir / "state.json")));
+    route.Check(Json::parse(ReadFile(dir / "state.json")));
   }
 }
 

@@ -18,46 +18,46 @@ namespace e2e {
 // A fresh folder below $TMPDIR, removed at the end.
 using TempDir = test_support::TTempFolder;
 
-inline std::string ReadFile(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-inline void WriteFile(const std::string& Name, const std::string& Text) {
-  std::ofstream Out(Name, std::ios::binary | std::ios::trunc);
-  Out << Text;
+inline void WriteFile(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << text;
 }
 
 // The demo game of this test program: Game() and Package() folders.
 class Demo {
  public:
   static const Demo& Get() {
-    static Demo TheDemo;
-    return TheDemo;
+    static Demo theDemo;
+    return theDemo;
   }
   std::string Game() const { return Dir / "Game"; }
   std::string Package() const { return Dir / "Package"; }
 
  private:
   Demo() {
-    CommandResult R = RunCommand(std::string(GAMEDATA_EXE) + " gen-demo " + Dir.Path());
-    if (R.Status != 0) ADD_FAILURE() << "gamedata gen-demo failed";
+    CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " gen-demo " + Dir.Path());
+    if (r.Status != 0) ADD_FAILURE() << "gamedata gen-demo failed";
   }
   TempDir Dir;
 };
 
 // kestrel with the arguments, stderr joined to the output.
-inline CommandResult Kestrel(const std::string& Args) {
-  return RunCommand(std::string(KESTREL_EXE) + " " + Args + " 2>&1");
+inline CommandResult Kestrel(const std::string& args) {
+  return RunCommand(std::string(KESTREL_EXE) + " " + args + " 2>&1");
 }
 
 // kestrel headless on the demo, in test play without the title.
-inline CommandResult PlayDemo(const std::string& Args) {
-  const Demo& D = Demo::Get();
-  return Kestrel("TestPlay HideTitle Window --headless --game-dir " + D.Game() + " --package-dir " +
-                 D.Package() + " " + Args);
+inline CommandResult PlayDemo(const std::string& args) {
+  const Demo& d = Demo::Get();
+  return Kestrel("TestPlay HideTitle Window --headless --game-dir " + d.Game() + " --package-dir " +
+                 d.Package() + " " + args);
 }
 
 // A route of tests/e2e/routes copied into `dir`, its snapshots written into `dir` too; the
@@ -79,12 +79,12 @@ inline CommandResult PlayRoute(const std::string& name, const TempDir& dir) {
 }
 
 // The lines of a play log without their frame stamps.
-inline std::vector<std::string> Events(const std::string& Log) {
-  std::vector<std::string> Out;
-  std::istringstream In(Log);
-  std::string Line;
-  while (std::getline(In, Line)) Out.push_back(Line.substr(Line.find(' ') + 1));
-  return Out;
+inline std::vector<std::string> Events(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line.substr(line.find(' ') + 1));
+  return out;
 }
 
 // Every line of `wanted` is among the log's events, in this order (others may come between).

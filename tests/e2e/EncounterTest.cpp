@@ -17,29 +17,29 @@ using e2e::ReadFile;
 using e2e::TempDir;
 
 TEST(Encounter, AWalkMeetsABattleThatIsWonAndTheMapGoesOn) {
-  TempDir Dir;
+  TempDir dir;
   // Left and right only: up and down would move the cursors of the battle's windows.
-  std::string Route = "until scene title\npress decision until scene field\nwait 20\nhold down 8\n";
-  for (int I = 0; I < 40; ++I) Route += "hold right 16\nhold left 16\n";
-  Route += "press decision until scene field max 20000\nwait 30\nexpect scene field\n";
-  e2e::WriteFile(Dir / "walk.play", Route);
-  CommandResult R = PlayDemo("--seed 5 --input " + (Dir / "walk.play") + " --log " +
-                             (Dir / "walk.log") + " --dump-state " + (Dir / "state.json"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  const std::string Log = ReadFile(Dir / "walk.log");
-  const std::vector<std::string> E = Events(Log);
-  const std::vector<std::string> Wanted = {"scene field->battle", "battle end result=0",
+  std::string route = "until scene title\npress decision until scene field\nwait 20\nhold down 8\n";
+  for (int i = 0; i < 40; ++i) route += "hold right 16\nhold left 16\n";
+  route += "press decision until scene field max 20000\nwait 30\nexpect scene field\n";
+  e2e::WriteFile(dir / "walk.play", route);
+  CommandResult r = PlayDemo("--seed 5 --input " + (dir / "walk.play") + " --log " +
+                             (dir / "walk.log") + " --dump-state " + (dir / "state.json"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string log = ReadFile(dir / "walk.log");
+  const std::vector<std::string> e = Events(log);
+  const std::vector<std::string> wanted = {"scene field->battle", "battle end result=0",
                                            "scene battle->field"};
-  auto At = E.begin();
-  for (const std::string& W : Wanted) {
-    At = std::find(At, E.end(), W);
-    ASSERT_NE(At, E.end()) << W << "\n" << Log;
+  auto at = e.begin();
+  for (const std::string& w : wanted) {
+    at = std::find(at, e.end(), w);
+    ASSERT_NE(at, e.end()) << w << "\n" << log;
   }
-  EXPECT_NE(Log.find(" battle start troop="), std::string::npos) << Log;
-  const std::string State = ReadFile(Dir / "state.json");
-  EXPECT_NE(State.find("\"BattleCount\": 1,"), std::string::npos);
-  EXPECT_NE(State.find("\"VictoryCount\": 1,"), std::string::npos);
-  EXPECT_EQ(State.find("\"Gold\": 0,"), std::string::npos);
+  EXPECT_NE(log.find(" battle start troop="), std::string::npos) << log;
+  const std::string state = ReadFile(dir / "state.json");
+  EXPECT_NE(state.find("\"BattleCount\": 1,"), std::string::npos);
+  EXPECT_NE(state.find("\"VictoryCount\": 1,"), std::string::npos);
+  EXPECT_EQ(state.find("\"Gold\": 0,"), std::string::npos);
 }
 
 }  // namespace

@@ -14,72 +14,72 @@ namespace e2e {
 namespace {
 
 // Starts the writer; returns its process id once it says it is ready.
-pid_t StartWriter(const std::string& Dir, int First) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return -1;
-  pid_t Pid = fork();
-  if (Pid == 0) {
-    dup2(Pipe[1], 1);
-    close(Pipe[0]);
-    close(Pipe[1]);
-    std::string FirstText = std::to_string(First);
-    execl(SAVE_WRITER_EXE, SAVE_WRITER_EXE, "write", Dir.c_str(), FirstText.c_str(),
+pid_t StartWriter(const std::string& dir, int first) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::string firstText = std::to_string(first);
+    execl(SAVE_WRITER_EXE, SAVE_WRITER_EXE, "write", dir.c_str(), firstText.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  close(Pipe[1]);
-  char Ready[6] = {};
-  size_t Got = 0;
-  while (Got < 6) {
-    ssize_t N = read(Pipe[0], Ready + Got, 6 - Got);
-    if (N <= 0) break;
-    Got += static_cast<size_t>(N);
+  close(fds[1]);
+  char ready[6] = {};
+  size_t got = 0;
+  while (got < 6) {
+    ssize_t n = read(fds[0], ready + got, 6 - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
-  close(Pipe[0]);
-  return Got == 6 ? Pid : -1;
+  close(fds[0]);
+  return got == 6 ? pid : -1;
 }
 
-int CheckSlot(const std::string& Dir) {
-  CommandResult R = RunCommand(std::string(SAVE_WRITER_EXE) + " check " + Dir);
-  return R.Status == 0 ? std::stoi(R.Output) : -1;
+int CheckSlot(const std::string& dir) {
+  CommandResult r = RunCommand(std::string(SAVE_WRITER_EXE) + " check " + dir);
+  return r.Status == 0 ? std::stoi(r.Output) : -1;
 }
 
 TEST(SaveKill, ASaveKilledWhileItWritesLeavesAWholeSave) {
-  TempDir Dir;
+  TempDir dir;
   // The old save.
-  pid_t First = StartWriter(Dir.Path(), 0);
-  ASSERT_GT(First, 0);
-  int Last = -1;
-  while (Last < 0) Last = CheckSlot(Dir.Path());
-  kill(First, SIGKILL);
-  waitpid(First, nullptr, 0);
-  Last = CheckSlot(Dir.Path());
-  ASSERT_GE(Last, 0);
+  pid_t first = StartWriter(dir.Path(), 0);
+  ASSERT_GT(first, 0);
+  int last = -1;
+  while (last < 0) last = CheckSlot(dir.Path());
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  last = CheckSlot(dir.Path());
+  ASSERT_GE(last, 0);
 
-  std::mt19937 Random(12345);
+  std::mt19937 random(12345);
   constexpr int kKills = 100;
-  int Newer = 0;
-  for (int I = 1; I <= kKills; ++I) {
-    const int Base = I * 1000000;
-    pid_t Pid = StartWriter(Dir.Path(), Base);
-    ASSERT_GT(Pid, 0);
-    usleep(std::uniform_int_distribution<int>(0, 30000)(Random));
-    kill(Pid, SIGKILL);
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    ASSERT_TRUE(WIFSIGNALED(Status)) << "the writer ended on its own";
-    const int Now = CheckSlot(Dir.Path());
-    SCOPED_TRACE(I);
+  int newer = 0;
+  for (int i = 1; i <= kKills; ++i) {
+    const int base = i * 1000000;
+    pid_t pid = StartWriter(dir.Path(), base);
+    ASSERT_GT(pid, 0);
+    usleep(std::uniform_int_distribution<int>(0, 30000)(random));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+    const int now = CheckSlot(dir.Path());
+    SCOPED_TRACE(i);
     // The old save, or one this writer finished.
-    ASSERT_TRUE(Now == Last || Now >= Base) << Now << " after " << Last;
-    if (Now != Last) ++Newer;
-    Last = Now;
+    ASSERT_TRUE(now == last || now >= base) << now << " after " << last;
+    if (now != last) ++newer;
+    last = now;
   }
   // The kills came at different moments of the writing: some writers got a save through.
-  EXPECT_GT(Newer, 0);
+  EXPECT_GT(newer, 0);
   RecordProperty("kills", kKills);
-  RecordProperty("newer", Newer);
-  std::printf("%d kills, %d of them after a newer save was through\n", kKills, Newer);
+  RecordProperty("newer", newer);
+  std::printf("%d kills, %d of them after a newer save was through\n", kKills, newer);
 }
 
 }  // namespace

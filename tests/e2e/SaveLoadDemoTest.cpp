@@ -15,52 +15,52 @@ using e2e::TempDir;
 using e2e::WriteFile;
 using Json = nlohmann::ordered_json;
 
-CommandResult Play(const std::string& Game, const std::string& Args) {
-  return e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + Game +
-                      " --package-dir " + e2e::Demo::Get().Package() + " " + Args);
+CommandResult Play(const std::string& game, const std::string& args) {
+  return e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game +
+                      " --package-dir " + e2e::Demo::Get().Package() + " " + args);
 }
 
 TEST(SaveLoadDemo, AGameSavedInSlot1LoadsThroughTheTitlesContinue) {
-  TempDir Dir;
-  const std::string Game = Dir / "Game";
-  std::filesystem::copy(e2e::Demo::Get().Game(), Game, std::filesystem::copy_options::recursive);
+  TempDir dir;
+  const std::string game = dir / "Game";
+  std::filesystem::copy(e2e::Demo::Get().Game(), game, std::filesystem::copy_options::recursive);
 
   // A game played a while: a new game and a few steps.
-  WriteFile(Dir / "walk.play",
+  WriteFile(dir / "walk.play",
             "until scene title\npress decision until scene field\nwait 10\nhold down 20\n"
             "wait 30\nquit\n");
-  CommandResult R = Play(
-      Game, "--seed 3 --input " + (Dir / "walk.play") + " --dump-state " + (Dir / "saved.json"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  Json Saved = Json::parse(ReadFile(Dir / "saved.json"));
+  CommandResult r = Play(
+      game, "--seed 3 --input " + (dir / "walk.play") + " --dump-state " + (dir / "saved.json"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  Json saved = Json::parse(ReadFile(dir / "saved.json"));
   // Saved at some moment: the header carries its time stamp.
-  Saved["LcfgSaveHeader"]["TimeStamp"] = 36000.5;
-  WriteFile(Dir / "save.json", Saved.dump(1));
-  R = RunCommand(std::string(GAMEDATA_EXE) + " build " + (Dir / "save.json") + " " + Game +
+  saved["LcfgSaveHeader"]["TimeStamp"] = 36000.5;
+  WriteFile(dir / "save.json", saved.dump(1));
+  r = RunCommand(std::string(GAMEDATA_EXE) + " build " + (dir / "save.json") + " " + game +
                  "/Save01.lsd 2>&1");
-  ASSERT_EQ(R.Status, 0) << R.Output;
+  ASSERT_EQ(r.Status, 0) << r.Output;
 
   // Another game walks elsewhere; F12 ends it; continue loads slot 1.
-  WriteFile(Dir / "load.play",
+  WriteFile(dir / "load.play",
             "until scene title\npress decision until scene field\nwait 10\nhold right 20\n"
             "wait 30\nkey F12\nuntil scene title\nwait 10\npress down\npress decision until "
             "scene save\nwait 20\npress decision\nuntil scene field\nwait 5\nquit\n");
-  R = Play(Game, "--seed 4 --input " + (Dir / "load.play") + " --log " + (Dir / "load.log") +
-                     " --dump-state " + (Dir / "loaded.json"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  const std::string Log = ReadFile(Dir / "load.log");
-  EXPECT_NE(Log.find("scene title->save"), std::string::npos) << Log;
-  EXPECT_NE(Log.find("load slot=1"), std::string::npos) << Log;
-  EXPECT_NE(Log.find("scene save->field"), std::string::npos) << Log;
+  r = Play(game, "--seed 4 --input " + (dir / "load.play") + " --log " + (dir / "load.log") +
+                     " --dump-state " + (dir / "loaded.json"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string log = ReadFile(dir / "load.log");
+  EXPECT_NE(log.find("scene title->save"), std::string::npos) << log;
+  EXPECT_NE(log.find("load slot=1"), std::string::npos) << log;
+  EXPECT_NE(log.find("scene save->field"), std::string::npos) << log;
 
-  Json Loaded = Json::parse(ReadFile(Dir / "loaded.json"));
-  for (const char* Field : {"MapID", "X", "Y"})
-    EXPECT_EQ(Loaded["LcfgParty"][Field], Saved["LcfgParty"][Field]) << Field;
-  for (const char* Global : {"LcfgPartyInfo", "LcfgPlayer"})
-    EXPECT_EQ(Loaded[Global], Saved[Global]) << Global;
-  for (const char* Field : {"Switches", "Variables", "CurrentMusic", "SaveCount"})
-    EXPECT_EQ(Loaded["LcfgSystem"][Field], Saved["LcfgSystem"][Field]) << Field;
-  EXPECT_EQ(Loaded["LcfgSaveHeader"], Saved["LcfgSaveHeader"]);
+  Json loaded = Json::parse(ReadFile(dir / "loaded.json"));
+  for (const char* field : {"MapID", "X", "Y"})
+    EXPECT_EQ(loaded["LcfgParty"][field], saved["LcfgParty"][field]) << field;
+  for (const char* global : {"LcfgPartyInfo", "LcfgPlayer"})
+    EXPECT_EQ(loaded[global], saved[global]) << global;
+  for (const char* field : {"Switches", "Variables", "CurrentMusic", "SaveCount"})
+    EXPECT_EQ(loaded["LcfgSystem"][field], saved["LcfgSystem"][field]) << field;
+  EXPECT_EQ(loaded["LcfgSaveHeader"], saved["LcfgSaveHeader"]);
 }
 
 }  // namespace

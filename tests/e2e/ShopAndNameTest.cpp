@@ -19,15 +19,15 @@ using e2e::TempDir;
 using Json = nlohmann::ordered_json;
 
 TEST(ShopAndName, TheInnsShopTradesAndTheGuestBookRenamesTheHero) {
-  TempDir Dir;
-  const std::string Route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/shop.play";
-  CommandResult R = PlayDemo("--seed 1 --input " + Route + " --log " + (Dir / "shop.log") +
-                             " --dump-state " + (Dir / "state.json"));
-  const std::string Log = ReadFile(Dir / "shop.log");
-  ASSERT_EQ(R.Status, 0) << R.Output << Log;
-  const std::vector<std::string> E = Events(Log);
+  TempDir dir;
+  const std::string route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/shop.play";
+  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "shop.log") +
+                             " --dump-state " + (dir / "state.json"));
+  const std::string log = ReadFile(dir / "shop.log");
+  ASSERT_EQ(r.Status, 0) << r.Output << log;
+  const std::vector<std::string> e = Events(log);
   // In this order: 100 G and 3 antidotes (15 G, sold at 7), then 2 potions at 20 G.
-  const std::vector<std::string> Wanted = {"msg open Found 100 G and 3 Antidotes!",
+  const std::vector<std::string> wanted = {"msg open Found 100 G and 3 Antidotes!",
                                            "scene field->shop",
                                            "shop sell item=3 count=3 gold=121",
                                            "shop buy item=1 count=2 gold=81",
@@ -36,21 +36,21 @@ TEST(ShopAndName, TheInnsShopTradesAndTheGuestBookRenamesTheHero) {
                                            "scene field->name",
                                            "name actor=1 Kai",
                                            "scene name->field"};
-  auto At = E.begin();
-  for (const std::string& W : Wanted) {
-    At = std::find(At, E.end(), W);
-    ASSERT_NE(At, E.end()) << W << "\n" << Log;
+  auto at = e.begin();
+  for (const std::string& w : wanted) {
+    at = std::find(at, e.end(), w);
+    ASSERT_NE(at, e.end()) << w << "\n" << log;
   }
 
-  const Json State = Json::parse(ReadFile(Dir / "state.json"));
-  const Json& Party = State["LcfgPartyInfo"];
-  EXPECT_EQ(Party["Gold"], 81);
-  EXPECT_EQ(Party["ItemIDs"], Json::array({1}));
-  EXPECT_EQ(Party["ItemCounts"], Json::array({2}));
-  bool Renamed = false;
-  for (const Json& Actor : State["LcfgPlayer"])
-    if (Actor["ID"] == 1) Renamed = Actor["Name"] == "Kai";
-  EXPECT_TRUE(Renamed) << State["LcfgPlayer"].dump(1);
+  const Json state = Json::parse(ReadFile(dir / "state.json"));
+  const Json& party = state["LcfgPartyInfo"];
+  EXPECT_EQ(party["Gold"], 81);
+  EXPECT_EQ(party["ItemIDs"], Json::array({1}));
+  EXPECT_EQ(party["ItemCounts"], Json::array({2}));
+  bool renamed = false;
+  for (const Json& actor : state["LcfgPlayer"])
+    if (actor["ID"] == 1) renamed = actor["Name"] == "Kai";
+  EXPECT_TRUE(renamed) << state["LcfgPlayer"].dump(1);
 }
 
 }  // namespace

@@ -17,50 +17,50 @@ using e2e::ReadFile;
 using e2e::TempDir;
 
 TEST(SlimeBattle, TheEventsBattleIsWonAndItsVictoryCaseRuns) {
-  TempDir Dir;
-  const std::string Route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/slime.play";
-  CommandResult R = PlayDemo("--seed 1 --input " + Route + " --log " + (Dir / "slime.log") +
-                             " --dump-state " + (Dir / "state.json"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  const std::string Log = ReadFile(Dir / "slime.log");
-  const std::vector<std::string> E = Events(Log);
-  const std::vector<std::string> Wanted = {"msg open A slime blocks the way!",
+  TempDir dir;
+  const std::string route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/slime.play";
+  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "slime.log") +
+                             " --dump-state " + (dir / "state.json"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string log = ReadFile(dir / "slime.log");
+  const std::vector<std::string> e = Events(log);
+  const std::vector<std::string> wanted = {"msg open A slime blocks the way!",
                                            "choice 0",
                                            "scene field->battle",
                                            "battle start troop=1",
                                            "battle end result=0",
                                            "scene battle->field",
                                            "msg open The slime melts away."};
-  auto At = E.begin();
-  for (const std::string& W : Wanted) {
-    At = std::find(At, E.end(), W);
-    ASSERT_NE(At, E.end()) << W << "\n" << Log;
+  auto at = e.begin();
+  for (const std::string& w : wanted) {
+    at = std::find(at, e.end(), w);
+    ASSERT_NE(at, e.end()) << w << "\n" << log;
   }
   // The victory case turned the slime's switch on and counted the battle won.
-  const std::string State = ReadFile(Dir / "state.json");
-  EXPECT_NE(State.find("\"Switches\": [\n   0,\n   1\n  ]"), std::string::npos) << State;
-  EXPECT_NE(State.find("\"Variables\": [\n   0,\n   1\n  ]"), std::string::npos) << State;
-  EXPECT_NE(State.find("\"VictoryCount\": 1,"), std::string::npos);
+  const std::string state = ReadFile(dir / "state.json");
+  EXPECT_NE(state.find("\"Switches\": [\n   0,\n   1\n  ]"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"Variables\": [\n   0,\n   1\n  ]"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"VictoryCount\": 1,"), std::string::npos);
 }
 
 TEST(SlimeBattle, AnActorsEscapeEndsTheBattleAndTheEscapeCaseRuns) {
-  TempDir Dir;
-  const std::string Route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/slime-escape.play";
-  CommandResult R = PlayDemo("--seed 1 --input " + Route + " --log " + (Dir / "escape.log") +
-                             " --dump-state " + (Dir / "state.json"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  const std::string Log = ReadFile(Dir / "escape.log");
-  const std::vector<std::string> E = Events(Log);
-  const std::vector<std::string> Wanted = {"battle start troop=1", "battle end result=1",
+  TempDir dir;
+  const std::string route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/slime-escape.play";
+  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "escape.log") +
+                             " --dump-state " + (dir / "state.json"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string log = ReadFile(dir / "escape.log");
+  const std::vector<std::string> e = Events(log);
+  const std::vector<std::string> wanted = {"battle start troop=1", "battle end result=1",
                                            "scene battle->field", "msg open You got away."};
-  auto At = E.begin();
-  for (const std::string& W : Wanted) {
-    At = std::find_if(At, E.end(), [&W](const std::string& L) { return L == W; });
-    ASSERT_NE(At, E.end()) << W << "\n" << Log;
+  auto at = e.begin();
+  for (const std::string& w : wanted) {
+    at = std::find_if(at, e.end(), [&w](const std::string& l) { return l == w; });
+    ASSERT_NE(at, e.end()) << w << "\n" << log;
   }
-  EXPECT_NE(Log.find(" escape target=none"), std::string::npos) << Log;
-  const std::string State = ReadFile(Dir / "state.json");
-  EXPECT_NE(State.find("\"EscapeCount\": 1,"), std::string::npos);
+  EXPECT_NE(log.find(" escape target=none"), std::string::npos) << log;
+  const std::string state = ReadFile(dir / "state.json");
+  EXPECT_NE(state.find("\"EscapeCount\": 1,"), std::string::npos);
 }
 
 }  // namespace

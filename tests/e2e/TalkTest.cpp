@@ -17,50 +17,50 @@ using e2e::ReadFile;
 using e2e::TempDir;
 
 // The share of pixels of rows [Top, Bottom) that differ between two pictures of the same size.
-double ChangedShare(const TBitmap& A, const TBitmap& B, int Top, int Bottom) {
+double ChangedShare(const TBitmap& a, const TBitmap& b, int top, int bottom) {
   int changed = 0;
-  for (int y = Top; y < Bottom; ++y)
-    changed += !std::equal(A.ScanLine(y), A.ScanLine(y) + A.RowBytes(), B.ScanLine(y)) ? 1 : 0;
-  return static_cast<double>(changed) / (Bottom - Top);
+  for (int y = top; y < bottom; ++y)
+    changed += !std::equal(a.ScanLine(y), a.ScanLine(y) + a.RowBytes(), b.ScanLine(y)) ? 1 : 0;
+  return static_cast<double>(changed) / (bottom - top);
 }
 
 TEST(Talk, TheGuardAsksAndTheAnswerIsHeard) {
-  TempDir Dir;
-  std::string Route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/talk.play");
+  TempDir dir;
+  std::string route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/talk.play");
   // A snapshot once the message and its choices are typed.
-  const std::string Typed = "press decision until msg open max 60\nwait 60\n";
-  const size_t Snap = Route.find(Typed);
-  ASSERT_NE(Snap, std::string::npos);
-  Route.insert(Snap + Typed.size(), "snap " + (Dir / "choice.png") + "\n");
+  const std::string typed = "press decision until msg open max 60\nwait 60\n";
+  const size_t snap = route.find(typed);
+  ASSERT_NE(snap, std::string::npos);
+  route.insert(snap + typed.size(), "snap " + (dir / "choice.png") + "\n");
   // The same frame of the walk without the talk: the picture the message window covers.
-  std::string Walk = Route.substr(0, Route.find("press decision until msg open"));
-  e2e::WriteFile(Dir / "talk.play", Route);
-  e2e::WriteFile(Dir / "walk.play", Walk + "wait 70\nsnap " + (Dir / "walk.png") + "\n");
-  CommandResult R =
-      PlayDemo("--seed 1 --input " + (Dir / "talk.play") + " --log " + (Dir / "talk.log"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  const std::vector<std::string> E = Events(ReadFile(Dir / "talk.log"));
-  const std::vector<std::string> Wanted = {"scene title->field",
+  std::string walk = route.substr(0, route.find("press decision until msg open"));
+  e2e::WriteFile(dir / "talk.play", route);
+  e2e::WriteFile(dir / "walk.play", walk + "wait 70\nsnap " + (dir / "walk.png") + "\n");
+  CommandResult r =
+      PlayDemo("--seed 1 --input " + (dir / "talk.play") + " --log " + (dir / "talk.log"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::vector<std::string> e = Events(ReadFile(dir / "talk.log"));
+  const std::vector<std::string> wanted = {"scene title->field",
                                            "msg open Halt! Shall I write your journey",
                                            "choice 1",
                                            "msg close",
                                            "msg open As you wish.",
                                            "msg close"};
   // In this order.
-  auto At = E.begin();
-  for (const std::string& W : Wanted) {
-    At = std::find(At, E.end(), W);
-    ASSERT_NE(At, E.end()) << W << "\n" << ReadFile(Dir / "talk.log");
+  auto at = e.begin();
+  for (const std::string& w : wanted) {
+    at = std::find(at, e.end(), w);
+    ASSERT_NE(at, e.end()) << w << "\n" << ReadFile(dir / "talk.log");
   }
-  R = PlayDemo("--seed 1 --input " + (Dir / "walk.play"));
-  ASSERT_EQ(R.Status, 0) << R.Output;
-  TBitmap Talk, Plain;
-  LoadPngFile(Talk, Dir / "choice.png");
-  LoadPngFile(Plain, Dir / "walk.png");
-  ASSERT_EQ(Talk.Height(), 240);
+  r = PlayDemo("--seed 1 --input " + (dir / "walk.play"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  TBitmap talk, plain;
+  LoadPngFile(talk, dir / "choice.png");
+  LoadPngFile(plain, dir / "walk.png");
+  ASSERT_EQ(talk.Height(), 240);
   // The message window covers the bottom third; the map above it is the same picture.
-  EXPECT_GT(ChangedShare(Talk, Plain, 160, 240), 0.9);
-  EXPECT_LT(ChangedShare(Talk, Plain, 0, 150), 0.5);
+  EXPECT_GT(ChangedShare(talk, plain, 160, 240), 0.9);
+  EXPECT_LT(ChangedShare(talk, plain, 0, 150), 0.5);
 }
 
 }  // namespace

@@ -17,38 +17,38 @@ std::string Route() {
 }
 
 TEST(VillageWalk, ThePartyWalksThroughTheInnDoor) {
-  TempDir Dir;
+  TempDir dir;
   // The route with a snapshot of the inn once the party has arrived and the screen is shown.
-  std::string Text = ReadFile(Route());
-  size_t Arrival = Text.find("until at 9 12\nwait 40\n");
-  ASSERT_NE(Arrival, std::string::npos);
-  Text.insert(Arrival + 22, "snap " + (Dir / "inn.png") + "\n");
-  e2e::WriteFile(Dir / "route.play", Text);
-  std::string Files[2];
-  for (int Run = 0; Run < 2; Run++) {
-    std::string P = Dir / std::to_string(Run);
-    CommandResult R = PlayDemo("--seed 1 --input " + (Dir / "route.play") + " --log " + P +
-                               ".log --snap 200:" + P + "-village.png --dump-state " + P + ".json");
-    ASSERT_EQ(R.Status, 0) << R.Output;
-    Files[Run] = ReadFile(P + ".log") + ReadFile(P + "-village.png") + ReadFile(P + ".json") +
-                 ReadFile(Dir / "inn.png");
-    if (Run == 1) continue;
-    std::vector<std::string> E = Events(ReadFile(P + ".log"));
-    auto Has = [&](const std::string& Event) {
-      return std::find(E.begin(), E.end(), Event) != E.end();
+  std::string text = ReadFile(Route());
+  size_t arrival = text.find("until at 9 12\nwait 40\n");
+  ASSERT_NE(arrival, std::string::npos);
+  text.insert(arrival + 22, "snap " + (dir / "inn.png") + "\n");
+  e2e::WriteFile(dir / "route.play", text);
+  std::string files[2];
+  for (int run = 0; run < 2; run++) {
+    std::string p = dir / std::to_string(run);
+    CommandResult r = PlayDemo("--seed 1 --input " + (dir / "route.play") + " --log " + p +
+                               ".log --snap 200:" + p + "-village.png --dump-state " + p + ".json");
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    files[run] = ReadFile(p + ".log") + ReadFile(p + "-village.png") + ReadFile(p + ".json") +
+                 ReadFile(dir / "inn.png");
+    if (run == 1) continue;
+    std::vector<std::string> e = Events(ReadFile(p + ".log"));
+    auto has = [&](const std::string& event) {
+      return std::find(e.begin(), e.end(), event) != e.end();
     };
-    EXPECT_TRUE(Has("scene title->field")) << ReadFile(P + ".log");
-    EXPECT_TRUE(Has("transfer map=1 x=11 y=8")) << ReadFile(P + ".log");
-    EXPECT_TRUE(Has("bgm Village")) << ReadFile(P + ".log");
-    EXPECT_TRUE(Has("msg open KESTREL VILLAGE")) << ReadFile(P + ".log");
-    EXPECT_TRUE(Has("msg close")) << ReadFile(P + ".log");
-    EXPECT_TRUE(Has("transfer map=2 x=9 y=12")) << ReadFile(P + ".log");
+    EXPECT_TRUE(has("scene title->field")) << ReadFile(p + ".log");
+    EXPECT_TRUE(has("transfer map=1 x=11 y=8")) << ReadFile(p + ".log");
+    EXPECT_TRUE(has("bgm Village")) << ReadFile(p + ".log");
+    EXPECT_TRUE(has("msg open KESTREL VILLAGE")) << ReadFile(p + ".log");
+    EXPECT_TRUE(has("msg close")) << ReadFile(p + ".log");
+    EXPECT_TRUE(has("transfer map=2 x=9 y=12")) << ReadFile(p + ".log");
     // The village as the party sees it: drawn, not black.
-    EXPECT_GT(ReadFile(P + "-village.png").size(), 2000u);
-    EXPECT_GT(ReadFile(Dir / "inn.png").size(), 2000u);
-    EXPECT_NE(ReadFile(Dir / "inn.png"), ReadFile(P + "-village.png"));
+    EXPECT_GT(ReadFile(p + "-village.png").size(), 2000u);
+    EXPECT_GT(ReadFile(dir / "inn.png").size(), 2000u);
+    EXPECT_NE(ReadFile(dir / "inn.png"), ReadFile(p + "-village.png"));
   }
-  EXPECT_EQ(Files[0], Files[1]);
+  EXPECT_EQ(files[0], files[1]);
 }
 
 }  // namespace
