@@ -207,7 +207,7 @@ TEST_F(Character, OtherCharactersBlockByLayer) {
 }
 
 TEST_F(Character, ATileBelowThePartyClosedOnASideLetsThePartyLayerBlock) {
-  chips().UpperFlags[3] = 0x0B;  // closed on the right only
+  Chips().UpperFlags[3] = 0x0B;  // closed on the right only
   TLcfgCharacter& tile = AddEvent(1, 5, 5);
   tile.Layer = kLayerBelow;
   tile.CharIndex = 3;

@@ -126,7 +126,7 @@ class EventWorld : public ScriptTest {
     LcfgMap->ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
     LcfgMap->ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
   }
-  TLcfChipSetItem& chips() { return LcfChipSet->GetItem(1); }
+  TLcfChipSetItem& Chips() { return LcfChipSet->GetItem(1); }
 
   TLcfMap file;
   TLcfMapTree tree;

@@ -28,7 +28,7 @@ class GameWorld : public ::testing::Test {
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x) file.LowerLayer.SetTile(x, y, kPlainLowerTile);
     LcfMap = &file;
-    chips().UpperFlags[kWallChip] = 0;
+    Chips().UpperFlags[kWallChip] = 0;
     map.SetChipSet(0);
     map.Links.Party = &party;
     // The tests of the map and its characters use plain characters for the events.
@@ -40,7 +40,7 @@ class GameWorld : public ::testing::Test {
     LcfMapTree = nullptr;
   }
 
-  TLcfChipSetItem& chips() { return LcfChipSet->GetItem(1); }
+  TLcfChipSetItem& Chips() { return LcfChipSet->GetItem(1); }
   void Wall(int32_t x, int32_t y) { file.UpperLayer.SetTile(x, y, 10000 + kWallChip); }
 
   // A live event at its reset values, standing at (x, y) of map 1.

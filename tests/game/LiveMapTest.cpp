@@ -43,17 +43,17 @@ TEST_F(LiveMap, PassabilityBySideWithTheShapeRule) {
                                     << int(c.upperFlags) << " side " << c.side);
     file.LowerLayer.SetTile(3, 3, c.lowerTile);
     file.UpperLayer.SetTile(3, 3, 10002);
-    chips().LowerFlags.fill(0x0F);
-    chips().LowerFlags[static_cast<size_t>(TLcfChipSetItem::TileToChipIndex(c.lowerTile))] =
+    Chips().LowerFlags.fill(0x0F);
+    Chips().LowerFlags[static_cast<size_t>(TLcfChipSetItem::TileToChipIndex(c.lowerTile))] =
         c.lowerFlags;
-    chips().UpperFlags[2] = c.upperFlags;
+    Chips().UpperFlags[2] = c.upperFlags;
     EXPECT_EQ(map.IsPassable(3, 3, 0, c.side), c.passable);
   }
 }
 
 TEST_F(LiveMap, AnEventShowingATileBelowThePartyBlocksLikeAnUpperTile) {
-  chips().UpperFlags[5] = 0x00;  // closed
-  chips().UpperFlags[6] = 0x10;  // closed but drawn above characters: the lower tile decides
+  Chips().UpperFlags[5] = 0x00;  // closed
+  Chips().UpperFlags[6] = 0x10;  // closed but drawn above characters: the lower tile decides
   TLcfgCharacter& e = AddEvent(1, 4, 4);
   e.Layer = kLayerBelow;
   e.CharIndex = 5;

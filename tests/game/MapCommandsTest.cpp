@@ -160,7 +160,7 @@ TEST_F(MapCommands, EventsArePlacedAndSwappedAndAMissingOneIsLeftAlone) {
 
 TEST_F(MapCommands, TheTerrainAndTheEventOfATileAreRead) {
   file.LowerLayer.SetTile(3, 3, 5001);
-  chips().Terrains[static_cast<size_t>(TLcfChipSetItem::TileToChipIndex(5001))] = 7;
+  Chips().Terrains[static_cast<size_t>(TLcfChipSetItem::TileToChipIndex(5001))] = 7;
   AddPage(AddEvent(4, 3, 3), kTriggerDecision, MakeList({}));
   Live(4);
   LcfgSystem->SetVariable(1, 3);

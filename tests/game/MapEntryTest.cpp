@@ -39,7 +39,7 @@ TEST_F(MapEntry, SetupMapLoadsTheFileAndMakesTheLiveEventsAnew) {
   EXPECT_EQ(parallax, std::vector<bool>{true});
   EXPECT_TRUE(file.ChipSetGraphic.Sheet.Transparent);
   EXPECT_TRUE(file.CharSetGraphic.ColorKey);
-  EXPECT_EQ(map.ChipSet, &chips());
+  EXPECT_EQ(map.ChipSet, &Chips());
   ASSERT_EQ(map.Events.Count(), 2);
   EXPECT_EQ(map.Events.ItemAt(0)->X, 4);
   EXPECT_EQ(map.Events.ItemAt(1)->ID, 3);

@@ -241,10 +241,10 @@ TEST_F(PartyInfo, ItemUsabilityInTheMenuAndInBattle) {
   rod.CastsSkill = 1;
   rod.SkillID = 1;
   item(8, kItemWeapon);
-  TLcfItemItem& private_ = item(9, kItemSkillItem);
-  private_.SkillID = 1;
-  private_.ActorSetCount = 1;
-  private_.ActorSet = {0};  // actor 1 may not use it
+  TLcfItemItem& restricted = item(9, kItemSkillItem);
+  restricted.SkillID = 1;
+  restricted.ActorSetCount = 1;
+  restricted.ActorSet = {0};  // actor 1 may not use it
 
   struct Case {
     int32_t id;

@@ -12,7 +12,7 @@ class Party : public EventWorld {
   // Upper chip 2 is a counter that may not be entered.
   static constexpr int32_t kCounterChip = 2;
   void Counter(int32_t x, int32_t y) {
-    chips().UpperFlags[kCounterChip] = 0x40;
+    Chips().UpperFlags[kCounterChip] = 0x40;
     file.UpperLayer.SetTile(x, y, 10000 + kCounterChip);
   }
 };

@@ -18,14 +18,14 @@ constexpr int32_t kRockChip = 3;
 class Vehicles : public EventWorld {
  protected:
   Vehicles() {
-    chips().Terrains[static_cast<size_t>(TLcfChipSetItem::TileToChipIndex(kSeaTile))] = kSea;
+    Chips().Terrains[static_cast<size_t>(TLcfChipSetItem::TileToChipIndex(kSeaTile))] = kSea;
     TLcfGroundItem& sea = LcfGround->GetOrCreateItem(kSea);
     sea.BoatPass = 1;
     sea.ShipPass = 1;
     sea.AirshipPass = 1;
     sea.AirshipLand = 0;
     LcfGround->GetOrCreateItem(1);
-    chips().UpperFlags[kRockChip] = 0x0F;
+    Chips().UpperFlags[kRockChip] = 0x0F;
   }
   void Sea(int32_t x, int32_t y) { file.LowerLayer.SetTile(x, y, kSeaTile); }
   void Rock(int32_t x, int32_t y) { file.UpperLayer.SetTile(x, y, 10000 + kRockChip); }
@@ -75,7 +75,7 @@ TEST_F(Vehicles, TheShipsNeedAFreeUpperLayerTheAirshipDoesNot) {
     EXPECT_EQ(Ship(kind).CanPass(7, 8, 8, 8), kind == kAirship) << kind;
   }
   // A tile above characters (a bridge) leaves the water open.
-  chips().UpperFlags[kRockChip] = 0x1F;
+  Chips().UpperFlags[kRockChip] = 0x1F;
   EXPECT_TRUE(Ship(kBoat).CanPass(7, 8, 8, 8));
 }
 
