@@ -44,35 +44,35 @@ bool Gold(TColor c, int, int) {
 }
 
 TEST(Effects, DuskAnEmblemAndRainAtTheWellThenDaylight) {
-  TempDir Dir;
+  TempDir dir;
   // The snapshots go into the test's folder.
-  CommandResult r = PlayDemo("--seed 1 --input " + e2e::RouteIn("effects.play", Dir));
+  CommandResult r = PlayDemo("--seed 1 --input " + e2e::RouteIn("effects.play", dir));
   ASSERT_EQ(r.Status, 0) << r.Output;
-  auto Load = [&](const std::string& Name) {
-    TBitmap B;
-    LoadPngFile(B, Dir / ("effects-" + Name + ".png"));
-    EXPECT_EQ(B.Height(), 240);
-    return B;
+  auto load = [&](const std::string& name) {
+    TBitmap b;
+    LoadPngFile(b, dir / ("effects-" + name + ".png"));
+    EXPECT_EQ(b.Height(), 240);
+    return b;
   };
-  const TBitmap Before = Load("before"), Rain = Load("rain"), RainLater = Load("rain-later"),
-                Emblem = Load("emblem"), After = Load("after"), AfterLater = Load("after-later");
+  const TBitmap before = load("before"), rain = load("rain"), rainLater = load("rain-later"),
+                emblem = load("emblem"), after = load("after"), afterLater = load("after-later");
   // Dusk: the red of the map falls to about 60 percent.
-  EXPECT_LT(MeanRed(Rain), 0.8 * MeanRed(Before));
-  EXPECT_NEAR(MeanRed(After), MeanRed(Before), 0.05 * MeanRed(Before));
+  EXPECT_LT(MeanRed(rain), 0.8 * MeanRed(before));
+  EXPECT_NEAR(MeanRed(after), MeanRed(before), 0.05 * MeanRed(before));
   // The emblem over the well, in its own colours whatever the screen's tone.
-  EXPECT_EQ(Count(Before, 114, 34, 206, 126, Gold), 0);
-  EXPECT_GT(Count(Rain, 114, 34, 206, 126, Gold), 60);
-  EXPECT_GT(Count(Emblem, 114, 34, 206, 126, Gold), 60);
-  EXPECT_EQ(Count(After, 114, 34, 206, 126, Gold), 0);
+  EXPECT_EQ(Count(before, 114, 34, 206, 126, Gold), 0);
+  EXPECT_GT(Count(rain, 114, 34, 206, 126, Gold), 60);
+  EXPECT_GT(Count(emblem, 114, 34, 206, 126, Gold), 60);
+  EXPECT_EQ(Count(after, 114, 34, 206, 126, Gold), 0);
   // The rain moves over a still corner of the map; without it the corner stays as it was.
-  auto Moved = [](const TBitmap& A, const TBitmap& B) {
-    return Count(A, 224, 0, 320, 150, [&](TColor c, int x, int y) {
-      TColor d = At(B, x, y);
+  auto moved = [](const TBitmap& a, const TBitmap& b) {
+    return Count(a, 224, 0, 320, 150, [&](TColor c, int x, int y) {
+      TColor d = At(b, x, y);
       return c.R != d.R || c.G != d.G || c.B != d.B;
     });
   };
-  EXPECT_GT(Moved(Rain, RainLater), 40);
-  EXPECT_LT(Moved(After, AfterLater), 5);
+  EXPECT_GT(moved(rain, rainLater), 40);
+  EXPECT_LT(moved(after, afterLater), 5);
 }
 
 }  // namespace

@@ -29,43 +29,43 @@ int SailPixels(const TBitmap& b, int x0, int y0, int x1, int y1) {
 }
 
 TEST(Harbour, ThePartyBoardsTheShipSailsToTheIslandAndLands) {
-  TempDir Dir;
-  CommandResult r = e2e::PlayRoute("harbour.play", Dir);
+  TempDir dir;
+  CommandResult r = e2e::PlayRoute("harbour.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
-  e2e::ExpectInOrder(ReadFile(Dir / "run.log"),
+  e2e::ExpectInOrder(ReadFile(dir / "run.log"),
                      {"transfer map=3 x=1 y=4", "msg open Few sail out this far! I will"});
 
   // The ship stays where the party left it, on the water by the island's shore; the party stands
   // on the island, on foot.
-  const nlohmann::json State = nlohmann::json::parse(ReadFile(Dir / "state.json"));
-  const nlohmann::json& Ship = State["LcfgShip2"];
-  EXPECT_EQ(Ship["MapID"], 3);
-  EXPECT_EQ(Ship["X"], 11);
-  EXPECT_EQ(Ship["Y"], 4);
-  const nlohmann::json& Party = State["LcfgParty"];
-  EXPECT_EQ(Party["MapID"], 3);
-  EXPECT_EQ(Party["X"], 13);
-  EXPECT_EQ(Party["Y"], 4);
-  EXPECT_EQ(Party["Aboard"], 0);
-  EXPECT_EQ(Party["VehicleKind"], 0);
+  const nlohmann::json state = nlohmann::json::parse(ReadFile(dir / "state.json"));
+  const nlohmann::json& ship = state["LcfgShip2"];
+  EXPECT_EQ(ship["MapID"], 3);
+  EXPECT_EQ(ship["X"], 11);
+  EXPECT_EQ(ship["Y"], 4);
+  const nlohmann::json& party = state["LcfgParty"];
+  EXPECT_EQ(party["MapID"], 3);
+  EXPECT_EQ(party["X"], 13);
+  EXPECT_EQ(party["Y"], 4);
+  EXPECT_EQ(party["Aboard"], 0);
+  EXPECT_EQ(party["VehicleKind"], 0);
   // The keeper noted the harbour's entry as the escape point and as a teleport target.
-  const nlohmann::json& Teleport = State["LcfgTeleport"];
-  ASSERT_EQ(Teleport.size(), 2u);
-  EXPECT_EQ(Teleport[0]["ID"], 0);
-  EXPECT_EQ(Teleport[0]["MapID"], 3);
-  EXPECT_EQ(Teleport[1]["ID"], 3);
-  EXPECT_EQ(Teleport[1]["X"], 1);
-  EXPECT_EQ(Teleport[1]["Y"], 4);
+  const nlohmann::json& teleport = state["LcfgTeleport"];
+  ASSERT_EQ(teleport.size(), 2u);
+  EXPECT_EQ(teleport[0]["ID"], 0);
+  EXPECT_EQ(teleport[0]["MapID"], 3);
+  EXPECT_EQ(teleport[1]["ID"], 3);
+  EXPECT_EQ(teleport[1]["X"], 1);
+  EXPECT_EQ(teleport[1]["Y"], 4);
 
   // The ship's sail at the pier's end, then three tiles further north under sail.
-  TBitmap Pier, Sailing;
-  LoadPngFile(Pier, Dir / "harbour-pier.png");
-  LoadPngFile(Sailing, Dir / "harbour-sailing.png");
-  EXPECT_GT(SailPixels(Pier, 156, 96, 180, 128), 20);
-  EXPECT_EQ(SailPixels(Pier, 156, 48, 180, 80), 0);
-  EXPECT_GT(SailPixels(Sailing, 156, 48, 180, 80), 20);
-  EXPECT_EQ(SailPixels(Sailing, 156, 96, 180, 128), 0);
+  TBitmap pier, sailing;
+  LoadPngFile(pier, dir / "harbour-pier.png");
+  LoadPngFile(sailing, dir / "harbour-sailing.png");
+  EXPECT_GT(SailPixels(pier, 156, 96, 180, 128), 20);
+  EXPECT_EQ(SailPixels(pier, 156, 48, 180, 80), 0);
+  EXPECT_GT(SailPixels(sailing, 156, 48, 180, 80), 20);
+  EXPECT_EQ(SailPixels(sailing, 156, 96, 180, 128), 0);
 }
 
 }  // namespace

@@ -17,21 +17,21 @@ using e2e::ReadFile;
 using e2e::TempDir;
 
 TEST(WholeRoad, TheDemoIsPlayedFromTheTitleToTheGameOverAndBack) {
-  TempDir Dir;
-  const std::string Game = Dir / "Game";
-  std::filesystem::copy(e2e::Demo::Get().Game(), Game, std::filesystem::copy_options::recursive);
+  TempDir dir;
+  const std::string game = dir / "Game";
+  std::filesystem::copy(e2e::Demo::Get().Game(), game, std::filesystem::copy_options::recursive);
   // The snapshots go into the test's folder.
-  const std::string route = e2e::RouteIn("road.play", Dir);
+  const std::string route = e2e::RouteIn("road.play", dir);
   // stdout and stderr apart: stderr must stay empty.
-  CommandResult R =
-      RunCommand(std::string(KESTREL_EXE) + " Play Title Window --headless --game-dir " + Game +
+  CommandResult r =
+      RunCommand(std::string(KESTREL_EXE) + " Play Title Window --headless --game-dir " + game +
                  " --package-dir " + e2e::Demo::Get().Package() + " --seed 1 --input " + route +
-                 " --log " + (Dir / "road.log") + " 2>" + (Dir / "stderr.txt"));
-  const std::string Log = ReadFile(Dir / "road.log");
-  ASSERT_EQ(R.Status, 0) << R.Output << ReadFile(Dir / "stderr.txt") << Log;
-  EXPECT_EQ(ReadFile(Dir / "stderr.txt"), "");
+                 " --log " + (dir / "road.log") + " 2>" + (dir / "stderr.txt"));
+  const std::string log = ReadFile(dir / "road.log");
+  ASSERT_EQ(r.Status, 0) << r.Output << ReadFile(dir / "stderr.txt") << log;
+  EXPECT_EQ(ReadFile(dir / "stderr.txt"), "");
 
-  e2e::ExpectInOrder(Log, {
+  e2e::ExpectInOrder(log, {
                               // A new game, and the talk with the guard.
                               "scene title->field",
                               "msg open Halt! Shall I write your journey",
@@ -78,12 +78,12 @@ TEST(WholeRoad, TheDemoIsPlayedFromTheTitleToTheGameOverAndBack) {
                           });
 
   // The snapshots a person watches: every one a whole picture.
-  for (const char* Name :
+  for (const char* name :
        {"title", "talk", "shop", "battle", "potion", "equipment", "loaded", "gameover"}) {
-    TBitmap Shot;
-    LoadPngFile(Shot, Dir / ("road-" + std::string(Name) + ".png"));
-    EXPECT_EQ(Shot.Width(), 320) << Name;
-    EXPECT_EQ(Shot.Height(), 240) << Name;
+    TBitmap shot;
+    LoadPngFile(shot, dir / ("road-" + std::string(name) + ".png"));
+    EXPECT_EQ(shot.Width(), 320) << name;
+    EXPECT_EQ(shot.Height(), 240) << name;
   }
 }
 
