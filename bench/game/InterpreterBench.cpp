@@ -31,13 +31,13 @@ TEventLineValue IfVariable(int32_t indent, int32_t id, int32_t op, int32_t value
 // A game with a map of `events` events of four pages whose conditions read switches and
 // variables.
 struct TGame {
-  explicit TGame(int32_t events) : file(1) {
-    file.Resize(60, 60);
-    LcfMap = &file;
+  explicit TGame(int32_t events) : File(1) {
+    File.Resize(60, 60);
+    LcfMap = &File;
     LcfgMap->SetChipSet(0);
     LcfgParty->MapID = 1;
     for (int32_t id = 1; id <= events; ++id) {
-      TLcfEventItem& e = file.Events.GetOrCreateItem(id);
+      TLcfEventItem& e = File.Events.GetOrCreateItem(id);
       e.X = id % 60;
       e.Y = id / 60;
       for (int32_t p = 1; p <= 4; ++p) {
@@ -53,9 +53,9 @@ struct TGame {
   }
   ~TGame() { LcfMap = nullptr; }
 
-  TLcfDataBase db;
-  TLcfgSaveData save;
-  TLcfMap file;
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
+  TLcfMap File;
 };
 
 // Runs frames of the foreground interpreter on a script that never ends.

@@ -42,56 +42,56 @@ using bench_demo::ThreadMicros;
 // the demo's two heroes) and its first troop grown to eight enemies too tough to fall in 600
 // frames.
 void GrowBattle() {
-  for (int32_t Id = 3; Id <= 4; Id++) {
-    TLcfPlayerItem& Copy = LcfPlayer->GetOrCreateItem(Id);
-    Copy.Assign(LcfPlayer->GetItem(Id - 2));
-    Copy.BattleY = LcfPlayer->GetItem(Id - 2).BattleY + 20;
+  for (int32_t id = 3; id <= 4; id++) {
+    TLcfPlayerItem& copy = LcfPlayer->GetOrCreateItem(id);
+    copy.Assign(LcfPlayer->GetItem(id - 2));
+    copy.BattleY = LcfPlayer->GetItem(id - 2).BattleY + 20;
   }
   while (LcfSystem->TestParty.Count() < 4) {
-    TLcfTestPlayerItem& Entry = LcfSystem->TestParty.AddNewItem();
-    Entry.ActorID = LcfSystem->TestParty.Count();
-    Entry.Level = 10;
+    TLcfTestPlayerItem& entry = LcfSystem->TestParty.AddNewItem();
+    entry.ActorID = LcfSystem->TestParty.Count();
+    entry.Level = 10;
   }
-  for (int32_t I = 1; I <= LcfMonster->Count(); I++) LcfMonster->GetItem(I).MaxHP = 99999;
-  TLcfMonGroupItem& Troop = LcfMonGroup->GetItem(1);
-  Troop.Members.Clear();
-  Troop.RandomAppearance = 0;
-  for (int32_t I = 0; I < 8; I++) {
-    TLcfMonGroupMonsterItem& M = Troop.Members.AddNewItem();
-    M.MonsterID = 1 + I % LcfMonster->Count();
-    M.X = 40 + 40 * (I % 4);
-    M.Y = 90 + 50 * (I / 4);
+  for (int32_t i = 1; i <= LcfMonster->Count(); i++) LcfMonster->GetItem(i).MaxHP = 99999;
+  TLcfMonGroupItem& troop = LcfMonGroup->GetItem(1);
+  troop.Members.Clear();
+  troop.RandomAppearance = 0;
+  for (int32_t i = 0; i < 8; i++) {
+    TLcfMonGroupMonsterItem& m = troop.Members.AddNewItem();
+    m.MonsterID = 1 + i % LcfMonster->Count();
+    m.X = 40 + 40 * (i % 4);
+    m.Y = 90 + 50 * (i / 4);
   }
 }
 
-void BM_BattleFrame(benchmark::State& State) {
-  static Demo D("kestrel-battle-");
-  if (!D.Ok) return State.SkipWithError("gamedata gen-demo failed");
-  GameFolder = D.Game() + "/";
-  OverrideRuntimePackagePath(D.Package());
+void BM_BattleFrame(benchmark::State& state) {
+  static Demo d("kestrel-battle-");
+  if (!d.Ok) return state.SkipWithError("gamedata gen-demo failed");
+  GameFolder = d.Game() + "/";
+  OverrideRuntimePackagePath(d.Package());
   TAudioOut::UseNullSink();
-  std::vector<double> Micros, WallMicros;
-  for (auto _ : State) {
-    TProgramOptions Options;
-    Options.Headless = true;
+  std::vector<double> Micros, wallMicros;
+  for (auto _ : state) {
+    TProgramOptions options;
+    options.Headless = true;
     // The demo's first troop, grown to eight enemies.
-    Options.Words = {"BattleTest", "HideTitle", "Window", "1", "1", "0", "0"};
-    TFormLcfGameMain Form(Options);
+    options.Words = {"BattleTest", "HideTitle", "Window", "1", "1", "0", "0"};
+    TFormLcfGameMain form(options);
     try {
-      Form.FormCreate();
-      Form.FormShow();
+      form.FormCreate();
+      form.FormShow();
       GrowBattle();
-      Form.ResetGame();
-    } catch (const std::exception& E) {
-      return State.SkipWithError(E.what());
+      form.ResetGame();
+    } catch (const std::exception& e) {
+      return state.SkipWithError(e.what());
     }
-    TInputDevices& Devices = Form.Devices();
+    TInputDevices& Devices = form.Devices();
     Clock::time_point Start;
     double CpuStart = 0;
     int Frame = 0;
     GameDraw->OnWaitFrame = [&] {
       Micros.push_back(ThreadMicros() - CpuStart);
-      WallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
+      wallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
       if (++Frame % 2 == 0)
         Devices.KeyDown(KeyCode::Return);
       else
@@ -100,15 +100,15 @@ void BM_BattleFrame(benchmark::State& State) {
       CpuStart = ThreadMicros();
     };
     Micros.clear();
-    WallMicros.clear();
+    wallMicros.clear();
     Start = Clock::now();
     CpuStart = ThreadMicros();
     while (Frame < kFrames && LcfgSystem->SceneId == lsBattle) RunFramePass();
     GameDraw->OnWaitFrame = nullptr;
     Devices.KeyUp(KeyCode::Return);
-    if (Frame < kFrames) return State.SkipWithError("the battle ended before its frames");
+    if (Frame < kFrames) return state.SkipWithError("the battle ended before its frames");
   }
-  bench_demo::ReportFrames(State, Micros, WallMicros);
+  bench_demo::ReportFrames(state, Micros, wallMicros);
 }
 BENCHMARK(BM_BattleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -49,50 +49,50 @@ using bench_demo::Percentile;
 using bench_demo::ThreadMicros;
 
 Demo& TheDemo() {
-  static Demo D("kestrel-bench-");
-  return D;
+  static Demo d("kestrel-bench-");
+  return d;
 }
 
 // The party's walk: two tiles each way round a square, again and again.
-int WalkKey(int Frame) {
+int WalkKey(int frame) {
   static const int kKeys[] = {KeyCode::Right, KeyCode::Down, KeyCode::Left, KeyCode::Up};
-  return kKeys[(Frame / 32) % 4];
+  return kKeys[(frame / 32) % 4];
 }
 
 // The map frames of the walk, after Setup has changed the game that reached the map.
-void RunMapFrames(benchmark::State& State, const std::function<void()>& Setup) {
-  Demo& D = TheDemo();
-  if (!D.Ok) return State.SkipWithError("gamedata gen-demo failed");
-  GameFolder = D.Game() + "/";
-  OverrideRuntimePackagePath(D.Package());
-  TProgramOptions Options;
-  Options.Words = {"TestPlay", "HideTitle", "Window"};
-  Options.Headless = true;
+void RunMapFrames(benchmark::State& state, const std::function<void()>& setup) {
+  Demo& d = TheDemo();
+  if (!d.Ok) return state.SkipWithError("gamedata gen-demo failed");
+  GameFolder = d.Game() + "/";
+  OverrideRuntimePackagePath(d.Package());
+  TProgramOptions options;
+  options.Words = {"TestPlay", "HideTitle", "Window"};
+  options.Headless = true;
   TAudioOut::UseNullSink();
   std::vector<double> Micros, WallMicros;
-  for (auto _ : State) {
-    TFormLcfGameMain Form(Options);
+  for (auto _ : state) {
+    TFormLcfGameMain form(options);
     try {
-      Form.FormCreate();
-      Form.FormShow();
-    } catch (const std::exception& E) {
-      return State.SkipWithError(E.what());
+      form.FormCreate();
+      form.FormShow();
+    } catch (const std::exception& e) {
+      return state.SkipWithError(e.what());
     }
-    TInputDevices& Devices = Form.Devices();
-    Form.ResetGame();
+    TInputDevices& devices = form.Devices();
+    form.ResetGame();
     // The title's new game, chosen by the decision key on every other frame, then the map.
-    for (int I = 0; I < 600 && RunningSceneId != lsField; I++) {
-      if (I % 2 == 0)
-        Devices.KeyDown(KeyCode::Return);
+    for (int i = 0; i < 600 && RunningSceneId != lsField; i++) {
+      if (i % 2 == 0)
+        devices.KeyDown(KeyCode::Return);
       else
-        Devices.KeyUp(KeyCode::Return);
+        devices.KeyUp(KeyCode::Return);
       RunFramePass();
     }
-    Devices.KeyUp(KeyCode::Return);
-    for (int I = 0; I < 30; I++) RunFramePass();
+    devices.KeyUp(KeyCode::Return);
+    for (int i = 0; i < 30; i++) RunFramePass();
     if (LcfgSystem->SceneId != lsField || !LcfgMap->Links.Party)
-      return State.SkipWithError("the game did not reach the map with a party");
-    Setup();
+      return state.SkipWithError("the game did not reach the map with a party");
+    setup();
     Clock::time_point Start;
     double CpuStart = 0;
     int Frame = 0;
@@ -101,11 +101,11 @@ void RunMapFrames(benchmark::State& State, const std::function<void()>& Setup) {
     GameDraw->OnWaitFrame = [&] {
       Micros.push_back(ThreadMicros() - CpuStart);
       WallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
-      int Key = WalkKey(++Frame);
-      if (Key != Held) {
-        if (Held) Devices.KeyUp(Held);
-        Devices.KeyDown(Key);
-        Held = Key;
+      int key = WalkKey(++Frame);
+      if (key != Held) {
+        if (Held) devices.KeyUp(Held);
+        devices.KeyDown(key);
+        Held = key;
       }
       Start = Clock::now();
       CpuStart = ThreadMicros();
@@ -115,14 +115,14 @@ void RunMapFrames(benchmark::State& State, const std::function<void()>& Setup) {
     Start = Clock::now();
     CpuStart = ThreadMicros();
     while (Frame < kFrames) RunFramePass();
-    if (Held) Devices.KeyUp(Held);
+    if (Held) devices.KeyUp(Held);
     GameDraw->OnWaitFrame = nullptr;
   }
-  bench_demo::ReportFrames(State, Micros, WallMicros);
+  bench_demo::ReportFrames(state, Micros, WallMicros);
 }
 
-void BM_MapFrame(benchmark::State& State) {
-  RunMapFrames(State, [] {});
+void BM_MapFrame(benchmark::State& state) {
+  RunMapFrames(state, [] {});
 }
 BENCHMARK(BM_MapFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -132,29 +132,29 @@ void StrongFog() {
   LcfgScreen->SetWeather(TLcfgScreen::kFog, 2);
 }
 void FiftyTurningPictures() {
-  for (int32_t Number = 1; Number <= TLcfgPicture::kCount; Number++) {
-    int32_t I = Number - 1;
-    LcfgPicture->GetItem(Number)->Show("Emblem", 16 + (I % 10) * 32, 24 + (I / 10) * 48, false, 100,
+  for (int32_t number = 1; number <= TLcfgPicture::kCount; number++) {
+    int32_t i = number - 1;
+    LcfgPicture->GetItem(number)->Show("Emblem", 16 + (i % 10) * 32, 24 + (i / 10) * 48, false, 100,
                                        0, 0, true, 100, 100, 100, 100, TLcfgPictureItem::kRotation,
-                                       2 + I % 7);
+                                       2 + i % 7);
   }
 }
 
-void BM_MapFrameFogAndPictures(benchmark::State& State) {
-  RunMapFrames(State, [] {
+void BM_MapFrameFogAndPictures(benchmark::State& state) {
+  RunMapFrames(state, [] {
     StrongFog();
     FiftyTurningPictures();
   });
 }
 BENCHMARK(BM_MapFrameFogAndPictures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MapFrameFog(benchmark::State& State) {
-  RunMapFrames(State, StrongFog);
+void BM_MapFrameFog(benchmark::State& state) {
+  RunMapFrames(state, StrongFog);
 }
 BENCHMARK(BM_MapFrameFog)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MapFramePictures(benchmark::State& State) {
-  RunMapFrames(State, FiftyTurningPictures);
+void BM_MapFramePictures(benchmark::State& state) {
+  RunMapFrames(state, FiftyTurningPictures);
 }
 BENCHMARK(BM_MapFramePictures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -165,73 +165,73 @@ struct RunResult {
 };
 
 // kestrel headless on the demo, with the extra arguments.
-RunResult RunKestrel(const std::vector<std::string>& Extra) {
-  Demo& D = TheDemo();
-  std::vector<std::string> Args = {KESTREL_EXE,  "TestPlay", "HideTitle",     "--headless",
-                                   "--game-dir", D.Game(),   "--package-dir", D.Package()};
-  Args.insert(Args.end(), Extra.begin(), Extra.end());
-  std::vector<char*> Argv;
-  for (std::string& A : Args) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  RunResult R;
-  auto T0 = Clock::now();
-  pid_t Pid;
-  if (posix_spawn(&Pid, KESTREL_EXE, nullptr, nullptr, Argv.data(), environ) != 0) return R;
-  int WaitStatus = 0;
-  struct rusage Usage {};
-  wait4(Pid, &WaitStatus, 0, &Usage);
-  R.Seconds = std::chrono::duration<double>(Clock::now() - T0).count();
-  R.MaxRssKb = Usage.ru_maxrss;
-  R.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
-  return R;
+RunResult RunKestrel(const std::vector<std::string>& extra) {
+  Demo& d = TheDemo();
+  std::vector<std::string> args = {KESTREL_EXE,  "TestPlay", "HideTitle",     "--headless",
+                                   "--game-dir", d.Game(),   "--package-dir", d.Package()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  RunResult r;
+  auto t0 = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, KESTREL_EXE, nullptr, nullptr, argv.data(), environ) != 0) return r;
+  int waitStatus = 0;
+  struct rusage usage {};
+  wait4(pid, &waitStatus, 0, &usage);
+  r.Seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.MaxRssKb = usage.ru_maxrss;
+  r.Status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  return r;
 }
 
 // A play script that starts a new game at the title and then waits.
 std::string StartScript() {
-  std::string Start = (TheDemo().Dir / "start.play").string();
-  std::ofstream(Start) << "until scene title\npress decision until scene field\nwait 600\n";
-  return Start;
+  std::string start = (TheDemo().Dir / "start.play").string();
+  std::ofstream(start) << "until scene title\npress decision until scene field\nwait 600\n";
+  return start;
 }
 
 // The frame in which the party first stands on the map: the map is drawn in it.
 int FirstMapFrame() {
-  std::string Log = (TheDemo().Dir / "first.log").string();
-  RunKestrel({"--frames", "300", "--log", Log, "--input", StartScript()});
-  std::ifstream In(Log);
-  std::string Line;
-  while (std::getline(In, Line))
-    if (Line.find(" transfer ") != std::string::npos) return std::atoi(Line.c_str() + 1);
+  std::string log = (TheDemo().Dir / "first.log").string();
+  RunKestrel({"--frames", "300", "--log", log, "--input", StartScript()});
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(" transfer ") != std::string::npos) return std::atoi(line.c_str() + 1);
   return -1;
 }
 
-void BM_StartToFirstMapFrame(benchmark::State& State) {
-  if (!TheDemo().Ok) return State.SkipWithError("gamedata gen-demo failed");
-  int Frame = FirstMapFrame();
-  if (Frame < 0) return State.SkipWithError("the party never reached the map");
-  std::vector<double> Seconds;
-  for (auto _ : State) {
-    RunResult R = RunKestrel({"--frames", std::to_string(Frame + 1), "--input", StartScript()});
-    if (R.Status != 0) return State.SkipWithError("kestrel failed");
-    Seconds.push_back(R.Seconds);
+void BM_StartToFirstMapFrame(benchmark::State& state) {
+  if (!TheDemo().Ok) return state.SkipWithError("gamedata gen-demo failed");
+  int frame = FirstMapFrame();
+  if (frame < 0) return state.SkipWithError("the party never reached the map");
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    RunResult r = RunKestrel({"--frames", std::to_string(frame + 1), "--input", StartScript()});
+    if (r.Status != 0) return state.SkipWithError("kestrel failed");
+    seconds.push_back(r.Seconds);
   }
-  State.counters["first_map_frame"] = Frame;
-  State.counters["start_ms"] = 1000 * Percentile(Seconds, 0.5);
+  state.counters["first_map_frame"] = frame;
+  state.counters["start_ms"] = 1000 * Percentile(seconds, 0.5);
 }
 BENCHMARK(BM_StartToFirstMapFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_PeakMemoryOfAWalk(benchmark::State& State) {
-  if (!TheDemo().Ok) return State.SkipWithError("gamedata gen-demo failed");
-  std::string Walk = (TheDemo().Dir / "walk.play").string();
-  std::ofstream(Walk) << "until scene title\npress decision until scene field\nhold right 32\nhold "
+void BM_PeakMemoryOfAWalk(benchmark::State& state) {
+  if (!TheDemo().Ok) return state.SkipWithError("gamedata gen-demo failed");
+  std::string walk = (TheDemo().Dir / "walk.play").string();
+  std::ofstream(walk) << "until scene title\npress decision until scene field\nhold right 32\nhold "
                          "down 32\nhold left 32\n"
                          "hold up 32\nwait 600\n";
-  long Kb = 0;
-  for (auto _ : State) {
-    RunResult R = RunKestrel({"--frames", "600", "--input", Walk});
-    if (R.Status != 0) return State.SkipWithError("kestrel failed");
-    Kb = std::max(Kb, R.MaxRssKb);
+  long kb = 0;
+  for (auto _ : state) {
+    RunResult r = RunKestrel({"--frames", "600", "--input", walk});
+    if (r.Status != 0) return state.SkipWithError("kestrel failed");
+    kb = std::max(kb, r.MaxRssKb);
   }
-  State.counters["peak_rss_mb"] = static_cast<double>(Kb) / 1024;
+  state.counters["peak_rss_mb"] = static_cast<double>(kb) / 1024;
 }
 BENCHMARK(BM_PeakMemoryOfAWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -13,43 +13,43 @@
 
 namespace {
 
-void MakeSkin(TLcfSystemGraphic& Graphic) {
-  TCirrelSheet& skin = Graphic.Skin;
+void MakeSkin(TLcfSystemGraphic& graphic) {
+  TCirrelSheet& skin = graphic.Skin;
   for (int i = 0; i < 256; ++i) skin.SetPaletteColor(i, static_cast<uint8_t>(i), 0, 0);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 160; ++x) skin.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x + y) % 200);
   skin.UpdateColors();
 }
 
-void Line(benchmark::State& State, const std::string& Text) {
+void Line(benchmark::State& state, const std::string& text) {
   TLcfSystemGraphic graphic;
   MakeSkin(graphic);
   TCirrelSheet sheet;
   sheet.SetSize(320, 80);
-  for (auto _ : State) {
-    graphic.DrawText(sheet, 8, 8, Text, 0);
+  for (auto _ : state) {
+    graphic.DrawText(sheet, 8, 8, text, 0);
     benchmark::DoNotOptimize(sheet.Pixels());
   }
-  State.counters["us_per_line"] =
-      benchmark::Counter(static_cast<double>(State.iterations()) * 1e-6,
+  state.counters["us_per_line"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_TextLineHalfWidth(benchmark::State& State) {
+void BM_TextLineHalfWidth(benchmark::State& state) {
   std::string text;
   for (int i = 0; i < 50; ++i) text += static_cast<char>('A' + i % 26);
-  Line(State, text);
+  Line(state, text);
 }
 BENCHMARK(BM_TextLineHalfWidth);
 
-void BM_TextLineDoubleByte(benchmark::State& State) {
+void BM_TextLineDoubleByte(benchmark::State& state) {
   std::string text;
   for (int i = 0; i < 25; ++i) text += "\x93\xFA";
-  Line(State, text);
+  Line(state, text);
 }
 BENCHMARK(BM_TextLineDoubleByte);
 
-void BM_MessageWindowRefresh(benchmark::State& State) {
+void BM_MessageWindowRefresh(benchmark::State& state) {
   TCirrelDraw draw(true);
   draw.Initialize();
   GameDraw = &draw;
@@ -57,15 +57,15 @@ void BM_MessageWindowRefresh(benchmark::State& State) {
   std::string line;
   for (int i = 0; i < 50; ++i) line += static_cast<char>('a' + i % 26);
   TLcfMessageWindow window;
-  for (auto _ : State) {
+  for (auto _ : state) {
     window.Setup(0, 160, 320, 80, false);
     for (int row = 0; row < 4; ++row) window.DrawText(8, 8 + 16 * row, line, row, true);
     window.Draw();
     benchmark::DoNotOptimize(draw.Board()->GetBits());
   }
   GameDraw = nullptr;
-  State.counters["ms_per_refresh"] =
-      benchmark::Counter(static_cast<double>(State.iterations()) * 1e-3,
+  state.counters["ms_per_refresh"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MessageWindowRefresh);

@@ -39,10 +39,10 @@ struct TWorld {
         for (int32_t p = 0; p < 6; ++p) a.SetParameter(p, level, level * 7 + p);
     }
     LcfItem->GetOrCreateItem(1).ItemType = 1;
-    save = std::make_unique<TLcfgSaveData>();
+    Save = std::make_unique<TLcfgSaveData>();
   }
-  TLcfDataBase db;
-  std::unique_ptr<TLcfgSaveData> save;
+  TLcfDataBase Db;
+  std::unique_ptr<TLcfgSaveData> Save;
 };
 
 }  // namespace

@@ -26,9 +26,9 @@ constexpr size_t kMaxParams = 8;
 // Reads the input a byte at a time; 0 once it is used up.
 class TBytes {
  public:
-  TBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool AtEnd() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  TBytes(const uint8_t* data, size_t size) : Data(data), Size(size) {}
+  bool AtEnd() const { return Pos >= Size; }
+  uint8_t Byte() { return Pos < Size ? Data[Pos++] : 0; }
   int32_t Small() { return static_cast<int8_t>(Byte()); }
   int32_t Word() {
     uint32_t v = 0;
@@ -37,9 +37,9 @@ class TBytes {
   }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
+  const uint8_t* Data;
+  size_t Size;
+  size_t Pos = 0;
 };
 
 // A line per few bytes: mostly codes the interpreter dispatches, small indents and parameters,

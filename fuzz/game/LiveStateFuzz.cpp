@@ -46,8 +46,8 @@ bool Loads(const uint8_t* data, size_t size, Load load) {
 }
 
 struct TWorld {
-  TLcfDataBase db;
-  TLcfgSaveData save;
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
 };
 
 }  // namespace

@@ -33,8 +33,8 @@ void CheckWhole(const TLcfgPartyInfo& p) {
 }
 
 struct TWorld {
-  TLcfDataBase db;
-  TLcfgSaveData save;
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
 };
 
 }  // namespace

@@ -33,36 +33,36 @@ std::vector<uint8_t> State() {
 }
 
 struct TWorld {
-  TLcfDataBase db;
-  TLcfgSaveData save;
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TWorld world;
-  world.save.ResetAll();
+  world.Save.ResetAll();
   LcfgSystem->SetSwitch(3, 1);
   LcfgSystem->SetVariable(2, 77);
   const std::vector<uint8_t> before = State();
   const std::vector<uint8_t> bytes(data, data + size);
   try {
-    world.save.ReadFromBytes(bytes);
+    world.Save.ReadFromBytes(bytes);
   } catch (const EReadError&) {
     Require(State() == before);
     return 0;
   }
-  world.save.WriteToBytes();
+  world.Save.WriteToBytes();
   return 0;
 }
 
 extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   TWorld world;
-  world.save.ResetAll();
+  world.Save.ResetAll();
   LcfgSystem->SetSwitch(5, 1);
   LcfgSystem->SetVariable(3, -70000);
   LcfgSystem->FaceName = "Hero";
-  seeds->push_back(world.save.WriteToBytes());
+  seeds->push_back(world.Save.WriteToBytes());
 }
 
 // Saves the demo's routes wrote.

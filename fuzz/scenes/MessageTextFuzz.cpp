@@ -20,27 +20,27 @@
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMessageWindow.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TCirrelDraw* draw = [] {
     auto* d = new TCirrelDraw(true);
     d->Initialize();
     return d;
   }();
   GameDraw = draw;
-  if (Size == 0) return 0;
-  SetGameCodePage(Data[0] & 1 ? "CP1252" : "CP932");
+  if (size == 0) return 0;
+  SetGameCodePage(data[0] & 1 ? "CP1252" : "CP932");
   std::vector<std::string> lines(1);
-  for (size_t i = 1; i < Size; ++i) {
-    if (Data[i] == '\n' && lines.size() < 6)
+  for (size_t i = 1; i < size; ++i) {
+    if (data[i] == '\n' && lines.size() < 6)
       lines.emplace_back();
     else
-      lines.back() += static_cast<char>(Data[i]);
+      lines.back() += static_cast<char>(data[i]);
   }
   {
     TCirrelSheet sheet;
     sheet.SetSize(40, 20);
-    SystemGraphic().DrawText(sheet, (Data[0] >> 1) % 64 - 32, (Data[0] >> 4) - 8, lines[0],
-                             Data[0] % 24);
+    SystemGraphic().DrawText(sheet, (data[0] >> 1) % 64 - 32, (data[0] >> 4) - 8, lines[0],
+                             data[0] % 24);
   }
   TLcfDataBase database;
   TLcfgSaveData save;
@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   try {
     window.BeginMessage();
     for (const std::string& line : lines) window.AddLine(line);
-    if (Data[0] & 2) window.AddChoice(lines.back());
-    if (Data[0] & 4) window.SetNumberInput(Data[0], 1);
+    if (data[0] & 2) window.AddChoice(lines.back());
+    if (data[0] & 4) window.SetNumberInput(data[0], 1);
   } catch (const Exception&) {
     // A name of a missing actor: the missing-record error, as the database raises it.
   }
