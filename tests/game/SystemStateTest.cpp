@@ -125,13 +125,13 @@ TEST_F(SystemState, SoundAndTransitionOverrides) {
 
 class RecordingScreen : public TLcfgSystemScreen {
  public:
-  explicit RecordingScreen(std::vector<TSystemGraphicsRequest>& log) : log_(log) {}
-  void LoadGraphics(const TSystemGraphicsRequest& request) override { log_.push_back(request); }
+  explicit RecordingScreen(std::vector<TSystemGraphicsRequest>& log) : Requests(log) {}
+  void LoadGraphics(const TSystemGraphicsRequest& request) override { Requests.push_back(request); }
   void ResyncFrames() override { ++resyncs; }
   int resyncs = 0;
 
  private:
-  std::vector<TSystemGraphicsRequest>& log_;
+  std::vector<TSystemGraphicsRequest>& Requests;
 };
 
 TEST_F(SystemState, SkinComesFromTheDatabaseUntilSetAndReloadsTheGraphics) {

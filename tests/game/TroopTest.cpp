@@ -412,12 +412,12 @@ TEST_F(Troop, DrawnSpriteAndItsBlink) {
 // and shakes the target, frame 3 shakes the screen.
 class TFakePlayer : public TTroopAnimationPlayer {
  public:
-  explicit TFakePlayer(std::vector<std::string>& log) : log_(log) {}
+  explicit TFakePlayer(std::vector<std::string>& log) : Calls(log) {}
   void SetAnimation(int32_t id, bool mirrored, bool noTimings) override {
-    log_.push_back("set " + std::to_string(id) + (mirrored ? " mirrored" : "") +
-                   (noTimings ? " no timings" : ""));
+    Calls.push_back("set " + std::to_string(id) + (mirrored ? " mirrored" : "") +
+                    (noTimings ? " no timings" : ""));
   }
-  void Clear() override { log_.push_back("clear"); }
+  void Clear() override { Calls.push_back("clear"); }
   int32_t TimingFrameCount() const override { return 2; }
   TFlash GetTargetFlash(int32_t frame) const override {
     return frame == 1 ? TFlash{31, 0, 0, 12} : TFlash{};
@@ -427,11 +427,11 @@ class TFakePlayer : public TTroopAnimationPlayer {
   }
   int32_t GetShakeKind(int32_t frame) const override { return frame == 2 ? 1 : frame == 3 ? 2 : 0; }
   void PlayFrameSounds(int32_t frame) override {
-    log_.push_back("sounds of frame " + std::to_string(frame));
+    Calls.push_back("sounds of frame " + std::to_string(frame));
   }
 
  private:
-  std::vector<std::string>& log_;
+  std::vector<std::string>& Calls;
 };
 
 TEST_F(Troop, TheTroopAnimationFlashesShakesAndPlaysItsFrames) {

@@ -13,34 +13,34 @@
 
 class TScriptedRandom {
  public:
-  explicit TScriptedRandom(std::initializer_list<int32_t> values = {}) : queue_(values) {
+  explicit TScriptedRandom(std::initializer_list<int32_t> values = {}) : Queue(values) {
     SetRandomSource([this](int32_t n) { return Draw(n); });
   }
   ~TScriptedRandom() {
     SetRandomSource({});
-    EXPECT_TRUE(queue_.empty()) << queue_.size() << " scripted draws were never made";
+    EXPECT_TRUE(Queue.empty()) << Queue.size() << " scripted draws were never made";
   }
   TScriptedRandom(const TScriptedRandom&) = delete;
   TScriptedRandom& operator=(const TScriptedRandom&) = delete;
 
-  void Push(int32_t value) { queue_.push_back(value); }
+  void Push(int32_t value) { Queue.push_back(value); }
   // The ranges asked for, in order.
-  const std::vector<int32_t>& Ranges() const { return ranges_; }
-  size_t Left() const { return queue_.size(); }
+  const std::vector<int32_t>& Ranges() const { return AskedRanges; }
+  size_t Left() const { return Queue.size(); }
 
  private:
   int32_t Draw(int32_t n) {
-    ranges_.push_back(n);
-    if (queue_.empty()) {
+    AskedRanges.push_back(n);
+    if (Queue.empty()) {
       ADD_FAILURE() << "a draw below " << n << " was made with no scripted value left";
       return 0;
     }
-    int32_t v = queue_.front();
-    queue_.pop_front();
+    int32_t v = Queue.front();
+    Queue.pop_front();
     if (v < 0 || v >= n) ADD_FAILURE() << "scripted value " << v << " is outside 0.." << n - 1;
     return v;
   }
 
-  std::deque<int32_t> queue_;
-  std::vector<int32_t> ranges_;
+  std::deque<int32_t> Queue;
+  std::vector<int32_t> AskedRanges;
 };
