@@ -70,7 +70,7 @@ void BM_BattleFrame(benchmark::State& state) {
   GameFolder = d.Game() + "/";
   OverrideRuntimePackagePath(d.Package());
   TAudioOut::UseNullSink();
-  std::vector<double> Micros, wallMicros;
+  std::vector<double> micros, wallMicros;
   for (auto _ : state) {
     TProgramOptions options;
     options.Headless = true;
@@ -85,30 +85,30 @@ void BM_BattleFrame(benchmark::State& state) {
     } catch (const std::exception& e) {
       return state.SkipWithError(e.what());
     }
-    TInputDevices& Devices = form.Devices();
+    TInputDevices& devices = form.Devices();
     Clock::time_point Start;
-    double CpuStart = 0;
+    double cpuStart = 0;
     int Frame = 0;
     GameDraw->OnWaitFrame = [&] {
-      Micros.push_back(ThreadMicros() - CpuStart);
+      micros.push_back(ThreadMicros() - cpuStart);
       wallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
       if (++Frame % 2 == 0)
-        Devices.KeyDown(KeyCode::Return);
+        devices.KeyDown(KeyCode::Return);
       else
-        Devices.KeyUp(KeyCode::Return);
+        devices.KeyUp(KeyCode::Return);
       Start = Clock::now();
-      CpuStart = ThreadMicros();
+      cpuStart = ThreadMicros();
     };
-    Micros.clear();
+    micros.clear();
     wallMicros.clear();
     Start = Clock::now();
-    CpuStart = ThreadMicros();
+    cpuStart = ThreadMicros();
     while (Frame < kFrames && LcfgSystem->SceneId == lsBattle) RunFramePass();
     GameDraw->OnWaitFrame = nullptr;
-    Devices.KeyUp(KeyCode::Return);
+    devices.KeyUp(KeyCode::Return);
     if (Frame < kFrames) return state.SkipWithError("the battle ended before its frames");
   }
-  bench_demo::ReportFrames(state, Micros, wallMicros);
+  bench_demo::ReportFrames(state, micros, wallMicros);
 }
 BENCHMARK(BM_BattleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

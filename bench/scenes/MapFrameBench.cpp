@@ -69,7 +69,7 @@ void RunMapFrames(benchmark::State& state, const std::function<void()>& setup) {
   options.Words = {"TestPlay", "HideTitle", "Window"};
   options.Headless = true;
   TAudioOut::UseNullSink();
-  std::vector<double> Micros, WallMicros;
+  std::vector<double> micros, wallMicros;
   for (auto _ : state) {
     TFormLcfGameMain form(options);
     try {
@@ -93,32 +93,32 @@ void RunMapFrames(benchmark::State& state, const std::function<void()>& setup) {
     if (LcfgSystem->SceneId != lsField || !LcfgMap->Links.Party)
       return state.SkipWithError("the game did not reach the map with a party");
     setup();
-    Clock::time_point Start;
-    double CpuStart = 0;
-    int Frame = 0;
-    int Held = 0;
+    Clock::time_point start;
+    double cpuStart = 0;
+    int frame = 0;
+    int held = 0;
     // From one frame wait to the next: a pass of the loop, or a step of a modal effect.
     GameDraw->OnWaitFrame = [&] {
-      Micros.push_back(ThreadMicros() - CpuStart);
-      WallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
-      int key = WalkKey(++Frame);
-      if (key != Held) {
-        if (Held) devices.KeyUp(Held);
+      micros.push_back(ThreadMicros() - cpuStart);
+      wallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      int key = WalkKey(++frame);
+      if (key != held) {
+        if (held) devices.KeyUp(held);
         devices.KeyDown(key);
-        Held = key;
+        held = key;
       }
-      Start = Clock::now();
-      CpuStart = ThreadMicros();
+      start = Clock::now();
+      cpuStart = ThreadMicros();
     };
-    Micros.clear();
-    WallMicros.clear();
-    Start = Clock::now();
-    CpuStart = ThreadMicros();
-    while (Frame < kFrames) RunFramePass();
-    if (Held) devices.KeyUp(Held);
+    micros.clear();
+    wallMicros.clear();
+    start = Clock::now();
+    cpuStart = ThreadMicros();
+    while (frame < kFrames) RunFramePass();
+    if (held) devices.KeyUp(held);
     GameDraw->OnWaitFrame = nullptr;
   }
-  bench_demo::ReportFrames(state, Micros, WallMicros);
+  bench_demo::ReportFrames(state, micros, wallMicros);
 }
 
 void BM_MapFrame(benchmark::State& state) {
