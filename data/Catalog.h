@@ -238,7 +238,7 @@ class TCatalog {
   void DeleteItem(int32_t id);
   // Removes the first record with that ID; the others keep theirs.
   void RemoveItem(int32_t id);
-  void Clear() { Items.clear(); }
+  void Clear() { Discard(Items); }
   // Clear, then records 1..n.
   void SetCount(int32_t n);
   virtual void Assign(const TCatalog& source);
@@ -258,6 +258,11 @@ class TCatalog {
   virtual std::unique_ptr<TCatalogItem> NewItemForLoad(int32_t id) const { return NewItem(id); }
 
   bool SameItems(const TCatalog& other) const;
+
+ protected:
+  // Takes the records of a list being cleared and leaves `items` empty. They are freed, unless
+  // the list keeps them to make its next records from.
+  virtual void Discard(std::vector<std::unique_ptr<TCatalogItem>>& items) { items.clear(); }
 
  private:
   // The next record of the stream form: its ID, then its chunks.

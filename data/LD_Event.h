@@ -2,6 +2,8 @@
 // Map events and the records that carry an event command list: command lines and lists, the page
 // condition, the map event page, the map event, and their lists.
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -180,7 +182,34 @@ class TLcfEventPageItem : public TLcfBaseEventPageItem {
   TLcfMoveRoute MoveRoute;
 };
 
-class TLcfEventPage : public TCatalogTable<TLcfEventPageItem, 65282> {};
+// A list that keeps the records it is cleared of and makes its next records from them, reset. A
+// map loaded over the one before (the live map on every map change) reuses the events and pages
+// of that map, with the blocks of their command lists, instead of freeing them all and allocating
+// as many again. The records kept are freed with the list.
+template <class T, int MissingMessage>
+class TReusingCatalogTable : public TCatalogTable<T, MissingMessage> {
+ public:
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override {
+    if (Spare.empty()) return std::make_unique<T>(id);
+    std::unique_ptr<TCatalogItem> item = std::move(Spare.back());
+    Spare.pop_back();
+    item->SetID(id);
+    item->Reset();
+    return item;
+  }
+
+ protected:
+  void Discard(std::vector<std::unique_ptr<TCatalogItem>>& items) override {
+    Spare.insert(Spare.end(), std::make_move_iterator(items.begin()),
+                 std::make_move_iterator(items.end()));
+    items.clear();
+  }
+
+ private:
+  mutable std::vector<std::unique_ptr<TCatalogItem>> Spare;
+};
+
+class TLcfEventPage : public TReusingCatalogTable<TLcfEventPageItem, 65282> {};
 
 class TLcfEventItem : public TCatalogItem {
  public:
@@ -193,4 +222,4 @@ class TLcfEventItem : public TCatalogItem {
   TLcfEventPage Pages;
 };
 
-class TLcfEvent : public TCatalogTable<TLcfEventItem, 65281> {};
+class TLcfEvent : public TReusingCatalogTable<TLcfEventItem, 65281> {};

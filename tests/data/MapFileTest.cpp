@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ExpectRaises.h"
 #include "TempFolder.h"
@@ -281,6 +284,86 @@ TEST(MapFile, DeleteTempCopyRemovesOnlyThatMapsWorkingCopy) {
   EXPECT_TRUE(std::filesystem::exists(MapTempCopyPath(5)));
   map.DeleteTempCopy(4);  // missing: no error
   map.DeleteTempCopy(5);
+}
+
+// The bytes of a map with `events` events whose pages carry everything a page can: character
+// sheet, conditions, a move route and a command list with texts and parameters, sized by `salt`.
+Bytes RichMap(int32_t events, int32_t salt) {
+  TLcfMap map(1);
+  map.Resize(20 + salt, 15);
+  map.SetScrollType(static_cast<uint8_t>(salt % 4));
+  for (int32_t e = 1; e <= events; ++e) {
+    auto& event = map.Events.GetOrCreateItem(e * 2);
+    event.Name = "Event " + std::to_string(e * salt);
+    event.X = e;
+    event.Y = salt;
+    for (int32_t p = 1; p <= 1 + (e + salt) % 3; ++p) {
+      auto& page = event.Pages.GetOrCreateItem(p);
+      page.CharSetName = p % 2 ? "Hero" : "";
+      page.Condition.Flags = static_cast<uint8_t>(e + p + salt);
+      page.Trigger = static_cast<uint8_t>(p % 4);
+      TLcfMoveRouteItem step;
+      step.Code = (e + p) % 12;
+      for (int32_t i = 0; i < p + salt % 3; ++i) page.MoveRoute.AddCommand(step);
+      page.MoveRoute.EncodeCommands();
+      page.Script.Clear();
+      for (int32_t i = 0; i < 10 * p + salt; ++i)
+        page.Script.AddLine(TEventLineValue{10000 + i, i % 3,
+                                            i % 4 ? "" : std::string(size_t(i + salt), 'x'),
+                                            std::vector<int32_t>(size_t(i % 5), e * 1000 + i)});
+      page.Script.AddLine({});
+    }
+  }
+  return Save(map);
+}
+
+TEST(MapFile, AMapLoadedOverAnotherIsWhatAFreshLoadMakes) {
+  // Larger over smaller, smaller over larger, no events over some, and the same map again.
+  const std::pair<Bytes, Bytes> cases[] = {
+      {RichMap(2, 1), RichMap(30, 7)},
+      {RichMap(30, 7), RichMap(3, 2)},
+      {RichMap(30, 7), RichMap(0, 3)},
+      {RichMap(5, 4), RichMap(5, 4)},
+  };
+  for (const auto& [before, after] : cases) {
+    TLcfMap fresh;
+    Load(fresh, after);
+    TLcfMap reused;
+    Load(reused, before);
+    Load(reused, after);
+    ASSERT_EQ(reused.Events.Count(), fresh.Events.Count());
+    for (int32_t e = 0; e < fresh.Events.Count(); ++e) {
+      const TLcfEventItem& a = *fresh.Events.ItemAt(e);
+      const TLcfEventItem& b = *reused.Events.ItemAt(e);
+      ASSERT_EQ(b.Pages.Count(), a.Pages.Count());
+      for (int32_t p = 0; p < a.Pages.Count(); ++p) {
+        EXPECT_EQ(b.Pages.ItemAt(p)->Script, a.Pages.ItemAt(p)->Script);
+        EXPECT_TRUE(b.Pages.ItemAt(p)->MoveRoute.SameCommands(a.Pages.ItemAt(p)->MoveRoute));
+      }
+    }
+    EXPECT_TRUE(reused.SameFields(fresh));
+    EXPECT_EQ(Save(reused), after);
+  }
+}
+
+TEST(MapFile, APageLoadedOverAnotherTakesTheResetValuesOfTheChunksItLacks) {
+  TLcfMap map;
+  Load(map, RichMap(4, 5));
+  TLcfEvent& events = map.Events;
+  // Event 1 with one page that has no chunks at all.
+  const Bytes bare{0x01, 0x01, 0x05, 0x03, 0x01, 0x01, 0x00, 0x00};
+  TReader r(bare);
+  events.LoadFromStream(r);
+  ASSERT_EQ(events.Count(), 1);
+  const TLcfEventPageItem& page = events.GetItem(1).Pages.GetItem(1);
+  const TLcfEventPageItem reset(1);
+  EXPECT_EQ(page.Script, reset.Script);
+  EXPECT_EQ(page.Script.Count(), 1);
+  EXPECT_EQ(page.ScriptData, reset.ScriptData);
+  EXPECT_EQ(page.MoveRoute.CommandCount(), 0);
+  EXPECT_TRUE(
+      const_cast<TLcfEventPageItem&>(page).SameFields(const_cast<TLcfEventPageItem&>(reset)));
+  EXPECT_EQ(events.GetItem(1).Name, "");
 }
 
 TEST(MapFile, CharSetNamesOfEveryPageOnce) {

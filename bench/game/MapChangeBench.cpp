@@ -1,0 +1,137 @@
+// Entering a map as the game does on a teleport: the live map loads the party's map file into the
+// program's one map object, over the map loaded before, and makes its live events anew. Beside it
+// the same entry as a fresh load: a new map object and no live events to drop (what the fresh
+// load leaves behind is freed outside the time). The map is 500 x 500 with 1,000 events of 2
+// pages of 100 command lines each.
+//
+// The two are timed in turns within one run, so that the load of the machine falls on both
+// alike. Printed: the median of each in milliseconds, and the map change's time over the fresh
+// load's beside the aim (at most 1.00).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
+#include "game/SaveData.h"
+#include "media/RuntimeData.h"
+
+namespace {
+
+constexpr double kAim = 1.00;
+
+// A game folder holding Map0001.Imu and Map0002.Imu; removed with the object.
+class TMapFolder {
+ public:
+  TMapFolder()
+      : Dir(std::filesystem::temp_directory_path() /
+            ("kestrel-bench-mapchange-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(Dir);
+    std::mt19937 rng(11);
+    TLcfMap map(1);
+    map.ChipSetID = 1;
+    map.Resize(500, 500);
+    for (int16_t& t : map.LowerLayer.Tiles) t = static_cast<int16_t>(4000 + rng() % 600);
+    for (int16_t& t : map.UpperLayer.Tiles) t = static_cast<int16_t>(10000 + rng() % 144);
+    for (int e = 0; e < 1000; ++e) {
+      auto& event = map.Events.AddNewItem();
+      event.Name = "Event " + std::to_string(e);
+      event.X = static_cast<int32_t>(rng() % 500);
+      event.Y = static_cast<int32_t>(rng() % 500);
+      for (int32_t p = 1; p <= 2; ++p) {
+        // No character sheet: the pictures the map shows are not what is measured.
+        auto& page = event.Pages.GetOrCreateItem(p);
+        page.Script.Clear();
+        for (int i = 0; i < 100; ++i) {
+          TEventLineValue line;
+          line.Code = i % 5 == 0 ? 10110 : 10000 + static_cast<int32_t>(rng() % 2000);
+          line.Indent = static_cast<int32_t>(rng() % 3);
+          if (i % 5 == 0) line.Text = "Welcome to the village of the north.";
+          for (int k = 0, n = static_cast<int>(rng() % 6); k < n; ++k)
+            line.Params.push_back(k == 0 ? -1 : static_cast<int32_t>(rng() % 5000));
+          page.Script.AddLine(line);
+        }
+      }
+    }
+    // Two maps alike, so that each entry is one into another map.
+    map.SaveToFile((Dir / MapFileName(1)).string());
+    map.SaveToFile((Dir / MapFileName(2)).string());
+  }
+  ~TMapFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+  }
+  std::string Path() const { return Dir.string() + "/"; }
+
+ private:
+  std::filesystem::path Dir;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void BM_MapChangeAgainstFreshLoad(benchmark::State& state) {
+  const TMapFolder folder;
+  const std::string oldFolder = GameFolder;
+  GameFolder = folder.Path();
+  TLcfDataBase db;
+  TLcfgSaveData save;
+  TLcfgMap& live = *LcfgMap;
+  TLcfMap program;
+  LcfMap = &program;
+  TLcfgParty& party = *LcfgParty;
+  // The party entering another map: the game's path of a teleport.
+  auto enter = [&party](int32_t mapId) { party.SetPosition(mapId, 250, 250); };
+  enter(1);
+
+  using TClock = std::chrono::steady_clock;
+  auto millis = [](TClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  std::vector<double> fresh, change;
+  for (auto _ : state) {
+    for (int round = 0; round < 15; ++round) {
+      const int32_t target = party.MapID == 1 ? 2 : 1;
+      const int32_t other = 3 - target;
+      // The fresh load: a new map object, no live events.
+      {
+        auto file = std::make_unique<TLcfMap>();
+        live.Events.Clear();
+        LcfMap = file.get();
+        const auto start = TClock::now();
+        enter(target);
+        fresh.push_back(millis(TClock::now() - start));
+        live.Events.Clear();
+        LcfMap = &program;
+      }
+      // The map change: the program's map object holding the other map and its live events.
+      enter(other);
+      const auto start = TClock::now();
+      enter(target);
+      change.push_back(millis(TClock::now() - start));
+      benchmark::DoNotOptimize(live.Events.Count());
+    }
+  }
+  const double freshMs = Median(fresh);
+  const double changeMs = Median(change);
+  state.counters["fresh_ms"] = freshMs;
+  state.counters["change_ms"] = changeMs;
+  state.counters["ratio"] = changeMs / freshMs;
+  state.counters["aim"] = kAim;
+  LcfMap = nullptr;
+  GameFolder = oldFolder;
+}
+BENCHMARK(BM_MapChangeAgainstFreshLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
