@@ -96,8 +96,9 @@ TWaveData ReadWaveData(const uint8_t* data, size_t size) {
   format.BlockAlign = U16(f + 12);
   format.BitsPerSample = U16(f + 14);
   if (format.FormatTag != 1 && format.FormatTag != 2) throw EInvalidWaveFile();
-  // Nothing can be played, or timed, without a rate, one or two channels and a block size.
-  if (format.SamplesPerSec == 0 || format.SamplesPerSec > 0x7FFFFFFF || format.Channels < 1 ||
+  // Nothing can be played, or timed, without a rate, one or two channels and a block size. The
+  // rate is held to what keeps the decoded bytes a second (up to four a sample) in 32 bits.
+  if (format.SamplesPerSec == 0 || format.SamplesPerSec > 0xFFFFFFFFu / 4 || format.Channels < 1 ||
       format.Channels > 2 || format.BlockAlign == 0) {
     throw EInvalidWaveFile();
   }

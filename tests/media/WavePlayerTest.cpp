@@ -88,6 +88,11 @@ TEST(WaveFile, BadFilesAreRejected) {
   std::vector<uint8_t> noData(good.begin(), good.begin() + 36);
   std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 0,   0,   0, 0, 'W', 'A',
                                 'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0,   0};
+  // Two 16-bit channels at a rate of 2^30 make 2^32 bytes a second, past what the format holds.
+  std::vector<uint8_t> hugeRate = good;
+  for (auto [at, value] :
+       {std::pair{22, 2}, {24, 0}, {25, 0}, {26, 0}, {27, 0x40}, {32, 4}, {34, 16}})
+    hugeRate[at] = static_cast<uint8_t>(value);
   struct Case {
     const char* What;
     std::vector<uint8_t> Bytes;
@@ -104,6 +109,7 @@ TEST(WaveFile, BadFilesAreRejected) {
          s.Before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF});
        })},
       {"rate 0", with([](WaveFormat& s) { s.Rate = 0; })},
+      {"rate 2^30 in stereo", hugeRate},
       {"no channels", with([](WaveFormat& s) { s.Channels = 0; })},
       {"three channels", with([](WaveFormat& s) { s.Channels = 3; })},
       {"block size 0", with([](WaveFormat& s) { s.BlockAlign = 0; })},
