@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -335,9 +336,14 @@ TResetPlan MakeResetPlan(const TRecordSchema& schema, TCatalogBaseItem& record) 
 
 }  // namespace
 
-const TResetPlan& TRecordSchema::ResetPlan(TCatalogBaseItem& record) const {
-  std::call_once(PlanMade, [&] { Plan = MakeResetPlan(*this, record); });
-  return Plan;
+const TResetPlan& TRecordSchema::MakePlan(TCatalogBaseItem& record) const {
+  static std::mutex making;
+  std::lock_guard<std::mutex> lock(making);
+  if (!OwnedPlan) {
+    OwnedPlan = std::make_unique<TResetPlan>(MakeResetPlan(*this, record));
+    Plan.store(OwnedPlan.get(), std::memory_order_release);
+  }
+  return *OwnedPlan;
 }
 
 void TCatalogBaseItem::ResetFields() {

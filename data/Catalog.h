@@ -11,11 +11,11 @@
 // A list (`TCatalog`) holds records that carry an integer ID, kept sorted by ID; its stream form is
 // a compressed count, then per record its ID and its chunks.
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -132,15 +132,20 @@ class TRecordSchema {
   const std::vector<uint16_t>& DefaultLists() const { return DefaultListFields; }
   const std::vector<uint16_t>& CountedBuffers() const { return CountedBufferFields; }
   // The reset plan, worked out from the first record that is reset.
-  const TResetPlan& ResetPlan(TCatalogBaseItem& record) const;
+  const TResetPlan& ResetPlan(TCatalogBaseItem& record) const {
+    const TResetPlan* plan = Plan.load(std::memory_order_acquire);
+    return plan ? *plan : MakePlan(record);
+  }
 
  private:
   std::vector<TFieldDef> FieldList;
   std::vector<int16_t> Index;
   std::vector<uint16_t> DefaultListFields;
   std::vector<uint16_t> CountedBufferFields;
-  mutable std::once_flag PlanMade;
-  mutable TResetPlan Plan;
+  const TResetPlan& MakePlan(TCatalogBaseItem& record) const;
+
+  mutable std::atomic<const TResetPlan*> Plan{nullptr};
+  mutable std::unique_ptr<TResetPlan> OwnedPlan;
 };
 
 // The base of every record.

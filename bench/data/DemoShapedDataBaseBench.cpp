@@ -7,7 +7,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +18,14 @@
 #include "data/DataBaseObj.h"
 #include "data/JsonWriter.h"
 
-// The heap in use, counted at every allocation of the program as malloc rounds it (plus its
-// header word), and the most it reached since the last heap::Mark.
+// The heap in use while a measuring run counts it: every allocation and release as malloc rounds
+// it (plus its header word), and the most in use since the count started. Timed runs do not count,
+// so that the count costs them nothing. The program has one thread.
 namespace heap {
 namespace {
-std::atomic<int64_t> inUse{0};
-std::atomic<int64_t> peak{0};
+bool counting = false;
+int64_t inUse = 0;
+int64_t peak = 0;
 
 int64_t Footprint(void* p) {
   return static_cast<int64_t>(malloc_usable_size(p) + sizeof(size_t));
@@ -32,24 +34,27 @@ int64_t Footprint(void* p) {
 
 void* Count(void* p) {
   if (!p) throw std::bad_alloc();
-  int64_t now = inUse += Footprint(p);
-  int64_t top = peak.load();
-  while (now > top && !peak.compare_exchange_weak(top, now)) {
+  if (counting) {
+    inUse += Footprint(p);
+    peak = std::max(peak, inUse);
   }
   return p;
 }
 void Release(void* p) {
   if (!p) return;
-  inUse -= Footprint(p);
+  // A block allocated before the count started and freed during it lowers the count by its
+  // size; a measured run frees only the few records of a reset database that way.
+  if (counting) inUse -= Footprint(p);
   std::free(p);
 }
-// Starts a new peak from what is in use now, which it returns.
-int64_t Mark() {
-  peak = inUse.load();
+// The most heap `run` has in use at once, from what it allocates.
+template <class F>
+int64_t PeakOf(F run) {
+  inUse = peak = 0;
+  counting = true;
+  run();
+  counting = false;
   return peak;
-}
-int64_t Peak() {
-  return peak.load();
 }
 }  // namespace heap
 
@@ -102,6 +107,7 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept {
 namespace {
 
 constexpr double kAimLoadMBps = 300;
+constexpr double kAimDumpMBps = 50;
 constexpr double kAimPeakTimesFile = 3;
 
 // One hero's share of the demo's content; the database holds as many as make 10 MB.
@@ -265,23 +271,27 @@ void ReportPeak(benchmark::State& state, int64_t peakBytes, int64_t fileBytes) {
   state.counters["AimPeakXFile"] = kAimPeakTimesFile;
 }
 
-// The load from the file, from a reset database as at start-up; its peak is the heap above what
-// the reset database holds, the file's bytes included.
+// The load from the file, from a reset database as at start-up. Its peak is the heap a load
+// allocates beyond the reset database, the file's bytes included.
 void BM_LoadDemoShapedDataBase(benchmark::State& state) {
   TFixture& f = Fixture();
   TLcfDataBase db;
-  int64_t peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto prepare = [&db] {
     db.Reset();
     // A large allocation makes the heap merge the small blocks the reset freed now, as it
     // otherwise would at the first large allocation of the load; a load at start-up finds
     // nothing to merge.
-    std::free(std::malloc(1 << 12));
-    int64_t base = heap::Mark();
+    void* large = std::malloc(1 << 12);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+  };
+  prepare();
+  int64_t peak = heap::PeakOf([&] { db.LoadFromFile(f.File); });
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
     state.ResumeTiming();
     db.LoadFromFile(f.File);
-    peak = std::max(peak, heap::Peak() - base);
   }
   ReportPeak(state, peak, f.Size);
   state.counters["AimMBps"] = kAimLoadMBps;
@@ -291,9 +301,7 @@ void BM_LoadDemoShapedDataBase(benchmark::State& state) {
 void BM_DumpDemoShapedDataBase(benchmark::State& state) {
   TFixture& f = Fixture();
   std::FILE* sink = std::fopen("/dev/null", "w");
-  int64_t peak = 0;
-  for (auto _ : state) {
-    int64_t base = heap::Mark();
+  auto dump = [&] {
     std::vector<uint8_t> bytes = ReadWholeFile(f.File);
     TReader r(bytes);
     std::string header = ReadBerString(r);
@@ -305,11 +313,12 @@ void BM_DumpDemoShapedDataBase(benchmark::State& state) {
     kind->Write(r, out);
     out.EndObject();
     out.Finish();
-    peak = std::max(peak, heap::Peak() - base);
-  }
+  };
+  int64_t peak = heap::PeakOf(dump);
+  for (auto _ : state) dump();
   std::fclose(sink);
   ReportPeak(state, peak, f.Size);
-  state.counters["AimMBps"] = 50;
+  state.counters["AimMBps"] = kAimDumpMBps;
 }
 
 BENCHMARK(BM_LoadDemoShapedDataBase)->Unit(benchmark::kMillisecond);
