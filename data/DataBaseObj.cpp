@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "media/ErrorReport.h"
+
 TLcfPlayer* LcfPlayer = nullptr;
 TLcfSkill* LcfSkill = nullptr;
 TLcfItem* LcfItem = nullptr;
@@ -148,7 +150,7 @@ void TLcfDataBase::Load(const std::string& gameFolder) {
 
 void TLcfDataBase::LoadFromFile(const std::string& fileName) {
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0) RaiseCannotOpen(fileName);
+  if (::stat(fileName.c_str(), &st) != 0) RaiseCannotOpen(fileName, WhyNotOpened(errno));
   int64_t time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (st.st_size != FileSize || time != FileTime) {
     Reset();
@@ -156,9 +158,11 @@ void TLcfDataBase::LoadFromFile(const std::string& fileName) {
     FileTime = time;
   }
   try {
-    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-    TReader r(bytes);
-    LoadFileFromStream(r);
+    NamingFile(fileName, [&] {
+      std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+      TReader r(bytes);
+      LoadFileFromStream(r);
+    });
   } catch (...) {
     // What a failed load left is no image of the file: the next load starts afresh.
     FileSize = 0;

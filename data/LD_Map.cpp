@@ -10,6 +10,7 @@
 #include "data/DungeonGenerator.h"
 #include "data/LD_ChipSet.h"
 #include "data/TileIds.h"
+#include "media/ErrorReport.h"
 #include "media/FileUtils.h"
 
 bool IsValidMapSize(int64_t width, int64_t height) {
@@ -212,10 +213,12 @@ void TLcfBaseMapUnit::SaveFileToStream(TWriter& w) {
 
 void TLcfBaseMapUnit::LoadFromFile(const std::string& fileName) {
   Reset();
-  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-  TReader r(bytes);
-  ReadFileHeader(r, kMapUnitHeader);
-  LoadFromStreamAfterReset(r);
+  NamingFile(fileName, [&] {
+    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    TReader r(bytes);
+    ReadFileHeader(r, kMapUnitHeader);
+    LoadFromStreamAfterReset(r);
+  });
 }
 
 void TLcfBaseMapUnit::SaveToFile(const std::string& fileName) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "media/ErrorReport.h"
+
 const TRecordSchema& TLcfEncountItem::Schema() {
   static const TRecordSchema s{chunk::Int<&TLcfEncountItem::TroopID>(1, "TroopID", 0, 1)};
   return s;
@@ -68,9 +70,11 @@ void TLcfMapTree::LoadFromFile(const std::string& fileName) {
     std::filesystem::remove(MapTempCopyPath(entry.ID), ignored);
     entry.Modified = 0;
   }
-  std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-  TReader r(bytes);
-  LoadFileFromStream(r);
+  NamingFile(fileName, [&] {
+    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    TReader r(bytes);
+    LoadFileFromStream(r);
+  });
 }
 
 void TLcfMapTree::LoadFileFromStream(TReader& r) {

@@ -25,6 +25,7 @@
 #include "game/LGD_Teleport.h"
 #include "game/SaveHeader.h"
 #include "game/ScriptSeams.h"
+#include "media/ErrorReport.h"
 #include "media/HelperUtils.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
@@ -332,7 +333,7 @@ void TLcfgSaveData::ReadFromBytes(const std::vector<uint8_t>& bytes) {
 }
 
 void TLcfgSaveData::LoadFromFile(const std::string& fileName) {
-  ReadFromBytes(ReadWholeFile(fileName));
+  NamingFile(fileName, [&] { ReadFromBytes(ReadWholeFile(fileName)); });
 }
 
 bool TLcfgSaveData::LoadSlot(int32_t slot) {

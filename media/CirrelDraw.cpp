@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/CirrelBoard.h"
+#include "media/ErrorReport.h"
 #include "media/PlayLog.h"
 #include "platform/AudioOut.h"
 #include "platform/Clock.h"
@@ -260,17 +261,17 @@ int TCirrelDraw::Run() {
     } catch (const ECirrelDrawReset&) {
       // A reset outside the game loop has nothing to restart.
     } catch (const std::bad_alloc&) {
-      ReportFatal(kOutOfMemory);
+      ReportFatal(kOutOfMemory, DescribeText(kOutOfMemory));
       return 1;
     } catch (const std::exception& e) {
-      ReportFatal(e.what());
+      ReportFatal(e.what(), DescribeError(e));
       return 1;
     }
   }
 }
 
-void TCirrelDraw::ReportFatal(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+void TCirrelDraw::ReportFatal(const std::string& message, const std::string& terminalLine) {
+  std::fprintf(stderr, "%s\n", terminalLine.c_str());
   if (!OwnedWindow) return;
   try {
     // A message box is not seen over a full-screen picture.

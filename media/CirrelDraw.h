@@ -126,7 +126,8 @@ class TCirrelDraw {
   void PictureSize(int& width, int& height) const;
   bool MouseToBoard(int& x, int& y) const;
   void MouseFromBoard(int x, int y);
-  void ReportFatal(const std::string& message);
+  // Shows the runtime's own text in a message box; the terminal gets TerminalLine.
+  void ReportFatal(const std::string& message, const std::string& terminalLine);
   void DrawMoviePicture(const uint16_t* pixels, int x, int y, int width, int height);
 
   // Window events, through a listener that forwards them here.

@@ -6,6 +6,7 @@
 
 #include "media/CirrelPng.h"
 #include "media/CirrelXyz.h"
+#include "media/ErrorReport.h"
 #include "media/FileUtils.h"
 
 void ReadImage(TBitmap& bitmap, std::istream& stream) {
@@ -24,6 +25,8 @@ void ReadImage(TBitmap& bitmap, std::istream& stream) {
 }
 
 void LoadImageFile(TBitmap& bitmap, const std::string& fileName) {
-  std::ifstream file = OpenInputFile(fileName);
-  ReadImage(bitmap, file);
+  NamingFile(fileName, [&] {
+    std::ifstream file = OpenInputFile(fileName);
+    ReadImage(bitmap, file);
+  });
 }

@@ -88,13 +88,21 @@ bool IsRiffFile(const std::string& fileName) {
 }
 
 void RaiseCannotOpen(const std::string& fileName, const std::string& why) {
-  if (why.empty()) throw EFOpenError("Cannot open file \"" + fileName + "\".");
-  throw EFOpenError("Cannot open file \"" + fileName + "\": " + why + ".");
+  EFOpenError error("Cannot open file \"" + fileName + "\"" +
+                    (why.empty() ? "." : ": " + why + "."));
+  error.FileName = fileName;
+  throw error;
+}
+
+std::string WhyNotOpened(int error) {
+  return error == ENOENT ? "it does not exist" : std::strerror(error);
 }
 
 void RaiseCannotWrite(const std::string& fileName, const std::string& why) {
-  if (why.empty()) throw EWriteError("Cannot write file \"" + fileName + "\".");
-  throw EWriteError("Cannot write file \"" + fileName + "\": " + why + ".");
+  EWriteError error("Cannot write file \"" + fileName + "\"" +
+                    (why.empty() ? "." : ": " + why + "."));
+  error.FileName = fileName;
+  throw error;
 }
 
 namespace {
@@ -111,18 +119,18 @@ std::string WhyNotReadable(const struct stat& st) {
 
 std::ifstream OpenInputFile(const std::string& fileName) {
   struct stat st;
-  if (stat(fileName.c_str(), &st) != 0) RaiseCannotOpen(fileName);
+  if (stat(fileName.c_str(), &st) != 0) RaiseCannotOpen(fileName, WhyNotOpened(errno));
   const std::string why = WhyNotReadable(st);
   if (!why.empty()) RaiseCannotOpen(fileName, why);
   std::ifstream in(fileName, std::ios::binary);
-  if (!in.is_open()) RaiseCannotOpen(fileName);
+  if (!in.is_open()) RaiseCannotOpen(fileName, WhyNotOpened(errno));
   return in;
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t limit) {
   // Opened without waiting, so that a pipe is refused rather than waited on.
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) RaiseCannotOpen(fileName);
+  if (fd < 0) RaiseCannotOpen(fileName, WhyNotOpened(errno));
   struct stat st;
   std::string why = fstat(fd, &st) == 0 ? WhyNotReadable(st) : std::strerror(errno);
   if (why.empty() && static_cast<uint64_t>(st.st_size) > limit)

@@ -31,6 +31,8 @@ bool IsRiffFile(const std::string& fileName);
 // Raises EWriteError with the one message for a file that cannot be written, followed by the
 // reason when one is given.
 [[noreturn]] void RaiseCannotWrite(const std::string& fileName, const std::string& why = {});
+// The reason for RaiseCannotOpen after open or stat failed with Error.
+std::string WhyNotOpened(int error);
 
 // The most a data file (database, map tree, map, save file) may hold: far above any real one.
 constexpr uint64_t kDataFileLimit = uint64_t{256} << 20;

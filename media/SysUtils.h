@@ -8,6 +8,9 @@
 class Exception : public std::runtime_error {
  public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  // The file the failure concerns, when the reader or writer that failed knows it (empty
+  // otherwise); the message stays the runtime's own text, for its message boxes.
+  std::string FileName;
 };
 
 // A stream could not give the bytes asked of it (end of data, bad length), or a data file is not

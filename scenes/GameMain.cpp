@@ -25,6 +25,7 @@
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
 #include "media/DateTime.h"
+#include "media/ErrorReport.h"
 #include "media/FileUtils.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
@@ -67,8 +68,10 @@ std::string FolderOwnName(const std::string& folder) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ReportError(const std::string& caption, const std::string& message, TWindow* parent) {
-  std::fprintf(stderr, "kestrel: %s\n", message.c_str());
+// The message box shows the runtime's own text; the terminal gets the file and an English phrase.
+void ReportError(const std::string& caption, const std::string& message,
+                 const std::string& terminalLine, TWindow* parent) {
+  std::fprintf(stderr, "kestrel: %s\n", terminalLine.c_str());
   TWindow::ShowErrorMessage(caption, message, parent);
 }
 
@@ -317,7 +320,7 @@ int TFormLcfGameMain::Run() {
     try {
       WriteLiveStateJson(Options.DumpState);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "kestrel: %s\n", e.what());
+      std::fprintf(stderr, "kestrel: %s\n", DescribeError(e, Options.DumpState).c_str());
       if (status == 0) status = 1;
     }
   }
@@ -348,7 +351,8 @@ int KestrelMain(int argc, char** argv) {
   if (!options.PackageDir.empty()) OverrideRuntimePackagePath(options.PackageDir);
   if (options.Headless) TAudioOut::UseNullSink();
   if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
-    ReportError(LoadResString(65262), LoadResString(65263), nullptr);
+    ReportError(LoadResString(65262), LoadResString(65263), DescribeText(LoadResString(65263)),
+                nullptr);
     return 1;
   }
   TFormLcfGameMain form(std::move(options));
@@ -356,7 +360,7 @@ int KestrelMain(int argc, char** argv) {
     form.FormCreate();
     form.FormShow();
   } catch (const std::exception& e) {
-    ReportError(GameDraw ? GameDraw->Title() : LoadResString(65262), e.what(),
+    ReportError(GameDraw ? GameDraw->Title() : LoadResString(65262), e.what(), DescribeError(e),
                 GameDraw ? GameDraw->GetWindow() : nullptr);
     return 1;
   }

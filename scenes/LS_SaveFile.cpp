@@ -10,6 +10,7 @@
 #include "game/SaveData.h"
 #include "game/SaveHeader.h"
 #include "media/CirrelDraw.h"
+#include "media/ErrorReport.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
@@ -163,7 +164,7 @@ void TLcfSaveFileScene::Save() {
   } catch (const std::exception& e) {
     LcfgSystem->LastSaveSlot = oldSlot;
     LcfgSystem->SaveCount = oldCount;
-    std::fprintf(stderr, "kestrel: %s\n", e.what());
+    std::fprintf(stderr, "kestrel: %s\n", DescribeError(e).c_str());
     LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
     return;
   }
@@ -180,11 +181,12 @@ void TLcfSaveFileScene::Load() {
   // The file is read whole before anything is left: a file that does not read keeps the scene
   // and the game as they are.
   std::vector<uint8_t> bytes;
+  const std::string fileName = LcfgSaveData->GetSlotFileName(CursorSlot);
   try {
-    bytes = ReadWholeFile(LcfgSaveData->GetSlotFileName(CursorSlot));
+    bytes = ReadWholeFile(fileName);
     TLcfgSaveData::CheckFile(bytes);
   } catch (const std::exception& e) {
-    LoadFailed(e.what());
+    LoadFailed(DescribeError(e, fileName));
     return;
   }
   LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
@@ -198,7 +200,7 @@ void TLcfSaveFileScene::Load() {
   } catch (const std::exception& e) {
     // The game was put back as it was: stay here and say so.
     Prepare();
-    LoadFailed(e.what());
+    LoadFailed(DescribeError(e));
     return;
   }
   LcfgSystem->SceneId = lsField;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -181,25 +182,35 @@ bool WriteFileAtomically(const std::string& path, std::string_view data) {
   return file.Open(path) && file.Write(data) && file.Commit();
 }
 
-bool ReadWholeFile(const std::string& path, std::string& data, uint64_t limit) {
+bool ReadWholeFile(const std::string& path, std::string& data, uint64_t limit, std::string* why) {
+  std::string reason;
+  const auto fail = [&](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  data.clear();
   // Opened without waiting, so that a pipe is refused rather than waited on.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno == ENOENT ? "it does not exist" : std::strerror(errno));
   struct stat st;
-  bool ok =
-      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
-  data.clear();
+  if (fstat(fd, &st) != 0)
+    reason = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    reason = "it is a folder";
+  else if (!S_ISREG(st.st_mode))
+    reason = "it is not a regular file";
+  const std::string tooLarge = "it is larger than " + std::to_string(limit) + " bytes";
+  if (reason.empty() && static_cast<uint64_t>(st.st_size) > limit) reason = tooLarge;
   char buffer[1 << 16];
-  while (ok) {
+  while (reason.empty()) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
+    if (n < 0) reason = std::strerror(errno);
+    if (n <= 0) break;
     data.append(buffer, static_cast<size_t>(n));
-    ok = data.size() <= limit;  // a file that grows while it is read is held to the same limit
+    // A file that grows while it is read is held to the same limit.
+    if (data.size() > limit) reason = tooLarge;
   }
   close(fd);
-  return ok;
+  return reason.empty() || fail(reason);
 }

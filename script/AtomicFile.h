@@ -49,5 +49,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view data);
 constexpr uint64_t kWholeFileLimit = uint64_t{256} << 20;
 
 // Reads a whole regular file; false when it cannot be read, is no regular file (a folder, a pipe,
-// a device) or holds more than Limit bytes.
-bool ReadWholeFile(const std::string& path, std::string& data, uint64_t limit = kWholeFileLimit);
+// a device) or holds more than Limit bytes. On failure Why, when given, gets the reason in English
+// ("it does not exist", "it is a folder"...).
+bool ReadWholeFile(const std::string& path, std::string& data, uint64_t limit = kWholeFileLimit,
+                   std::string* why = nullptr);

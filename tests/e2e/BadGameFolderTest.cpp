@@ -18,6 +18,10 @@ struct BadFolder {
   // Makes the game folder in Dir from a copy of the demo; returns its path.
   void (*Make)(const std::string& game);
   const char* Message;
+  // The file of the game folder the terminal line names, before the English phrase; the message
+  // box keeps the runtime's own text.
+  const char* File = "";
+  const char* Phrase = "";
 };
 
 void CopyDemo(const std::string& game) {
@@ -27,25 +31,32 @@ void CopyDemo(const std::string& game) {
 TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
   const BadFolder kCases[] = {
       {"an empty folder", [](const std::string& g) { std::filesystem::create_directory(g); },
-       "Kestrel.lmt"},
+       "Kestrel.lmt", "Kestrel.lmt", "it does not exist"},
       {"no database",
        [](const std::string& g) {
          CopyDemo(g);
          std::filesystem::remove(g + "/Kestrel.ldb");
        },
-       "Kestrel.ldb"},
+       "Kestrel.ldb", "Kestrel.ldb", "it does not exist"},
       {"a database of another kind",
        [](const std::string& g) {
          CopyDemo(g);
          WriteFile(g + "/Kestrel.ldb", "\x0bLcfMapTree\x00");
        },
-       "n'existe pas"},
+       "n'existe pas", "Kestrel.ldb", "data file with a wrong header"},
       {"a truncated map tree",
        [](const std::string& g) {
          CopyDemo(g);
          WriteFile(g + "/Kestrel.lmt", "\x0aLcfMapTree\x05");
        },
-       ""},
+       "", "Kestrel.lmt", "Stream read error"},
+      {"a folder in place of the database",
+       [](const std::string& g) {
+         CopyDemo(g);
+         std::filesystem::remove(g + "/Kestrel.ldb");
+         std::filesystem::create_directory(g + "/Kestrel.ldb");
+       },
+       "", "Kestrel.ldb", "it is a folder"},
   };
   for (const BadFolder& c : kCases) {
     TempDir dir;
@@ -56,6 +67,11 @@ TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
     EXPECT_EQ(r.Status, 1) << c.What << ": " << r.Output;
     EXPECT_NE(r.Output.find("kestrel: "), std::string::npos) << c.What << ": " << r.Output;
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.What << ": " << r.Output;
+    const size_t file = r.Output.find(game + "/" + c.File);
+    const size_t phrase = r.Output.find(c.Phrase);
+    EXPECT_NE(file, std::string::npos) << c.What << ": " << r.Output;
+    EXPECT_NE(phrase, std::string::npos) << c.What << ": " << r.Output;
+    EXPECT_LT(file, phrase) << c.What << ": " << r.Output;
   }
 }
 

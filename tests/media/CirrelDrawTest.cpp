@@ -191,7 +191,8 @@ TEST(CirrelDrawLoop, OutOfMemoryIsReportedInPlainWords) {
   p.Draw.OnMain = [&](bool&) { throw std::bad_alloc(); };
   testing::internal::CaptureStderr();
   EXPECT_EQ(p.Draw.Run(), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Mémoire insuffisante.\n");
+  // The runtime's own text, after its English phrase on the terminal.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "out of memory: Mémoire insuffisante.\n");
 }
 
 TEST(CirrelDrawKeys, KeysActOnlyWhileTheGameLoopRuns) {

@@ -35,8 +35,7 @@ int RunDump(const std::vector<std::string>& args) {
 
 int RunBuild(const std::vector<std::string>& args) {
   if (args.size() != 2) throw UsageError{"a JSON file and an output file are expected"};
-  std::ifstream in(args[0]);
-  if (!in) RaiseCannotOpen(args[0]);
+  std::ifstream in = OpenInputFile(args[0]);
   TJson json;
   try {
     json = TJson::parse(in);

@@ -9,6 +9,7 @@
 
 #include "Command.h"
 #include "game/SaveData.h"
+#include "media/ErrorReport.h"
 
 namespace {
 
@@ -17,20 +18,22 @@ struct TGamedataCommand {
   const char* Usage;
   const char* Summary;
   int (*Run)(const TGamedataArgs& args);
+  // The word naming the file the command reads, for failures that name no file; -1 for none.
+  int InputWord = -1;
 };
 
 // Sorted by name, as the usage lists them.
 constexpr TGamedataCommand kCommands[] = {
-    {"build", "build JSON OUT", "write the data file a JSON dump describes", RunBuild},
+    {"build", "build JSON OUT", "write the data file a JSON dump describes", RunBuild, 0},
     {"decode-int", "decode-int HEX", "read a compressed integer from hex", RunDecodeInt},
-    {"dump", "dump FILE", "print a data or save file as JSON", RunDump},
+    {"dump", "dump FILE", "print a data or save file as JSON", RunDump, 0},
     {"encode-int", "encode-int N", "print N as a compressed integer (hex)", RunEncodeInt},
     {"gen-demo", "gen-demo DIR",
      "write the demo game into DIR/Game and its package into DIR/Package", RunGenDemo},
     {"gen-dungeon", "gen-dungeon --mode M --seed S --size WxH [--check]",
      "print a random dungeon; --check verifies it", RunGenDungeon},
     {"image", "image FILE", "print a picture's size and the CRC-32 of its palette and indices",
-     RunImage},
+     RunImage, 0},
     {"render-map", "render-map GAMEDIR MAPID OUT.png [--frame N] [--package-dir DIR]",
      "draw a map's tiles and events into a PNG at frame counter N", RunRenderMap},
 };
@@ -87,7 +90,9 @@ int main(int argc, char** argv) {
                  cmd->Usage);
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "gamedata %s: %s\n", argv[1], e.what());
+    const size_t input = static_cast<size_t>(cmd->InputWord);
+    const std::string file = cmd->InputWord >= 0 && input < args.size() ? args[input] : "";
+    std::fprintf(stderr, "gamedata %s: %s\n", argv[1], DescribeError(e, file).c_str());
     return 1;
   }
 }

@@ -37,13 +37,15 @@ int main(int argc, char** argv) {
   }
   if (input.empty() || output.empty()) return Usage();
 
-  std::string text;
-  if (!ReadWholeFile(input, text)) {
-    std::fprintf(stderr, "ravelin-compile: cannot read %s\n", input.c_str());
+  std::string text, why;
+  if (!ReadWholeFile(input, text, kWholeFileLimit, &why)) {
+    std::fprintf(stderr, "ravelin-compile: %s: cannot read the script: %s\n", input.c_str(),
+                 why.c_str());
     return 1;
   }
   if (text.find('\0') != std::string::npos) {
-    std::fprintf(stderr, "ravelin-compile: %s holds a NUL byte\n", input.c_str());
+    std::fprintf(stderr, "ravelin-compile: %s: not a plain script: it holds a NUL byte\n",
+                 input.c_str());
     return 1;
   }
   std::string compiled;
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
   }
   // Written through a temporary file, so a failure leaves any old file whole.
   if (!WriteFileAtomically(output, compiled)) {
-    std::fprintf(stderr, "ravelin-compile: cannot write %s\n", output.c_str());
+    std::fprintf(stderr, "ravelin-compile: %s: cannot write the compiled script\n", output.c_str());
     return 1;
   }
   return 0;

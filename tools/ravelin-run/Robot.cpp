@@ -24,6 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include "InputFile.h"
 
 namespace {
 
@@ -226,11 +229,12 @@ void SetWidget(QWidget* widget, const QString& value) {
 }  // namespace
 
 bool ReadRobotFile(const std::string& path, std::vector<TRobotStep>& steps, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
+  std::string text, why;
+  if (!ReadInputFile(path, text, why)) {
+    error = path + ": cannot read the robot file: " + why;
     return false;
   }
+  std::istringstream in(text);
   std::string raw;
   for (int number = 1; std::getline(in, raw); ++number) {
     QString line = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())).trimmed();

@@ -19,7 +19,7 @@ struct TRobotStep {
   int LineNumber = 0;
 };
 
-// Reads a robot file; false and a message on a bad line.
+// Reads a robot file; false and a message that names the file on a bad line.
 bool ReadRobotFile(const std::string& path, std::vector<TRobotStep>& steps, std::string& error);
 
 class TRobot : public QObject {

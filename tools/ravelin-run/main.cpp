@@ -5,11 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "InputFile.h"
 #include "RobotModule.h"
 
 namespace {
@@ -94,12 +93,12 @@ int main(int argc, char** argv) {
     params += word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
   }
 
-  std::ifstream in(scriptFile, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "ravelin-run: cannot read %s\n", scriptFile.c_str());
+  std::string script, why;
+  if (!ReadInputFile(scriptFile, script, why)) {
+    std::fprintf(stderr, "ravelin-run: %s: cannot read the script: %s\n", scriptFile.c_str(),
+                 why.c_str());
     return 1;
   }
-  const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   TRobotRunProc robotRun = nullptr;
   if (!robotFile.empty()) {
