@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "../BigMap.h"
 #include "data/LD_Map.h"
 
 namespace {
@@ -13,31 +14,8 @@ namespace {
 // file once.
 const std::string& BigMapFile() {
   static const std::string path = [] {
-    std::mt19937 rng(11);
     TLcfMap map(1);
-    map.Resize(500, 500);
-    for (int16_t& t : map.LowerLayer.Tiles) t = static_cast<int16_t>(4000 + rng() % 600);
-    for (int16_t& t : map.UpperLayer.Tiles) t = static_cast<int16_t>(10000 + rng() % 144);
-    for (int e = 0; e < 1000; ++e) {
-      auto& event = map.Events.AddNewItem();
-      event.Name = "Event " + std::to_string(e);
-      event.X = static_cast<int32_t>(rng() % 500);
-      event.Y = static_cast<int32_t>(rng() % 500);
-      for (int32_t p = 1; p <= 2; ++p) {
-        auto& page = event.Pages.GetOrCreateItem(p);
-        page.CharSetName = "People";
-        page.Script.Clear();
-        for (int i = 0; i < 100; ++i) {
-          TEventLineValue line;
-          line.Code = i % 5 == 0 ? 10110 : 10000 + static_cast<int32_t>(rng() % 2000);
-          line.Indent = static_cast<int32_t>(rng() % 3);
-          if (i % 5 == 0) line.Text = "Welcome to the village of the north.";
-          for (int k = 0, n = static_cast<int>(rng() % 6); k < n; ++k)
-            line.Params.push_back(k == 0 ? -1 : static_cast<int32_t>(rng() % 5000));
-          page.Script.AddLine(std::move(line));
-        }
-      }
-    }
+    bench_maps::FillBigMap(map, "People");
     std::string file = (std::filesystem::temp_directory_path() / "bench-Map0001.Imu").string();
     map.SaveToFile(file);
     return file;

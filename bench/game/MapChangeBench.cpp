@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../BigMap.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "game/LGD_Map.h"
@@ -36,32 +37,10 @@ class TMapFolder {
       : Dir(std::filesystem::temp_directory_path() /
             ("kestrel-bench-mapchange-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(Dir);
-    std::mt19937 rng(11);
     TLcfMap map(1);
     map.ChipSetID = 1;
-    map.Resize(500, 500);
-    for (int16_t& t : map.LowerLayer.Tiles) t = static_cast<int16_t>(4000 + rng() % 600);
-    for (int16_t& t : map.UpperLayer.Tiles) t = static_cast<int16_t>(10000 + rng() % 144);
-    for (int e = 0; e < 1000; ++e) {
-      auto& event = map.Events.AddNewItem();
-      event.Name = "Event " + std::to_string(e);
-      event.X = static_cast<int32_t>(rng() % 500);
-      event.Y = static_cast<int32_t>(rng() % 500);
-      for (int32_t p = 1; p <= 2; ++p) {
-        // No character sheet: the pictures the map shows are not what is measured.
-        auto& page = event.Pages.GetOrCreateItem(p);
-        page.Script.Clear();
-        for (int i = 0; i < 100; ++i) {
-          TEventLineValue line;
-          line.Code = i % 5 == 0 ? 10110 : 10000 + static_cast<int32_t>(rng() % 2000);
-          line.Indent = static_cast<int32_t>(rng() % 3);
-          if (i % 5 == 0) line.Text = "Welcome to the village of the north.";
-          for (int k = 0, n = static_cast<int>(rng() % 6); k < n; ++k)
-            line.Params.push_back(k == 0 ? -1 : static_cast<int32_t>(rng() % 5000));
-          page.Script.AddLine(line);
-        }
-      }
-    }
+    // No character sheet: the pictures the map shows are not what is measured.
+    bench_maps::FillBigMap(map, "");
     // Two maps alike, so that each entry is one into another map.
     map.SaveToFile((Dir / MapFileName(1)).string());
     map.SaveToFile((Dir / MapFileName(2)).string());
