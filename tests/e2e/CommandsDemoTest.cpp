@@ -11,7 +11,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
@@ -67,13 +66,7 @@ TEST(CommandsDemo, EachRouteReachesItsSceneAndLeavesItsState) {
     CommandResult r = PlayDemo("--seed 1 --input " + routeFile + " --log " + (dir / "run.log") +
                                " --dump-state " + (dir / "state.json"));
     ASSERT_EQ(r.Status, 0) << r.Output;
-    std::string log = ReadFile(dir / "run.log");
-    std::vector<std::string> e = Events(log);
-    auto at = e.begin();
-    for (const std::string& event : route.Events) {
-      at = std::find(at, e.end(), event);
-      ASSERT_NE(at, e.end()) << event << " in\n" << log;
-    }
+    ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(ReadFile(dir / "run.log"), route.Events));
     route.Check(Json::parse(ReadFile(dir / "state.json")));
   }
 }

@@ -3,15 +3,12 @@
 // counted and the gold won.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "E2eSupport.h"
 
 namespace {
 
-using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
@@ -27,14 +24,8 @@ TEST(Encounter, AWalkMeetsABattleThatIsWonAndTheMapGoesOn) {
                              (dir / "walk.log") + " --dump-state " + (dir / "state.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "walk.log");
-  const std::vector<std::string> e = Events(log);
-  const std::vector<std::string> wanted = {"scene field->battle", "battle end result=0",
-                                           "scene battle->field"};
-  auto at = e.begin();
-  for (const std::string& w : wanted) {
-    at = std::find(at, e.end(), w);
-    ASSERT_NE(at, e.end()) << w << "\n" << log;
-  }
+  ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(
+      log, {"scene field->battle", "battle end result=0", "scene battle->field"}));
   EXPECT_NE(log.find(" battle start troop="), std::string::npos) << log;
   const std::string state = ReadFile(dir / "state.json");
   EXPECT_NE(state.find("\"BattleCount\": 1,"), std::string::npos);

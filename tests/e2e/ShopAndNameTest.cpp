@@ -3,16 +3,13 @@
 // the log and the dumped state show each of them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "E2eSupport.h"
 
 namespace {
 
-using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
@@ -25,22 +22,12 @@ TEST(ShopAndName, TheInnsShopTradesAndTheGuestBookRenamesTheHero) {
                              " --dump-state " + (dir / "state.json"));
   const std::string log = ReadFile(dir / "shop.log");
   ASSERT_EQ(r.Status, 0) << r.Output << log;
-  const std::vector<std::string> e = Events(log);
   // In this order: 100 G and 3 antidotes (15 G, sold at 7), then 2 potions at 20 G.
-  const std::vector<std::string> wanted = {"msg open Found 100 G and 3 Antidotes!",
-                                           "scene field->shop",
-                                           "shop sell item=3 count=3 gold=121",
-                                           "shop buy item=1 count=2 gold=81",
-                                           "scene shop->field",
-                                           "msg open Come back any time!",
-                                           "scene field->name",
-                                           "name actor=1 Kai",
-                                           "scene name->field"};
-  auto at = e.begin();
-  for (const std::string& w : wanted) {
-    at = std::find(at, e.end(), w);
-    ASSERT_NE(at, e.end()) << w << "\n" << log;
-  }
+  ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(
+      log, {"msg open Found 100 G and 3 Antidotes!", "scene field->shop",
+            "shop sell item=3 count=3 gold=121", "shop buy item=1 count=2 gold=81",
+            "scene shop->field", "msg open Come back any time!", "scene field->name",
+            "name actor=1 Kai", "scene name->field"}));
 
   const Json state = Json::parse(ReadFile(dir / "state.json"));
   const Json& party = state["LcfgPartyInfo"];

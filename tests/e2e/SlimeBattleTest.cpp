@@ -3,15 +3,12 @@
 // away and the event goes on with the case of an escape.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "E2eSupport.h"
 
 namespace {
 
-using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
@@ -23,19 +20,10 @@ TEST(SlimeBattle, TheEventsBattleIsWonAndItsVictoryCaseRuns) {
                              " --dump-state " + (dir / "state.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "slime.log");
-  const std::vector<std::string> e = Events(log);
-  const std::vector<std::string> wanted = {"msg open A slime blocks the way!",
-                                           "choice 0",
-                                           "scene field->battle",
-                                           "battle start troop=1",
-                                           "battle end result=0",
-                                           "scene battle->field",
-                                           "msg open The slime melts away."};
-  auto at = e.begin();
-  for (const std::string& w : wanted) {
-    at = std::find(at, e.end(), w);
-    ASSERT_NE(at, e.end()) << w << "\n" << log;
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      e2e::ExpectInOrder(log, {"msg open A slime blocks the way!", "choice 0",
+                               "scene field->battle", "battle start troop=1", "battle end result=0",
+                               "scene battle->field", "msg open The slime melts away."}));
   // The victory case turned the slime's switch on and counted the battle won.
   const std::string state = ReadFile(dir / "state.json");
   EXPECT_NE(state.find("\"Switches\": [\n   0,\n   1\n  ]"), std::string::npos) << state;
@@ -50,14 +38,9 @@ TEST(SlimeBattle, AnActorsEscapeEndsTheBattleAndTheEscapeCaseRuns) {
                              " --dump-state " + (dir / "state.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "escape.log");
-  const std::vector<std::string> e = Events(log);
-  const std::vector<std::string> wanted = {"battle start troop=1", "battle end result=1",
-                                           "scene battle->field", "msg open You got away."};
-  auto at = e.begin();
-  for (const std::string& w : wanted) {
-    at = std::find_if(at, e.end(), [&w](const std::string& l) { return l == w; });
-    ASSERT_NE(at, e.end()) << w << "\n" << log;
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      e2e::ExpectInOrder(log, {"battle start troop=1", "battle end result=1", "scene battle->field",
+                               "msg open You got away."}));
   EXPECT_NE(log.find(" escape target=none"), std::string::npos) << log;
   const std::string state = ReadFile(dir / "state.json");
   EXPECT_NE(state.find("\"EscapeCount\": 1,"), std::string::npos);

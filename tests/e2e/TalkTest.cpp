@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "E2eSupport.h"
 #include "media/CirrelPng.h"
 
 namespace {
 
-using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
@@ -39,19 +37,11 @@ TEST(Talk, TheGuardAsksAndTheAnswerIsHeard) {
   CommandResult r =
       PlayDemo("--seed 1 --input " + (dir / "talk.play") + " --log " + (dir / "talk.log"));
   ASSERT_EQ(r.Status, 0) << r.Output;
-  const std::vector<std::string> e = Events(ReadFile(dir / "talk.log"));
-  const std::vector<std::string> wanted = {"scene title->field",
-                                           "msg open Halt! Shall I write your journey",
-                                           "choice 1",
-                                           "msg close",
-                                           "msg open As you wish.",
-                                           "msg close"};
   // In this order.
-  auto at = e.begin();
-  for (const std::string& w : wanted) {
-    at = std::find(at, e.end(), w);
-    ASSERT_NE(at, e.end()) << w << "\n" << ReadFile(dir / "talk.log");
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      e2e::ExpectInOrder(ReadFile(dir / "talk.log"),
+                         {"scene title->field", "msg open Halt! Shall I write your journey",
+                          "choice 1", "msg close", "msg open As you wish.", "msg close"}));
   r = PlayDemo("--seed 1 --input " + (dir / "walk.play"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   TBitmap talk, plain;
