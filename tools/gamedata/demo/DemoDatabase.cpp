@@ -246,6 +246,14 @@ void Items() {
   TLcfItemItem& scroll = add("Fire Scroll", "Casts Fire once.", kItemSkillItem, 50);
   scroll.SkillID = 2;
   scroll.UseAsSkill = 1;
+  // Items that do what the mage's field spells do, for a party without the mage's SP, and one
+  // that calls the harbour's ferryman.
+  add("Wayfeather", "Carries you to a place of the waystones.", kItemSkillItem, 40).SkillID =
+      skill::Return;
+  add("Homing Stone", "Takes the party back to safety.", kItemSkillItem, 30).SkillID =
+      skill::Escape;
+  add("Ferry Whistle", "Calls the ferryman to the harbour.", kItemSwitch, 25).SwitchID =
+      kSwitchFerryCalled;
 }
 
 // The mage's spells: the level each is learned at, and its skill.
@@ -572,8 +580,8 @@ void System() {
 
 void SwitchesVariablesAndCommonEvents() {
   LcfSwitch->Clear();
-  for (const char* name :
-       {"Chest opened", "Slime defeated", "Met the elder", "Inn chest opened", "Lamps lit"})
+  for (const char* name : {"Chest opened", "Slime defeated", "Met the elder", "Inn chest opened",
+                           "Lamps lit", "Pedlar's gifts", "Ferry called"})
     LcfSwitch->AddNewItem().Name = name;
   LcfVariable->Clear();
   for (const char* name : {"Talks", "Battles won"}) LcfVariable->AddNewItem().Name = name;

@@ -44,7 +44,11 @@ enum : int32_t {
   Cap,
   Charm,
   FireScroll,
-  Count = FireScroll
+  // The pedlar's gifts at the harbour: Return, Escape and the ferry's switch, as items.
+  Wayfeather,
+  HomingStone,
+  FerryWhistle,
+  Count = FerryWhistle
 };
 }  // namespace item
 namespace skill {
@@ -56,7 +60,9 @@ enum : int32_t {
   kSwitchSlimeDefeated = 2,
   kSwitchMetElder = 3,
   kSwitchInnChestOpened = 4,
-  kSwitchLampsLit = 5
+  kSwitchLampsLit = 5,
+  kSwitchPedlarsGifts = 6,
+  kSwitchFerryCalled = 7
 };
 enum : int32_t { kCommonEventRest = 1 };
 enum : int32_t { kMapVillage = 1, kMapInn = 2, kMapHarbour = 3, kMapTrials = 4 };

@@ -8,8 +8,8 @@
 // spell, and the door of the inn and shop.
 // Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, and the way out.
 // Map 3, the harbour, down the road west of the village: a ship at the end of a pier, an island
-// across the water whose keeper notes the harbour as a place to teleport and escape to, and the
-// road back.
+// across the water whose keeper notes the harbour as a place to teleport and escape to, a pedlar
+// who gives travelling items away, the ferryman they call, and the road back.
 // Map 4, the hall of trials, behind the hut's door that opens to the right key: a race against the
 // clock, a shop that gives members a fifth of their spending back, and a dark well that ends the
 // game.
@@ -637,6 +637,36 @@ void BuildHarbour(TLcfMap& map) {
         .Line(kCmdWait, 0, "", {5})
         .Message(0, {"A kestrel rides the wind over", "the waves!"});
     s.Into(TilePage(e, 1, kUpSign, kLayerSame).Script);
+  }
+  // A pedlar by the road gives the party two wayfeathers, a homing stone and a ferry whistle,
+  // once.
+  {
+    TLcfEventItem& e = NewEvent(map, "Pedlar", kHarbourEntryX + 1, kHarbourEntryY + 1);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceShopkeeper)
+        .Message(0, {"Travelling far? Take these, and", "think of me on the road!"})
+        .Face(0, "", 0)
+        .Line(kCmdChangeItems, 0, "", {0, 0, item::Wayfeather, 0, 2})
+        .Line(kCmdChangeItems, 0, "", {0, 0, item::HomingStone, 0, 1})
+        .Line(kCmdChangeItems, 0, "", {0, 0, item::FerryWhistle, 0, 1})
+        .Message(0, {"Got 2 Wayfeathers, a Homing Stone", "and a Ferry Whistle!"})
+        .SwitchOn(0, kSwitchPedlarsGifts);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 3, kDirLeft).Script);
+    TLcfEventPageItem& given = CharacterPage(e, 2, kVillagerSheet, 3, kDirLeft);
+    given.Condition.Flags = kCondSwitchA;
+    given.Condition.SwitchA = kSwitchPedlarsGifts;
+    TScript{}.Message(0, {"Safe travels, friends!"}).Into(given.Script);
+  }
+  // The ferryman is not there until the ferry whistle calls him.
+  {
+    TLcfEventItem& e = NewEvent(map, "Ferryman", kHarbourEntryX + 3, kHarbourEntryY - 1);
+    TScript{}.Into(TilePage(e, 1, kUpEmpty, kLayerBelow).Script);
+    TLcfEventPageItem& called = CharacterPage(e, 2, kVillagerSheet, 4, kDirDown);
+    called.Condition.Flags = kCondSwitchA;
+    called.Condition.SwitchA = kSwitchFerryCalled;
+    TScript{}
+        .Message(0, {"You whistled? The ferry sails", "when the sea is calm."})
+        .Into(called.Script);
   }
   TouchTeleport(map, "Road to the village", 0, kHarbourEntryY, "",
                 {kMapVillage, kHarbourRoadX + 1, kHarbourRoadY, kFaceRight});
