@@ -197,11 +197,24 @@ class TReusingCatalogTable : public TCatalogTable<T, MissingMessage> {
     item->Reset();
     return item;
   }
+  // A load reuses a kept record too, reset as a record created for the load is: the lists its
+  // chunks fill are left empty.
+  std::unique_ptr<TCatalogItem> NewItemForLoad(int32_t id) const override {
+    if (Spare.empty()) return TCatalogTable<T, MissingMessage>::NewItemForLoad(id);
+    std::unique_ptr<TCatalogItem> item = std::move(Spare.back());
+    Spare.pop_back();
+    item->SetID(id);
+    TCatalogBaseItem::TLoadingRecord loading(T::Schema());
+    item->Reset();
+    return item;
+  }
 
  protected:
   void Discard(std::vector<std::unique_ptr<TCatalogItem>>& items) override {
-    Spare.insert(Spare.end(), std::make_move_iterator(items.begin()),
-                 std::make_move_iterator(items.end()));
+    // Kept in reverse, so that the next records are made from these in their order: the same
+    // map loaded again gives each event its own pages back.
+    Spare.insert(Spare.end(), std::make_move_iterator(items.rbegin()),
+                 std::make_move_iterator(items.rend()));
     items.clear();
   }
 

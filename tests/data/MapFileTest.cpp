@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -343,6 +344,29 @@ TEST(MapFile, AMapLoadedOverAnotherIsWhatAFreshLoadMakes) {
     }
     EXPECT_TRUE(reused.SameFields(fresh));
     EXPECT_EQ(Save(reused), after);
+  }
+}
+
+TEST(MapFile, AMapLoadedAgainReusesTheRecordsOfTheOneBefore) {
+  // The events and pages of the map before are taken back by the next load instead of being
+  // kept aside while new ones are made: the same map loaded again holds the very same records.
+  const Bytes bytes = RichMap(6, 3);
+  TLcfMap map;
+  auto records = [&map] {
+    std::set<const void*> held;
+    for (int32_t e = 0; e < map.Events.Count(); ++e) {
+      const TLcfEventItem* event = map.Events.ItemAt(e);
+      held.insert(event);
+      for (int32_t p = 0; p < event->Pages.Count(); ++p) held.insert(event->Pages.ItemAt(p));
+    }
+    return held;
+  };
+  Load(map, bytes);
+  const std::set<const void*> first = records();
+  for (int round = 0; round < 3; ++round) {
+    Load(map, bytes);
+    EXPECT_EQ(records(), first) << "round " << round;
+    EXPECT_EQ(Save(map), bytes);
   }
 }
 
