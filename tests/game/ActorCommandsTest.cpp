@@ -27,10 +27,10 @@ TEST_F(ActorCommands, TheTargetIsThePartyAnActorOrTheActorInAVariable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgPlayer->Reset();
-    counting.GameOverChecks = 0;
+    Counting.GameOverChecks = 0;
     Run({{kCmdChangeLevel, 0, {c.Target, c.Value, 0, 0, 1, 0}}});
     EXPECT_EQ((std::vector<int32_t>{Actor(1).Level, Actor(2).Level, Actor(3).Level}), c.Raised);
-    EXPECT_EQ(counting.GameOverChecks, 1);
+    EXPECT_EQ(Counting.GameOverChecks, 1);
   }
   LcfgPartyInfo->Members.clear();
   LcfgPlayer->Reset();
@@ -158,11 +158,11 @@ TEST_F(ActorCommands, EquipmentGoesToItsSlotAndASecondWeaponToTheSecondHand) {
     Run({{kCmdChangeEquipment, 0, c.Params}});
     EXPECT_EQ(a.Equipment, c.Slots);
   }
-  EXPECT_TRUE(battle.WeaponChanges.empty());
+  EXPECT_TRUE(Battle.WeaponChanges.empty());
   InBattle();
   LcfgBattleScripter->PushFrame(MakeScript({{kCmdChangeEquipment, 0, {1, 1, 0, 0, 2}}}), 0);
   LcfgBattleScripter->ExecuteCommand();
-  EXPECT_EQ(battle.WeaponChanges, (std::vector<int32_t>{1}));
+  EXPECT_EQ(Battle.WeaponChanges, (std::vector<int32_t>{1}));
 }
 
 TEST_F(ActorCommands, AttackDamageFromStrengthDefenseSpiritAndVariance) {

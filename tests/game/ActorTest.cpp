@@ -38,8 +38,8 @@ class ActorWorld : public ::testing::Test {
     AddTestActors(3);
     for (int32_t id = 1; id <= 4; ++id) LcfJob->GetOrCreateItem(id);
     Seam = GameSeams.Message;
-    GameSeams.Message = &queue;
-    save = std::make_unique<TLcfgSaveData>();
+    GameSeams.Message = &Queue;
+    Save = std::make_unique<TLcfgSaveData>();
   }
   ~ActorWorld() override {
     GameSeams.Message = Seam;
@@ -48,11 +48,11 @@ class ActorWorld : public ::testing::Test {
 
   TLcfItemItem& Item(int32_t id, uint8_t type) { return AddTestItem(id, type); }
   TLcfgPlayerItem& Actor(int32_t id) { return LcfgPlayer->GetItem(id); }
-  void Rebuild() { save->ResetAll(); }
+  void Rebuild() { Save->ResetAll(); }
 
-  TLcfDataBase db;
-  TQueueSeam queue;
-  std::unique_ptr<TLcfgSaveData> save;
+  TLcfDataBase Db;
+  TQueueSeam Queue;
+  std::unique_ptr<TLcfgSaveData> Save;
   TMessageSeam* Seam = nullptr;
 };
 
@@ -64,7 +64,7 @@ TEST_F(ActorWorld, ListHoldsOneActorPerDatabaseActor) {
 
 TEST_F(ActorWorld, ExpCurves) {
   struct Case {
-    int32_t base, increment, correction, level, exp;
+    int32_t Base, Increment, Correction, Level, Exp;
   };
   const Case cases[] = {
       {10, 0, 0, 1, 0},    {10, 0, 0, 2, 10},        {10, 0, 0, 7, 60}, {30, 20, 5, 2, 55},
@@ -72,12 +72,12 @@ TEST_F(ActorWorld, ExpCurves) {
   };
   for (const Case& c : cases) {
     TLcfPlayerItem& rec = LcfPlayer->GetItem(1);
-    rec.ExpCurve1 = c.base;
-    rec.ExpCurve2 = c.increment;
-    rec.ExpCurve3 = c.correction;
+    rec.ExpCurve1 = c.Base;
+    rec.ExpCurve2 = c.Increment;
+    rec.ExpCurve3 = c.Correction;
     // EXP(L) = (L - 1)(B + C) + I x L(L - 1) / 2.
-    EXPECT_EQ(Actor(1).GetExpForLevel(c.level), c.exp)
-        << c.base << "/" << c.increment << "/" << c.correction << " level " << c.level;
+    EXPECT_EQ(Actor(1).GetExpForLevel(c.Level), c.Exp)
+        << c.Base << "/" << c.Increment << "/" << c.Correction << " level " << c.Level;
   }
 }
 
@@ -132,16 +132,16 @@ TEST_F(ActorWorld, LevelUpLinesCarryTheNameAsText) {
   TLcfgPlayerItem& a = Actor(1);
   a.SetName("%s%n%d");
   a.GainExp(20, true);
-  ASSERT_EQ(queue.Lines.size(), 3u);
-  EXPECT_EQ(queue.Lines[0],
+  ASSERT_EQ(Queue.Lines.size(), 3u);
+  EXPECT_EQ(Queue.Lines[0],
             "%s%n%d  Lv\x01"
             "3\x01 up!");
-  EXPECT_EQ(queue.Lines[1], "Fire learned");
-  EXPECT_EQ(queue.Lines[2], "");
+  EXPECT_EQ(Queue.Lines[1], "Fire learned");
+  EXPECT_EQ(Queue.Lines[2], "");
   EXPECT_TRUE(a.HasSkill(2));
-  queue.Lines.clear();
+  Queue.Lines.clear();
   a.GainExp(1, true);  // no new level: nothing queued
-  EXPECT_TRUE(queue.Lines.empty());
+  EXPECT_TRUE(Queue.Lines.empty());
 }
 
 TEST_F(ActorWorld, ParametersClampAtTheirBounds) {
@@ -149,9 +149,9 @@ TEST_F(ActorWorld, ParametersClampAtTheirBounds) {
   EXPECT_EQ(a.GetMaxHP(), 10);
   EXPECT_EQ(a.GetBaseAttack(), 12);
   struct Case {
-    int32_t kind;
-    int64_t amount;
-    int32_t maxHP, maxSP, attack, agility;
+    int32_t Kind;
+    int64_t Amount;
+    int32_t MaxHp, MaxSp, Attack, Agility;
   };
   const Case cases[] = {
       {0, -100000, 1, 11, 12, 15},       {0, 100000, 9999, 11, 12, 15},
@@ -162,11 +162,11 @@ TEST_F(ActorWorld, ParametersClampAtTheirBounds) {
   for (const Case& c : cases) {
     Rebuild();
     TLcfgPlayerItem& b = Actor(1);
-    b.ChangeParameterBonus(c.kind, c.amount);
-    EXPECT_EQ(b.GetMaxHP(), c.maxHP) << c.kind << " " << c.amount;
-    EXPECT_EQ(b.GetMaxSP(), c.maxSP) << c.kind << " " << c.amount;
-    EXPECT_EQ(b.GetBaseAttack(), c.attack) << c.kind << " " << c.amount;
-    EXPECT_EQ(b.GetBaseAgility(), c.agility) << c.kind << " " << c.amount;
+    b.ChangeParameterBonus(c.Kind, c.Amount);
+    EXPECT_EQ(b.GetMaxHP(), c.MaxHp) << c.Kind << " " << c.Amount;
+    EXPECT_EQ(b.GetMaxSP(), c.MaxSp) << c.Kind << " " << c.Amount;
+    EXPECT_EQ(b.GetBaseAttack(), c.Attack) << c.Kind << " " << c.Amount;
+    EXPECT_EQ(b.GetBaseAgility(), c.Agility) << c.Kind << " " << c.Amount;
     EXPECT_LE(b.HP, b.GetMaxHP());
     EXPECT_LE(b.SP, b.GetMaxSP());
   }
@@ -300,9 +300,9 @@ TEST_F(ActorWorld, ClassChangeModes) {
   job.Learning.GetOrCreateItem(1).Level = 1;
   for (int32_t s = 1; s <= 9; ++s) LcfSkill->GetOrCreateItem(s);
   struct Case {
-    int32_t parameterMode, skillMode;
-    int32_t maxHP, attack;
-    std::vector<uint16_t> skills;
+    int32_t ParameterMode, SkillMode;
+    int32_t MaxHp, Attack;
+    std::vector<uint16_t> Skills;
   };
   // Level 5 of the actor: max HP 50, attack 52; of the class: max HP 26, attack 28; level 1 of
   // the class: max HP 6, attack 8.
@@ -318,11 +318,11 @@ TEST_F(ActorWorld, ClassChangeModes) {
     a.GainExp(40, false);
     a.LearnSkill(4);
     ASSERT_EQ(a.GetLevel(), 5);
-    a.ChangeJob(2, false, false, c.parameterMode, c.skillMode);
+    a.ChangeJob(2, false, false, c.ParameterMode, c.SkillMode);
     EXPECT_EQ(a.GetLevel(), 5);
-    EXPECT_EQ(a.GetMaxHP(), c.maxHP) << c.parameterMode;
-    EXPECT_EQ(a.GetAttack(), c.attack) << c.parameterMode;
-    EXPECT_EQ(a.Skills, c.skills) << c.skillMode;
+    EXPECT_EQ(a.GetMaxHP(), c.MaxHp) << c.ParameterMode;
+    EXPECT_EQ(a.GetAttack(), c.Attack) << c.ParameterMode;
+    EXPECT_EQ(a.Skills, c.Skills) << c.SkillMode;
     EXPECT_EQ(a.GetBattleCommand(0), 1);
     EXPECT_EQ(a.GetBattleCommand(6), -1);
     EXPECT_EQ(a.HP, std::min(10, a.GetMaxHP()));  // the HP held before

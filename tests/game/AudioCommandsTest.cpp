@@ -66,13 +66,13 @@ TEST_F(AudioCommands, AMovieThatCannotBeDecodedPlaysNothingAndTheGameGoesOn) {
   Run({{kCmdPlayMusic, 0, {300, 100, 100, 50}, "Theme"},
        {kCmdPlayMovie, 0, {0, 10, 20, 160, 120}, "Intro"},
        {kCmdPlayMovie, 0, {1, 1, 2, 1, 2}, "Outro"}});
-  ASSERT_EQ(scenes.Movies.size(), 2u);
-  EXPECT_NE(scenes.Movies[0].find("Intro 10 20 160 120"), std::string::npos);
-  EXPECT_NE(scenes.Movies[1].find("Outro 16 24 16 24"), std::string::npos);
+  ASSERT_EQ(Scenes.Movies.size(), 2u);
+  EXPECT_NE(Scenes.Movies[0].find("Intro 10 20 160 120"), std::string::npos);
+  EXPECT_NE(Scenes.Movies[1].find("Outro 16 24 16 24"), std::string::npos);
   // The music starts again after the movie, without its fade-in.
   EXPECT_EQ(LcfgSystem->CurrentMusic.FadeIn, 0);
   EXPECT_EQ(LcfgSystem->MusicStopped, 0);
-  scenes.MovieFails = true;
+  Scenes.MovieFails = true;
   Run({{kCmdPlayMovie, 0, {0, 0, 0, 320, 240}, "Broken"}, SetVariable(0, 3, 1)});
   EXPECT_EQ(Var(3), 1);
 }

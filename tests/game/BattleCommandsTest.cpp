@@ -19,7 +19,7 @@ class BattleCommands : public CommandWorld {
     for (int32_t place = 1; place <= 2; ++place) LcfgMonster->GetOrCreateItem(place).Setup(1);
   }
   // Runs the lines in the battle interpreter.
-  void Battle(std::initializer_list<TLineRow> rows) {
+  void RunInBattle(std::initializer_list<TLineRow> rows) {
     LcfgBattleScripter->PushFrame(MakeScript(rows), 0);
     for (int i = 0; i < 100 && LcfgBattleScripter->IsRunning(); ++i)
       LcfgBattleScripter->ExecuteCommand();
@@ -49,15 +49,15 @@ TEST_F(BattleCommands, TheForcedEndActsOnlyWhenEscapeIsAllowedAndNotUnderItsGuar
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    battle.Escaped.clear();
-    battle.EndDelay = 0;
-    battle.MayRun = true;
-    battle.Escapable = c.Escapable;
-    battle.BattleCondition = c.Condition;
-    Battle({{kCmdForceBattleEnd, 0, c.Params}});
-    EXPECT_EQ(static_cast<int32_t>(battle.Escaped.size()), c.Escaped);
-    EXPECT_EQ(battle.EndDelay, c.Delay);
-    EXPECT_EQ(battle.MayRun, c.EventsRun);
+    Battle.Escaped.clear();
+    Battle.EndDelay = 0;
+    Battle.MayRun = true;
+    Battle.Escapable = c.Escapable;
+    Battle.BattleCondition = c.Condition;
+    RunInBattle({{kCmdForceBattleEnd, 0, c.Params}});
+    EXPECT_EQ(static_cast<int32_t>(Battle.Escaped.size()), c.Escaped);
+    EXPECT_EQ(Battle.EndDelay, c.Delay);
+    EXPECT_EQ(Battle.MayRun, c.EventsRun);
   }
 }
 
@@ -82,24 +82,24 @@ TEST_F(BattleCommands, EnemyHPSPStatesAndAppearance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Enemy(0).Setup(1);
-    Battle({{kCmdChangeEnemyHP, 0, c.Params}});
+    RunInBattle({{kCmdChangeEnemyHP, 0, c.Params}});
     EXPECT_EQ(Enemy(0).HP, c.HP);
     EXPECT_EQ(Enemy(0).DeathFadeCounter > 0, c.Fading);
   }
-  Battle({{kCmdChangeEnemySP, 0, {1, 1, 0, 15}}});
+  RunInBattle({{kCmdChangeEnemySP, 0, {1, 1, 0, 15}}});
   EXPECT_EQ(Enemy(1).SP, 25);
-  Battle({{kCmdChangeEnemySP, 0, {1, 0, 1, 3}}});
+  RunInBattle({{kCmdChangeEnemySP, 0, {1, 0, 1, 3}}});
   EXPECT_EQ(Enemy(1).SP, 40);
-  Battle({{kCmdChangeEnemyState, 0, {1, 0, 2}}});
+  RunInBattle({{kCmdChangeEnemyState, 0, {1, 0, 2}}});
   EXPECT_GT(Enemy(1).GetStateCount(2), 0);
-  Battle({{kCmdChangeEnemyState, 0, {1, 1, 2}}});
+  RunInBattle({{kCmdChangeEnemyState, 0, {1, 1, 2}}});
   EXPECT_EQ(Enemy(1).GetStateCount(2), 0);
   Enemy(1).Present = false;
-  Battle({{kCmdShowHiddenEnemy, 0, {1}}});
+  RunInBattle({{kCmdShowHiddenEnemy, 0, {1}}});
   EXPECT_TRUE(Enemy(1).Present);
-  Battle({{kCmdChangeBattleBackground, 0, {}, "Ruins"}, {kCmdAbortBattle, 0}});
-  EXPECT_EQ(battle.Backdrop, "Ruins");
-  EXPECT_EQ(battle.Aborts, 1);
+  RunInBattle({{kCmdChangeBattleBackground, 0, {}, "Ruins"}, {kCmdAbortBattle, 0}});
+  EXPECT_EQ(Battle.Backdrop, "Ruins");
+  EXPECT_EQ(Battle.Aborts, 1);
 }
 
 TEST_F(BattleCommands, ABattleAnimationWaitsTwiceItsFrames) {

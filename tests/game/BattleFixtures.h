@@ -100,22 +100,22 @@ class TRecordingScene : public TBattleSceneSink, public TTroopScreen {
 class BattleWorld : public ::testing::Test {
  protected:
   BattleWorld() {
-    for (int32_t id = 1; id <= 4; ++id) actors[id] = std::make_unique<TTestActor>(id);
+    for (int32_t id = 1; id <= 4; ++id) Actors[id] = std::make_unique<TTestActor>(id);
     TWorldHooks& hooks = WorldHooks();
     hooks.FindActor = [this](int32_t id) -> TLcfgUnitItem* {
-      auto it = actors.find(id);
-      return it == actors.end() ? nullptr : it->second.get();
+      auto it = Actors.find(id);
+      return it == Actors.end() ? nullptr : it->second.get();
     };
-    hooks.ActorLevel = [this](int32_t id) { return actors.count(id) ? actors[id]->Level : 0; };
+    hooks.ActorLevel = [this](int32_t id) { return Actors.count(id) ? Actors[id]->Level : 0; };
     hooks.ActorEquipment = [this](int32_t id, int32_t slot) {
-      if (!actors.count(id)) return 0;
-      auto& eq = actors[id]->Equipment;
+      if (!Actors.count(id)) return 0;
+      auto& eq = Actors[id]->Equipment;
       return eq.count(slot) ? eq[slot] : 0;
     };
   }
   ~BattleWorld() override { ResetWorldHooks(); }
 
-  TTestActor& Actor(int32_t id) { return *actors[id]; }
+  TTestActor& Actor(int32_t id) { return *Actors[id]; }
   void SetScene(uint8_t scene) { LcfgSystem->SceneId = scene; }
 
   // A state of the database (the table grows to hold it).
@@ -140,15 +140,15 @@ class BattleWorld : public ::testing::Test {
     return LcfMonster->GetOrCreateItem(id);
   }
   // Puts actors into the party, in order.
-  void Party(std::initializer_list<int32_t> ids) {
+  void FormParty(std::initializer_list<int32_t> ids) {
     while (LcfgPartyInfo->MemberCount() > 0)
       LcfgPartyInfo->RemoveMember(LcfgPartyInfo->GetMemberID(0));
     for (int32_t id : ids) LcfgPartyInfo->AddMember(id);
   }
 
-  TLcfDataBase db;
-  TLcfgSaveData save;
-  TLcfgMonster& troop = *LcfgMonster;
-  std::map<int32_t, std::unique_ptr<TTestActor>> actors;
-  TRecordingScene scene;
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
+  TLcfgMonster& LiveTroop = *LcfgMonster;
+  std::map<int32_t, std::unique_ptr<TTestActor>> Actors;
+  TRecordingScene Scene;
 };

@@ -59,13 +59,13 @@ TEST_F(Battler, HpChangesAndTheirPopups) {
 TEST_F(Battler, HpAndSpColours) {
   TTestActor& a = Actor(1);
   struct Case {
-    int32_t hp, sp, hpColor, spColor;
+    int32_t Hp, Sp, HpColor, SpColor;
   };
   for (Case c : {Case{0, 0, 5, 4}, Case{25, 12, 4, 4}, Case{26, 13, 0, 0}, Case{100, 50, 0, 0}}) {
-    a.HP = c.hp;
-    a.SP = c.sp;
-    EXPECT_EQ(a.GetHPColor(), c.hpColor) << c.hp;
-    EXPECT_EQ(a.GetSPColor(), c.spColor) << c.sp;
+    a.HP = c.Hp;
+    a.SP = c.Sp;
+    EXPECT_EQ(a.GetHPColor(), c.HpColor) << c.Hp;
+    EXPECT_EQ(a.GetSPColor(), c.SpColor) << c.Sp;
   }
   a.MaxSP = 0;
   a.SP = 0;
@@ -429,10 +429,10 @@ TEST_F(Battler, AttackDamageByRowsAndConditions) {
   a.Attack = 100;
   b.Defense = 40;
   struct Case {
-    const char* what;
-    TLcfgUnitItem* attacker;
-    TLcfgUnitItem* target;
-    int32_t condition, attackerRow, targetRow, expected;
+    const char* What;
+    TLcfgUnitItem* Attacker;
+    TLcfgUnitItem* Target;
+    int32_t Condition, AttackerRow, TargetRow, Expected;
   };
   // Base: 100 div 2 - 40 div 4 = 40.
   Case cases[] = {
@@ -450,13 +450,13 @@ TEST_F(Battler, AttackDamageByRowsAndConditions) {
       {"actor on actor, condition 3", &a, &b, 3, 0, 0, 37},  // 40 x 125 div 100 x 75 div 100
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    troop.BattleCondition = c.condition;
-    c.attacker->Row = c.attackerRow;
-    c.target->Row = c.targetRow;
-    EXPECT_EQ(c.attacker->CalcAttackDamage(*c.target), c.expected);
+    SCOPED_TRACE(c.What);
+    LiveTroop.BattleCondition = c.Condition;
+    c.Attacker->Row = c.AttackerRow;
+    c.Target->Row = c.TargetRow;
+    EXPECT_EQ(c.Attacker->CalcAttackDamage(*c.Target), c.Expected);
   }
-  troop.BattleCondition = 0;
+  LiveTroop.BattleCondition = 0;
   a.Row = b.Row = 0;
   a.Attack = 1;
   b.Defense = 9999;
@@ -481,9 +481,9 @@ TEST_F(Battler, AttributeRatesCombineWithTruncationTowardZero) {
   skill.Variance = 0;
   skill.SetAttribCount(4);
   struct Case {
-    int32_t power, p, p2, m, m2;
-    bool hasP, hasP2, hasM, hasM2;
-    int32_t expected;
+    int32_t Power, P, P2, M, M2;
+    bool HasP, HasP2, HasM, HasM2;
+    int32_t Expected;
   };
   Case cases[] = {
       {100, 0, 0, 0, 0, false, false, false, false, 100},   // no attribute
@@ -497,14 +497,14 @@ TEST_F(Battler, AttributeRatesCombineWithTruncationTowardZero) {
       {10, 0, 0, 80, -120, false, false, true, true, 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    skill.Power = c.power;
-    physical.RateA = c.p;
-    physical2.RateA = c.p2;
-    magical.RateA = c.m;
-    magical2.RateA = c.m2;
-    skill.AttribSet = {uint8_t(c.hasP), uint8_t(c.hasP2), uint8_t(c.hasM), uint8_t(c.hasM2)};
-    EXPECT_EQ(user.CalcSkillDamage(1, target), c.expected);
+    SCOPED_TRACE(c.Expected);
+    skill.Power = c.Power;
+    physical.RateA = c.P;
+    physical2.RateA = c.P2;
+    magical.RateA = c.M;
+    magical2.RateA = c.M2;
+    skill.AttribSet = {uint8_t(c.HasP), uint8_t(c.HasP2), uint8_t(c.HasM), uint8_t(c.HasM2)};
+    EXPECT_EQ(user.CalcSkillDamage(1, target), c.Expected);
   }
   // A grade outside A..E rates 0.
   target.AttribRanks[1] = 7;
@@ -558,13 +558,13 @@ TEST_F(Battler, SkillDamageWithAndWithoutDefence) {
 TEST_F(Battler, TurnTestsAndMirror) {
   TTestActor& a = Actor(1);
   struct Case {
-    int32_t count, a, b;
-    bool expected;
+    int32_t Count, A, B;
+    bool Expected;
   };
   for (Case c : {Case{3, 0, 3, true}, Case{4, 0, 3, false}, Case{2, 3, 5, false},
                  Case{5, 3, 5, true}, Case{8, 3, 5, true}, Case{9, 3, 5, false}}) {
-    a.TurnCount = c.count;
-    EXPECT_EQ(a.IsTurn(c.a, c.b), c.expected) << c.count << " " << c.a << " " << c.b;
+    a.TurnCount = c.Count;
+    EXPECT_EQ(a.IsTurn(c.A, c.B), c.Expected) << c.Count << " " << c.A << " " << c.B;
   }
   a.Facing = 1;
   EXPECT_EQ(a.GetMirror(false), 0);

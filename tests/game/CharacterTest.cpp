@@ -11,10 +11,10 @@ using Character = GameWorld;
 
 TEST_F(Character, ScreenPositionWhileStepping) {
   struct Case {
-    int32_t direction;
-    int32_t step;
-    int32_t screenX;
-    int32_t screenY;
+    int32_t Direction;
+    int32_t Step;
+    int32_t ScreenX;
+    int32_t ScreenY;
   };
   // Standing on (5, 5) of a view at the map's corner: anchor (88, 96).
   const Case cases[] = {
@@ -25,59 +25,59 @@ TEST_F(Character, ScreenPositionWhileStepping) {
       {kDirUpLeft, 200, 100, 108},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "direction " << c.direction << " step " << c.step);
-    party.X = 5;
-    party.Y = 5;
-    party.MoveDirection = static_cast<uint8_t>(c.direction);
-    party.StepRemaining = c.step;
-    EXPECT_EQ(party.GetScreenX(), c.screenX);
-    EXPECT_EQ(party.GetScreenY(), c.screenY);
+    SCOPED_TRACE(testing::Message() << "direction " << c.Direction << " step " << c.Step);
+    Hero.X = 5;
+    Hero.Y = 5;
+    Hero.MoveDirection = static_cast<uint8_t>(c.Direction);
+    Hero.StepRemaining = c.Step;
+    EXPECT_EQ(Hero.GetScreenX(), c.ScreenX);
+    EXPECT_EQ(Hero.GetScreenY(), c.ScreenY);
   }
   // The view's position in 1/16 pixel moves every anchor.
-  file.Resize(40, 40);
-  map.SetViewX(16 * 10 + 5);
-  map.SetViewY(16 * 20);
-  party.StepRemaining = 0;
-  EXPECT_EQ(party.GetScreenX(), 88 - 10);
-  EXPECT_EQ(party.GetScreenY(), 96 - 20);
+  File.Resize(40, 40);
+  Map.SetViewX(16 * 10 + 5);
+  Map.SetViewY(16 * 20);
+  Hero.StepRemaining = 0;
+  EXPECT_EQ(Hero.GetScreenX(), 88 - 10);
+  EXPECT_EQ(Hero.GetScreenY(), 96 - 20);
 }
 
 TEST_F(Character, JumpHeightAndPosition) {
   struct Case {
-    int32_t step;
-    int32_t height;
+    int32_t Step;
+    int32_t Height;
   };
   for (Case c : {Case{256, 0}, Case{200, 11}, Case{128, 16}, Case{64, 12}, Case{1, 1}}) {
-    SCOPED_TRACE(c.step);
-    party.Jumping = 1;
-    party.StepRemaining = c.step;
-    EXPECT_EQ(party.GetJumpHeight(), c.height);
+    SCOPED_TRACE(c.Step);
+    Hero.Jumping = 1;
+    Hero.StepRemaining = c.Step;
+    EXPECT_EQ(Hero.GetJumpHeight(), c.Height);
   }
-  party.Jumping = 0;
-  EXPECT_EQ(party.GetJumpHeight(), 0);
+  Hero.Jumping = 0;
+  EXPECT_EQ(Hero.GetJumpHeight(), 0);
 
-  party.SetPosition(1, 3, 5);
-  party.Jump(5, 4);
-  EXPECT_EQ(party.X, 5);
-  EXPECT_EQ(party.Y, 4);
-  EXPECT_EQ(party.JumpOriginX, 3);
-  EXPECT_EQ(party.JumpOriginY, 5);
-  EXPECT_EQ(party.Facing, kDirRight);
-  party.StepRemaining = 128;  // half way: x between 3 and 5 tiles, y between 5 and 4
-  EXPECT_EQ(party.GetScreenX(), 4 * 16 + 8);
-  EXPECT_EQ(party.GetScreenY(), 72 + 16);
+  Hero.SetPosition(1, 3, 5);
+  Hero.Jump(5, 4);
+  EXPECT_EQ(Hero.X, 5);
+  EXPECT_EQ(Hero.Y, 4);
+  EXPECT_EQ(Hero.JumpOriginX, 3);
+  EXPECT_EQ(Hero.JumpOriginY, 5);
+  EXPECT_EQ(Hero.Facing, kDirRight);
+  Hero.StepRemaining = 128;  // half way: x between 3 and 5 tiles, y between 5 and 4
+  EXPECT_EQ(Hero.GetScreenX(), 4 * 16 + 8);
+  EXPECT_EQ(Hero.GetScreenY(), 72 + 16);
   // A jump onto the own tile is always made, even onto a wall.
-  party.SetPosition(1, 2, 2);
+  Hero.SetPosition(1, 2, 2);
   Wall(2, 2);
-  party.Jump(2, 2);
-  EXPECT_TRUE(party.Jumping);
+  Hero.Jump(2, 2);
+  EXPECT_TRUE(Hero.Jumping);
   // A jump onto a wall, or off a map that does not loop, is not.
-  party.SetPosition(1, 2, 3);
-  party.Jumping = 0;
-  party.Jump(2, 2);
-  party.Jump(-1, 3);
-  EXPECT_FALSE(party.Jumping);
-  EXPECT_EQ(party.StepRemaining, 0);
+  Hero.SetPosition(1, 2, 3);
+  Hero.Jumping = 0;
+  Hero.Jump(2, 2);
+  Hero.Jump(-1, 3);
+  EXPECT_FALSE(Hero.Jumping);
+  EXPECT_EQ(Hero.StepRemaining, 0);
 }
 
 TEST_F(Character, UpdateFacingOnDiagonals) {
@@ -90,27 +90,27 @@ TEST_F(Character, UpdateFacingOnDiagonals) {
   };
   for (int32_t d = 4; d < 8; ++d)
     for (uint8_t f = 0; f < 4; ++f) {
-      party.Facing = f;
-      party.MoveDirection = static_cast<uint8_t>(d);
-      party.UpdateFacing();
-      EXPECT_EQ(party.Facing, after[d - 4][f]) << "direction " << d << " facing " << int(f);
+      Hero.Facing = f;
+      Hero.MoveDirection = static_cast<uint8_t>(d);
+      Hero.UpdateFacing();
+      EXPECT_EQ(Hero.Facing, after[d - 4][f]) << "direction " << d << " facing " << int(f);
     }
-  party.FacingFixed = 1;
-  party.MoveDirection = kDirUp;
-  party.UpdateFacing();
-  EXPECT_EQ(party.Facing, after[3][3]);
+  Hero.FacingFixed = 1;
+  Hero.MoveDirection = kDirUp;
+  Hero.UpdateFacing();
+  EXPECT_EQ(Hero.Facing, after[3][3]);
 }
 
 TEST_F(Character, FaceTowardTiesGoVertical) {
   struct Case {
-    int32_t x, y;
-    int32_t direction;
+    int32_t X, Y;
+    int32_t Direction;
   };
-  party.SetPosition(1, 5, 5);
+  Hero.SetPosition(1, 5, 5);
   for (Case c : {Case{9, 6, kDirRight}, Case{1, 4, kDirLeft}, Case{7, 7, kDirDown},
                  Case{3, 3, kDirUp}, Case{5, 5, kDirDown}, Case{19, 5, kDirRight}}) {
-    party.FaceToward(c.x, c.y);
-    EXPECT_EQ(party.MoveDirection, c.direction) << c.x << "," << c.y;
+    Hero.FaceToward(c.X, c.Y);
+    EXPECT_EQ(Hero.MoveDirection, c.Direction) << c.X << "," << c.Y;
   }
 }
 
@@ -120,16 +120,16 @@ class LoopingCharacter : public GameWorld {
 };
 
 TEST_F(LoopingCharacter, FacingAndSidesAcrossTheSeam) {
-  party.SetPosition(1, 1, 5);
-  party.FaceToward(19, 5);  // two tiles to the left across the seam
-  EXPECT_EQ(party.MoveDirection, kDirLeft);
-  party.SetPosition(1, 18, 1);
-  party.FaceToward(0, 2);  // two right across the seam, one down
-  EXPECT_EQ(party.MoveDirection, kDirRight);
-  party.FaceToward(0, 13);  // two right, three up across the other seam
-  EXPECT_EQ(party.MoveDirection, kDirUp);
-  party.FaceToward(18, 14);
-  EXPECT_EQ(party.MoveDirection, kDirUp);
+  Hero.SetPosition(1, 1, 5);
+  Hero.FaceToward(19, 5);  // two tiles to the left across the seam
+  EXPECT_EQ(Hero.MoveDirection, kDirLeft);
+  Hero.SetPosition(1, 18, 1);
+  Hero.FaceToward(0, 2);  // two right across the seam, one down
+  EXPECT_EQ(Hero.MoveDirection, kDirRight);
+  Hero.FaceToward(0, 13);  // two right, three up across the other seam
+  EXPECT_EQ(Hero.MoveDirection, kDirUp);
+  Hero.FaceToward(18, 14);
+  EXPECT_EQ(Hero.MoveDirection, kDirUp);
   EXPECT_EQ(TLcfgCharacter::DirectionTo(19, 0, 0, 0), kEdgeRight);
   EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, 19, 0), kEdgeLeft);
   EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 14, 0, 0), kEdgeDown);
@@ -137,47 +137,47 @@ TEST_F(LoopingCharacter, FacingAndSidesAcrossTheSeam) {
   EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, 2, 0), kEdgeNone);
 
   // Walking off the left edge comes back on the right, and the anchor stays on the screen.
-  party.SetPosition(1, 0, 5);
-  party.Move(kDirLeft);
-  EXPECT_EQ(party.X, 19);
-  EXPECT_EQ(party.StepRemaining, 256);
-  map.SetViewX(0);
+  Hero.SetPosition(1, 0, 5);
+  Hero.Move(kDirLeft);
+  EXPECT_EQ(Hero.X, 19);
+  EXPECT_EQ(Hero.StepRemaining, 256);
+  Map.SetViewX(0);
   // 19 * 16 + 8 + 16 lies past the map's width on the screen, so it is taken one width back.
-  EXPECT_EQ(party.GetScreenX(), 8);
-  party.StepRemaining = 0;
-  map.SetViewX(19 * 256);
-  party.X = 0;
-  EXPECT_EQ(party.GetScreenX(), 24);
+  EXPECT_EQ(Hero.GetScreenX(), 8);
+  Hero.StepRemaining = 0;
+  Map.SetViewX(19 * 256);
+  Hero.X = 0;
+  EXPECT_EQ(Hero.GetScreenX(), 24);
 }
 
 TEST_F(Character, CanPassDiagonalsByEitherPath) {
   struct Case {
-    bool wallAbove;  // (5, 4)
-    bool wallRight;  // (6, 5)
-    bool moved;
+    bool WallAbove;  // (5, 4)
+    bool WallRight;  // (6, 5)
+    bool Moved;
   };
   for (Case c : {Case{false, false, true}, Case{true, false, true}, Case{false, true, true},
                  Case{true, true, false}}) {
-    SCOPED_TRACE(testing::Message() << c.wallAbove << c.wallRight);
-    file.UpperLayer.ClearLayer();
-    file.Resize(20, 15);
-    if (c.wallAbove) Wall(5, 4);
-    if (c.wallRight) Wall(6, 5);
-    party.SetPosition(1, 5, 5);
-    party.Facing = kDirDown;
-    party.Move(kDirUpRight);
-    EXPECT_EQ(party.X == 6 && party.Y == 4, c.moved);
-    EXPECT_EQ(party.Facing, kDirUp);  // turned either way
+    SCOPED_TRACE(testing::Message() << c.WallAbove << c.WallRight);
+    File.UpperLayer.ClearLayer();
+    File.Resize(20, 15);
+    if (c.WallAbove) Wall(5, 4);
+    if (c.WallRight) Wall(6, 5);
+    Hero.SetPosition(1, 5, 5);
+    Hero.Facing = kDirDown;
+    Hero.Move(kDirUpRight);
+    EXPECT_EQ(Hero.X == 6 && Hero.Y == 4, c.Moved);
+    EXPECT_EQ(Hero.Facing, kDirUp);  // turned either way
   }
 }
 
 TEST_F(Character, OtherCharactersBlockByLayer) {
   struct Case {
-    uint8_t otherLayer;
-    bool otherBlocksEvents;
-    bool otherAloft;
-    bool moverIsEvent;
-    bool blocked;
+    uint8_t OtherLayer;
+    bool OtherBlocksEvents;
+    bool OtherAloft;
+    bool MoverIsEvent;
+    bool Blocked;
   };
   const Case cases[] = {
       {kLayerParty, false, false, false, true}, {kLayerBelow, false, false, false, false},
@@ -187,23 +187,23 @@ TEST_F(Character, OtherCharactersBlockByLayer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
-                 << int(c.otherLayer) << c.otherBlocksEvents << c.otherAloft << c.moverIsEvent);
-    map.Events.Clear();
+                 << int(c.OtherLayer) << c.OtherBlocksEvents << c.OtherAloft << c.MoverIsEvent);
+    Map.Events.Clear();
     TLcfgCharacter& other = AddEvent(1, 6, 5);
-    other.Layer = c.otherLayer;
-    other.BlocksEvents = c.otherBlocksEvents;
-    other.Aloft = c.otherAloft;
-    TLcfgCharacter& mover = c.moverIsEvent ? AddEvent(2, 5, 5) : party;
+    other.Layer = c.OtherLayer;
+    other.BlocksEvents = c.OtherBlocksEvents;
+    other.Aloft = c.OtherAloft;
+    TLcfgCharacter& mover = c.MoverIsEvent ? AddEvent(2, 5, 5) : Hero;
     mover.SetPosition(1, 5, 5);
-    mover.Layer = c.moverIsEvent ? kLayerBelow : kLayerParty;
-    EXPECT_EQ(mover.CanPass(5, 5, 6, 5), !c.blocked);
+    mover.Layer = c.MoverIsEvent ? kLayerBelow : kLayerParty;
+    EXPECT_EQ(mover.CanPass(5, 5, 6, 5), !c.Blocked);
   }
   // Through passes everything inside the map, and nothing leaves a map that does not loop.
-  party.Through = 1;
-  EXPECT_TRUE(party.CanPass(5, 5, 6, 5));
+  Hero.Through = 1;
+  EXPECT_TRUE(Hero.CanPass(5, 5, 6, 5));
   Wall(5, 4);
-  EXPECT_TRUE(party.CanPass(5, 5, 5, 4));
-  EXPECT_FALSE(party.CanPass(0, 0, -1, 0));
+  EXPECT_TRUE(Hero.CanPass(5, 5, 5, 4));
+  EXPECT_FALSE(Hero.CanPass(0, 0, -1, 0));
 }
 
 TEST_F(Character, ATileBelowThePartyClosedOnASideLetsThePartyLayerBlock) {
@@ -239,17 +239,17 @@ int32_t FramesForTwoTiles(GameWorld& world, TLcfgCharacter& c, int32_t speed, in
 
 TEST_F(Character, RouteTimingBySpeedAndFrequency) {
   struct Case {
-    int32_t speed;
-    int32_t frequency;
-    int32_t frames;  // two tiles of 256/step frames with one wait between them
+    int32_t Speed;
+    int32_t Frequency;
+    int32_t Frames;  // two tiles of 256/step frames with one wait between them
   };
   for (Case c : {Case{6, 8, 4}, Case{4, 3, 8 + 64 + 8}, Case{1, 1, 64 + 256 + 64},
                  Case{3, 6, 16 + 8 + 16}, Case{5, 7, 4 + 4 + 4}, Case{2, 2, 32 + 128 + 32}}) {
-    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " frequency " << c.frequency);
-    party.Frequency = 2;
-    EXPECT_EQ(FramesForTwoTiles(*this, party, c.speed, c.frequency), c.frames);
-    EXPECT_EQ(party.Frequency, 2);  // the frequency in force before the route came back
-    EXPECT_FALSE(party.RouteDone);
+    SCOPED_TRACE(testing::Message() << "speed " << c.Speed << " frequency " << c.Frequency);
+    Hero.Frequency = 2;
+    EXPECT_EQ(FramesForTwoTiles(*this, Hero, c.Speed, c.Frequency), c.Frames);
+    EXPECT_EQ(Hero.Frequency, 2);  // the frequency in force before the route came back
+    EXPECT_FALSE(Hero.RouteDone);
   }
 }
 
@@ -257,19 +257,19 @@ TEST_F(Character, ABlockedRouteWaitsOrSkips) {
   Wall(3, 2);
   for (bool skip : {false, true}) {
     SCOPED_TRACE(skip);
-    party.SetPosition(1, 2, 2);
-    party.Facing = kDirUp;
-    StartRoute(party, {kDirRight, kDirDown}, 8, false, skip);
+    Hero.SetPosition(1, 2, 2);
+    Hero.Facing = kDirUp;
+    StartRoute(Hero, {kDirRight, kDirDown}, 8, false, skip);
     for (int i = 0; i < 20; ++i) Frame();
     if (skip) {
-      EXPECT_FALSE(party.ForcedRoute);
-      EXPECT_EQ(party.Y, 3);
+      EXPECT_FALSE(Hero.ForcedRoute);
+      EXPECT_EQ(Hero.Y, 3);
     } else {
-      EXPECT_TRUE(party.ForcedRoute);
-      EXPECT_EQ(party.RouteIndex, 0);
-      EXPECT_EQ(party.Y, 2);
-      EXPECT_EQ(party.Facing, kDirRight);  // the blocked move still turned it
-      party.EndMoveRoute();
+      EXPECT_TRUE(Hero.ForcedRoute);
+      EXPECT_EQ(Hero.RouteIndex, 0);
+      EXPECT_EQ(Hero.Y, 2);
+      EXPECT_EQ(Hero.Facing, kDirRight);  // the blocked move still turned it
+      Hero.EndMoveRoute();
     }
   }
 }
@@ -277,56 +277,56 @@ TEST_F(Character, ABlockedRouteWaitsOrSkips) {
 TEST_F(Character, ARepeatingRouteOfBlockedMovesStopsWhereItBegan) {
   Wall(3, 2);
   Wall(1, 2);
-  party.SetPosition(1, 2, 2);
-  party.Facing = kDirDown;
-  StartRoute(party, {kDirRight, kDirLeft, kDirRight}, 8, true, true);
-  party.RouteIndex = 1;
-  party.ExecuteMoveRoute(party.MoveRoute, party.RouteIndex, true);
-  EXPECT_EQ(party.RouteIndex, 1);  // once round: 1, 2, then 0 and back to 1
-  EXPECT_TRUE(party.RouteDone);
-  EXPECT_EQ(party.Facing, kDirDown);  // skipped moves give back direction and facing
+  Hero.SetPosition(1, 2, 2);
+  Hero.Facing = kDirDown;
+  StartRoute(Hero, {kDirRight, kDirLeft, kDirRight}, 8, true, true);
+  Hero.RouteIndex = 1;
+  Hero.ExecuteMoveRoute(Hero.MoveRoute, Hero.RouteIndex, true);
+  EXPECT_EQ(Hero.RouteIndex, 1);  // once round: 1, 2, then 0 and back to 1
+  EXPECT_TRUE(Hero.RouteDone);
+  EXPECT_EQ(Hero.Facing, kDirDown);  // skipped moves give back direction and facing
 }
 
 TEST_F(Character, WaitCommandsWaitHalfTheFrequencyAndTwenty) {
   for (auto [frequency, moveFrame] : {std::pair{8, 21}, std::pair{3, 53}}) {
     SCOPED_TRACE(frequency);
-    party.SetPosition(1, 2, 2);
-    StartRoute(party, {kMoveWait, kDirRight}, frequency, false, false);
+    Hero.SetPosition(1, 2, 2);
+    StartRoute(Hero, {kMoveWait, kDirRight}, frequency, false, false);
     int32_t frame = 0;
-    while (party.X == 2 && frame < 1000) {
+    while (Hero.X == 2 && frame < 1000) {
       Frame();
       ++frame;
     }
     EXPECT_EQ(frame, moveFrame);
-    party.EndMoveRoute();
+    Hero.EndMoveRoute();
   }
 }
 
 TEST_F(Character, RandomRouteCommandsDrawFromTheGenerator) {
-  party.SetPosition(1, 5, 5);
+  Hero.SetPosition(1, 5, 5);
   {
     // Move random: 0 up, 1 right, 2 left, 3 down.
     TScriptedRandom draws{2};
-    StartRoute(party, {kMoveRandom}, 8, false, false);
+    StartRoute(Hero, {kMoveRandom}, 8, false, false);
     Frame();
-    EXPECT_EQ(party.X, 4);
+    EXPECT_EQ(Hero.X, 4);
     EXPECT_EQ(draws.Ranges(), std::vector<int32_t>{4});
   }
-  party.EndMoveRoute();
-  party.StepRemaining = 0;
+  Hero.EndMoveRoute();
+  Hero.StepRemaining = 0;
   {
     TScriptedRandom draws{1, 0, 3};
-    party.Facing = kDirUp;
-    StartRoute(party, {kTurnRandom90, kTurnRandom90, kFaceRandomDir}, 8, false, false);
-    party.ExecuteMoveRoute(party.MoveRoute, party.RouteIndex, true);
+    Hero.Facing = kDirUp;
+    StartRoute(Hero, {kTurnRandom90, kTurnRandom90, kFaceRandomDir}, 8, false, false);
+    Hero.ExecuteMoveRoute(Hero.MoveRoute, Hero.RouteIndex, true);
     EXPECT_EQ(draws.Ranges(), (std::vector<int32_t>{2, 2, 4}));
-    EXPECT_EQ(party.Facing, kDirDown);  // right, then left, then the draw of 3
+    EXPECT_EQ(Hero.Facing, kDirDown);  // right, then left, then the draw of 3
   }
 }
 
 TEST_F(Character, TurnsFaceThePartyAndJumpsFollowTheirCommands) {
   TLcfgCharacter& e = AddEvent(1, 8, 5);
-  party.SetPosition(1, 5, 5);
+  Hero.SetPosition(1, 5, 5);
   StartRoute(e, {kFaceHeroDir}, 8, false, false);
   e.ExecuteMoveRoute(e.MoveRoute, e.RouteIndex, true);
   EXPECT_EQ(e.Facing, kDirLeft);
@@ -354,9 +354,9 @@ TEST_F(Character, TurnsFaceThePartyAndJumpsFollowTheirCommands) {
 TEST_F(Character, SwitchCommandsRefreshThePagesAndStopWhenTheRouteChanged) {
   TLcfgCharacter& e = AddEvent(1, 8, 5);
   int refreshes = 0;
-  map.Links.RefreshEventPages = [&] {
+  Map.Links.RefreshEventPages = [&] {
     ++refreshes;
-    if (sys.GetSwitch(4)) e.RouteIndex = 0;  // the page changed and its route starts over
+    if (Sys.GetSwitch(4)) e.RouteIndex = 0;  // the page changed and its route starts over
   };
   TLcfMoveRoute route;
   TLcfMoveRouteItem on;
@@ -369,44 +369,44 @@ TEST_F(Character, SwitchCommandsRefreshThePagesAndStopWhenTheRouteChanged) {
   route.EncodeCommands();
   e.StartMoveRoute(route.Data.data(), route.Data.size(), 8, true, false);
   e.ExecuteMoveRoute(e.MoveRoute, e.RouteIndex, true);
-  EXPECT_EQ(sys.GetSwitch(4), 1);
+  EXPECT_EQ(Sys.GetSwitch(4), 1);
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(e.RouteIndex, 0);
   EXPECT_EQ(e.Facing, kDirDown);  // the turn after it did not run this frame
 }
 
 TEST_F(Character, SettingsCommandsStayInTheirRanges) {
-  party.SetSpeed(6);
-  party.SetFrequency(1);
-  party.SetTransparency(0);
-  party.AnimKind = kAnimNone;
-  party.FacingFixed = 1;
-  StartRoute(party,
+  Hero.SetSpeed(6);
+  Hero.SetFrequency(1);
+  Hero.SetTransparency(0);
+  Hero.AnimKind = kAnimNone;
+  Hero.FacingFixed = 1;
+  StartRoute(Hero,
              {kMoveSpeedUp, kMoveFrequencyDown, kMoveTransparencyDown, kMoveReleaseFacing,
               kMoveThroughOn, kMoveStopAnimation, kMoveEndJump, 99},
              1, false, false);
-  party.ExecuteMoveRoute(party.MoveRoute, party.RouteIndex, true);
-  EXPECT_EQ(party.Speed, 6);
-  EXPECT_EQ(party.Frequency, 1);
-  EXPECT_EQ(party.Transparency, 0);
-  EXPECT_TRUE(party.FacingFixed);  // kind 4 keeps the facing fixed
-  EXPECT_TRUE(party.Through);
-  EXPECT_TRUE(party.RouteThrough);
-  EXPECT_TRUE(party.AnimStopped);
-  EXPECT_FALSE(party.ForcedRoute);  // ran off its end
-  party.SetHidden(false);
-  EXPECT_TRUE(party.Through);
+  Hero.ExecuteMoveRoute(Hero.MoveRoute, Hero.RouteIndex, true);
+  EXPECT_EQ(Hero.Speed, 6);
+  EXPECT_EQ(Hero.Frequency, 1);
+  EXPECT_EQ(Hero.Transparency, 0);
+  EXPECT_TRUE(Hero.FacingFixed);  // kind 4 keeps the facing fixed
+  EXPECT_TRUE(Hero.Through);
+  EXPECT_TRUE(Hero.RouteThrough);
+  EXPECT_TRUE(Hero.AnimStopped);
+  EXPECT_FALSE(Hero.ForcedRoute);  // ran off its end
+  Hero.SetHidden(false);
+  EXPECT_TRUE(Hero.Through);
 }
 
 TEST_F(Character, WalkingAnimatesAndRestsOnAStandingFrame) {
-  party.SetPosition(1, 2, 2);
-  party.SetSpeed(4);  // moving period 6, standing period 8
-  party.AnimFrame = 1;
-  StartRoute(party, {kDirRight, kDirRight, kDirRight}, 8, false, false);
+  Hero.SetPosition(1, 2, 2);
+  Hero.SetSpeed(4);  // moving period 6, standing period 8
+  Hero.AnimFrame = 1;
+  StartRoute(Hero, {kDirRight, kDirRight, kDirRight}, 8, false, false);
   std::vector<int32_t> frames;
   for (int i = 0; i < 24; ++i) {
     Frame();
-    frames.push_back(party.AnimFrame);
+    frames.push_back(Hero.AnimFrame);
   }
   // Steps of 8 frames with no pause: the frame turns every 6 frames.
   EXPECT_EQ(frames[4], 1);
@@ -416,42 +416,42 @@ TEST_F(Character, WalkingAnimatesAndRestsOnAStandingFrame) {
   EXPECT_EQ(frames[23], 1);
   // Standing: an odd frame stays.
   for (int i = 0; i < 50; ++i) Frame();
-  EXPECT_EQ(party.AnimFrame & 1, 1);
+  EXPECT_EQ(Hero.AnimFrame & 1, 1);
   // Spinning turns the facing clockwise every spin period.
-  party.AnimKind = kAnimSpin;
-  party.Facing = kDirLeft;
-  party.AnimCounter = 0;
+  Hero.AnimKind = kAnimSpin;
+  Hero.Facing = kDirLeft;
+  Hero.AnimCounter = 0;
   for (int i = 0; i < 8; ++i) Frame();
-  EXPECT_EQ(party.Facing, kDirUp);
+  EXPECT_EQ(Hero.Facing, kDirUp);
 }
 
 TEST_F(Character, FlashFadesOverItsFrames) {
-  party.SetFlash(31, 0, 0, 20.0, 4);
+  Hero.SetFlash(31, 0, 0, 20.0, 4);
   Frame();
-  EXPECT_DOUBLE_EQ(party.FlashLevel, 15.0);
+  EXPECT_DOUBLE_EQ(Hero.FlashLevel, 15.0);
   Frame();
   Frame();
-  EXPECT_DOUBLE_EQ(party.FlashLevel, 5.0);
+  EXPECT_DOUBLE_EQ(Hero.FlashLevel, 5.0);
   Frame();
-  EXPECT_DOUBLE_EQ(party.FlashLevel, 0.0);
-  EXPECT_EQ(party.FlashFrames, 0);
+  EXPECT_DOUBLE_EQ(Hero.FlashLevel, 0.0);
+  EXPECT_EQ(Hero.FlashFrames, 0);
 }
 
 TEST_F(Character, TheStopCounterWaitsWhileAnEventScriptRuns) {
   bool running = true;
-  map.Links.IsEventRunning = [&] { return running; };
-  party.StopCounter = 0;
+  Map.Links.IsEventRunning = [&] { return running; };
+  Hero.StopCounter = 0;
   Frame();
   Frame();
-  EXPECT_EQ(party.StopCounter, 1);
-  sys.EventsRunDuringMessages = 1;
+  EXPECT_EQ(Hero.StopCounter, 1);
+  Sys.EventsRunDuringMessages = 1;
   Frame();
-  EXPECT_EQ(party.StopCounter, 2);
-  sys.EventsRunDuringMessages = 0;
-  party.RunningOwnScript = 1;
+  EXPECT_EQ(Hero.StopCounter, 2);
+  Sys.EventsRunDuringMessages = 0;
+  Hero.RunningOwnScript = 1;
   running = false;
   Frame();
-  EXPECT_EQ(party.StopCounter, 2);
+  EXPECT_EQ(Hero.StopCounter, 2);
 }
 
 TEST_F(Character, RecordRoundTripsAndLoadsKeepTablesInRange) {

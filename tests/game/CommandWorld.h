@@ -83,10 +83,10 @@ class CommandWorld : public EventWorld {
     for (int32_t s = 1; s <= 3; ++s) LcfStatus->GetOrCreateItem(s);
     LcfgPlayer->Reset();
     LcfgPartyInfo->Members = {1, 2};
-    GameSeams.Field = &counting;
-    GameSeams.Battle = &battle;
-    GameSeams.Scenes = &scenes;
-    LiveStateSeams.Party = &realParty;
+    GameSeams.Field = &Counting;
+    GameSeams.Battle = &Battle;
+    GameSeams.Scenes = &Scenes;
+    LiveStateSeams.Party = &RealParty;
   }
 
   TLcfItemItem& Item(int32_t id, uint8_t type) { return AddTestItem(id, type); }
@@ -94,9 +94,9 @@ class CommandWorld : public EventWorld {
   void Run(std::initializer_list<TLineRow> rows) { RunForeground(MakeScript(rows)); }
   void InBattle() { LcfgSystem->SceneId = lsBattle; }
 
-  CountingField counting;
-  FakeBattle battle;
-  FakeScenes scenes;
+  CountingField Counting;
+  FakeBattle Battle;
+  FakeScenes Scenes;
   // The party-wide state itself answers for the party (gold paid, members asked).
-  TPartyInfoSeam realParty;
+  TPartyInfoSeam RealParty;
 };

@@ -66,9 +66,9 @@ TEST_F(ConditionCommands, KindsOfTheBattleConditionBranch) {
   TLcfStatusItem& sleep = LcfStatus->GetItem(1);
   sleep.Restriction = 1;
   Actor(1).AddState(1);
-  battle.TargetPlace = 0;
-  battle.ActorId = 2;
-  battle.ActorCommand = 3;
+  Battle.TargetPlace = 0;
+  Battle.ActorId = 2;
+  Battle.ActorCommand = 3;
   struct Case {
     const char* Name;
     std::vector<int32_t> Params;
@@ -93,7 +93,7 @@ TEST_F(ConditionCommands, KindsOfTheBattleConditionBranch) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Holds(kCmdBattleBranch, c.Params), c.Holds);
   }
-  battle.TargetPlace = -1;
+  Battle.TargetPlace = -1;
   EXPECT_FALSE(Holds(kCmdBattleBranch, {4, 0}));
 }
 

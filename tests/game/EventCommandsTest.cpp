@@ -10,14 +10,14 @@ namespace {
 
 TEST(VariableOperations, SixOperationsIn64BitsClampedToTheBounds) {
   struct Case {
-    int32_t value, operation, operand, result;
+    int32_t Value, Operation, Operand, Result;
   };
   for (Case c : {Case{5, 0, 9, 9}, Case{5, 1, 9, 14}, Case{5, 2, 9, -4}, Case{5, 3, 9, 45},
                  Case{17, 4, 5, 3}, Case{-17, 5, 5, -2}, Case{17, 4, 0, 17}, Case{17, 5, 0, 0},
                  Case{9999999, 1, 1, 9999999}, Case{-9999999, 2, 1, -9999999},
                  Case{100000, 3, 100000, 9999999}, Case{5, 6, 9, 5}}) {
-    SCOPED_TRACE(::testing::Message() << c.value << " op " << c.operation << " " << c.operand);
-    EXPECT_EQ(ApplyVariableOperation(c.value, c.operation, c.operand), c.result);
+    SCOPED_TRACE(::testing::Message() << c.Value << " op " << c.Operation << " " << c.Operand);
+    EXPECT_EQ(ApplyVariableOperation(c.Value, c.Operation, c.Operand), c.Result);
   }
 }
 
@@ -47,8 +47,8 @@ TEST_F(EventCommands, ARandomOperandIsDrawnForEachTargetBetweenTheSmallerAndTheL
 TEST_F(EventCommands, OperandsOfThePartyTheCharactersAndTheGame) {
   LcfgPartyInfo->AddItems(3, 4);
   LcfgPartyInfo->AddGold(250);
-  party.X = 7;
-  party.SetDirection(kDirLeft);
+  Hero.X = 7;
+  Hero.SetDirection(kDirLeft);
   RunForeground(MakeScript({{kCmdVariables, 0, {0, 1, 1, 0, 4, 3, 0}},
                             {kCmdVariables, 0, {0, 2, 2, 0, 7, 0, 0}},
                             {kCmdVariables, 0, {0, 3, 3, 0, 6, 10001, 1}},
@@ -66,7 +66,7 @@ TEST_F(EventCommands, ConditionsOfEachKindAndAKindOutsideTheTableTakesTheElse) {
   LcfgSystem->SetVariable(1, 5);
   LcfgPartyInfo->AddGold(100);
   LcfgPartyInfo->AddItems(2, 1);
-  party.SetFacing(kDirUp);
+  Hero.SetFacing(kDirUp);
   struct Case {
     const char* Name;
     std::vector<int32_t> Params;

@@ -62,39 +62,39 @@ class FakeField : public TFieldSceneSeam {
 class TMapFolder {
  public:
   explicit TMapFolder(std::initializer_list<int32_t> mapIds) {
-    savedFolder = GameFolder;
-    GameFolder = scratch.Folder();
+    SavedFolder = GameFolder;
+    GameFolder = Scratch.Folder();
     for (int32_t id : mapIds) {
       TLcfMap map(id);
       map.Resize(20, 15);
       map.SaveToFile(GameFolder + MapFileName(id));
     }
   }
-  ~TMapFolder() { GameFolder = savedFolder; }
+  ~TMapFolder() { GameFolder = SavedFolder; }
   TMapFolder(const TMapFolder&) = delete;
   TMapFolder& operator=(const TMapFolder&) = delete;
 
  private:
-  test_support::TTempFolder scratch{"maps"};
-  std::string savedFolder;
+  test_support::TTempFolder Scratch{"maps"};
+  std::string SavedFolder;
 };
 
 class EventWorld : public ScriptTest {
  protected:
   explicit EventWorld(uint8_t scrollType = kScrollNone) {
-    file.ID = 1;
-    file.Resize(20, 15);
-    file.SetScrollType(scrollType);
+    File.ID = 1;
+    File.Resize(20, 15);
+    File.SetScrollType(scrollType);
     for (int32_t y = 0; y < 15; ++y)
-      for (int32_t x = 0; x < 20; ++x) file.LowerLayer.SetTile(x, y, 5000);
-    LcfMap = &file;
-    LcfMapTree = &tree;
+      for (int32_t x = 0; x < 20; ++x) File.LowerLayer.SetTile(x, y, 5000);
+    LcfMap = &File;
+    LcfMapTree = &Tree;
     LcfgMap->SetChipSet(0);
-    party.MapID = 1;
-    party.X = 5;
-    party.Y = 5;
-    LiveStateSeams = {&partyState, &screen};
-    GameSeams.Field = &field;
+    Hero.MapID = 1;
+    Hero.X = 5;
+    Hero.Y = 5;
+    LiveStateSeams = {&PartyState, &Screen};
+    GameSeams.Field = &Field;
   }
   ~EventWorld() override {
     ResetLiveStateSeams();
@@ -104,7 +104,7 @@ class EventWorld : public ScriptTest {
 
   // An event of the map file with one page per trigger given, each running `list`.
   TLcfEventItem& AddEvent(int32_t id, int32_t x, int32_t y) {
-    TLcfEventItem& e = file.Events.GetOrCreateItem(id);
+    TLcfEventItem& e = File.Events.GetOrCreateItem(id);
     e.X = x;
     e.Y = y;
     e.Pages.Clear();
@@ -128,10 +128,10 @@ class EventWorld : public ScriptTest {
   }
   TLcfChipSetItem& Chips() { return LcfChipSet->GetItem(1); }
 
-  TLcfMap file;
-  TLcfMapTree tree;
-  TLcfgParty& party = *LcfgParty;
-  FakePartyState partyState;
-  FakeScreen screen;
-  FakeField field;
+  TLcfMap File;
+  TLcfMapTree Tree;
+  TLcfgParty& Hero = *LcfgParty;
+  FakePartyState PartyState;
+  FakeScreen Screen;
+  FakeField Field;
 };

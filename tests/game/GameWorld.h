@@ -22,18 +22,18 @@ inline constexpr int32_t kPlainLowerTile = 5000;
 class GameWorld : public ::testing::Test {
  public:
   explicit GameWorld(int32_t width = 20, int32_t height = 15, uint8_t scrollType = kScrollNone) {
-    file.ID = 1;
-    file.Resize(width, height);
-    file.SetScrollType(scrollType);
+    File.ID = 1;
+    File.Resize(width, height);
+    File.SetScrollType(scrollType);
     for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) file.LowerLayer.SetTile(x, y, kPlainLowerTile);
-    LcfMap = &file;
+      for (int32_t x = 0; x < width; ++x) File.LowerLayer.SetTile(x, y, kPlainLowerTile);
+    LcfMap = &File;
     Chips().UpperFlags[kWallChip] = 0;
-    map.SetChipSet(0);
-    map.Links.Party = &party;
+    Map.SetChipSet(0);
+    Map.Links.Party = &Hero;
     // The tests of the map and its characters use plain characters for the events.
-    map.Links.NewEvent = {};
-    party.SetPosition(1, 0, 0);
+    Map.Links.NewEvent = {};
+    Hero.SetPosition(1, 0, 0);
   }
   ~GameWorld() override {
     LcfMap = nullptr;
@@ -41,33 +41,33 @@ class GameWorld : public ::testing::Test {
   }
 
   TLcfChipSetItem& Chips() { return LcfChipSet->GetItem(1); }
-  void Wall(int32_t x, int32_t y) { file.UpperLayer.SetTile(x, y, 10000 + kWallChip); }
+  void Wall(int32_t x, int32_t y) { File.UpperLayer.SetTile(x, y, 10000 + kWallChip); }
 
   // A live event at its reset values, standing at (x, y) of map 1.
   TLcfgCharacter& AddEvent(int32_t id, int32_t x, int32_t y) {
-    auto& e = static_cast<TLcfgCharacter&>(map.Events.GetOrCreateItem(id));
+    auto& e = static_cast<TLcfgCharacter&>(Map.Events.GetOrCreateItem(id));
     e.SetPosition(1, x, y);
     return e;
   }
 
   // One pass of the frame loop over the characters, as the map scene runs it.
   void Frame() {
-    map.ClearUpdatedMarks();
-    map.UpdateCharacters();
+    Map.ClearUpdatedMarks();
+    Map.UpdateCharacters();
   }
   // The same pass without the map's index of events by tile: every question about who stands
   // where answered by walking the whole list.
   void FrameWithoutIndex() {
-    map.ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
-    map.ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
+    Map.ForEachCharacter([](TLcfgCharacter& c) { c.Updated = 0; });
+    Map.ForEachCharacter([](TLcfgCharacter& c) { c.Update(); });
   }
 
-  TLcfDataBase db;
-  TLcfgSaveData save;
-  TLcfMap file;
-  TLcfgMap& map = *LcfgMap;
-  TLcfgSystem& sys = *LcfgSystem;
-  TLcfgPlainCharacter party{0};
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
+  TLcfMap File;
+  TLcfgMap& Map = *LcfgMap;
+  TLcfgSystem& Sys = *LcfgSystem;
+  TLcfgPlainCharacter Hero{0};
 };
 
 // The encoded bytes of a route of plain commands.

@@ -42,7 +42,7 @@ TEST_F(KeyInputCommand, EachParameterLayoutAcceptsItsClasses) {
 }
 
 TEST_F(KeyInputCommand, WithoutAWaitTheHeldKeyIsStoredAtOnce) {
-  input.Held = ButtonBit(ibCancel);
+  Input.Held = ButtonBit(ibCancel);
   RunForeground(MakeScript({{kCmdKeyInput, 0, {3, 0, 1, 1, 1}}}));
   EXPECT_EQ(Var(3), 6);
   EXPECT_EQ(LcfgScripter->WaitingForKey, 0);
@@ -52,15 +52,15 @@ TEST_F(KeyInputCommand, WithAWaitTheVariableReads0UntilAnAcceptedKeyIsPressed) {
   LcfgScripter->PushFrame(
       MakeScript({{kCmdKeyInput, 0, {3, 1, 0, 1, 0, 0, 0, 4, 1}}, SetVariable(0, 5, 1)}), 0);
   LcfgScripter->RunFrame();
-  EXPECT_EQ(input.Updates, 1);
-  input.Press(ibCancel);  // not accepted
+  EXPECT_EQ(Input.Updates, 1);
+  Input.Press(ibCancel);  // not accepted
   for (int i = 0; i < 11; ++i) {
     LcfgScripter->RunFrame();
     EXPECT_EQ(Var(3), 0);
   }
   EXPECT_EQ(Var(5), 0);
-  input.Clear();
-  input.Press(ibDecision);
+  Input.Clear();
+  Input.Press(ibDecision);
   LcfgScripter->RunFrame();
   EXPECT_EQ(Var(3), 5);
   EXPECT_EQ(Var(5), 1);

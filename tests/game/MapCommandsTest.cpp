@@ -41,7 +41,7 @@ class TransferField : public FakeField {
 
 class MapCommands : public EventWorld {
  protected:
-  MapCommands() { GameSeams.Field = &transfers; }
+  MapCommands() { GameSeams.Field = &Transfers; }
   ~MapCommands() override { ResetGameSeams(); }
 
   // Runs the lines in the foreground interpreter, in a frame owned by an event, called from
@@ -66,21 +66,21 @@ class MapCommands : public EventWorld {
     return {code, 0, std::move(params), std::move(text)};
   }
 
-  TransferField transfers;
+  TransferField Transfers;
 };
 
 TEST_F(MapCommands, ATeleportOnTheSameMapKeepsTheOwnerEventsOfTheScript) {
   RunOwned({Line(kCmdTeleport, {1, 7, 8}), Line(kCmdWait, {10})});
-  EXPECT_EQ(transfers.Performed, 1);
-  EXPECT_EQ(party.X, 7);
-  EXPECT_EQ(party.Y, 8);
+  EXPECT_EQ(Transfers.Performed, 1);
+  EXPECT_EQ(Hero.X, 7);
+  EXPECT_EQ(Hero.Y, 8);
   EXPECT_EQ(Owners(), (std::vector<int32_t>{2, 3}));
 }
 
 TEST_F(MapCommands, ATeleportToAnotherMapClearsTheOwnerEventsOfEveryFrame) {
   RunOwned({Line(kCmdTeleport, {4, 7, 8, 2}), Line(kCmdWait, {10})});
-  EXPECT_EQ(party.MapID, 4);
-  EXPECT_EQ(transfers.Facing, 2);
+  EXPECT_EQ(Hero.MapID, 4);
+  EXPECT_EQ(Transfers.Facing, 2);
   EXPECT_EQ(Owners(), (std::vector<int32_t>{0, 0}));
 }
 
@@ -88,21 +88,21 @@ TEST_F(MapCommands, AParallelScriptOnlyAsksForTheTeleport) {
   TLcfgRegularScripter parallel;
   parallel.PushFrame(MakeScript({Line(kCmdTeleport, {4, 7, 8})}), 3);
   parallel.RunFrame();
-  EXPECT_TRUE(transfers.Pending);
-  EXPECT_EQ(transfers.Performed, 0);
-  EXPECT_EQ(party.MapID, 1);
+  EXPECT_TRUE(Transfers.Pending);
+  EXPECT_EQ(Transfers.Performed, 0);
+  EXPECT_EQ(Hero.MapID, 1);
 }
 
 TEST_F(MapCommands, TheStoredPlaceIsWhereTheReturnGoes) {
-  party.TLcfgCharacter::SetPosition(1, 4, 9);
+  Hero.TLcfgCharacter::SetPosition(1, 4, 9);
   RunForeground(MakeScript({Line(kCmdStorePlace, {11, 12, 13})}));
   EXPECT_EQ(Var(11), 1);
   EXPECT_EQ(Var(12), 4);
   EXPECT_EQ(Var(13), 9);
-  party.TLcfgCharacter::SetPosition(1, 0, 0);
+  Hero.TLcfgCharacter::SetPosition(1, 0, 0);
   RunForeground(MakeScript({Line(kCmdReturnToPlace, {11, 12, 13, 0})}));
-  EXPECT_EQ(party.X, 4);
-  EXPECT_EQ(party.Y, 9);
+  EXPECT_EQ(Hero.X, 4);
+  EXPECT_EQ(Hero.Y, 9);
 }
 
 TEST_F(MapCommands, AVehicleIsPlacedByConstantsOrVariablesAndTheRiddenOneMovesTheParty) {
@@ -124,12 +124,12 @@ TEST_F(MapCommands, AVehicleIsPlacedByConstantsOrVariablesAndTheRiddenOneMovesTh
   // Other vehicle numbers do nothing.
   RunForeground(MakeScript({Line(kCmdPlaceVehicle, {3, 0, 1, 9, 9})}));
   // Riding the boat, the party itself is placed and the boat comes along.
-  party.Aboard = 1;
-  party.VehicleKind = kBoat;
+  Hero.Aboard = 1;
+  Hero.VehicleKind = kBoat;
   RunForeground(MakeScript({Line(kCmdPlaceVehicle, {0, 0, 1, 12, 13, 4})}));
-  EXPECT_EQ(party.X, 12);
-  EXPECT_EQ(party.Y, 13);
-  EXPECT_EQ(party.Facing, kDirLeft);
+  EXPECT_EQ(Hero.X, 12);
+  EXPECT_EQ(Hero.Y, 13);
+  EXPECT_EQ(Hero.Facing, kDirLeft);
   EXPECT_EQ(VehicleOfKind(kBoat)->X, 12);
 }
 
@@ -153,13 +153,13 @@ TEST_F(MapCommands, EventsArePlacedAndSwappedAndAMissingOneIsLeftAlone) {
   // The party is no event.
   RunForeground(
       MakeScript({Line(kCmdPlaceEvent, {10001, 0, 0, 0}), Line(kCmdSwapEvents, {1, 10001})}));
-  EXPECT_EQ(party.X, 5);
-  EXPECT_EQ(party.Y, 5);
+  EXPECT_EQ(Hero.X, 5);
+  EXPECT_EQ(Hero.Y, 5);
   EXPECT_EQ(Live(1).X, 9);
 }
 
 TEST_F(MapCommands, TheTerrainAndTheEventOfATileAreRead) {
-  file.LowerLayer.SetTile(3, 3, 5001);
+  File.LowerLayer.SetTile(3, 3, 5001);
   Chips().Terrains[static_cast<size_t>(TLcfChipSetItem::TileToChipIndex(5001))] = 7;
   AddPage(AddEvent(4, 3, 3), kTriggerDecision, MakeList({}));
   Live(4);
@@ -178,67 +178,67 @@ TEST_F(MapCommands, TheTerrainAndTheEventOfATileAreRead) {
 TEST_F(MapCommands, EraseAndShowTakeTheTeleportTransitionsForANegativeKind) {
   LcfgSystem->Transitions[0] = 5;
   LcfgSystem->Transitions[1] = 6;
-  message.Visible = false;
+  Message.Visible = false;
   RunForeground(MakeScript({Line(kCmdEraseScreen, {-1}), Line(kCmdShowScreen, {-1}),
                             Line(kCmdEraseScreen, {3}), Line(kCmdShowScreen, {2})}));
-  EXPECT_EQ(transfers.Erases, (std::vector<int32_t>{5, 3}));
-  EXPECT_EQ(transfers.Shows, (std::vector<int32_t>{6, 2}));
-  EXPECT_EQ(message.Closes, 4);
+  EXPECT_EQ(Transfers.Erases, (std::vector<int32_t>{5, 3}));
+  EXPECT_EQ(Transfers.Shows, (std::vector<int32_t>{6, 2}));
+  EXPECT_EQ(Message.Closes, 4);
 }
 
 TEST_F(MapCommands, PanningLocksMovesAndReturnsTheViewAndWaitsItsFrames) {
   RunForeground(MakeScript({Line(kCmdPanScreen, {0, 0, 0, 0, 0})}));
-  EXPECT_EQ(party.ViewFollows, 0);
+  EXPECT_EQ(Hero.ViewFollows, 0);
   RunForeground(MakeScript({Line(kCmdPanScreen, {1, 0, 0, 0, 0})}));
-  EXPECT_EQ(party.ViewFollows, 1);
+  EXPECT_EQ(Hero.ViewFollows, 1);
   // Three tiles right at speed 4 (32 a frame): 768 / 32 = 24 frames.
   LcfgScripter->PushFrame(MakeScript({Line(kCmdPanScreen, {2, 1, 3, 4, 1})}), 0);
   LcfgScripter->ExecuteCommand();
-  EXPECT_EQ(party.ViewTargetX, TLcfgParty::kViewOffsetX - 768);
+  EXPECT_EQ(Hero.ViewTargetX, TLcfgParty::kViewOffsetX - 768);
   EXPECT_EQ(LcfgScripter->WaitCounter, 24);
   Idle();
   RunForeground(MakeScript({Line(kCmdPanScreen, {3, 0, 0, 5, 0})}));
-  EXPECT_EQ(party.ViewTargetX, TLcfgParty::kViewOffsetX);
+  EXPECT_EQ(Hero.ViewTargetX, TLcfgParty::kViewOffsetX);
   EXPECT_EQ(LcfgScripter->WaitCounter, 0);
 }
 
 TEST_F(MapCommands, ThePartyIsHiddenAndShown) {
   RunForeground(MakeScript({Line(kCmdCharacterTransparency, {0})}));
-  EXPECT_EQ(party.Hidden, 1);
+  EXPECT_EQ(Hero.Hidden, 1);
   RunForeground(MakeScript({Line(kCmdCharacterTransparency, {1})}));
-  EXPECT_EQ(party.Hidden, 0);
+  EXPECT_EQ(Hero.Hidden, 0);
 }
 
 TEST_F(MapCommands, ARouteForTheRiddenVehicleGoesToThePartyAndTheScriptWaitsForIt) {
-  party.Aboard = 1;
-  party.VehicleKind = kShip;
+  Hero.Aboard = 1;
+  Hero.VehicleKind = kShip;
   VehicleOfKind(kShip)->TLcfgCharacter::SetPosition(1, 5, 5);
   RunForeground(MakeScript({Line(kCmdSetMoveRoute, {10003, 8, 0, 0, kFaceUp, kTurnRight}),
                             Line(kCmdWaitForMoveRoutes, {}), SetVariable(0, 1, 1)}),
                 1);
-  EXPECT_EQ(party.ForcedRoute, 1);
+  EXPECT_EQ(Hero.ForcedRoute, 1);
   EXPECT_EQ(VehicleOfKind(kShip)->ForcedRoute, 0);
-  EXPECT_EQ(party.MoveRoute.CommandCount(), 2);
-  EXPECT_EQ(party.Frequency, 8);
+  EXPECT_EQ(Hero.MoveRoute.CommandCount(), 2);
+  EXPECT_EQ(Hero.Frequency, 8);
   EXPECT_EQ(LcfgScripter->WaitingForMoveRoutes, 1);
   EXPECT_EQ(Var(1), 0);
   for (int i = 0; i < 10; ++i) {
     Frame();
     LcfgScripter->RunFrame();
   }
-  EXPECT_EQ(party.Facing, kDirRight);
+  EXPECT_EQ(Hero.Facing, kDirRight);
   EXPECT_EQ(Var(1), 1);
 }
 
 TEST_F(MapCommands, StoppingAllMovementEndsEveryForcedRoute) {
   AddPage(AddEvent(1, 2, 2), kTriggerDecision, MakeList({}));
   StartRoute(Live(1), {kDirRight, kDirRight}, 3, true, false);
-  StartRoute(party, {kDirLeft}, 3, true, false);
+  StartRoute(Hero, {kDirLeft}, 3, true, false);
   // A route that names no command ends at once, and a bad line of fewer than four parameters
   // starts none.
   RunForeground(MakeScript({Line(kCmdSetMoveRoute, {10001}), Line(kCmdStopMoveRoutes, {})}));
   EXPECT_EQ(Live(1).ForcedRoute, 0);
-  EXPECT_EQ(party.ForcedRoute, 0);
+  EXPECT_EQ(Hero.ForcedRoute, 0);
 }
 
 TEST_F(MapCommands, TheMapsSettingsChange) {
@@ -290,10 +290,10 @@ TEST_F(MapCommands, AVehicleGraphicEqualToTheDatabasesIsNoOverride) {
 
 TEST_F(MapCommands, TheBoardCommandBoardsTheBoatAhead) {
   VehicleOfKind(kBoat)->TLcfgCharacter::SetPosition(1, 6, 5);
-  party.SetDirection(kDirRight);
+  Hero.SetDirection(kDirRight);
   RunForeground(MakeScript({Line(kCmdBoardVehicle, {})}));
-  EXPECT_EQ(party.Boarding, 1);
-  EXPECT_EQ(party.VehicleKind, kBoat);
+  EXPECT_EQ(Hero.Boarding, 1);
+  EXPECT_EQ(Hero.VehicleKind, kBoat);
 }
 
 }  // namespace

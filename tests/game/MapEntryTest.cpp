@@ -12,7 +12,7 @@ using graphics_test::TempGameFolder;
 
 class MapEntry : public GameWorld {
  protected:
-  TempGameFolder folder{"game-map-entry"};
+  TempGameFolder Folder{"game-map-entry"};
 };
 
 TEST_F(MapEntry, SetupMapLoadsTheFileAndMakesTheLiveEventsAnew) {
@@ -22,39 +22,39 @@ TEST_F(MapEntry, SetupMapLoadsTheFileAndMakesTheLiveEventsAnew) {
   auto& third = written.Events.GetOrCreateItem(3);
   third.X = 7;
   third.Y = 9;
-  written.SaveToFile(folder.Path() + MapFileName(1));
+  written.SaveToFile(Folder.Path() + MapFileName(1));
 
   int entered = 0;
   std::vector<bool> parallax;
-  map.Links.PartyEntersMap = [&] { ++entered; };
-  map.Links.ConfigureParallax = [&](bool load) { parallax.push_back(load); };
+  Map.Links.PartyEntersMap = [&] { ++entered; };
+  Map.Links.ConfigureParallax = [&](bool load) { parallax.push_back(load); };
   AddEvent(9, 0, 0);
-  map.EncounterRate = 5;
-  party.SetPosition(1, 15, 10);
-  map.SetupMap(false);
-  EXPECT_EQ(file.Width, 30);
-  EXPECT_EQ(map.ViewX, 15 * 256 - 2304);
-  EXPECT_EQ(map.ViewY, 10 * 256 - 1792);
+  Map.EncounterRate = 5;
+  Hero.SetPosition(1, 15, 10);
+  Map.SetupMap(false);
+  EXPECT_EQ(File.Width, 30);
+  EXPECT_EQ(Map.ViewX, 15 * 256 - 2304);
+  EXPECT_EQ(Map.ViewY, 10 * 256 - 1792);
   EXPECT_EQ(entered, 1);
   EXPECT_EQ(parallax, std::vector<bool>{true});
-  EXPECT_TRUE(file.ChipSetGraphic.Sheet.Transparent);
-  EXPECT_TRUE(file.CharSetGraphic.ColorKey);
-  EXPECT_EQ(map.ChipSet, &Chips());
-  ASSERT_EQ(map.Events.Count(), 2);
-  EXPECT_EQ(map.Events.ItemAt(0)->X, 4);
-  EXPECT_EQ(map.Events.ItemAt(1)->ID, 3);
-  EXPECT_EQ(map.Events.ItemAt(1)->Y, 9);
-  EXPECT_EQ(map.Events.ItemAt(1)->MapID, 1);
-  EXPECT_EQ(map.EncounterRate, 5);  // kept without a reset
+  EXPECT_TRUE(File.ChipSetGraphic.Sheet.Transparent);
+  EXPECT_TRUE(File.CharSetGraphic.ColorKey);
+  EXPECT_EQ(Map.ChipSet, &Chips());
+  ASSERT_EQ(Map.Events.Count(), 2);
+  EXPECT_EQ(Map.Events.ItemAt(0)->X, 4);
+  EXPECT_EQ(Map.Events.ItemAt(1)->ID, 3);
+  EXPECT_EQ(Map.Events.ItemAt(1)->Y, 9);
+  EXPECT_EQ(Map.Events.ItemAt(1)->MapID, 1);
+  EXPECT_EQ(Map.EncounterRate, 5);  // kept without a reset
   // The view is clamped at the map's corner.
-  party.SetPosition(1, 1, 1);
-  map.SetupMap(true);
-  EXPECT_EQ(map.ViewX, 0);
-  EXPECT_EQ(map.ViewY, 0);
-  EXPECT_EQ(map.EncounterRate, -1);
+  Hero.SetPosition(1, 1, 1);
+  Map.SetupMap(true);
+  EXPECT_EQ(Map.ViewX, 0);
+  EXPECT_EQ(Map.ViewY, 0);
+  EXPECT_EQ(Map.EncounterRate, -1);
   // A map that has no file raises the file's error.
-  party.SetPosition(1 + 1, 0, 0);
-  EXPECT_ANY_THROW(map.SetupMap(true));
+  Hero.SetPosition(1 + 1, 0, 0);
+  EXPECT_ANY_THROW(Map.SetupMap(true));
 }
 
 class Drawing : public GameWorld {
@@ -64,49 +64,49 @@ class Drawing : public GameWorld {
     TBitmap sheet = CodedBitmap(288, 256);
     for (int y = 64; y < 96; ++y)
       for (int x = 24; x < 48; ++x) sheet.ScanLine(y)[x] = 7;
-    folder.WritePicture("CharSet", "People", sheet);
-    file.CharSetGraphic.ColorKey = true;
+    Folder.WritePicture("CharSet", "People", sheet);
+    File.CharSetGraphic.ColorKey = true;
   }
-  TempGameFolder folder{"game-drawing"};
-  TCirrelBoard board{320, 240};
+  TempGameFolder Folder{"game-drawing"};
+  TCirrelBoard Board{320, 240};
 };
 
 TEST_F(Drawing, ACharacterFrameAndItsCopyOnASmallLoopingMap) {
   TLcfgCharacter& e = AddEvent(1, 2, 3);
   e.SetGraphic("People", 0);
-  board.Clear();
-  e.Draw(board);
+  Board.Clear();
+  e.Draw(Board);
   // Anchor (2*16+8, 3*16+16) = (40, 64): the 24x32 frame spans x 28..51, y 32..63.
-  EXPECT_EQ(IndexAt(board, 28, 32), 7);
-  EXPECT_EQ(IndexAt(board, 51, 63), 7);
-  EXPECT_EQ(IndexAt(board, 27, 40), 0);
-  EXPECT_EQ(IndexAt(board, 40, 64), 0);
+  EXPECT_EQ(IndexAt(Board, 28, 32), 7);
+  EXPECT_EQ(IndexAt(Board, 51, 63), 7);
+  EXPECT_EQ(IndexAt(Board, 27, 40), 0);
+  EXPECT_EQ(IndexAt(Board, 40, 64), 0);
   // The map repeats one width (320 pixels) to the right: the copy falls off the board, and one
   // standing at the right edge shows at the left too.
   e.SetPosition(1, 19, 3);
-  board.Clear();
-  e.Draw(board);
-  EXPECT_EQ(IndexAt(board, 19 * 16 + 8 - 12, 40), 7);
+  Board.Clear();
+  e.Draw(Board);
+  EXPECT_EQ(IndexAt(Board, 19 * 16 + 8 - 12, 40), 7);
   e.X = 0;
-  map.SetViewX(256);  // tile 0 is left of the view
-  board.Clear();
-  e.Draw(board);
-  EXPECT_EQ(IndexAt(board, 19 * 16 + 8 - 12, 40), 7);
+  Map.SetViewX(256);  // tile 0 is left of the view
+  Board.Clear();
+  e.Draw(Board);
+  EXPECT_EQ(IndexAt(Board, 19 * 16 + 8 - 12, 40), 7);
   // A jump lifts the frame; an inactive character draws nothing.
   e.SetPosition(1, 2, 3);
-  map.SetViewX(0);
+  Map.SetViewX(0);
   e.Jumping = 1;
   e.StepRemaining = 128;
   e.JumpOriginX = 2;
   e.JumpOriginY = 3;
-  board.Clear();
-  e.Draw(board);
-  EXPECT_EQ(IndexAt(board, 40, 63 - 16), 7);
-  EXPECT_EQ(IndexAt(board, 40, 63), 0);
+  Board.Clear();
+  e.Draw(Board);
+  EXPECT_EQ(IndexAt(Board, 40, 63 - 16), 7);
+  EXPECT_EQ(IndexAt(Board, 40, 63), 0);
   e.Active = 0;
-  board.Clear();
-  e.Draw(board);
-  EXPECT_EQ(IndexAt(board, 40, 50), 0);
+  Board.Clear();
+  e.Draw(Board);
+  EXPECT_EQ(IndexAt(Board, 40, 50), 0);
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ TEST_F(MapEvents, TheHighestPageWhoseConditionsHoldWinsForEachKindOfCondition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    save.ResetAll();
-    partyState = FakePartyState{};
-    partyState.Timer1 = partyState.Timer2 = 100;
+    Save.ResetAll();
+    PartyState = FakePartyState{};
+    PartyState.Timer1 = PartyState.Timer2 = 100;
     TLcfEventItem& e = AddEvent(1, 2, 2);
     AddPage(e, kTriggerDecision, MakeList({}));
     TLcfEventPageItem& second = AddPage(e, kTriggerDecision, MakeList({}));
@@ -58,7 +58,7 @@ TEST_F(MapEvents, TheHighestPageWhoseConditionsHoldWinsForEachKindOfCondition) {
     LcfgMap->Events.Clear();
     TLcfgEventItem& live = Live(1);
     EXPECT_EQ(live.GetPageNumber(), 1);
-    c.Meet(partyState);
+    c.Meet(PartyState);
     RefreshPages();
     EXPECT_EQ(live.GetPageNumber(), 2);
   }
@@ -140,8 +140,8 @@ TEST_F(MapEvents, TheEventThatStartedAScriptTurnsToThePartyAndBackAfterwards) {
   TLcfEventItem& e = AddEvent(1, 5, 3);
   AddPage(e, kTriggerDecision, MakeList({AddToVariable(0, 1, 1)})).Direction = kDirDown;
   TLcfgEventItem& live = Live(1);
-  party.X = 5;
-  party.Y = 5;
+  Hero.X = 5;
+  Hero.Y = 5;
   live.SetDirection(kDirLeft);
   live.SetFacing(kDirLeft);
   live.RequestStart();
@@ -160,8 +160,8 @@ class WrappingMapEvents : public EventWorld {
 TEST_F(WrappingMapEvents, AnEventTouchFiresWhenTheEventBumpsIntoThePartyAcrossTheEdge) {
   TLcfEventItem& e = AddEvent(1, 19, 5);
   AddPage(e, kTriggerEventTouch, MakeList({AddToVariable(0, 1, 1)}));
-  party.X = 0;
-  party.Y = 5;
+  Hero.X = 0;
+  Hero.Y = 5;
   TLcfgEventItem& live = Live(1);
   live.Move(kDirRight);
   EXPECT_EQ(live.StepRemaining, 0);

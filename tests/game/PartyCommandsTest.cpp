@@ -91,8 +91,8 @@ TEST_F(PartyCommands, GoldAndItemsStayWithinTheirBounds) {
 TEST_F(PartyCommands, MembersJoinAndLeaveOnTheMapWithTheGameOverCheck) {
   Run({{kCmdChangeParty, 0, {0, 0, 3}}, {kCmdChangeParty, 0, {1, 0, 1}}});
   EXPECT_EQ(LcfgPartyInfo->Members, (std::vector<uint16_t>{2, 3}));
-  EXPECT_EQ(counting.GameOverChecks, 2);
-  EXPECT_TRUE(battle.PartyChanges.empty());
+  EXPECT_EQ(Counting.GameOverChecks, 2);
+  EXPECT_TRUE(Battle.PartyChanges.empty());
   // Adding a member twice or removing an absent one changes nothing.
   LcfgSystem->SetVariable(1, 3);
   Run({{kCmdChangeParty, 0, {0, 1, 1}}, {kCmdChangeParty, 0, {1, 0, 1}}});
@@ -102,7 +102,7 @@ TEST_F(PartyCommands, MembersJoinAndLeaveOnTheMapWithTheGameOverCheck) {
 
 TEST_F(PartyCommands, InBattleTheSceneHearsOfEachChangeWithThePlacesBefore) {
   InBattle();
-  battle.Escapable = true;
+  Battle.Escapable = true;
   LcfgBattleScripter->PushFrame(MakeScript({{kCmdChangeParty, 0, {0, 0, 3}},
                                             {kCmdChangeParty, 0, {0, 0, 3}},
                                             {kCmdChangeParty, 0, {1, 0, 2}},
@@ -110,9 +110,9 @@ TEST_F(PartyCommands, InBattleTheSceneHearsOfEachChangeWithThePlacesBefore) {
                                 0);
   while (LcfgBattleScripter->IsRunning()) LcfgBattleScripter->ExecuteCommand();
   // The places before each change that changed the party.
-  EXPECT_EQ(battle.PartyChanges,
+  EXPECT_EQ(Battle.PartyChanges,
             (std::vector<std::vector<int32_t>>{{1, 2, -1, -1}, {1, 2, 3, -1}}));
-  EXPECT_EQ(counting.GameOverChecks, 0);
+  EXPECT_EQ(Counting.GameOverChecks, 0);
   EXPECT_EQ(LcfgPartyInfo->Members, (std::vector<uint16_t>{1, 3}));
 }
 

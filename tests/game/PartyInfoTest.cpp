@@ -10,64 +10,64 @@ using Bytes = std::vector<uint8_t>;
 
 class PartyInfo : public BattleWorld {
  protected:
-  TLcfgPartyInfo& party = *LcfgPartyInfo;
+  TLcfgPartyInfo& Party = *LcfgPartyInfo;
 };
 
 TEST_F(PartyInfo, ResetTakesTheStartingPartyOfExistingActors) {
   for (int32_t id = 1; id <= 3; ++id) LcfPlayer->GetOrCreateItem(id);
   LcfSystem->StartParty = {3, 7, 1};
   LcfSystem->StartPartyCount = 3;
-  party.Reset();
-  EXPECT_EQ(party.Members, (std::vector<uint16_t>{3, 1}));  // no actor 7 in the database
-  EXPECT_EQ(party.GetMember(0), &Actor(3));
-  EXPECT_EQ(party.GetMember(2), nullptr);
-  EXPECT_EQ(party.GetMember(-1), nullptr);
+  Party.Reset();
+  EXPECT_EQ(Party.Members, (std::vector<uint16_t>{3, 1}));  // no actor 7 in the database
+  EXPECT_EQ(Party.GetMember(0), &Actor(3));
+  EXPECT_EQ(Party.GetMember(2), nullptr);
+  EXPECT_EQ(Party.GetMember(-1), nullptr);
 }
 
 TEST_F(PartyInfo, MembersAtMostFourAndNeverTwice) {
-  Party({1, 2, 3});
-  party.AddMember(2);
-  party.AddMember(4);
-  party.AddMember(5);  // a fifth: nothing
-  party.AddMember(0);
-  EXPECT_EQ(party.Members, (std::vector<uint16_t>{1, 2, 3, 4}));
-  EXPECT_EQ(party.MemberCountField, 4);
-  party.RemoveMember(2);
-  EXPECT_EQ(party.Members, (std::vector<uint16_t>{1, 3, 4}));
-  EXPECT_TRUE(party.IsMember(4));
-  EXPECT_FALSE(party.IsMember(2));
-  party.RemoveMember(9);
-  EXPECT_EQ(party.MemberCount(), 3);
+  FormParty({1, 2, 3});
+  Party.AddMember(2);
+  Party.AddMember(4);
+  Party.AddMember(5);  // a fifth: nothing
+  Party.AddMember(0);
+  EXPECT_EQ(Party.Members, (std::vector<uint16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(Party.MemberCountField, 4);
+  Party.RemoveMember(2);
+  EXPECT_EQ(Party.Members, (std::vector<uint16_t>{1, 3, 4}));
+  EXPECT_TRUE(Party.IsMember(4));
+  EXPECT_FALSE(Party.IsMember(2));
+  Party.RemoveMember(9);
+  EXPECT_EQ(Party.MemberCount(), 3);
 }
 
 TEST_F(PartyInfo, InventoryStaysSortedAndCapped) {
-  party.AddItems(5, 50);
-  party.AddItems(5, 60);
-  EXPECT_EQ(party.GetItemCount(5), 99);
-  party.AddItems(2, int64_t{INT32_MAX} * 3);
-  party.AddItems(9, 1);
-  party.AddItems(0, 5);
-  party.AddItems(7, 0);
-  party.AddItems(7, -3);
-  EXPECT_EQ(party.ItemIDs, (std::vector<uint16_t>{2, 5, 9}));
-  EXPECT_EQ(party.ItemCounts, (std::vector<uint8_t>{99, 99, 1}));
-  EXPECT_EQ(party.ItemCountField, 3);
-  EXPECT_EQ(party.GetItemIdAt(1), 5);
-  EXPECT_EQ(party.GetItemCountAt(3), 0);
-  EXPECT_EQ(party.GetItemIdAt(-1), 0);
+  Party.AddItems(5, 50);
+  Party.AddItems(5, 60);
+  EXPECT_EQ(Party.GetItemCount(5), 99);
+  Party.AddItems(2, int64_t{INT32_MAX} * 3);
+  Party.AddItems(9, 1);
+  Party.AddItems(0, 5);
+  Party.AddItems(7, 0);
+  Party.AddItems(7, -3);
+  EXPECT_EQ(Party.ItemIDs, (std::vector<uint16_t>{2, 5, 9}));
+  EXPECT_EQ(Party.ItemCounts, (std::vector<uint8_t>{99, 99, 1}));
+  EXPECT_EQ(Party.ItemCountField, 3);
+  EXPECT_EQ(Party.GetItemIdAt(1), 5);
+  EXPECT_EQ(Party.GetItemCountAt(3), 0);
+  EXPECT_EQ(Party.GetItemIdAt(-1), 0);
 
-  party.ItemUses[1] = 2;
-  party.RemoveItems(5, 10);
-  EXPECT_EQ(party.GetItemCount(5), 89);
-  EXPECT_EQ(party.GetItemUsesAt(1), 0);  // any removal clears the counter
-  party.RemoveItems(5, INT64_MAX);
-  EXPECT_EQ(party.GetItemCount(5), 0);
-  EXPECT_EQ(party.ItemIDs, (std::vector<uint16_t>{2, 9}));
-  party.AddItems(5, 1);
-  EXPECT_EQ(party.GetItemUsesAt(1), 0);
-  party.RemoveItems(5, 0);
-  party.RemoveItems(6, 1);
-  EXPECT_EQ(party.ItemEntryCount(), 3);
+  Party.ItemUses[1] = 2;
+  Party.RemoveItems(5, 10);
+  EXPECT_EQ(Party.GetItemCount(5), 89);
+  EXPECT_EQ(Party.GetItemUsesAt(1), 0);  // any removal clears the counter
+  Party.RemoveItems(5, INT64_MAX);
+  EXPECT_EQ(Party.GetItemCount(5), 0);
+  EXPECT_EQ(Party.ItemIDs, (std::vector<uint16_t>{2, 9}));
+  Party.AddItems(5, 1);
+  EXPECT_EQ(Party.GetItemUsesAt(1), 0);
+  Party.RemoveItems(5, 0);
+  Party.RemoveItems(6, 1);
+  EXPECT_EQ(Party.ItemEntryCount(), 3);
 }
 
 TEST_F(PartyInfo, ItemsWearOutAfterTheirUses) {
@@ -78,47 +78,47 @@ TEST_F(PartyInfo, ItemsWearOutAfterTheirUses) {
   TLcfItemItem& wand = LcfItem->GetOrCreateItem(5);
   wand.Uses = 1;
   wand.CastsSkill = 1;
-  party.AddItems(3, 2);
-  party.AddItems(4, 1);
-  party.AddItems(5, 1);
-  party.ConsumeItemUse(3);
-  party.ConsumeItemUse(3);
-  EXPECT_EQ(party.GetItemCount(3), 2);
-  EXPECT_EQ(party.GetItemUsesAt(0), 2);
-  party.ConsumeItemUse(3);
-  EXPECT_EQ(party.GetItemCount(3), 1);
-  EXPECT_EQ(party.GetItemUsesAt(0), 0);  // the remaining one starts over
+  Party.AddItems(3, 2);
+  Party.AddItems(4, 1);
+  Party.AddItems(5, 1);
+  Party.ConsumeItemUse(3);
+  Party.ConsumeItemUse(3);
+  EXPECT_EQ(Party.GetItemCount(3), 2);
+  EXPECT_EQ(Party.GetItemUsesAt(0), 2);
+  Party.ConsumeItemUse(3);
+  EXPECT_EQ(Party.GetItemCount(3), 1);
+  EXPECT_EQ(Party.GetItemUsesAt(0), 0);  // the remaining one starts over
   for (int i = 0; i < 5; ++i) {
-    party.ConsumeItemUse(4);
-    party.ConsumeItemUse(5);
+    Party.ConsumeItemUse(4);
+    Party.ConsumeItemUse(5);
   }
-  EXPECT_EQ(party.GetItemCount(4), 1);
-  EXPECT_EQ(party.GetItemCount(5), 1);
-  party.ConsumeItemUse(77);  // no such item
+  EXPECT_EQ(Party.GetItemCount(4), 1);
+  EXPECT_EQ(Party.GetItemCount(5), 1);
+  Party.ConsumeItemUse(77);  // no such item
 }
 
 TEST_F(PartyInfo, EquippedItemsCountAsHeld) {
-  Party({1, 2});
+  FormParty({1, 2});
   Actor(1).Equipment[0] = 6;
   Actor(2).Equipment[3] = 6;
   Actor(3).Equipment[0] = 6;  // not a member
-  EXPECT_EQ(party.GetEquippedCount(6), 2);
-  EXPECT_TRUE(party.HasItem(6));
-  EXPECT_FALSE(party.HasItem(7));
-  EXPECT_EQ(party.GetEquippedCount(0), 0);
+  EXPECT_EQ(Party.GetEquippedCount(6), 2);
+  EXPECT_TRUE(Party.HasItem(6));
+  EXPECT_FALSE(Party.HasItem(7));
+  EXPECT_EQ(Party.GetEquippedCount(0), 0);
 }
 
 TEST_F(PartyInfo, GoldStaysWithinBothBounds) {
   struct Case {
-    int64_t add, subtract;
-    int32_t expected;
+    int64_t Add, Subtract;
+    int32_t Expected;
   };
   for (Case c : {Case{999999, 0, 999999}, Case{int64_t{INT32_MAX}, 0, 999999}, Case{-5, 0, 0},
                  Case{500, -600, 1100}, Case{10, 20, 0}, Case{999990, INT64_MIN / 2, 999999}}) {
-    party.Gold = 0;
-    party.AddGold(c.add);
-    party.SubtractGold(c.subtract);
-    EXPECT_EQ(party.Gold, c.expected) << c.add << " " << c.subtract;
+    Party.Gold = 0;
+    Party.AddGold(c.Add);
+    Party.SubtractGold(c.Subtract);
+    EXPECT_EQ(Party.Gold, c.Expected) << c.Add << " " << c.Subtract;
   }
 }
 
@@ -126,99 +126,99 @@ TEST_F(PartyInfo, TimersCountFramesAndRefreshThePagesEachSecond) {
   int refreshes = 0;
   WorldHooks().RefreshMapEvents = [&] { ++refreshes; };
   struct Case {
-    int64_t seconds;
-    int32_t frames;
+    int64_t Seconds;
+    int32_t Frames;
   };
   for (Case c :
        {Case{0, 59}, Case{10000, 359999}, Case{-1, 0}, Case{INT32_MAX, 359999}, Case{2, 179}}) {
-    party.SetTimer(0, c.seconds);
-    EXPECT_EQ(party.Timer1Frames, c.frames) << c.seconds;
+    Party.SetTimer(0, c.Seconds);
+    EXPECT_EQ(Party.Timer1Frames, c.Frames) << c.Seconds;
   }
-  party.SetTimer(1, 0);
-  party.StartTimer(1, true, false);
-  party.UpdateTimers();
-  EXPECT_EQ(party.Timer2Running, 0);  // 59 frames: stops on the next tick
-  EXPECT_EQ(party.Timer2Shown, 0);
+  Party.SetTimer(1, 0);
+  Party.StartTimer(1, true, false);
+  Party.UpdateTimers();
+  EXPECT_EQ(Party.Timer2Running, 0);  // 59 frames: stops on the next tick
+  EXPECT_EQ(Party.Timer2Shown, 0);
 
-  party.SetTimer(0, 2);
-  party.StartTimer(0, true, false);
+  Party.SetTimer(0, 2);
+  Party.StartTimer(0, true, false);
   int ticks = 0;
-  while (party.Timer1Running && ticks < 1000) {
-    party.UpdateTimers();
+  while (Party.Timer1Running && ticks < 1000) {
+    Party.UpdateTimers();
     ++ticks;
   }
   EXPECT_EQ(ticks, 120);
   EXPECT_EQ(refreshes, 2);  // at 119 and 59 frames left
-  EXPECT_EQ(party.GetTimer1Seconds(), 0);
+  EXPECT_EQ(Party.GetTimer1Seconds(), 0);
 }
 
 TEST_F(PartyInfo, InBattleOnlyBattleTimersTickAndTheirEndEndsTheBattle) {
   SetScene(lsBattle);
-  party.SetTimer(0, 0);
-  party.StartTimer(0, true, false);
-  party.SetTimer(1, 0);
-  party.StartTimer(1, true, true);
-  EXPECT_TRUE(party.UpdateTimers());
-  EXPECT_EQ(party.Timer1Frames, 59);
-  EXPECT_EQ(party.Timer1Running, 1);
-  EXPECT_EQ(party.Timer2Running, 0);
-  EXPECT_FALSE(party.UpdateTimers());
+  Party.SetTimer(0, 0);
+  Party.StartTimer(0, true, false);
+  Party.SetTimer(1, 0);
+  Party.StartTimer(1, true, true);
+  EXPECT_TRUE(Party.UpdateTimers());
+  EXPECT_EQ(Party.Timer1Frames, 59);
+  EXPECT_EQ(Party.Timer1Running, 1);
+  EXPECT_EQ(Party.Timer2Running, 0);
+  EXPECT_FALSE(Party.UpdateTimers());
   SetScene(lsField);
-  EXPECT_FALSE(party.UpdateTimers());  // on the map a stopping timer ends nothing
-  EXPECT_EQ(party.Timer1Running, 0);
+  EXPECT_FALSE(Party.UpdateTimers());  // on the map a stopping timer ends nothing
+  EXPECT_EQ(Party.Timer1Running, 0);
 }
 
 TEST_F(PartyInfo, CountersAndBattleTurns) {
-  party.IncBattleTurn();
-  party.IncBattleTurn();
-  party.IncBattleTurn();
-  EXPECT_TRUE(party.IsBattleTurn(0, 3));
-  EXPECT_TRUE(party.IsBattleTurn(2, 1));
-  EXPECT_FALSE(party.IsBattleTurn(2, 5));
-  party.ResetBattleTurns();
-  EXPECT_TRUE(party.IsBattleTurn(0, 0));
-  party.StepCount = INT32_MAX;
-  party.IncStepCount();
-  EXPECT_EQ(party.StepCount, INT32_MAX);
-  party.IncBattleCount();
-  party.IncVictoryCount();
-  party.IncDefeatCount();
-  party.IncEscapeCount();
-  EXPECT_EQ(party.BattleCount + party.VictoryCount + party.DefeatCount + party.EscapeCount, 4);
+  Party.IncBattleTurn();
+  Party.IncBattleTurn();
+  Party.IncBattleTurn();
+  EXPECT_TRUE(Party.IsBattleTurn(0, 3));
+  EXPECT_TRUE(Party.IsBattleTurn(2, 1));
+  EXPECT_FALSE(Party.IsBattleTurn(2, 5));
+  Party.ResetBattleTurns();
+  EXPECT_TRUE(Party.IsBattleTurn(0, 0));
+  Party.StepCount = INT32_MAX;
+  Party.IncStepCount();
+  EXPECT_EQ(Party.StepCount, INT32_MAX);
+  Party.IncBattleCount();
+  Party.IncVictoryCount();
+  Party.IncDefeatCount();
+  Party.IncEscapeCount();
+  EXPECT_EQ(Party.BattleCount + Party.VictoryCount + Party.DefeatCount + Party.EscapeCount, 4);
 }
 
 TEST_F(PartyInfo, AveragesAndFatigue) {
-  Party({});
-  EXPECT_EQ(party.GetAverageAgility(), 1);
-  EXPECT_EQ(party.GetAverageLevel(), 1);
-  EXPECT_EQ(party.GetFatigue(), 0);  // nobody to tire
+  FormParty({});
+  EXPECT_EQ(Party.GetAverageAgility(), 1);
+  EXPECT_EQ(Party.GetAverageLevel(), 1);
+  EXPECT_EQ(Party.GetFatigue(), 0);  // nobody to tire
 
-  Party({1, 2});
+  FormParty({1, 2});
   Actor(1).Agility = 30;
   Actor(2).Agility = 45;
   Actor(1).Level = 4;
   Actor(2).Level = 7;
-  EXPECT_EQ(party.GetAverageAgility(), 37);
-  EXPECT_EQ(party.GetAverageLevel(), 5);
+  EXPECT_EQ(Party.GetAverageAgility(), 37);
+  EXPECT_EQ(Party.GetAverageLevel(), 5);
 
   struct Case {
-    int32_t hp1, sp1, hp2, sp2, maxSP, fatigue;
+    int32_t Hp1, Sp1, Hp2, Sp2, MaxSp, Fatigue;
   };
   // Max HP 100 each. a = round((H / MH x 2 + S / MS) x 100 / 3); fatigue = 100 - a.
   for (Case c :
        {Case{100, 50, 100, 50, 50, 0}, Case{50, 25, 50, 25, 50, 50}, Case{0, 0, 0, 0, 50, 100},
         Case{100, 0, 100, 0, 0, 33}, Case{99, 50, 100, 50, 50, 0}, Case{1, 0, 0, 0, 50, 100}}) {
-    Actor(1).HP = c.hp1;
-    Actor(1).SP = c.sp1;
-    Actor(2).HP = c.hp2;
-    Actor(2).SP = c.sp2;
-    Actor(1).MaxSP = Actor(2).MaxSP = c.maxSP;
-    EXPECT_EQ(party.GetFatigue(), c.fatigue) << c.hp1 << " " << c.sp1;
+    Actor(1).HP = c.Hp1;
+    Actor(1).SP = c.Sp1;
+    Actor(2).HP = c.Hp2;
+    Actor(2).SP = c.Sp2;
+    Actor(1).MaxSP = Actor(2).MaxSP = c.MaxSp;
+    EXPECT_EQ(Party.GetFatigue(), c.Fatigue) << c.Hp1 << " " << c.Sp1;
   }
 }
 
 TEST_F(PartyInfo, ItemUsabilityInTheMenuAndInBattle) {
-  Party({1});
+  FormParty({1});
   Actor(1).HP = 10;
   TLcfSkillItem& heal = Skill(1);
   heal.Scope = kScopeAlly;
@@ -247,55 +247,55 @@ TEST_F(PartyInfo, ItemUsabilityInTheMenuAndInBattle) {
   restricted.ActorSet = {0};  // actor 1 may not use it
 
   struct Case {
-    int32_t id;
-    bool menu, battle;
+    int32_t Id;
+    bool Menu, Battle;
   };
   for (Case c :
        {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}, Case{3, true, false},
         Case{4, false, true}, Case{5, true, true}, Case{6, false, true}, Case{7, true, true},
         Case{8, false, false}, Case{9, false, true}, Case{99, false, false}}) {
-    SCOPED_TRACE(c.id);
+    SCOPED_TRACE(c.Id);
     SetScene(lsMenu);
-    EXPECT_EQ(party.IsItemUsable(c.id), c.menu);
+    EXPECT_EQ(Party.IsItemUsable(c.Id), c.Menu);
     SetScene(lsBattle);
-    EXPECT_EQ(party.IsItemUsable(c.id), c.battle);
+    EXPECT_EQ(Party.IsItemUsable(c.Id), c.Battle);
     SetScene(lsField);
-    EXPECT_FALSE(party.IsItemUsable(c.id));
+    EXPECT_FALSE(Party.IsItemUsable(c.Id));
   }
   // A member who cannot act cannot use a skill item in the menu.
   State(2).Restriction = 1;
   Actor(1).AddState(2);
   SetScene(lsMenu);
-  EXPECT_FALSE(party.IsItemUsable(5));
+  EXPECT_FALSE(Party.IsItemUsable(5));
 }
 
 TEST_F(PartyInfo, SavedBytesOfAPartyOfThree) {
-  Party({1, 2, 3});
+  FormParty({1, 2, 3});
   Bytes expected{1,  1, 3,                   // member count
                  2,  6, 1,  0, 2,  0, 3, 0,  // members, 16 bits each
                  11, 1, 0,                   // an empty inventory still has its count
                  12, 0, 13, 0, 14, 0,        // and its three arrays
                  0};
-  EXPECT_EQ(party.SaveToBytes(), expected);
-  party.AddItems(4, 7);
-  party.Gold = 300;
-  party.SetTimer(1, 1);
-  party.StepCount = 12;
-  Bytes bytes = party.SaveToBytes();
+  EXPECT_EQ(Party.SaveToBytes(), expected);
+  Party.AddItems(4, 7);
+  Party.Gold = 300;
+  Party.SetTimer(1, 1);
+  Party.StepCount = 12;
+  Bytes bytes = Party.SaveToBytes();
   TLcfgPartyInfo copy;
   copy.LoadFromBytes(bytes);
   EXPECT_EQ(copy.SaveToBytes(), bytes);
-  EXPECT_EQ(copy.Members, party.Members);
+  EXPECT_EQ(copy.Members, Party.Members);
   EXPECT_EQ(copy.GetItemCount(4), 7);
   EXPECT_EQ(copy.Timer2Frames, 119);
 }
 
 TEST_F(PartyInfo, ALoadedRecordIsMadeWhole) {
   struct Case {
-    const char* what;
-    Bytes bytes;
-    std::vector<uint16_t> members, items;
-    std::vector<uint8_t> counts;
+    const char* What;
+    Bytes Record;
+    std::vector<uint16_t> Members, Items;
+    std::vector<uint8_t> Counts;
   };
   // A load starts from the reset, whose party is the starting one (actor 1).
   Case cases[] = {
@@ -317,17 +317,17 @@ TEST_F(PartyInfo, ALoadedRecordIsMadeWhole) {
        {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    party.LoadFromBytes(c.bytes);
-    EXPECT_EQ(party.Members, c.members);
-    EXPECT_EQ(party.MemberCountField, static_cast<int32_t>(c.members.size()));
-    EXPECT_EQ(party.ItemIDs, c.items);
-    EXPECT_EQ(party.ItemCounts, c.counts);
-    EXPECT_EQ(party.ItemUses.size(), c.items.size());
-    EXPECT_EQ(party.ItemCountField, static_cast<int32_t>(c.items.size()));
+    SCOPED_TRACE(c.What);
+    Party.LoadFromBytes(c.Record);
+    EXPECT_EQ(Party.Members, c.Members);
+    EXPECT_EQ(Party.MemberCountField, static_cast<int32_t>(c.Members.size()));
+    EXPECT_EQ(Party.ItemIDs, c.Items);
+    EXPECT_EQ(Party.ItemCounts, c.Counts);
+    EXPECT_EQ(Party.ItemUses.size(), c.Items.size());
+    EXPECT_EQ(Party.ItemCountField, static_cast<int32_t>(c.Items.size()));
   }
-  party.LoadFromBytes({21, 4, 0x84, 0x80, 0x80, 0x00, 0});  // gold 8388608
-  EXPECT_EQ(party.Gold, 999999);
+  Party.LoadFromBytes({21, 4, 0x84, 0x80, 0x80, 0x00, 0});  // gold 8388608
+  EXPECT_EQ(Party.Gold, 999999);
 }
 
 }  // namespace

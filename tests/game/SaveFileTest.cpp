@@ -40,12 +40,12 @@ namespace fs = std::filesystem;
 class SaveFileTest : public ::testing::Test {
  protected:
   SaveFileTest() {
-    oldGameFolder = GameFolder;
-    GameFolder = folder + "/";
+    OldGameFolder = GameFolder;
+    GameFolder = Folder + "/";
     TLcfMap file(1);
     file.Resize(20, 15);
     file.SaveToFile(GameFolder + "Map0001.Imu");
-    LcfMap = &map;
+    LcfMap = &Map;
     LcfgParty->MapID = 1;
     LcfgParty->X = 3;
     LcfgParty->Y = 4;
@@ -55,7 +55,7 @@ class SaveFileTest : public ::testing::Test {
   ~SaveFileTest() override {
     SetNowSource({});
     LcfMap = nullptr;
-    GameFolder = oldGameFolder;
+    GameFolder = OldGameFolder;
   }
 
   // A game that has been played a while.
@@ -94,12 +94,12 @@ class SaveFileTest : public ::testing::Test {
 
   static std::vector<uint8_t> FileBytes(const std::string& name) { return ReadWholeFile(name); }
 
-  test_support::TTempFolder scratch{"save"};
-  std::string folder = scratch.Path();
-  std::string oldGameFolder;
-  TLcfDataBase db;
-  TLcfgSaveData save;
-  TLcfMap map{1};
+  test_support::TTempFolder Scratch{"save"};
+  std::string Folder = Scratch.Path();
+  std::string OldGameFolder;
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
+  TLcfMap Map{1};
 };
 
 // Where each chunk begins (its id byte) in a file the program wrote.
@@ -116,35 +116,35 @@ std::vector<size_t> ChunkStarts(const std::vector<uint8_t>& bytes) {
 }
 
 TEST_F(SaveFileTest, ResetSaveLoadSaveGivesTheSameBytes) {
-  save.ResetAll();
+  Save.ResetAll();
   LcfgParty->MapID = 1;
-  std::vector<uint8_t> first = save.WriteToBytes();
-  save.ReadFromBytes(first);
-  EXPECT_EQ(save.WriteToBytes(), first);
+  std::vector<uint8_t> first = Save.WriteToBytes();
+  Save.ReadFromBytes(first);
+  EXPECT_EQ(Save.WriteToBytes(), first);
 }
 
 TEST_F(SaveFileTest, AGameSavedMidwayLoadsAsItWas) {
   Play();
-  std::vector<uint8_t> bytes = save.WriteToBytes();
+  std::vector<uint8_t> bytes = Save.WriteToBytes();
   std::string atSave = Json();
-  save.ResetAll();
+  Save.ResetAll();
   LcfgParty->MapID = 1;
-  save.ReadFromBytes(bytes);
+  Save.ReadFromBytes(bytes);
   EXPECT_EQ(Json(), atSave);
   EXPECT_EQ(LcfgScripter->KeyVariableID, 70000);
   EXPECT_EQ(LcfgSystem->GetVariable(12), -4242);
-  EXPECT_EQ(save.WriteToBytes(), bytes);
+  EXPECT_EQ(Save.WriteToBytes(), bytes);
 }
 
 TEST_F(SaveFileTest, TheFileHoldsEveryChunkInOrderAndEndsAfterTheLast) {
-  std::vector<uint8_t> bytes = save.WriteToBytes();
+  std::vector<uint8_t> bytes = Save.WriteToBytes();
   TReader r(bytes);
   EXPECT_EQ(ReadBerString(r), "LcfSaveData");
   for (int32_t id = 100; id <= 114; ++id) {
     ASSERT_EQ(ReadBerInteger(r), id);
     size_t size = ReadBerCount(r);
     // A chunk whose record is not kept yet is an empty record.
-    if (!save.FindEntry(id)) {
+    if (!Save.FindEntry(id)) {
       EXPECT_EQ(size, 1u);
       EXPECT_EQ(*r.Current(), 0);
     }
@@ -164,13 +164,13 @@ TEST_F(SaveFileTest, VehiclesAndTeleportTargetsComeBackFromASlot) {
   LcfgTeleport->AddTarget(4, 5, 6, true, 7);
   LcfgTeleport->GetEscapePoint().MapID = 1;
   LcfgTeleport->GetEscapePoint().X = 12;
-  save.SaveSlot(1);
+  Save.SaveSlot(1);
   const std::string atSave = Json();
-  save.ResetAll();
+  Save.ResetAll();
   LcfgParty->MapID = 1;
   ASSERT_EQ(LcfgShip1->MapID, 0);
   ASSERT_EQ(LcfgTeleport->Count(), 1);
-  ASSERT_TRUE(save.LoadSlot(1));
+  ASSERT_TRUE(Save.LoadSlot(1));
   EXPECT_EQ(Json(), atSave);
   EXPECT_EQ(LcfgShip1->X, 2);
   EXPECT_EQ(LcfgShip1->Y, 3);
@@ -187,13 +187,13 @@ TEST_F(SaveFileTest, VehiclesAndTeleportTargetsComeBackFromASlot) {
 
 TEST_F(SaveFileTest, AVehiclesKindIsItsOwnWhateverTheFileSays) {
   LcfgShip1->Kind = 3;
-  std::vector<uint8_t> bytes = save.WriteToBytes();
-  save.ReadFromBytes(bytes);
+  std::vector<uint8_t> bytes = Save.WriteToBytes();
+  Save.ReadFromBytes(bytes);
   EXPECT_EQ(LcfgShip1->Kind, kBoat);
 }
 
 TEST_F(SaveFileTest, TheHeaderSumsUpTheGameAtTheSave) {
-  save.WriteToBytes();
+  Save.WriteToBytes();
   EXPECT_DOUBLE_EQ(LcfgSaveHeader->TimeStamp, EncodeDateTime(2001, 2, 3, 4, 5, 6));
   EXPECT_EQ(LcfgSaveHeader->GetFaceName(4), "");
   EXPECT_EQ(LcfgSaveHeader->GetFaceIndex(-1), 0);
@@ -266,31 +266,31 @@ const BadFile kBadFiles[] = {
 
 TEST_F(SaveFileTest, ABadFileLeavesTheGameAsItWas) {
   Play();
-  std::vector<uint8_t> good = save.WriteToBytes();
+  std::vector<uint8_t> good = Save.WriteToBytes();
   LcfgSystem->SetVariable(1, 99);  // the game moves on after the save
   const std::string before = Json();
   for (const BadFile& bad : kBadFiles) {
     SCOPED_TRACE(bad.Name);
-    EXPECT_THROW(save.ReadFromBytes(bad.Make(good)), EReadError);
+    EXPECT_THROW(Save.ReadFromBytes(bad.Make(good)), EReadError);
     EXPECT_EQ(Json(), before);
   }
 }
 
 TEST_F(SaveFileTest, AFileCutAtAnyChunkBoundaryIsRefusedWithoutAChange) {
   Play();
-  std::vector<uint8_t> good = save.WriteToBytes();
+  std::vector<uint8_t> good = Save.WriteToBytes();
   LcfgSystem->SetVariable(1, 99);
   const std::string before = Json();
   std::vector<size_t> starts = ChunkStarts(good);
   ASSERT_EQ(starts.size(), 15u);
   for (size_t cut : starts) {
     SCOPED_TRACE(cut);
-    EXPECT_THROW(save.ReadFromBytes(
+    EXPECT_THROW(Save.ReadFromBytes(
                      std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))),
                  EReadError);
     EXPECT_EQ(Json(), before);
     // One byte into the chunk too.
-    EXPECT_THROW(save.ReadFromBytes(
+    EXPECT_THROW(Save.ReadFromBytes(
                      std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut) + 1)),
                  EReadError);
     EXPECT_EQ(Json(), before);
@@ -298,10 +298,10 @@ TEST_F(SaveFileTest, AFileCutAtAnyChunkBoundaryIsRefusedWithoutAChange) {
 }
 
 TEST_F(SaveFileTest, AWrongHeaderSaysSoWithTheStringOfBadHeaders) {
-  std::vector<uint8_t> bytes = save.WriteToBytes();
+  std::vector<uint8_t> bytes = Save.WriteToBytes();
   bytes[1] = 'X';
   try {
-    save.ReadFromBytes(bytes);
+    Save.ReadFromBytes(bytes);
     FAIL();
   } catch (const EReadError& e) {
     EXPECT_NE(std::string(e.what()).find("shigunichi"), std::string::npos) << e.what();
@@ -309,9 +309,9 @@ TEST_F(SaveFileTest, AWrongHeaderSaysSoWithTheStringOfBadHeaders) {
 }
 
 TEST_F(SaveFileTest, CountsLargerThanBuffersLoadWhatTheBuffersHold) {
-  std::vector<uint8_t> good = save.WriteToBytes();
+  std::vector<uint8_t> good = Save.WriteToBytes();
   // A switch count of 100000 over 2 bytes of switches; a variable count of 5 over one variable.
-  save.ReadFromBytes(
+  Save.ReadFromBytes(
       WithChunk101(good, {31, 3, 0x86, 0x8D, 0x20, 32, 2, 1, 0, 33, 1, 5, 34, 4, 7, 0, 0, 0, 0}));
   EXPECT_EQ(LcfgSystem->SwitchCount, 2);
   EXPECT_EQ(LcfgSystem->Switches.size(), 2u);
@@ -322,10 +322,10 @@ TEST_F(SaveFileTest, CountsLargerThanBuffersLoadWhatTheBuffersHold) {
 
 TEST_F(SaveFileTest, TheKeyVariableIdIsSavedWholeAndAOneByteIdStillReads) {
   LcfgScripter->KeyVariableID = 70000;
-  std::vector<uint8_t> bytes = save.WriteToBytes();
-  save.ResetAll();
+  std::vector<uint8_t> bytes = Save.WriteToBytes();
+  Save.ResetAll();
   LcfgParty->MapID = 1;
-  save.ReadFromBytes(bytes);
+  Save.ReadFromBytes(bytes);
   EXPECT_EQ(LcfgScripter->KeyVariableID, 70000);
 
   // A save holding the id in one byte, as older files do.
@@ -339,8 +339,8 @@ TEST_F(SaveFileTest, TheKeyVariableIdIsSavedWholeAndAOneByteIdStillReads) {
 
 TEST_F(SaveFileTest, AHeaderScanReadsTheHeaderAndNothingElse) {
   Play();
-  save.SaveSlot(2);
-  std::vector<uint8_t> good = FileBytes(save.GetSlotFileName(2));
+  Save.SaveSlot(2);
+  std::vector<uint8_t> good = FileBytes(Save.GetSlotFileName(2));
   // The same file with a chunk 101 in front of the header, holding other switches.
   std::vector<size_t> starts = ChunkStarts(good);
   std::vector<uint8_t> odd(good.begin(), good.begin() + static_cast<long>(starts[0]));
@@ -349,58 +349,58 @@ TEST_F(SaveFileTest, AHeaderScanReadsTheHeaderAndNothingElse) {
   odd.insert(odd.end(), good.begin() + static_cast<long>(starts[0]),
              good.begin() + static_cast<long>(starts[1]));
   odd.insert(odd.end(), good.begin() + static_cast<long>(starts[2]), good.end());
-  WriteWholeFile(save.GetSlotFileName(3), odd);
+  WriteWholeFile(Save.GetSlotFileName(3), odd);
   LcfgSystem->SetSwitch(7, 0);
   LcfgSaveHeader->Reset();
   const std::string before = Json();
 
-  ASSERT_TRUE(save.LoadSlotHeader(3));
+  ASSERT_TRUE(Save.LoadSlotHeader(3));
   EXPECT_DOUBLE_EQ(LcfgSaveHeader->TimeStamp, EncodeDateTime(2001, 2, 3, 4, 5, 6));
   LcfgSaveHeader->Reset();
   EXPECT_EQ(Json(), before);
-  EXPECT_FALSE(save.HeaderOnly);
+  EXPECT_FALSE(Save.HeaderOnly);
 }
 
 TEST_F(SaveFileTest, AHeaderScanOfAMissingOrBrokenSlotIsFalse) {
-  EXPECT_FALSE(save.LoadSlotHeader(9));
-  save.SaveSlot(9);
-  std::vector<uint8_t> bytes = FileBytes(save.GetSlotFileName(9));
+  EXPECT_FALSE(Save.LoadSlotHeader(9));
+  Save.SaveSlot(9);
+  std::vector<uint8_t> bytes = FileBytes(Save.GetSlotFileName(9));
   bytes.resize(bytes.size() / 2);
-  WriteWholeFile(save.GetSlotFileName(9), bytes);
-  EXPECT_FALSE(save.LoadSlotHeader(9));
+  WriteWholeFile(Save.GetSlotFileName(9), bytes);
+  EXPECT_FALSE(Save.LoadSlotHeader(9));
   EXPECT_EQ(LcfgSaveHeader->TimeStamp, 0);
 }
 
 TEST_F(SaveFileTest, AMissingSlotLoadsNothingAndChangesNothing) {
   Play();
   const std::string before = Json();
-  EXPECT_FALSE(save.LoadSlot(11));
+  EXPECT_FALSE(Save.LoadSlot(11));
   EXPECT_EQ(Json(), before);
 }
 
 TEST_F(SaveFileTest, SlotFilesAreNamedByTheirNumberInTheGameFolder) {
-  EXPECT_EQ(save.GetSlotFileName(1), GameFolder + "Save01.lsd");
-  EXPECT_EQ(save.GetSlotFileName(15), GameFolder + "Save15.lsd");
-  save.SaveSlot(1);
+  EXPECT_EQ(Save.GetSlotFileName(1), GameFolder + "Save01.lsd");
+  EXPECT_EQ(Save.GetSlotFileName(15), GameFolder + "Save15.lsd");
+  Save.SaveSlot(1);
   EXPECT_TRUE(fs::is_regular_file(GameFolder + "Save01.lsd"));
-  EXPECT_TRUE(save.LoadSlot(1));
+  EXPECT_TRUE(Save.LoadSlot(1));
 }
 
 TEST_F(SaveFileTest, AReadOnlyProgramSavesBelowTheDocumentsFolder) {
-  save.ProgramReadOnly = true;
-  save.GameFolderName = "Quest";
-  std::string name = save.GetSlotFileName(3);
+  Save.ProgramReadOnly = true;
+  Save.GameFolderName = "Quest";
+  std::string name = Save.GetSlotFileName(3);
   EXPECT_EQ(name, AppendPathDelimiter(GetPersonalFolder()) + "Quest/Save03.lsd");
   EXPECT_TRUE(fs::is_directory(AppendPathDelimiter(GetPersonalFolder()) + "Quest"));
-  save.SaveSlot(3);
+  Save.SaveSlot(3);
   EXPECT_TRUE(fs::is_regular_file(name));
-  EXPECT_TRUE(save.LoadSlot(3));
+  EXPECT_TRUE(Save.LoadSlot(3));
   fs::remove_all(AppendPathDelimiter(GetPersonalFolder()) + "Quest");
 }
 
 TEST_F(SaveFileTest, AWriteThatFailsHalfwayLeavesTheOldFileWholeAndTheGameRunning) {
-  save.SaveSlot(4);
-  const std::vector<uint8_t> old = FileBytes(save.GetSlotFileName(4));
+  Save.SaveSlot(4);
+  const std::vector<uint8_t> old = FileBytes(Save.GetSlotFileName(4));
   Play();
   // Fill the game so that its save is larger than the file size the process may write.
   for (int32_t id = 1; id <= 5000; ++id) LcfgSystem->SetVariable(id, id);
@@ -410,10 +410,10 @@ TEST_F(SaveFileTest, AWriteThatFailsHalfwayLeavesTheOldFileWholeAndTheGameRunnin
   rlimit small = saved;
   small.rlim_cur = old.size() + 100;
   setrlimit(RLIMIT_FSIZE, &small);
-  EXPECT_THROW(save.SaveSlot(4), EWriteError);
+  EXPECT_THROW(Save.SaveSlot(4), EWriteError);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(FileBytes(save.GetSlotFileName(4)), old);
+  EXPECT_EQ(FileBytes(Save.GetSlotFileName(4)), old);
   // Only the slot's file is there: no temporary file is left behind.
   int files = 0;
   for (const auto& entry : fs::directory_iterator(GameFolder))
@@ -421,8 +421,8 @@ TEST_F(SaveFileTest, AWriteThatFailsHalfwayLeavesTheOldFileWholeAndTheGameRunnin
   EXPECT_EQ(files, 1);
   EXPECT_EQ(LcfgSystem->GetVariable(5000), 5000);
   // The game goes on, and the next save succeeds.
-  save.SaveSlot(4);
-  EXPECT_TRUE(save.LoadSlot(4));
+  Save.SaveSlot(4);
+  EXPECT_TRUE(Save.LoadSlot(4));
   EXPECT_EQ(LcfgSystem->GetVariable(5000), 5000);
 }
 
@@ -432,8 +432,8 @@ namespace {
 
 TEST_F(SaveFileTest, GamedataDumpsASaveAndBuildsItBackByteForByte) {
   Play();
-  save.SaveSlot(1);
-  const std::string file = save.GetSlotFileName(1);
+  Save.SaveSlot(1);
+  const std::string file = Save.GetSlotFileName(1);
   CommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
   ASSERT_EQ(dump.Status, 0);
   TJson json = TJson::parse(dump.Output);
@@ -445,14 +445,14 @@ TEST_F(SaveFileTest, GamedataDumpsASaveAndBuildsItBackByteForByte) {
   for (auto it = state.begin(); it != state.end(); ++it)
     EXPECT_EQ(json[it.key()], it.value()) << it.key();
   {
-    std::ofstream out(folder + "/save.json");
+    std::ofstream out(Folder + "/save.json");
     out << dump.Output;
   }
-  ASSERT_EQ(RunCommand(std::string(GAMEDATA_EXE) + " build " + folder + "/save.json " + folder +
+  ASSERT_EQ(RunCommand(std::string(GAMEDATA_EXE) + " build " + Folder + "/save.json " + Folder +
                        "/Built.lsd")
                 .Status,
             0);
-  EXPECT_EQ(FileBytes(folder + "/Built.lsd"), FileBytes(file));
+  EXPECT_EQ(FileBytes(Folder + "/Built.lsd"), FileBytes(file));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 class SceneCommands : public CommandWorld {
  protected:
-  SceneCommands() { GameSeams.Field = &battles; }
+  SceneCommands() { GameSeams.Field = &Battles; }
 
   class BattleField : public CountingField {
    public:
@@ -20,7 +20,7 @@ class SceneCommands : public CommandWorld {
       LcfgSystem->SceneId = lsBattle;
     }
   };
-  BattleField battles;
+  BattleField Battles;
 };
 
 TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
@@ -71,11 +71,11 @@ TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    battles.Requests.clear();
+    Battles.Requests.clear();
     LcfgSystem->SceneId = lsField;
     Run({{kCmdBattle, 0, c.Params, c.Text}});
-    ASSERT_EQ(battles.Requests.size(), 1u);
-    const TBattleRequest& r = battles.Requests[0];
+    ASSERT_EQ(Battles.Requests.size(), 1u);
+    const TBattleRequest& r = Battles.Requests[0];
     EXPECT_EQ(r.TroopID, c.Troop);
     EXPECT_EQ(r.Condition, c.Condition);
     EXPECT_EQ(r.Formation, c.Formation);
@@ -89,16 +89,16 @@ TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
   // The area's backdrop stands in for the terrain's when the line takes the map's.
   LcfgSystem->AreaBackdrop = "Forest";
   LcfgSystem->AreaTerrainID = 6;
-  battles.Requests.clear();
+  Battles.Requests.clear();
   LcfgSystem->SceneId = lsField;
   Run({{kCmdBattle, 0, {0, 3, 0, 0, 0, 0}}});
-  EXPECT_EQ(battles.Requests.at(0).BackdropName, "Forest");
-  EXPECT_EQ(battles.Requests.at(0).TerrainID, 6);
+  EXPECT_EQ(Battles.Requests.at(0).BackdropName, "Forest");
+  EXPECT_EQ(Battles.Requests.at(0).TerrainID, 6);
   // No troop, no battle.
-  battles.Requests.clear();
+  Battles.Requests.clear();
   LcfgSystem->SceneId = lsField;
   Run({{kCmdBattle, 0, {2, 3, 0, 0, 0, 0}}});
-  EXPECT_TRUE(battles.Requests.empty());
+  EXPECT_TRUE(Battles.Requests.empty());
 }
 
 TEST_F(SceneCommands, TheBattleOutcomeChoosesTheCaseAndAnEscapeMayEndTheScript) {
@@ -109,7 +109,7 @@ TEST_F(SceneCommands, TheBattleOutcomeChoosesTheCaseAndAnEscapeMayEndTheScript) 
   };
   for (Case c : {Case{2, 0, 1}, Case{2, 1, 2}, Case{2, 2, 3}, Case{1, 1, 9}, Case{1, 0, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.EscapeHandling << " " << int(c.Outcome));
-    battles.Requests.clear();
+    Battles.Requests.clear();
     LcfgSystem->SetVariable(1, 0);
     LcfgScripter->PushFrame(MakeScript({{kCmdBattle, 0, {0, 3, 0, c.EscapeHandling, 1, 0}},
                                         {kCmdBattleVictory, 0},
@@ -123,8 +123,8 @@ TEST_F(SceneCommands, TheBattleOutcomeChoosesTheCaseAndAnEscapeMayEndTheScript) 
                                         SetVariable(0, 2, 1)}),
                             0);
     LcfgScripter->RunFrame();
-    ASSERT_EQ(battles.Requests.size(), 1u);
-    battles.Requests[0].Result(c.Outcome);
+    ASSERT_EQ(Battles.Requests.size(), 1u);
+    Battles.Requests[0].Result(c.Outcome);
     LcfgSystem->SceneId = lsField;
     for (int i = 0; i < 3; ++i) LcfgScripter->RunFrame();
     EXPECT_FALSE(LcfgScripter->IsRunning());
@@ -142,13 +142,13 @@ TEST_F(SceneCommands, TheShopGetsItsKindTermsAndItemsAndReportsIntoTheShopCases)
                                       {kCmdShopEnd, 0}}),
                           0);
   LcfgScripter->RunFrame();
-  ASSERT_EQ(scenes.Shops.size(), 1u);
-  EXPECT_EQ(scenes.Shops[0].Kind, 1);
-  EXPECT_EQ(scenes.Shops[0].MessageSet, 2);
-  EXPECT_EQ(scenes.Shops[0].Items, (std::vector<int32_t>{5, 6, 9}));
+  ASSERT_EQ(Scenes.Shops.size(), 1u);
+  EXPECT_EQ(Scenes.Shops[0].Kind, 1);
+  EXPECT_EQ(Scenes.Shops[0].MessageSet, 2);
+  EXPECT_EQ(Scenes.Shops[0].Items, (std::vector<int32_t>{5, 6, 9}));
   EXPECT_EQ(LcfgSystem->SceneId, lsShop);
-  EXPECT_EQ(message.Releases, 1);
-  scenes.Shops[0].Result(0);
+  EXPECT_EQ(Message.Releases, 1);
+  Scenes.Shops[0].Result(0);
   LcfgSystem->SceneId = lsField;
   LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), 1);
@@ -172,9 +172,9 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
   LcfgPartyInfo->Gold = 50;
   LcfgScripter->PushFrame(innScript(0), 0);
   LcfgScripter->RunFrame();
-  EXPECT_EQ(battles.InnStays, 1);
+  EXPECT_EQ(Battles.InnStays, 1);
   EXPECT_EQ(Var(1), 1);
-  EXPECT_TRUE(message.Lines.empty());
+  EXPECT_TRUE(Message.Lines.empty());
 
   struct Case {
     int32_t Gold;
@@ -185,21 +185,21 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
   for (Case c : {Case{50, 0, "\\C[0]Stay", 1, 20, 1}, Case{50, 1, "\\C[0]Stay", 0, 50, 2},
                  Case{10, 1, "\\C[3]Stay", 0, 10, 2}}) {
     SCOPED_TRACE(c.Gold);
-    battles.InnStays = 0;
+    Battles.InnStays = 0;
     LcfgSystem->SetVariable(1, 0);
     LcfgPartyInfo->Gold = c.Gold;
-    message.Choices.clear();
+    Message.Choices.clear();
     LcfgScripter->PushFrame(innScript(30), 0);
     LcfgScripter->RunFrame();
-    EXPECT_EQ(message.Lines, (std::vector<std::string>{"\\$A night is\x01"
+    EXPECT_EQ(Message.Lines, (std::vector<std::string>{"\\$A night is\x01"
                                                        "30G."}));
-    EXPECT_EQ(message.Choices, (std::vector<std::string>{c.StayChoice, "\\C[0]Leave"}));
-    EXPECT_EQ(message.Cancel, 2);
-    EXPECT_EQ(message.GoldCheck, 30);
-    message.Result(c.Answer);
-    message.Close();
+    EXPECT_EQ(Message.Choices, (std::vector<std::string>{c.StayChoice, "\\C[0]Leave"}));
+    EXPECT_EQ(Message.Cancel, 2);
+    EXPECT_EQ(Message.GoldCheck, 30);
+    Message.Result(c.Answer);
+    Message.Close();
     LcfgScripter->RunFrame();
-    EXPECT_EQ(battles.InnStays, c.Stays);
+    EXPECT_EQ(Battles.InnStays, c.Stays);
     EXPECT_EQ(LcfgPartyInfo->Gold, c.GoldAfter);
     EXPECT_EQ(Var(1), c.Ran);
   }
@@ -226,22 +226,22 @@ TEST_F(SceneCommands, NameEntrySaveMenuGameOverTitleAndThePermissions) {
     EXPECT_EQ(Var(1), 0);
     LcfgScripter->Reset();
   }
-  ASSERT_EQ(scenes.Names.size(), 1u);
-  EXPECT_EQ(scenes.Names[0].ActorID, 2);
-  EXPECT_EQ(scenes.Names[0].Page, 1);
-  EXPECT_TRUE(scenes.Names[0].StartsWithName);
-  EXPECT_EQ(scenes.SaveScenes, 1);
-  EXPECT_EQ(scenes.FieldFades, (std::vector<double>{3}));
+  ASSERT_EQ(Scenes.Names.size(), 1u);
+  EXPECT_EQ(Scenes.Names[0].ActorID, 2);
+  EXPECT_EQ(Scenes.Names[0].Page, 1);
+  EXPECT_TRUE(Scenes.Names[0].StartsWithName);
+  EXPECT_EQ(Scenes.SaveScenes, 1);
+  EXPECT_EQ(Scenes.FieldFades, (std::vector<double>{3}));
   // In battle the game over fades the battle out.
   LcfgSystem->SceneId = lsBattle;
   LcfgBattleScripter->PushFrame(MakeScript({{kCmdGameOver, 0}}), 0);
   LcfgBattleScripter->ExecuteCommand();
-  EXPECT_EQ(battle.FadeOuts, 1);
+  EXPECT_EQ(Battle.FadeOuts, 1);
   EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
 
   LcfgSystem->SceneId = lsField;
   Run({{kCmdReturnToTitle, 0}});
-  EXPECT_EQ(scenes.TitleReturns, 1);
+  EXPECT_EQ(Scenes.TitleReturns, 1);
   Run({{kCmdAllowSave, 0, {0}}, {kCmdAllowMenu, 0, {0}}});
   EXPECT_EQ(LcfgSystem->SaveAllowed, 0);
   EXPECT_EQ(LcfgSystem->MenuAllowed, 0);

@@ -129,8 +129,8 @@ class FakeInput : public TInputSeam {
 class ScriptTest : public ::testing::Test {
  protected:
   ScriptTest() {
-    GameSeams.Message = &message;
-    GameSeams.Input = &input;
+    GameSeams.Message = &Message;
+    GameSeams.Input = &Input;
   }
   ~ScriptTest() override { ResetGameSeams(); }
 
@@ -151,10 +151,10 @@ class ScriptTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) LcfgScripter->RunFrame();
   }
 
-  TLcfDataBase db;
-  TLcfgSaveData save;
-  FakeMessage message;
-  FakeInput input;
+  TLcfDataBase Db;
+  TLcfgSaveData Save;
+  FakeMessage Message;
+  FakeInput Input;
 };
 
 // Runs a statement and expects it to raise the resource string's text.

@@ -114,7 +114,7 @@ TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
   };
   for (const FlowCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    save.ResetAll();
+    Save.ResetAll();
     RunForeground(MakeScript(c.Rows));
     EXPECT_FALSE(LcfgScripter->IsRunning());
     for (auto [id, value] : c.Expected) EXPECT_EQ(Var(id), value) << "variable " << id;
@@ -182,20 +182,20 @@ TEST_F(ScripterFlow, TwentyThousandLinesTakeTwoFrames) {
 
 TEST_F(ScripterFlow, WaitsCountTenthsOfASecondInFrames) {
   struct Case {
-    int32_t tenths;
-    int frames;
+    int32_t Tenths;
+    int Frames;
   };
   for (Case c : {Case{3, 18}, Case{0, 1}, Case{-4, 1}}) {
-    SCOPED_TRACE(c.tenths);
-    save.ResetAll();
-    LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {c.tenths}}, SetVariable(0, 1, 1)}), 0);
+    SCOPED_TRACE(c.Tenths);
+    Save.ResetAll();
+    LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {c.Tenths}}, SetVariable(0, 1, 1)}), 0);
     LcfgScripter->RunFrame();  // the wait starts
     int frames = 0;
     while (Var(1) == 0 && frames < 100) {
       LcfgScripter->RunFrame();
       ++frames;
     }
-    EXPECT_EQ(frames, c.frames + 0) << "frames after the one that started the wait";
+    EXPECT_EQ(frames, c.Frames + 0) << "frames after the one that started the wait";
   }
 }
 
@@ -261,31 +261,31 @@ TEST_F(ScripterFlow, AnIndexPastTheListOrAListWithoutItsEndLineEndsTheFrame) {
 }
 
 TEST_F(ScripterFlow, QueuedTextsFillTheMessageWindowFourLinesAtATime) {
-  message.Queue = {"one", "", "two", "three", "four", "five", "six"};
+  Message.Queue = {"one", "", "two", "three", "four", "five", "six"};
   LcfgSystem->FaceShown = 1;
   LcfgScripter->RunFrame();
-  EXPECT_EQ(message.Lines, (std::vector<std::string>{"one"}));
+  EXPECT_EQ(Message.Lines, (std::vector<std::string>{"one"}));
   EXPECT_EQ(LcfgSystem->FaceShown, 0);
   EXPECT_TRUE(LcfgScripter->WaitingForMessage);
-  message.Visible = false;
+  Message.Visible = false;
   LcfgScripter->RunFrame();
-  EXPECT_EQ(message.Lines, (std::vector<std::string>{"two", "three", "four", "five"}));
+  EXPECT_EQ(Message.Lines, (std::vector<std::string>{"two", "three", "four", "five"}));
   // While the window shows (and is not at the first step of closing) nothing more is fed.
   LcfgScripter->RunFrame();
-  EXPECT_EQ(message.Queue.size(), 1u);
-  message.FirstCloseStep = true;
+  EXPECT_EQ(Message.Queue.size(), 1u);
+  Message.FirstCloseStep = true;
   LcfgScripter->RunFrame();
-  EXPECT_EQ(message.Lines, (std::vector<std::string>{"six"}));
+  EXPECT_EQ(Message.Lines, (std::vector<std::string>{"six"}));
 }
 
 TEST_F(ScripterFlow, MessageCommandsWaitForTheWindow) {
-  message.Visible = true;
+  Message.Visible = true;
   LcfgScripter->PushFrame(MakeScript({{kCmdShowMessage, 0, {}, "hi"}, SetVariable(0, 1, 1)}), 0);
   LcfgScripter->RunFrame();
   EXPECT_EQ(LcfgScripter->GetTopFrame().LineIndex, 0);
   // Closing after a message it may start.
-  message.Closing = true;
-  message.ShownBefore = true;
+  Message.Closing = true;
+  Message.ShownBefore = true;
   LcfgScripter->GetTopFrame().LineIndex = 0;
   LcfgScripter->ExecuteCommand();
   EXPECT_EQ(LcfgScripter->GetTopFrame().LineIndex, 1);
@@ -349,8 +349,8 @@ TEST_F(ScripterInput, KeyCodesByClassLaterClassesWin) {
     SCOPED_TRACE(c.Name);
     TLcfgScripter s;
     c.Accept(s);
-    input.Clear();
-    for (TMultiInputButton b : c.Pressed) input.Press(b);
+    Input.Clear();
+    for (TMultiInputButton b : c.Pressed) Input.Press(b);
     EXPECT_EQ(s.ReadKeyCode(true), c.Code);
   }
 }
@@ -358,10 +358,10 @@ TEST_F(ScripterInput, KeyCodesByClassLaterClassesWin) {
 TEST_F(ScripterInput, AWaitForTheDecisionKeyIgnoresItsTenths) {
   LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {3, 1}}, SetVariable(0, 1, 1)}), 0);
   LcfgScripter->RunFrame();
-  EXPECT_EQ(input.Updates, 1);
+  EXPECT_EQ(Input.Updates, 1);
   for (int i = 0; i < 30; ++i) LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), 0);
-  input.Press(ibDecision);
+  Input.Press(ibDecision);
   LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), 1);
 }
@@ -372,29 +372,29 @@ namespace {
 
 class ScripterScenes : public ScriptTest {
  protected:
-  class Field : public TFieldSceneSeam {
+  class TFakeField : public TFieldSceneSeam {
    public:
     int Inns = 0;
     void StayAtInn() override { ++Inns; }
   };
-  class Program : public TProgramSeam {
+  class TFakeProgram : public TProgramSeam {
    public:
     bool TestPlay = false, EndKey = false;
     bool IsTestPlay() const override { return TestPlay; }
     bool IsEventEndKeyHeld() const override { return EndKey; }
   };
   ScripterScenes() {
-    GameSeams.Field = &field;
-    GameSeams.Program = &program;
+    GameSeams.Field = &Field;
+    GameSeams.Program = &Program;
   }
-  Field field;
-  Program program;
+  TFakeField Field;
+  TFakeProgram Program;
 };
 
 TEST_F(ScripterScenes, BattleCasesMatchTheResultTheSceneWrote) {
   for (uint8_t result : {0, 1, 2}) {
     SCOPED_TRACE(int{result});
-    save.ResetAll();
+    Save.ResetAll();
     TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({{kCmdBattleVictory, 0},
                                                                  SetVariable(1, 1, 10),
                                                                  {kCmdBattleEscape, 0},
@@ -424,12 +424,12 @@ TEST_F(ScripterScenes, AnInnOfferIsPaidForWhenTheWindowClosesWithStay) {
   TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
   LcfgScripter->InnOffer = TInnOffer{true, 30, LcfgScripter->HandleFor(frame, 0)};
   frame.SetBranch(0, 0);
-  message.Visible = true;
+  Message.Visible = true;
   LcfgScripter->ExecuteCommand();
-  EXPECT_EQ(field.Inns, 0);
-  message.Visible = false;
+  EXPECT_EQ(Field.Inns, 0);
+  Message.Visible = false;
   LcfgScripter->RunFrame();
-  EXPECT_EQ(field.Inns, 1);
+  EXPECT_EQ(Field.Inns, 1);
   EXPECT_EQ(Var(1), 1);
   EXPECT_FALSE(LcfgScripter->InnOffer.Pending);
 }
@@ -438,14 +438,14 @@ TEST_F(ScripterScenes, TheEndKeyOfATestPlayEndsTheRunningFrameOncePerFrame) {
   LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
   // The top frame waits for the decision key.
   LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {0, 1}}, SetVariable(0, 2, 1)}), 0);
-  program.EndKey = true;
+  Program.EndKey = true;
   LcfgScripter->RunFrame();
   EXPECT_EQ(LcfgScripter->Stack.Count(), 2);  // not a test play
-  program.TestPlay = true;
+  Program.TestPlay = true;
   LcfgScripter->RunFrame();
   EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
-  EXPECT_EQ(message.Closes, 1);
-  program.EndKey = false;
+  EXPECT_EQ(Message.Closes, 1);
+  Program.EndKey = false;
   LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(Var(2), 0);
@@ -467,15 +467,15 @@ TEST_F(BattleScripter, RunsOnlyWhileAnEnemyLivesAndFlushesTheInputAtTheEnd) {
   LcfgBattleScripter->RunFrame();
   EXPECT_EQ(Var(1), 1);
   EXPECT_FALSE(LcfgBattleScripter->IsRunning());
-  EXPECT_EQ(input.Flushes, 1);
+  EXPECT_EQ(Input.Flushes, 1);
 }
 
 TEST_F(BattleScripter, QueuedTextsOpenTheBattleWindowOneLineAtATime) {
   LcfgMonster->AddNewItem().Setup(1);
   LcfgBattleScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
-  message.Queue = {"one", "two"};
+  Message.Queue = {"one", "two"};
   LcfgBattleScripter->RunFrame();
-  EXPECT_EQ(message.Lines, (std::vector<std::string>{"one"}));
+  EXPECT_EQ(Message.Lines, (std::vector<std::string>{"one"}));
   EXPECT_EQ(Var(1), 0);
 }
 

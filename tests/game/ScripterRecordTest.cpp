@@ -44,18 +44,18 @@ TEST_F(ScripterRecord, FramesRoundTripWithTheirListsIndexesAndBranches) {
 
 TEST_F(ScripterRecord, TheKeyVariableKeepsItsWholeIdAndReadsOneByteAsBefore) {
   struct Case {
-    int32_t id;
-    Bytes chunk;  // payload of chunk 22
+    int32_t Id;
+    Bytes Chunk;  // payload of chunk 22
   };
   for (const Case& c : {Case{0, {0x00}}, Case{200, {0xC8}}, Case{255, {0xFF}},
                         Case{300, {0x82, 0x2C}}, Case{-1, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}}) {
-    SCOPED_TRACE(c.id);
+    SCOPED_TRACE(c.Id);
     TLcfgScripter s;
-    s.KeyVariableID = c.id;
+    s.KeyVariableID = c.Id;
     Bytes saved = s.SaveToBytes();
     // Only chunk 22 differs from its default.
-    Bytes expected{22, static_cast<uint8_t>(c.chunk.size())};
-    expected.insert(expected.end(), c.chunk.begin(), c.chunk.end());
+    Bytes expected{22, static_cast<uint8_t>(c.Chunk.size())};
+    expected.insert(expected.end(), c.Chunk.begin(), c.Chunk.end());
     expected.push_back(0);
     // The empty call stack is written too (chunk 1, a list of no frames).
     Bytes withStack{1, 1, 0};
@@ -63,7 +63,7 @@ TEST_F(ScripterRecord, TheKeyVariableKeepsItsWholeIdAndReadsOneByteAsBefore) {
     EXPECT_EQ(saved, withStack);
     TLcfgScripter back;
     back.LoadFromBytes(saved);
-    EXPECT_EQ(back.KeyVariableID, c.id);
+    EXPECT_EQ(back.KeyVariableID, c.Id);
   }
 }
 
@@ -85,14 +85,14 @@ class SaveCounts : public EventWorld {};
 
 TEST_F(SaveCounts, TheRunningScriptLoadsOnlyWhenTheMapWasNotEditedSinceTheSave) {
   LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
-  file.SaveCount = 4;
+  File.SaveCount = 4;
   LcfgParty->BeforeSave();
   EXPECT_EQ(LcfgParty->MapSaveCount, 4);
   std::vector<uint8_t> saved = LcfgScripter->SaveToBytes();
   TLcfgScripter same;
   same.LoadFromBytes(saved);
   EXPECT_EQ(same.Stack.Count(), 1);
-  file.SaveCount = 5;  // the map was saved again by the editor
+  File.SaveCount = 5;  // the map was saved again by the editor
   TLcfgScripter edited;
   edited.LoadFromBytes(saved);
   EXPECT_EQ(edited.Stack.Count(), 0);
@@ -128,14 +128,14 @@ class EventSaveCounts : public EventWorld {};
 TEST_F(EventSaveCounts, LiveEventsLoadOnlyWhenTheMapWasNotEditedSinceTheSave) {
   AddPage(AddEvent(1, 2, 2), kTriggerDecision, MakeList({}));
   Live(1).X = 9;  // moved since the map was entered
-  file.SaveCount = 4;
+  File.SaveCount = 4;
   LcfgParty->BeforeSave();
   std::vector<uint8_t> saved = LcfgMap->SaveToBytes();
 
   LcfgMap->LoadFromBytes(saved);
   ASSERT_EQ(LcfgMap->Events.Count(), 1);
   EXPECT_EQ(LcfgMap->Events.ItemAt(0)->X, 9);
-  file.SaveCount = 5;  // the map was saved again by the editor
+  File.SaveCount = 5;  // the map was saved again by the editor
   LcfgMap->LoadFromBytes(saved);
   ASSERT_EQ(LcfgMap->Events.Count(), 1);
   EXPECT_EQ(LcfgMap->Events.ItemAt(0)->X, 2);

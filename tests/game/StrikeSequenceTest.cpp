@@ -28,9 +28,9 @@ namespace {
 class TFakeBattleScene : public TActorBattleScene {
  public:
   struct THit {
-    int32_t frame;
-    int32_t enemy;
-    int32_t timer;
+    int32_t AtFrame;
+    int32_t Enemy;
+    int32_t Timer;
   };
   std::vector<THit> Hits;
   int32_t Frame = 0;
@@ -66,7 +66,7 @@ class StrikeWorld : public ::testing::Test {
       m.X = 40 + 40 * id;
       m.Y = 100;
     }
-    save = std::make_unique<TLcfgSaveData>();
+    Save = std::make_unique<TLcfgSaveData>();
     LcfgSystem->SceneId = lsBattle;
     LcfgPartyInfo->AddMember(1);
     LcfgMonster->SetupTroop(1, 0, 0, 0, false);
@@ -84,8 +84,8 @@ class StrikeWorld : public ::testing::Test {
 
   // Runs battle frames until the sprite settles (at most a limit).
   void Run(int32_t maxFrames = 1000) {
-    for (scene.Frame = 1; scene.Frame <= maxFrames; ++scene.Frame) {
-      Hero().UpdateSprite(scene);
+    for (Scene.Frame = 1; Scene.Frame <= maxFrames; ++Scene.Frame) {
+      Hero().UpdateSprite(Scene);
       LcfgMonster->UpdateBattle();
       LcfgPlayer->UpdateBattle();
       if (Hero().Sprite.State == kSpriteIdle) return;
@@ -100,9 +100,9 @@ class StrikeWorld : public ::testing::Test {
     Hero().BeginAttack();
   }
 
-  TLcfDataBase db;
-  std::unique_ptr<TLcfgSaveData> save;
-  TFakeBattleScene scene;
+  TLcfDataBase Db;
+  std::unique_ptr<TLcfgSaveData> Save;
+  TFakeBattleScene Scene;
 };
 
 TEST_F(StrikeWorld, FirstHitWaitsForTheTimer) {
@@ -110,11 +110,11 @@ TEST_F(StrikeWorld, FirstHitWaitsForTheTimer) {
   Hero().SetEquipmentSlot(0, 1);
   Attack(kTargetEnemy, 1);
   Run();
-  ASSERT_EQ(scene.Hits.size(), 1u);
-  EXPECT_EQ(scene.Hits[0].enemy, 1);
-  EXPECT_GT(scene.Hits[0].timer, 59);
-  EXPECT_GE(scene.Hits[0].frame, 30);
-  EXPECT_EQ(scene.Events, 1);
+  ASSERT_EQ(Scene.Hits.size(), 1u);
+  EXPECT_EQ(Scene.Hits[0].Enemy, 1);
+  EXPECT_GT(Scene.Hits[0].Timer, 59);
+  EXPECT_GE(Scene.Hits[0].AtFrame, 30);
+  EXPECT_EQ(Scene.Events, 1);
   EXPECT_EQ(Hero().Sprite.State, kSpriteIdle);
 }
 
@@ -123,10 +123,10 @@ TEST_F(StrikeWorld, DoubleAttackWeaponHandsOverTwoHits) {
   Hero().SetEquipmentSlot(0, 1);
   Attack(kTargetEnemy, 0);
   Run();
-  ASSERT_EQ(scene.Hits.size(), 2u);
-  EXPECT_EQ(scene.Hits[0].enemy, 0);
-  EXPECT_EQ(scene.Hits[1].enemy, 0);
-  EXPECT_GE(scene.Hits[1].frame - scene.Hits[0].frame, 30);
+  ASSERT_EQ(Scene.Hits.size(), 2u);
+  EXPECT_EQ(Scene.Hits[0].Enemy, 0);
+  EXPECT_EQ(Scene.Hits[1].Enemy, 0);
+  EXPECT_GE(Scene.Hits[1].AtFrame - Scene.Hits[0].AtFrame, 30);
 }
 
 TEST_F(StrikeWorld, ExtraStrikesOfTheWeaponSetting) {
@@ -135,7 +135,7 @@ TEST_F(StrikeWorld, ExtraStrikesOfTheWeaponSetting) {
   Hero().SetEquipmentSlot(0, 1);
   Attack(kTargetEnemy, 2);
   Run();
-  EXPECT_EQ(scene.Hits.size(), 3u);
+  EXPECT_EQ(Scene.Hits.size(), 3u);
 }
 
 TEST_F(StrikeWorld, HitAllWeaponStrikesEveryEnemy) {
@@ -144,10 +144,10 @@ TEST_F(StrikeWorld, HitAllWeaponStrikesEveryEnemy) {
   Attack(kTargetEnemy, 0);
   Run();
   EXPECT_EQ(Hero().Action.TargetKind, kTargetAllEnemies);
-  ASSERT_EQ(scene.Hits.size(), 3u);
+  ASSERT_EQ(Scene.Hits.size(), 3u);
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(scene.Hits[i].enemy, i);
-    EXPECT_EQ(scene.Hits[i].frame, scene.Hits[0].frame);
+    EXPECT_EQ(Scene.Hits[i].Enemy, i);
+    EXPECT_EQ(Scene.Hits[i].AtFrame, Scene.Hits[0].AtFrame);
   }
 }
 
@@ -161,11 +161,11 @@ TEST_F(StrikeWorld, CyclingMissileSkipsDeadEnemies) {
   LcfgMonster->ItemAt(1)->HP = 0;
   Attack(kTargetEnemy, 0);
   Run();
-  ASSERT_EQ(scene.Hits.size(), 2u);
-  EXPECT_EQ(scene.Hits[0].enemy, 0);
-  EXPECT_EQ(scene.Hits[1].enemy, 2);
+  ASSERT_EQ(Scene.Hits.size(), 2u);
+  EXPECT_EQ(Scene.Hits[0].Enemy, 0);
+  EXPECT_EQ(Scene.Hits[1].Enemy, 2);
   // The missile flies its period (40) before the hit, and the strike waits for the timer.
-  EXPECT_GT(scene.Hits[0].timer, 59);
+  EXPECT_GT(Scene.Hits[0].Timer, 59);
 }
 
 TEST_F(StrikeWorld, SteppingForwardAndBack) {
@@ -175,14 +175,14 @@ TEST_F(StrikeWorld, SteppingForwardAndBack) {
   int32_t homeX = Hero().BattleX;
   Attack(kTargetEnemy, 0);
   bool moved = false;
-  for (scene.Frame = 1; scene.Frame < 400; ++scene.Frame) {
-    Hero().UpdateSprite(scene);
+  for (Scene.Frame = 1; Scene.Frame < 400; ++Scene.Frame) {
+    Hero().UpdateSprite(Scene);
     LcfgMonster->UpdateBattle();
     moved = moved || Hero().BattleX != homeX;
     if (Hero().Sprite.State == kSpriteIdle) break;
   }
   EXPECT_TRUE(moved);
-  EXPECT_EQ(scene.Hits.size(), 1u);
+  EXPECT_EQ(Scene.Hits.size(), 1u);
   EXPECT_EQ(Hero().BattleX, homeX);
 }
 
@@ -194,9 +194,9 @@ TEST_F(StrikeWorld, SkillHandsOverItsEffects) {
   Hero().Action.TargetKind = kTargetAllEnemies;
   Hero().BeginSkill();
   Run();
-  ASSERT_EQ(scene.Hits.size(), 1u);
-  EXPECT_EQ(scene.Hits[0].enemy, -1);
-  EXPECT_EQ(scene.Events, 1);
+  ASSERT_EQ(Scene.Hits.size(), 1u);
+  EXPECT_EQ(Scene.Hits[0].Enemy, -1);
+  EXPECT_EQ(Scene.Events, 1);
 }
 
 TEST_F(StrikeWorld, PlacementFacingsAndRows) {
@@ -221,27 +221,27 @@ TEST_F(StrikeWorld, PlacementFacingsAndRows) {
 TEST_F(StrikeWorld, SpriteEntriesAndFrames) {
   TLcfgPlayerItem& hero = Hero();
   struct Case {
-    int32_t state, facing, entry;
+    int32_t State, Facing, Entry;
   };
   for (const Case& c :
        {Case{1, 0, 1}, Case{1, 1, 2}, Case{2, 0, 2}, Case{2, 1, 1}, Case{3, 0, 1}, Case{4, 0, 8},
         Case{12, 0, 8}, Case{5, 0, 3}, Case{6, 0, 11}, Case{7, 0, 4}, Case{8, 0, 5}, Case{10, 0, 7},
         Case{13, 0, 9}, Case{16, 0, 9}, Case{14, 0, 10}, Case{15, 0, 0}, Case{17, 0, 0}}) {
-    hero.Sprite.State = c.state;
-    hero.Facing = c.facing;
-    EXPECT_EQ(hero.SpriteEntry(), c.entry) << c.state;
+    hero.Sprite.State = c.State;
+    hero.Facing = c.Facing;
+    EXPECT_EQ(hero.SpriteEntry(), c.Entry) << c.State;
   }
   hero.Facing = 0;
   struct FrameCase {
-    int32_t state;
-    std::vector<int32_t> frames;  // at timers 0, 20, 40, 60, 80
+    int32_t State;
+    std::vector<int32_t> Frames;  // at timers 0, 20, 40, 60, 80
   };
   for (const FrameCase& c : {FrameCase{1, {0, 1, 2, 2, 2}}, FrameCase{8, {0, 1, 2, 2, 0}},
                              FrameCase{10, {0, 1, 2, 2, 2}}, FrameCase{0, {0, 1, 2, 1, 0}}}) {
-    hero.Sprite.State = c.state;
+    hero.Sprite.State = c.State;
     for (int32_t i = 0; i < 5; ++i) {
       hero.Sprite.Timer = i * 20;
-      EXPECT_EQ(hero.SpriteFrame(), c.frames[static_cast<size_t>(i)]) << c.state << " " << i;
+      EXPECT_EQ(hero.SpriteFrame(), c.Frames[static_cast<size_t>(i)]) << c.State << " " << i;
     }
   }
   // A set whose frame period is 0 takes the default instead of dividing by it.

@@ -22,40 +22,40 @@ class SystemAudio : public GameWorld {
   ~SystemAudio() override { TonewellFree(); }
 
   std::string WaveAsset(const std::string& folderName, const std::string& name, double seconds) {
-    std::filesystem::create_directories(folder.Path() + folderName);
+    std::filesystem::create_directories(Folder.Path() + folderName);
     WaveFormat s;
     std::vector<uint8_t> bytes = WaveBytes(s, Sine16(s.Rate, 1, 440, seconds, 0.1));
-    std::string path = folder.Path() + folderName + "/" + name + ".wav";
+    std::string path = Folder.Path() + folderName + "/" + name + ".wav";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
 
-  graphics_test::TempGameFolder folder{"game-system-audio"};
+  graphics_test::TempGameFolder Folder{"game-system-audio"};
 };
 
 TEST_F(SystemAudio, TheSameMusicGoesOnUnlessForcedOrStopped) {
   WaveAsset("Music", "Town", 4.0);
   TLcfMusic town;
   town.Name = "Town";
-  sys.PlayMusic(town);
+  Sys.PlayMusic(town);
   ASSERT_TRUE(TonewellIsMusicPlaying());
   TAudioOut::Shared().AdvanceMs(1500);
   EXPECT_EQ(TonewellGetMusicPosition(), 1);
   town.Volume = 60;
-  sys.PlayMusic(town);  // the same name: only the settings change
+  Sys.PlayMusic(town);  // the same name: only the settings change
   EXPECT_EQ(TonewellGetMusicPosition(), 1);
-  EXPECT_EQ(sys.CurrentMusic.Volume, 60);
-  sys.PlayMusic(town, true);
+  EXPECT_EQ(Sys.CurrentMusic.Volume, 60);
+  Sys.PlayMusic(town, true);
   EXPECT_EQ(TonewellGetMusicPosition(), 0);
   TAudioOut::Shared().AdvanceMs(1500);
-  sys.FadeOutMusic(100);
-  sys.PlayMusic(town);  // stopped or fading: played again
+  Sys.FadeOutMusic(100);
+  Sys.PlayMusic(town);  // stopped or fading: played again
   EXPECT_EQ(TonewellGetMusicPosition(), 0);
   TLcfMusic off;
-  sys.PlayMusic(off);
+  Sys.PlayMusic(off);
   EXPECT_FALSE(TonewellIsMusicPlaying());
-  EXPECT_EQ(sys.CurrentMusic.Name, "(OFF)");
+  EXPECT_EQ(Sys.CurrentMusic.Name, "(OFF)");
 }
 
 TEST_F(SystemAudio, TheFourMenuSoundsStayPinned) {
@@ -63,17 +63,17 @@ TEST_F(SystemAudio, TheFourMenuSoundsStayPinned) {
   std::string tick = WaveAsset("Sound", "Tick", 0.1);
   TLcfSound sound;
   sound.Name = "Click";
-  sys.SetSystemSound(0, sound);
+  Sys.SetSystemSound(0, sound);
   EXPECT_GE(Tonewell()->FindPinnedSlot(click), 0);
   sound.Name = "Tick";
-  sys.SetSystemSound(0, sound);
+  Sys.SetSystemSound(0, sound);
   EXPECT_LT(Tonewell()->FindPinnedSlot(click), 0);
   EXPECT_GE(Tonewell()->FindPinnedSlot(tick), 0);
   // The other sounds are played when asked, not kept.
   sound.Name = "Click";
-  sys.SetSystemSound(9, sound);
+  Sys.SetSystemSound(9, sound);
   EXPECT_LT(Tonewell()->FindPinnedSlot(click), 0);
-  sys.PlaySound(sys.GetEvasionSound());
+  Sys.PlaySound(Sys.GetEvasionSound());
   EXPECT_GE(Tonewell()->FindSoundSlot(click), 0);
 }
 

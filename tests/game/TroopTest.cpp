@@ -13,12 +13,12 @@ using Draws = std::vector<int32_t>;
 
 class Troop : public BattleWorld {
  protected:
-  Troop() : folder("troop-test") {
+  Troop() : Folder("troop-test") {
     TBitmap small = graphics_test::CodedBitmap(40, 40);
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x) small.ScanLine(y)[x] = 33;
-    folder.WritePicture("Monster", "Small", small);
-    folder.WritePicture("Monster", "Tall", graphics_test::CodedBitmap(20, 300));
+    Folder.WritePicture("Monster", "Small", small);
+    Folder.WritePicture("Monster", "Tall", graphics_test::CodedBitmap(20, 300));
     Enemy(1).GraphicName = "Small";
     Enemy(2).GraphicName = "Tall";
     SetScene(lsBattle);
@@ -40,68 +40,68 @@ class Troop : public BattleWorld {
 
   // Enemies added straight to the troop (each creation draws its bobbing phase).
   TLcfgMonsterItem& AddEnemy(int32_t enemyId) {
-    TLcfgMonsterItem& e = troop.AddNewItem();
+    TLcfgMonsterItem& e = LiveTroop.AddNewItem();
     e.Setup(enemyId);
     return e;
   }
 
-  graphics_test::TempGameFolder folder;
+  graphics_test::TempGameFolder Folder;
 };
 
 TEST_F(Troop, FixedPlacementMirrorsUnderConditionTwoAndKeepsSpritesOnScreen) {
   MakeTroop({{1, 100, 5, 0}, {1, 60, 225, 0}, {2, 200, 120, 0}, {1, 30, 100, 0}});
-  troop.SetupTroop(1, 2, 0, 0, false);
-  ASSERT_EQ(troop.Count(), 4);
-  EXPECT_EQ(troop.GetItemAt(0).BattleX, 220);
-  EXPECT_EQ(troop.GetItemAt(0).BattleY, 20);   // height 40: at least 20
-  EXPECT_EQ(troop.GetItemAt(1).BattleY, 210);  // and at most 230 - 20
-  EXPECT_EQ(troop.GetItemAt(2).BattleY, 150);  // taller than the band: its top half shows
-  EXPECT_EQ(troop.GetItemAt(3).BattleX, 290);
-  troop.SetupTroop(1, 0, 0, 0, false);
-  EXPECT_EQ(troop.GetItemAt(0).BattleX, 100);
-  EXPECT_EQ(troop.GetItemAt(3).BattleY, 100);
-  EXPECT_EQ(troop.GetItemAt(0).SpriteWidth(), 40);
-  EXPECT_THROW(troop.GetItemAt(4), Exception);
+  LiveTroop.SetupTroop(1, 2, 0, 0, false);
+  ASSERT_EQ(LiveTroop.Count(), 4);
+  EXPECT_EQ(LiveTroop.GetItemAt(0).BattleX, 220);
+  EXPECT_EQ(LiveTroop.GetItemAt(0).BattleY, 20);   // height 40: at least 20
+  EXPECT_EQ(LiveTroop.GetItemAt(1).BattleY, 210);  // and at most 230 - 20
+  EXPECT_EQ(LiveTroop.GetItemAt(2).BattleY, 150);  // taller than the band: its top half shows
+  EXPECT_EQ(LiveTroop.GetItemAt(3).BattleX, 290);
+  LiveTroop.SetupTroop(1, 0, 0, 0, false);
+  EXPECT_EQ(LiveTroop.GetItemAt(0).BattleX, 100);
+  EXPECT_EQ(LiveTroop.GetItemAt(3).BattleY, 100);
+  EXPECT_EQ(LiveTroop.GetItemAt(0).SpriteWidth(), 40);
+  EXPECT_THROW(LiveTroop.GetItemAt(4), Exception);
 }
 
 TEST_F(Troop, AutomaticPlacementUsesTheLayoutPositions) {
   TLcfMonGroupItem& t = MakeTroop({{1, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 0}});
   t.AutoPlacement = 1;
-  troop.SetupTroop(1, 0, 1, 0, false);
+  LiveTroop.SetupTroop(1, 0, 1, 0, false);
   // Present members count among the present; a hidden one among the whole troop.
-  EXPECT_EQ(troop.GetItemAt(0).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 2, 0, 20));
-  EXPECT_EQ(troop.GetItemAt(1).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 3, 1, 20));
-  EXPECT_EQ(troop.GetItemAt(2).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 2, 1, 20));
-  EXPECT_EQ(troop.GetItemAt(2).BattleY,
+  EXPECT_EQ(LiveTroop.GetItemAt(0).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 2, 0, 20));
+  EXPECT_EQ(LiveTroop.GetItemAt(1).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 3, 1, 20));
+  EXPECT_EQ(LiveTroop.GetItemAt(2).BattleX, TLcfBattle::GetEnemyBattlerX(0, 1, 0, 2, 1, 20));
+  EXPECT_EQ(LiveTroop.GetItemAt(2).BattleY,
             std::max(20, std::min(TLcfBattle::GetEnemyBattlerY(0, 1, 0, 2, 1) - 20, 210)));
 }
 
 TEST_F(Troop, ConditionFallBackAndStartingGauges) {
   MakeTroop({{1, 100, 100, 0}, {1, 150, 100, 0}, {1, 200, 100, 1}});
-  Party({1, 2});
+  FormParty({1, 2});
   struct Case {
-    int32_t placement, condition, effective;
-    bool firstStrike;
-    int32_t gauge;
+    int32_t Placement, Condition, Effective;
+    bool FirstStrike;
+    int32_t Gauge;
   };
   for (Case c : {Case{0, 0, 0, false, kTurnGaugeFull / 2}, Case{0, 0, 0, true, 0},
                  Case{0, 1, 1, false, 0}, Case{0, 2, 2, false, kTurnGaugeFull},
                  Case{0, 3, 1, false, 0}, Case{0, 4, 2, false, kTurnGaugeFull},
                  Case{1, 3, 3, false, 0}, Case{1, 4, 4, false, kTurnGaugeFull}}) {
-    SCOPED_TRACE(c.condition);
-    LcfBattle->PlacementKind = c.placement;
-    troop.SetupTroop(1, c.condition, 0, 0, c.firstStrike);
-    EXPECT_EQ(troop.BattleCondition, c.effective);
-    EXPECT_EQ(troop.GetItemAt(0).TurnGauge, c.gauge);
-    EXPECT_EQ(troop.GetItemAt(2).TurnGauge, 0);  // hidden
-    EXPECT_FALSE(troop.GetItemAt(2).Present);
+    SCOPED_TRACE(c.Condition);
+    LcfBattle->PlacementKind = c.Placement;
+    LiveTroop.SetupTroop(1, c.Condition, 0, 0, c.FirstStrike);
+    EXPECT_EQ(LiveTroop.BattleCondition, c.Effective);
+    EXPECT_EQ(LiveTroop.GetItemAt(0).TurnGauge, c.Gauge);
+    EXPECT_EQ(LiveTroop.GetItemAt(2).TurnGauge, 0);  // hidden
+    EXPECT_FALSE(LiveTroop.GetItemAt(2).Present);
   }
-  Party({1});
-  troop.SetupTroop(1, 3, 0, 0, false);
-  EXPECT_EQ(troop.BattleCondition, 1);  // a lone member: no attack from both sides
+  FormParty({1});
+  LiveTroop.SetupTroop(1, 3, 0, 0, false);
+  EXPECT_EQ(LiveTroop.BattleCondition, 1);  // a lone member: no attack from both sides
   MakeTroop({{1, 100, 100, 0}, {1, 150, 100, 1}});
-  troop.SetupTroop(1, 4, 0, 0, false);
-  EXPECT_EQ(troop.BattleCondition, 2);  // a lone enemy: no pincer
+  LiveTroop.SetupTroop(1, 4, 0, 0, false);
+  EXPECT_EQ(LiveTroop.BattleCondition, 2);  // a lone enemy: no pincer
 }
 
 TEST_F(Troop, RandomAppearanceSparesTheFirstPresentMember) {
@@ -110,25 +110,25 @@ TEST_F(Troop, RandomAppearanceSparesTheFirstPresentMember) {
   // Each member draws its phase when created and again when set up; members after the first
   // present one then draw whether they come (below 9 of 15).
   TScriptedRandom random{0, 0, 0, 0, 0, 0, 8, 0, 0, 9};
-  troop.SetupTroop(1, 0, 0, 0, false);
+  LiveTroop.SetupTroop(1, 0, 0, 0, false);
   EXPECT_EQ(random.Ranges(), (Draws{64, 64, 64, 64, 64, 64, 15, 64, 64, 15}));
-  EXPECT_FALSE(troop.GetItemAt(0).Present);
-  EXPECT_TRUE(troop.GetItemAt(1).Present);
-  EXPECT_TRUE(troop.GetItemAt(2).Present);
-  EXPECT_FALSE(troop.GetItemAt(3).Present);
+  EXPECT_FALSE(LiveTroop.GetItemAt(0).Present);
+  EXPECT_TRUE(LiveTroop.GetItemAt(1).Present);
+  EXPECT_TRUE(LiveTroop.GetItemAt(2).Present);
+  EXPECT_FALSE(LiveTroop.GetItemAt(3).Present);
 }
 
 TEST_F(Troop, AllHiddenMeansNobodyPresent) {
   MakeTroop({{1, 0, 0, 1}, {1, 0, 0, 1}});
-  troop.SetupTroop(1, 0, 0, 0, false);
-  EXPECT_EQ(troop.CountAlive(), 0);
-  EXPECT_EQ(troop.GetAverageAgility(), 10);  // present or not
-  troop.Clear();
-  EXPECT_EQ(troop.GetAverageAgility(), 1);
+  LiveTroop.SetupTroop(1, 0, 0, 0, false);
+  EXPECT_EQ(LiveTroop.CountAlive(), 0);
+  EXPECT_EQ(LiveTroop.GetAverageAgility(), 10);  // present or not
+  LiveTroop.Clear();
+  EXPECT_EQ(LiveTroop.GetAverageAgility(), 1);
 }
 
 TEST_F(Troop, FacingsLookTowardTheParty) {
-  Party({1, 2});
+  FormParty({1, 2});
   Actor(1).BattleX = 240;
   Actor(2).BattleX = 260;
   TLcfgMonsterItem& left = AddEnemy(1);
@@ -136,22 +136,22 @@ TEST_F(Troop, FacingsLookTowardTheParty) {
   left.BattleX = 100;
   right.BattleX = 280;
   struct Case {
-    int32_t condition, left, right;
+    int32_t Condition, Left, Right;
   };
   for (Case c : {Case{0, 0, 1}, Case{1, 0, 1}, Case{2, 0, 1}, Case{3, 1, 0}, Case{4, 1, 0}}) {
-    troop.BattleCondition = c.condition;
-    troop.UpdateFacings();
-    EXPECT_EQ(left.Facing, c.left) << c.condition;
-    EXPECT_EQ(right.Facing, c.right) << c.condition;
+    LiveTroop.BattleCondition = c.Condition;
+    LiveTroop.UpdateFacings();
+    EXPECT_EQ(left.Facing, c.Left) << c.Condition;
+    EXPECT_EQ(right.Facing, c.Right) << c.Condition;
   }
   Actor(1).Present = Actor(2).Present = false;  // nobody to face
-  troop.BattleCondition = 0;
-  troop.UpdateFacings();
+  LiveTroop.BattleCondition = 0;
+  LiveTroop.UpdateFacings();
   EXPECT_EQ(left.Facing, 1);
 }
 
 TEST_F(Troop, RatingsWithinTenOfTheBestAreChosenByWeight) {
-  Party({1, 2});
+  FormParty({1, 2});
   Actor(1).HP = Actor(2).HP = 10;
   TLcfMonsterItem& e = Enemy(3);
   e.Actions.Clear();
@@ -189,7 +189,7 @@ TEST_F(Troop, RatingsWithinTenOfTheBestAreChosenByWeight) {
 }
 
 TEST_F(Troop, ConditionsOfActions) {
-  Party({1, 2});
+  FormParty({1, 2});
   Actor(1).HP = 10;
   Actor(1).Level = 6;
   Actor(2).Level = 8;
@@ -201,10 +201,10 @@ TEST_F(Troop, ConditionsOfActions) {
   act.BasicAction = kBasicDefend;
   TLcfgMonsterItem& enemy = AddEnemy(3);
   struct Case {
-    uint8_t kind;
-    int32_t low, high;
-    std::function<void()> set;
-    bool met;
+    uint8_t Kind;
+    int32_t Low, High;
+    std::function<void()> Set;
+    bool Met;
   };
   Case cases[] = {
       {1, 0, 0, [] { LcfgSystem->SetSwitch(1, 0); }, false},
@@ -221,22 +221,22 @@ TEST_F(Troop, ConditionsOfActions) {
       {7, 0, 100, [this] { Actor(2).HP = 100; }, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.low) + ".." +
-                 std::to_string(c.high));
-    act.ConditionKind = c.kind;
-    act.ConditionLow = c.low;
-    act.ConditionHigh = c.high;
+    SCOPED_TRACE(std::to_string(c.Kind) + " " + std::to_string(c.Low) + ".." +
+                 std::to_string(c.High));
+    act.ConditionKind = c.Kind;
+    act.ConditionLow = c.Low;
+    act.ConditionHigh = c.High;
     act.ConditionSwitchID = 1;
-    c.set();
+    c.Set();
     TScriptedRandom random;
-    if (c.met) random.Push(0);
+    if (c.Met) random.Push(0);
     enemy.ChooseAction();
-    EXPECT_EQ(enemy.Action.Kind, c.met ? kActBasic : kActNone);
+    EXPECT_EQ(enemy.Action.Kind, c.Met ? kActBasic : kActNone);
   }
 }
 
 TEST_F(Troop, WildStatesAttackWithoutLooping) {
-  Party({1, 2, 3});
+  FormParty({1, 2, 3});
   Actor(1).HP = 10;
   Actor(3).HP = 10;  // actor 2 is dead
   TLcfgMonsterItem& enemy = AddEnemy(1);
@@ -272,7 +272,7 @@ TEST_F(Troop, WildStatesAttackWithoutLooping) {
 }
 
 TEST_F(Troop, SkillsAimedAtAlliesSeekOneTheyCanHelp) {
-  Party({1});
+  FormParty({1});
   Actor(1).HP = 10;
   State(2);
   TLcfSkillItem& cure = Skill(1);
@@ -372,15 +372,15 @@ TEST_F(Troop, EnemyRecordValues) {
 }
 
 TEST_F(Troop, AnAttackWithoutAnimationPlaysItsSoundAndWaits) {
-  troop.SetScreen(&scene);
-  troop.ShowBattleAnimation(0, false, TLcfgMonster::kAllEnemies);
+  LiveTroop.SetScreen(&Scene);
+  LiveTroop.ShowBattleAnimation(0, false, TLcfgMonster::kAllEnemies);
   int frames = 0;
-  while (troop.AnimationActive && frames < 100) {
-    troop.UpdateBattle();
+  while (LiveTroop.AnimationActive && frames < 100) {
+    LiveTroop.UpdateBattle();
     ++frames;
   }
   EXPECT_EQ(frames, 20);
-  EXPECT_EQ(scene.Log, (std::vector<std::string>{"sound enemy-attack"}));
+  EXPECT_EQ(Scene.Log, (std::vector<std::string>{"sound enemy-attack"}));
 }
 
 TEST_F(Troop, DrawnSpriteAndItsBlink) {
@@ -437,16 +437,16 @@ class TFakePlayer : public TTroopAnimationPlayer {
 TEST_F(Troop, TheTroopAnimationFlashesShakesAndPlaysItsFrames) {
   LcfAnimation->GetItem(1).Patterns.SetCount(5);
   ASSERT_EQ(LcfAnimation->GetItem(1).GetPatternCount(), 5);
-  troop.SetScreen(&scene);
-  troop.SetAnimationPlayer(std::make_unique<TFakePlayer>(scene.Log));
+  LiveTroop.SetScreen(&Scene);
+  LiveTroop.SetAnimationPlayer(std::make_unique<TFakePlayer>(Scene.Log));
   TLcfgMonsterItem& first = AddEnemy(1);
   TLcfgMonsterItem& second = AddEnemy(1);
-  troop.ShowBattleAnimation(1, true, 1);
+  LiveTroop.ShowBattleAnimation(1, true, 1);
   int frames = 0;
-  while (troop.AnimationActive && frames < 100) {
-    troop.UpdateBattle();
+  while (LiveTroop.AnimationActive && frames < 100) {
+    LiveTroop.UpdateBattle();
     ++frames;
-    if (troop.AnimationCounter == 2) {
+    if (LiveTroop.AnimationCounter == 2) {
       EXPECT_EQ(second.FlashLevel, 12);  // frame 1 tints the target only
       EXPECT_EQ(first.FlashLevel, 0);
     }
@@ -466,20 +466,20 @@ TEST_F(Troop, TheTroopAnimationFlashesShakesAndPlaysItsFrames) {
                                     "sounds of frame 3",                        // 7
                                     "screen flash 0",                           // 8
                                     "screen flash 0",    "sounds of frame 4"};  // 9
-  EXPECT_EQ(scene.Log, expected);
+  EXPECT_EQ(Scene.Log, expected);
 
   // A screen-wide animation stops after the player's own length and has no tables.
-  scene.Log.clear();
-  troop.ShowBattleAnimation(1, false, TLcfgMonster::kWholeScreen);
+  Scene.Log.clear();
+  LiveTroop.ShowBattleAnimation(1, false, TLcfgMonster::kWholeScreen);
   frames = 0;
-  while (troop.AnimationActive && frames < 100) {
-    troop.UpdateBattle();
+  while (LiveTroop.AnimationActive && frames < 100) {
+    LiveTroop.UpdateBattle();
     ++frames;
   }
   EXPECT_EQ(frames, 4);
-  EXPECT_EQ(scene.Log.front(), "set 1 no timings");
-  troop.ShowBattleAnimation(0, false, 0);
-  EXPECT_EQ(scene.Log.back(), "clear");
+  EXPECT_EQ(Scene.Log.front(), "set 1 no timings");
+  LiveTroop.ShowBattleAnimation(0, false, 0);
+  EXPECT_EQ(Scene.Log.back(), "clear");
 }
 
 TEST_F(Troop, PopupRisesAndFallsWhileItsTimerRuns) {
@@ -496,19 +496,19 @@ TEST_F(Troop, PopupRisesAndFallsWhileItsTimerRuns) {
   e.BattleY = 100;
   TCirrelBoard board(320, 240);
   struct Case {
-    int32_t timer, top;  // top row drawn, or -1
+    int32_t Timer, Top;  // top row drawn, or -1
   };
   // At 64 the popup stands 8 pixels up (sin of a quarter turn), at 127 and 1 almost level.
   for (Case c : {Case{128, -1}, Case{0, -1}, Case{64, 92}, Case{127, 100}, Case{1, 100}}) {
     board.Clear();
-    e.PopupTimer = c.timer;
+    e.PopupTimer = c.Timer;
     e.DrawPopup(board, 0, 0);
     bool drawn = board.ScanLine(100)[82] != 0 || board.ScanLine(92)[82] != 0;
-    EXPECT_EQ(drawn, c.top >= 0) << c.timer;
-    if (c.top >= 0) {
-      EXPECT_EQ(graphics_test::DecodeIndex(board.ScanLine(c.top)[82]), 33) << c.timer;
-      EXPECT_EQ(board.ScanLine(c.top - 1)[82], 0) << c.timer;
-      EXPECT_EQ(board.ScanLine(c.top)[81], 0) << c.timer;
+    EXPECT_EQ(drawn, c.Top >= 0) << c.Timer;
+    if (c.Top >= 0) {
+      EXPECT_EQ(graphics_test::DecodeIndex(board.ScanLine(c.Top)[82]), 33) << c.Timer;
+      EXPECT_EQ(board.ScanLine(c.Top - 1)[82], 0) << c.Timer;
+      EXPECT_EQ(board.ScanLine(c.Top)[81], 0) << c.Timer;
     }
   }
 }

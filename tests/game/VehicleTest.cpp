@@ -27,8 +27,8 @@ class Vehicles : public EventWorld {
     LcfGround->GetOrCreateItem(1);
     Chips().UpperFlags[kRockChip] = 0x0F;
   }
-  void Sea(int32_t x, int32_t y) { file.LowerLayer.SetTile(x, y, kSeaTile); }
-  void Rock(int32_t x, int32_t y) { file.UpperLayer.SetTile(x, y, 10000 + kRockChip); }
+  void Sea(int32_t x, int32_t y) { File.LowerLayer.SetTile(x, y, kSeaTile); }
+  void Rock(int32_t x, int32_t y) { File.UpperLayer.SetTile(x, y, 10000 + kRockChip); }
   TLcfgShip& Ship(int32_t kind) { return *VehicleOfKind(kind); }
   TLcfGroundItem& SeaTerrain() { return LcfGround->GetItem(kSea); }
 };
@@ -106,7 +106,7 @@ TEST_F(Vehicles, TheShipsNeverBumpIntoTheParty) {
 }
 
 TEST_F(Vehicles, ANewGamePlacesEachVehicleOnItsStartAndOnlyThoseOnThePartysMapCount) {
-  TLcfMapStartPosition& start = tree.StartPosition;
+  TLcfMapStartPosition& start = Tree.StartPosition;
   start.Starts[kBoat] = {1, 3, 4};
   start.Starts[kShip] = {2, 5, 6};
   start.Starts[kAirship] = {1, 7, 8};
@@ -207,65 +207,65 @@ TEST_F(Vehicles, ThePartyBoardsTheBoatSailsAndLandsAgain) {
   for (int32_t y = 0; y < 15; ++y)
     for (int32_t x = 6; x < 20; ++x) Sea(x, y);
   Ship(kBoat).SetPosition(1, 6, 5);
-  party.SetPosition(1, 5, 5);
-  party.SetDirection(kDirRight);
-  party.SetFacing(kDirRight);
-  const int32_t walking = party.Speed;
+  Hero.SetPosition(1, 5, 5);
+  Hero.SetDirection(kDirRight);
+  Hero.SetFacing(kDirRight);
+  const int32_t walking = Hero.Speed;
 
-  ASSERT_TRUE(party.BoardOrLeaveVehicle());
-  EXPECT_EQ(party.Boarding, 1);
-  for (int i = 0; i < 64 && !party.Aboard; ++i) Frame();
-  ASSERT_EQ(party.Aboard, 1);
-  EXPECT_EQ(party.VehicleKind, kBoat);
-  EXPECT_EQ(party.X, 6);
-  EXPECT_EQ(party.Speed, Ship(kBoat).Speed);
+  ASSERT_TRUE(Hero.BoardOrLeaveVehicle());
+  EXPECT_EQ(Hero.Boarding, 1);
+  for (int i = 0; i < 64 && !Hero.Aboard; ++i) Frame();
+  ASSERT_EQ(Hero.Aboard, 1);
+  EXPECT_EQ(Hero.VehicleKind, kBoat);
+  EXPECT_EQ(Hero.X, 6);
+  EXPECT_EQ(Hero.Speed, Ship(kBoat).Speed);
 
   // On foot the party cannot step onto the sea; aboard, the boat's rules decide.
-  party.Move(kDirRight);
-  EXPECT_EQ(party.X, 7);
-  for (int i = 0; i < 64 && party.StepRemaining > 0; ++i) Frame();
+  Hero.Move(kDirRight);
+  EXPECT_EQ(Hero.X, 7);
+  for (int i = 0; i < 64 && Hero.StepRemaining > 0; ++i) Frame();
   EXPECT_EQ(Ship(kBoat).X, 7);
   EXPECT_EQ(Ship(kBoat).MapID, 1);
   // Back to the shore: sailing onto land is refused, leaving onto it is not.
-  party.Move(kDirLeft);
-  for (int i = 0; i < 64 && party.StepRemaining > 0; ++i) Frame();
-  EXPECT_EQ(party.X, 6);
-  party.Move(kDirLeft);
-  EXPECT_EQ(party.X, 6);
-  ASSERT_TRUE(party.BoardOrLeaveVehicle());
-  for (int i = 0; i < 64 && party.Leaving; ++i) Frame();
-  EXPECT_EQ(party.Aboard, 0);
-  EXPECT_EQ(party.VehicleKind, kOnFoot);
-  EXPECT_EQ(party.X, 5);
-  EXPECT_EQ(party.Speed, walking);
+  Hero.Move(kDirLeft);
+  for (int i = 0; i < 64 && Hero.StepRemaining > 0; ++i) Frame();
+  EXPECT_EQ(Hero.X, 6);
+  Hero.Move(kDirLeft);
+  EXPECT_EQ(Hero.X, 6);
+  ASSERT_TRUE(Hero.BoardOrLeaveVehicle());
+  for (int i = 0; i < 64 && Hero.Leaving; ++i) Frame();
+  EXPECT_EQ(Hero.Aboard, 0);
+  EXPECT_EQ(Hero.VehicleKind, kOnFoot);
+  EXPECT_EQ(Hero.X, 5);
+  EXPECT_EQ(Hero.Speed, walking);
   EXPECT_EQ(Ship(kBoat).X, 6);
 }
 
 TEST_F(Vehicles, TheAirshipRisesFliesAndLandsOnlyWhereItMay) {
   TLcfgShip& airship = Ship(kAirship);
   airship.SetPosition(1, 5, 5);
-  ASSERT_TRUE(party.BoardOrLeaveVehicle());
+  ASSERT_TRUE(Hero.BoardOrLeaveVehicle());
   EXPECT_EQ(airship.RisingCounter, 256);
-  EXPECT_EQ(party.Aloft, 1);
+  EXPECT_EQ(Hero.Aloft, 1);
   EXPECT_EQ(airship.Aloft, 1);
   for (int i = 0; i < 32; ++i) Frame();
   EXPECT_EQ(airship.RisingCounter, 0);
   // Over the sea, where it may not land, it rises again.
   Sea(6, 5);
-  party.Move(kDirRight);
-  for (int i = 0; i < 64 && party.StepRemaining > 0; ++i) Frame();
+  Hero.Move(kDirRight);
+  for (int i = 0; i < 64 && Hero.StepRemaining > 0; ++i) Frame();
   ASSERT_EQ(airship.X, 6);
-  ASSERT_TRUE(party.BoardOrLeaveVehicle());
+  ASSERT_TRUE(Hero.BoardOrLeaveVehicle());
   for (int i = 0; i < 32; ++i) Frame();
-  EXPECT_EQ(party.Aboard, 1);
+  EXPECT_EQ(Hero.Aboard, 1);
   EXPECT_EQ(airship.RisingCounter, 256);
   for (int i = 0; i < 32; ++i) Frame();
-  party.Move(kDirRight);
-  for (int i = 0; i < 64 && party.StepRemaining > 0; ++i) Frame();
-  ASSERT_TRUE(party.BoardOrLeaveVehicle());
+  Hero.Move(kDirRight);
+  for (int i = 0; i < 64 && Hero.StepRemaining > 0; ++i) Frame();
+  ASSERT_TRUE(Hero.BoardOrLeaveVehicle());
   for (int i = 0; i < 32; ++i) Frame();
-  EXPECT_EQ(party.Aboard, 0);
-  EXPECT_EQ(party.Aloft, 0);
+  EXPECT_EQ(Hero.Aboard, 0);
+  EXPECT_EQ(Hero.Aloft, 0);
   EXPECT_EQ(airship.Aloft, 0);
   EXPECT_EQ(airship.X, 7);
 }

@@ -115,15 +115,15 @@ TEST_F(ListWindows, BattleItemListSitsByTheLayout) {
   LcfgPartyInfo->AddItems(1, 2);
   LcfgPlayer->GetItem(1).BuildBattleItemList();
   struct Case {
-    int32_t layout, small, y, height;
+    int32_t Layout, Small, Y, Height;
   };
   for (const Case& c : {Case{0, 0, 160, 80}, Case{2, 0, 64, 80}, Case{0, 1, 172, 68}}) {
-    LcfBattle->BattleLayout = c.layout;
-    LcfBattle->SmallWindows = c.small;
+    LcfBattle->BattleLayout = c.Layout;
+    LcfBattle->SmallWindows = c.Small;
     TLcfItemWindow list;
     list.SetupList(1);
-    EXPECT_EQ(list.Y, c.y);
-    EXPECT_EQ(list.Height, c.height);
+    EXPECT_EQ(list.Y, c.Y);
+    EXPECT_EQ(list.Height, c.Height);
     EXPECT_EQ(list.ItemCount, 1);
   }
 }
