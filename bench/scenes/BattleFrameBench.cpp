@@ -86,27 +86,27 @@ void BM_BattleFrame(benchmark::State& state) {
       return state.SkipWithError(e.what());
     }
     TInputDevices& devices = form.Devices();
-    Clock::time_point Start;
+    Clock::time_point start;
     double cpuStart = 0;
-    int Frame = 0;
+    int frame = 0;
     GameDraw->OnWaitFrame = [&] {
       micros.push_back(ThreadMicros() - cpuStart);
-      wallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
-      if (++Frame % 2 == 0)
+      wallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      if (++frame % 2 == 0)
         devices.KeyDown(KeyCode::Return);
       else
         devices.KeyUp(KeyCode::Return);
-      Start = Clock::now();
+      start = Clock::now();
       cpuStart = ThreadMicros();
     };
     micros.clear();
     wallMicros.clear();
-    Start = Clock::now();
+    start = Clock::now();
     cpuStart = ThreadMicros();
-    while (Frame < kFrames && LcfgSystem->SceneId == lsBattle) RunFramePass();
+    while (frame < kFrames && LcfgSystem->SceneId == lsBattle) RunFramePass();
     GameDraw->OnWaitFrame = nullptr;
     devices.KeyUp(KeyCode::Return);
-    if (Frame < kFrames) return state.SkipWithError("the battle ended before its frames");
+    if (frame < kFrames) return state.SkipWithError("the battle ended before its frames");
   }
   bench_demo::ReportFrames(state, micros, wallMicros);
 }

@@ -71,58 +71,58 @@ void Apply(TInputDevices& d, const Event& e) {
   }
 }
 
-const int Down = KeyCode::Down, Up = KeyCode::Up, Left = KeyCode::Left, Right = KeyCode::Right;
-const int Z = KeyCode::A + ('Z' - 'A'), Esc = KeyCode::Escape, Alt = KeyCode::LAlt,
-          Shift = KeyCode::LShift, Ctrl = KeyCode::RControl, Pad0 = KeyCode::Numpad0;
+const int kDown = KeyCode::Down, kUp = KeyCode::Up, kLeft = KeyCode::Left, kRight = KeyCode::Right;
+const int kZ = KeyCode::A + ('Z' - 'A'), kEsc = KeyCode::Escape, kAlt = KeyCode::LAlt,
+          kShift = KeyCode::LShift, kCtrl = KeyCode::RControl, kPad0 = KeyCode::Numpad0;
 
 const std::vector<Case> kCases = {
     {"PressShorterThanAFrameIsTriggeredButNotHeld",
-     {{{{'+', Z}, {'-', Z}}, 0, B(ibDecision), 0, 0}, {{}, 0, 0, 0, 0}}},
+     {{{{'+', kZ}, {'-', kZ}}, 0, B(ibDecision), 0, 0}, {{}, 0, 0, 0, 0}}},
     {"HeldKeyTriggersOnceAndStaysInState",
-     {{{{'+', Down}}, B(ibDown), B(ibDown), B(ibDown), 2},
+     {{{{'+', kDown}}, B(ibDown), B(ibDown), B(ibDown), 2},
       {{}, B(ibDown), 0, 0, 2},
-      {{{'-', Down}}, 0, 0, 0, 0}}},
+      {{{'-', kDown}}, 0, 0, 0, 0}}},
     {"ReleaseAndPressAgainWithinAFrameIsANewPress",
-     {{{{'+', Z}}, B(ibDecision), B(ibDecision), B(ibDecision), 0},
-      {{{'-', Z}, {'+', Z}}, B(ibDecision), B(ibDecision), B(ibDecision), 0}}},
+     {{{{'+', kZ}}, B(ibDecision), B(ibDecision), B(ibDecision), 0},
+      {{{'-', kZ}, {'+', kZ}}, B(ibDecision), B(ibDecision), B(ibDecision), 0}}},
     {"DownThenRightMovesRightAndBackDown",
-     {{{{'+', Down}}, B(ibDown), B(ibDown), B(ibDown), 2},
-      {{{'+', Right}}, B(ibDown) | B(ibRight), B(ibRight), B(ibRight), 6},
-      {{{'-', Right}}, B(ibDown), 0, 0, 2}}},
+     {{{{'+', kDown}}, B(ibDown), B(ibDown), B(ibDown), 2},
+      {{{'+', kRight}}, B(ibDown) | B(ibRight), B(ibRight), B(ibRight), 6},
+      {{{'-', kRight}}, B(ibDown), 0, 0, 2}}},
     {"RightThenDownMovesDown",
-     {{{{'+', Right}}, B(ibRight), B(ibRight), B(ibRight), 6},
-      {{{'+', Down}}, B(ibDown) | B(ibRight), B(ibDown), B(ibDown), 2}}},
+     {{{{'+', kRight}}, B(ibRight), B(ibRight), B(ibRight), 6},
+      {{{'+', kDown}}, B(ibDown) | B(ibRight), B(ibDown), B(ibDown), 2}}},
     {"DiagonalFromRestMovesHorizontally",
-     {{{{'+', Up}, {'+', Left}}, B(ibUp) | B(ibLeft), B(ibUp) | B(ibLeft), B(ibUp), 4}}},
+     {{{{'+', kUp}, {'+', kLeft}}, B(ibUp) | B(ibLeft), B(ibUp) | B(ibLeft), B(ibUp), 4}}},
     {"OppositeButtonsCancel",
-     {{{{'+', Left}, {'+', Right}},
+     {{{{'+', kLeft}, {'+', kRight}},
        B(ibLeft) | B(ibRight),
        B(ibLeft) | B(ibRight),
        B(ibRight),
        0}}},
     {"AltHidesTheKeyboardButNotShiftCtrlOrMouse",
-     {{{{'+', Alt}, {'+', Down}, {'+', Shift}, {'+', Ctrl}, {'m', 0}},
+     {{{{'+', kAlt}, {'+', kDown}, {'+', kShift}, {'+', kCtrl}, {'m', 0}},
        B(ibShift) | B(ibCtrl) | B(ibMouseLeft),
        B(ibShift) | B(ibCtrl) | B(ibMouseLeft),
        B(ibCtrl),
        0},
       // Alt let go with Down still held: Down now counts, as a new press.
-      {{{'-', Alt}},
+      {{{'-', kAlt}},
        B(ibDown) | B(ibShift) | B(ibCtrl) | B(ibMouseLeft),
        B(ibDown),
        B(ibDown),
        2}}},
     {"KeyPressedUnderAltAndReleasedIsNotAPress",
-     {{{{'+', Alt}, {'+', Z}, {'-', Z}, {'-', Alt}}, 0, 0, 0, 0}}},
+     {{{{'+', kAlt}, {'+', kZ}, {'-', kZ}, {'-', kAlt}}, 0, 0, 0, 0}}},
     {"NumericPadZeroIsCancelAndDigitZero",
-     {{{{'+', Pad0}}, B(ibCancel) | B(ibNum0), B(ibCancel) | B(ibNum0), B(ibNum0), 0}}},
+     {{{{'+', kPad0}}, B(ibCancel) | B(ibNum0), B(ibCancel) | B(ibNum0), B(ibNum0), 0}}},
     {"InactiveClearsEverythingAndAHeldKeyIsPressedAgainOnReturn",
-     {{{{'+', Down}}, B(ibDown), B(ibDown), B(ibDown), 2},
+     {{{{'+', kDown}}, B(ibDown), B(ibDown), B(ibDown), 2},
       {{{'i', 0}}, 0, 0, 0, 0},
       {{}, 0, 0, 0, 0},
       {{{'a', 0}}, B(ibDown), B(ibDown), B(ibDown), 2}}},
     {"PressMadeInTheBackgroundIsDropped",
-     {{{{'i', 0}, {'+', Z}, {'-', Z}}, 0, 0, 0, 0}, {{{'a', 0}}, 0, 0, 0, 0}}},
+     {{{{'i', 0}, {'+', kZ}, {'-', kZ}}, 0, 0, 0, 0}, {{{'a', 0}}, 0, 0, 0, 0}}},
     {"JoystickAxesAndButtons",
      {{{{'x', -30000}, {'j', 0}},
        B(ibLeft) | B(ibDecision),
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiInputTable, testing::ValuesIn(kCases),
 TEST(MultiInput, RepeatFiresOnThePressFrameThenEveryIntervalFromTheTwentyFourth) {
   TInputDevices devices;
   TMultiInput input(devices);
-  devices.KeyDown(Esc);
+  devices.KeyDown(kEsc);
   std::vector<int> fired;
   for (int frame = 1; frame <= 40; frame++) {
     input.Update();
@@ -168,10 +168,10 @@ TEST(MultiInput, RepeatFiresOnThePressFrameThenEveryIntervalFromTheTwentyFourth)
   EXPECT_EQ(fired, (std::vector<int>{1, 24, 28, 32, 36, 40}));
 
   // Released, nothing repeats; a new press starts over.
-  devices.KeyUp(Esc);
+  devices.KeyUp(kEsc);
   input.Update();
   EXPECT_EQ(input.Repeat(), 0u);
-  devices.KeyDown(Esc);
+  devices.KeyDown(kEsc);
   input.Update();
   EXPECT_EQ(input.Repeat(), B(ibCancel));
 }
@@ -179,13 +179,13 @@ TEST(MultiInput, RepeatFiresOnThePressFrameThenEveryIntervalFromTheTwentyFourth)
 TEST(MultiInput, RepeatFollowsTheHighestButtonPressedLast) {
   TInputDevices devices;
   TMultiInput input(devices);
-  devices.KeyDown(Down);
+  devices.KeyDown(kDown);
   input.Update();
-  devices.KeyDown(Z);
+  devices.KeyDown(kZ);
   input.Update();
   EXPECT_EQ(input.Repeat(), B(ibDecision));
   // Letting go of the followed button silences the repeat though Down is still held.
-  devices.KeyUp(Z);
+  devices.KeyUp(kZ);
   for (int i = 0; i < 30; i++) {
     input.Update();
     EXPECT_EQ(input.Repeat(), 0u);
@@ -195,9 +195,9 @@ TEST(MultiInput, RepeatFollowsTheHighestButtonPressedLast) {
 TEST(MultiInput, FlushConsumesEarlierPresses) {
   TInputDevices devices;
   TMultiInput input(devices);
-  devices.KeyDown(Z);
-  devices.KeyDown(Down);
-  devices.KeyUp(Down);
+  devices.KeyDown(kZ);
+  devices.KeyDown(kDown);
+  devices.KeyUp(kDown);
   input.Flush();
   EXPECT_EQ(input.Trigger(), 0u);
   EXPECT_EQ(input.Repeat(), 0u);
@@ -209,7 +209,7 @@ TEST(MultiInput, FlushConsumesEarlierPresses) {
 TEST(MultiInput, PollLeavesTheFrameSetsAlone) {
   TInputDevices devices;
   TMultiInput input(devices);
-  devices.KeyDown(Z);
+  devices.KeyDown(kZ);
   input.Update();
   devices.SetActive(false);
   input.Poll();
@@ -226,9 +226,9 @@ TEST(MultiInput, PollLeavesTheFrameSetsAlone) {
 TEST(MultiInput, PressLatchedByAnEarlierPollReachesTheFrame) {
   TInputDevices devices;
   TMultiInput input(devices);
-  devices.KeyDown(Z);
+  devices.KeyDown(kZ);
   input.Poll();
-  devices.KeyUp(Z);
+  devices.KeyUp(kZ);
   input.Poll();
   input.Update();
   EXPECT_EQ(input.Trigger(), B(ibDecision));
