@@ -86,6 +86,7 @@ TRecordSchema::TRecordSchema(std::vector<TFieldDef> fields) : FieldList(std::mov
       DefaultListFields.push_back(static_cast<uint16_t>(i));
     if (d.Kind == TFieldKind::Buffer && d.CountAccess && d.CountUnit > 0)
       CountedBufferFields.push_back(static_cast<uint16_t>(i));
+    if (d.Kind == TFieldKind::List || d.Kind == TFieldKind::Record) IsFlat = false;
   }
   // A load keeps one bit for each of them.
   if (DefaultListFields.size() > 32) throw std::logic_error("more than 32 lists with records");
@@ -395,17 +396,43 @@ void TCatalogBaseItem::LoadFromStream(TReader& r) {
   LoadFromStreamAfterReset(r);
 }
 
+namespace {
+
+// The next chunk of a record: false at the end marker, else its id and its payload, the reader
+// moved past it. A length that is negative or runs past the data raises.
+bool NextChunk(TReader& r, int32_t& id, TReader& payload) {
+  id = ReadBerInteger(r);
+  if (id == 0) return false;
+  int32_t length = ReadBerInteger(r);
+  if (length < 0) TReader::Fail("negative chunk length");
+  payload = r.Sub(static_cast<size_t>(length));
+  r.Skip(static_cast<size_t>(length));
+  return true;
+}
+
+// Reads a record of a flat table through as a load reads it into a record without hooks, raising
+// what that load raises, but keeps nothing. Besides the chunks' headers only an integer can fail
+// to read: every other kind of field takes its chunk's bytes as they are, or ignores a chunk of
+// another length.
+void CheckFlatRecord(const TRecordSchema& schema, TReader& r) {
+  int32_t id;
+  TReader payload;
+  while (NextChunk(r, id, payload)) {
+    const TFieldDef* d = schema.Find(id);
+    if (d && d->Kind == TFieldKind::Integer && payload.Size() > 0) ReadBerInteger(payload);
+  }
+}
+
+}  // namespace
+
 void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
   const TRecordSchema& schema = GetSchema();
   const std::vector<uint16_t>& defaultLists = schema.DefaultLists();
   // Which of the lists a reset fills were read from a chunk.
   uint32_t listsRead = 0;
-  for (;;) {
-    int32_t id = ReadBerInteger(r);
-    if (id == 0) break;
-    int32_t length = ReadBerInteger(r);
-    if (length < 0) TReader::Fail("negative chunk length");
-    TReader payload = r.Sub(static_cast<size_t>(length));
+  int32_t id;
+  TReader payload;
+  while (NextChunk(r, id, payload)) {
     TCatalogVarData v;
     GetVarData(id, v, true);
     if (v.Def) {
@@ -415,7 +442,6 @@ void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
           if (&schema.Fields()[defaultLists[i]] == v.Def) listsRead |= 1u << i;
       }
     }
-    r.Skip(static_cast<size_t>(length));
   }
   // A record created for the load has these lists empty: those its chunks left out get their
   // default records now, as a reset gives them.
@@ -515,7 +541,40 @@ bool TCatalogBaseItem::SameFields(TCatalogBaseItem& other) {
 // ---------------------------------------------------------------------------------------------
 // Lists
 
+namespace {
+
+// How a list that keeps its stored form loads: keeping the bytes it has read through (the usual
+// case); only reading them through, inside a record that is itself being read through and
+// dropped; or making its records at once, inside records being made from a stored form (bytes
+// read through already) or handed out one by one as they are read.
+enum class TStoredFormLoad : uint8_t { Keep, CheckOnly, Records };
+thread_local TStoredFormLoad storedFormLoad = TStoredFormLoad::Keep;
+
+class TStoredFormLoadScope {
+ public:
+  explicit TStoredFormLoadScope(TStoredFormLoad load) : Saved(storedFormLoad) {
+    storedFormLoad = load;
+  }
+  ~TStoredFormLoadScope() { storedFormLoad = Saved; }
+  TStoredFormLoadScope(const TStoredFormLoadScope&) = delete;
+  TStoredFormLoadScope& operator=(const TStoredFormLoadScope&) = delete;
+
+ private:
+  TStoredFormLoad Saved;
+};
+
+}  // namespace
+
+TCatalog::TRecordsAtOnce::TRecordsAtOnce() : Saved(static_cast<uint8_t>(storedFormLoad)) {
+  storedFormLoad = TStoredFormLoad::Records;
+}
+
+TCatalog::TRecordsAtOnce::~TRecordsAtOnce() {
+  storedFormLoad = static_cast<TStoredFormLoad>(Saved);
+}
+
 TCatalogItem* TCatalog::FindItem(int32_t id) const {
+  Decode();
   if (Items.empty() || Items.back()->ID < id) return nullptr;
   if (id >= 1 && id <= Count() && Items[static_cast<size_t>(id - 1)]->ID == id)
     return Items[static_cast<size_t>(id - 1)].get();
@@ -533,12 +592,14 @@ TCatalogItem& TCatalog::GetOrCreateItem(int32_t id) {
 }
 
 TCatalogItem& TCatalog::AddNewItem() {
+  Decode();
   int32_t id = Items.empty() ? 1 : Items.back()->ID + 1;
   Items.push_back(NewItem(id));
   return *Items.back();
 }
 
 void TCatalog::DeleteItem(int32_t id) {
+  Decode();
   auto it =
       std::find_if(Items.begin(), Items.end(), [id](const auto& item) { return item->ID == id; });
   if (it == Items.end()) return;
@@ -547,6 +608,7 @@ void TCatalog::DeleteItem(int32_t id) {
 }
 
 void TCatalog::RemoveItem(int32_t id) {
+  Decode();
   auto it =
       std::find_if(Items.begin(), Items.end(), [id](const auto& item) { return item->ID == id; });
   if (it != Items.end()) Items.erase(it);
@@ -559,6 +621,7 @@ void TCatalog::SetCount(int32_t n) {
 }
 
 void TCatalog::Assign(const TCatalog& source) {
+  source.Decode();
   Clear();
   for (const auto& item : source.Items) GetOrCreateItem(item->ID).Assign(*item);
 }
@@ -566,35 +629,82 @@ void TCatalog::Assign(const TCatalog& source) {
 void TCatalog::LoadFromStream(TReader& r) {
   Clear();
   try {
-    // Every record takes at least two bytes (its ID and its end marker): a larger count cannot
-    // be right and is refused before anything is allocated.
-    size_t count = ReadBerCount(r, 2);
-    std::vector<std::unique_ptr<TCatalogItem>> loaded;
-    loaded.reserve(count);
-    bool sorted = true;
-    for (size_t i = 0; i < count; ++i) {
-      loaded.push_back(LoadNextItem(r));
-      if (i > 0 && loaded[i - 1]->ID >= loaded[i]->ID) sorted = false;
+    if (!KeepsStoredForm() || storedFormLoad == TStoredFormLoad::Records) {
+      Items = ReadItems(r);
+      return;
     }
-    if (!sorted) {
-      // Records are kept sorted by ID; a repeated ID names one record, which holds what was
-      // loaded last under it (each load starts from a reset).
-      std::stable_sort(loaded.begin(), loaded.end(),
-                       [](const auto& a, const auto& b) { return a->ID < b->ID; });
-      std::vector<std::unique_ptr<TCatalogItem>> unique;
-      for (auto& item : loaded) {
-        if (!unique.empty() && unique.back()->ID == item->ID)
-          unique.back() = std::move(item);
-        else
-          unique.push_back(std::move(item));
-      }
-      loaded = std::move(unique);
-    }
-    Items = std::move(loaded);
+    const uint8_t* start = r.Current();
+    CheckItems(r);
+    const size_t size = static_cast<size_t>(r.Current() - start);
+    // An empty list (its count alone) is held as one.
+    if (storedFormLoad == TStoredFormLoad::CheckOnly || size <= 1) return;
+    Stored = std::make_unique_for_overwrite<uint8_t[]>(sizeof(uint32_t) + size);
+    const auto size32 = static_cast<uint32_t>(size);
+    std::memcpy(Stored.get(), &size32, sizeof size32);
+    std::memcpy(Stored.get() + sizeof size32, start, size);
   } catch (...) {
     Clear();
     throw;
   }
+}
+
+std::vector<std::unique_ptr<TCatalogItem>> TCatalog::ReadItems(TReader& r) const {
+  // Every record takes at least two bytes (its ID and its end marker): a larger count cannot
+  // be right and is refused before anything is allocated.
+  size_t count = ReadBerCount(r, 2);
+  std::vector<std::unique_ptr<TCatalogItem>> loaded;
+  loaded.reserve(count);
+  bool sorted = true;
+  for (size_t i = 0; i < count; ++i) {
+    loaded.push_back(LoadNextItem(r));
+    if (i > 0 && loaded[i - 1]->ID >= loaded[i]->ID) sorted = false;
+  }
+  if (sorted) return loaded;
+  // Records are kept sorted by ID; a repeated ID names one record, which holds what was loaded
+  // last under it (each load starts from a reset).
+  std::stable_sort(loaded.begin(), loaded.end(),
+                   [](const auto& a, const auto& b) { return a->ID < b->ID; });
+  std::vector<std::unique_ptr<TCatalogItem>> unique;
+  for (auto& item : loaded) {
+    if (!unique.empty() && unique.back()->ID == item->ID)
+      unique.back() = std::move(item);
+    else
+      unique.push_back(std::move(item));
+  }
+  return unique;
+}
+
+void TCatalog::CheckItems(TReader& r) const {
+  size_t count = ReadBerCount(r, 2);
+  const TRecordSchema* schema = ItemSchema();
+  if (schema && schema->Flat()) {
+    for (size_t i = 0; i < count; ++i) {
+      ReadBerInteger(r);
+      CheckFlatRecord(*schema, r);
+    }
+    return;
+  }
+  TStoredFormLoadScope checking(TStoredFormLoad::CheckOnly);
+  std::unique_ptr<TCatalogItem> record;
+  for (size_t i = 0; i < count; ++i) {
+    int32_t id = ReadBerInteger(r);
+    if (record)
+      ReuseForLoad(*record, id);
+    else
+      record = NewItemForLoad(id);
+    record->LoadFromStreamAfterReset(r);
+  }
+}
+
+void TCatalog::DecodeStored() const {
+  uint32_t size;
+  std::memcpy(&size, Stored.get(), sizeof size);
+  TReader r(Stored.get() + sizeof size, size);
+  // The bytes were read through when they were loaded: only memory can fail here, and then the
+  // list keeps its stored form.
+  TRecordsAtOnce records;
+  Items = ReadItems(r);
+  Stored.reset();
 }
 
 std::unique_ptr<TCatalogItem> TCatalog::LoadNextItem(TReader& r) const {
@@ -605,6 +715,8 @@ std::unique_ptr<TCatalogItem> TCatalog::LoadNextItem(TReader& r) const {
 }
 
 bool TCatalog::VisitStream(TReader& r, const std::function<void(TCatalogItem&)>& visit) const {
+  // The records are used at once and dropped: their lists are made as records straight away.
+  TRecordsAtOnce records;
   size_t count = ReadBerCount(r, 2);
   bool ascending = true;
   int32_t previous = 0;
@@ -618,6 +730,7 @@ bool TCatalog::VisitStream(TReader& r, const std::function<void(TCatalogItem&)>&
 }
 
 void TCatalog::SaveToStream(TWriter& w) {
+  Decode();
   WriteBerInteger(w, Count());
   for (const auto& item : Items) {
     WriteBerInteger(w, item->ID);

@@ -131,6 +131,8 @@ class TRecordSchema {
   // Both as positions in Fields().
   const std::vector<uint16_t>& DefaultLists() const { return DefaultListFields; }
   const std::vector<uint16_t>& CountedBuffers() const { return CountedBufferFields; }
+  // Whether the table has neither lists nor sub-records.
+  bool Flat() const { return IsFlat; }
   // The reset plan, worked out from the first record that is reset.
   const TResetPlan& ResetPlan(TCatalogBaseItem& record) const {
     const TResetPlan* plan = Plan.load(std::memory_order_acquire);
@@ -142,6 +144,7 @@ class TRecordSchema {
   std::vector<int16_t> Index;
   std::vector<uint16_t> DefaultListFields;
   std::vector<uint16_t> CountedBufferFields;
+  bool IsFlat = true;
   const TResetPlan& MakePlan(TCatalogBaseItem& record) const;
 
   mutable std::atomic<const TResetPlan*> Plan{nullptr};
@@ -219,6 +222,11 @@ class TCatalogItem : public TCatalogBaseItem {
 };
 
 // A list of records kept sorted by ascending ID.
+//
+// A list whose class opts in (`TKeepsStoredForm`) keeps, after a load, the bytes of its stream form
+// instead of records, and makes its records from them the first time any of its methods needs
+// them. The load still reads those bytes through to the end as a load of records would, so bytes
+// that do not load fail in the load, with the same error, and the list is left empty as before.
 class TCatalog {
  public:
   TCatalog() = default;
@@ -226,9 +234,13 @@ class TCatalog {
   TCatalog& operator=(const TCatalog&) = delete;
   virtual ~TCatalog() = default;
 
-  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  int32_t Count() const {
+    Decode();
+    return static_cast<int32_t>(Items.size());
+  }
   // The record at a 0-based position, or null.
   TCatalogItem* ItemAt(int64_t index) const {
+    Decode();
     return index >= 0 && index < static_cast<int64_t>(Items.size())
                ? Items[static_cast<size_t>(index)].get()
                : nullptr;
@@ -243,7 +255,10 @@ class TCatalog {
   void DeleteItem(int32_t id);
   // Removes the first record with that ID; the others keep theirs.
   void RemoveItem(int32_t id);
-  void Clear() { Discard(Items); }
+  void Clear() {
+    Stored.reset();
+    Discard(Items);
+  }
   // Clear, then records 1..n.
   void SetCount(int32_t n);
   virtual void Assign(const TCatalog& source);
@@ -261,19 +276,58 @@ class TCatalog {
   // allows, the lists a reset fills are left empty, and the load fills those whose chunks the
   // record lacks.
   virtual std::unique_ptr<TCatalogItem> NewItemForLoad(int32_t id) const { return NewItem(id); }
+  // Gives a record of the list's class, made by NewItemForLoad before, the ID and the state
+  // NewItemForLoad(id) would give a new one.
+  virtual void ReuseForLoad(TCatalogItem& item, int32_t id) const {
+    item.SetID(id);
+    item.Reset();
+  }
+  // The table of the list's records, when all are of one class.
+  virtual const TRecordSchema* ItemSchema() const { return nullptr; }
 
   bool SameItems(const TCatalog& other) const;
+  // Whether the list holds its stored form still, no records made from it yet.
+  bool HoldsStoredForm() const { return Stored != nullptr; }
+
+  // While one lives, lists that keep their stored form make their records as they load, as the
+  // other lists do: for records that are used at once and dropped, and to compare the two loads.
+  class TRecordsAtOnce {
+   public:
+    TRecordsAtOnce();
+    ~TRecordsAtOnce();
+    TRecordsAtOnce(const TRecordsAtOnce&) = delete;
+    TRecordsAtOnce& operator=(const TRecordsAtOnce&) = delete;
+
+   private:
+    uint8_t Saved;
+  };
 
  protected:
   // Takes the records of a list being cleared and leaves `items` empty. They are freed, unless
   // the list keeps them to make its next records from.
   virtual void Discard(std::vector<std::unique_ptr<TCatalogItem>>& items) { items.clear(); }
+  // Whether a load keeps the stored form (see TKeepsStoredForm).
+  virtual bool KeepsStoredForm() const { return false; }
 
  private:
   // The next record of the stream form: its ID, then its chunks.
   std::unique_ptr<TCatalogItem> LoadNextItem(TReader& r) const;
+  // The records of the stream form, sorted by ID, the last of a repeated ID kept.
+  std::vector<std::unique_ptr<TCatalogItem>> ReadItems(TReader& r) const;
+  // Reads the stream form through as ReadItems does, into one record used again for each, and
+  // keeps nothing.
+  void CheckItems(TReader& r) const;
+  void Decode() const {
+    if (Stored) DecodeStored();
+  }
+  void DecodeStored() const;
 
-  std::vector<std::unique_ptr<TCatalogItem>> Items;
+  // The records, or (until first needed) none and the stored form they are made from: its size
+  // in the first four bytes, then the bytes. Const methods make the records from it on first
+  // use, hence mutable; the data tables are read and changed on the game's one thread only, so
+  // this needs no lock.
+  mutable std::vector<std::unique_ptr<TCatalogItem>> Items;
+  mutable std::unique_ptr<uint8_t[]> Stored;
 };
 
 // A list of records of class T.
@@ -291,6 +345,28 @@ class TCatalogOf : public TCatalog {
     TCatalogBaseItem::TLoadingRecord loading(T::Schema());
     return std::make_unique<T>(id);
   }
+  void ReuseForLoad(TCatalogItem& item, int32_t id) const override {
+    item.SetID(id);
+    TCatalogBaseItem::TLoadingRecord loading(T::Schema());
+    item.Reset();
+  }
+  const TRecordSchema* ItemSchema() const override { return &T::Schema(); }
+};
+
+// A list that keeps its stored form after a load until first used (see TCatalog). Most poses,
+// weapons, frames and pages of a database are never used in a game, and their records are then
+// never made. For lists of records whose load only sets the record's own fields from its bytes
+// (no hook reads or changes anything outside the record), and whose nested lists and sub-records
+// are such too. A load reads the bytes through as follows, so that it raises what a load into
+// new records raises:
+// - records with neither lists nor sub-records: by their table alone, without a record; such a
+//   record class has no GetVarData or AfterLoad of its own;
+// - other records: into one record used again for each, so Reset must give a record what its
+//   constructor gives it.
+template <class Base>
+class TKeepsStoredForm : public Base {
+ protected:
+  bool KeepsStoredForm() const override { return true; }
 };
 
 // Raises Exception with the string table's text for `messageId`.

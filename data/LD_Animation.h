@@ -22,7 +22,7 @@ class TLcfAnimationTimingItem : public TCatalogItem {
   int32_t ScreenShake{};
 };
 
-class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {};
+class TLcfAnimationTiming : public TKeepsStoredForm<TCatalogOf<TLcfAnimationTimingItem>> {};
 
 // One cell of a frame: a piece of the sheet placed relative to the target.
 class TLcfAnimationCellItem : public TCatalogItem {
@@ -42,7 +42,7 @@ class TLcfAnimationCellItem : public TCatalogItem {
   int32_t Transparency = 0;
 };
 
-class TLcfAnimationCell : public TCatalogOf<TLcfAnimationCellItem> {};
+class TLcfAnimationCell : public TKeepsStoredForm<TCatalogOf<TLcfAnimationCellItem>> {};
 
 // One frame.
 class TLcfAnimationPatternItem : public TCatalogItem {
@@ -53,7 +53,7 @@ class TLcfAnimationPatternItem : public TCatalogItem {
   TLcfAnimationCell Cells;
 };
 
-class TLcfAnimationPattern : public TCatalogOf<TLcfAnimationPatternItem> {};
+class TLcfAnimationPattern : public TKeepsStoredForm<TCatalogOf<TLcfAnimationPatternItem>> {};
 
 class TLcfAnimationItem : public TCatalogItem {
  public:

@@ -20,7 +20,8 @@ class TLcfBattleMyCharacterItem : public TCatalogItem {
   void Reset() override;
 };
 
-class TLcfBattleMyCharacter : public TCatalogTable<TLcfBattleMyCharacterItem, 65265> {};
+class TLcfBattleMyCharacter
+    : public TKeepsStoredForm<TCatalogTable<TLcfBattleMyCharacterItem, 65265>> {};
 
 // A weapon graphic: a row of a weapon sheet.
 class TLcfCBAWeaponItem : public TCatalogItem {
@@ -33,7 +34,7 @@ class TLcfCBAWeaponItem : public TCatalogItem {
   int32_t RowIndex = 0;
 };
 
-class TLcfCBAWeapon : public TCatalogTable<TLcfCBAWeaponItem, 65264> {};
+class TLcfCBAWeapon : public TKeepsStoredForm<TCatalogTable<TLcfCBAWeaponItem, 65264>> {};
 
 class TLcfAnimation2Item : public TCatalogItem {
  public:

@@ -24,7 +24,7 @@ class TLcfCBADataItem : public TCatalogItem {
   int32_t SkillPose{};
 };
 
-class TLcfCBAData : public TCatalogTable<TLcfCBADataItem, 65267> {};
+class TLcfCBAData : public TKeepsStoredForm<TCatalogTable<TLcfCBADataItem, 65267>> {};
 
 // What items and skills share: the conditions and attributes they carry, as flag sets, and their
 // per-battler-set animation settings. Each of the two binds them under its own chunk table.

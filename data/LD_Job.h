@@ -17,7 +17,7 @@ class TLcfJobLearningItem : public TCatalogItem {
   int32_t SkillID{};
 };
 
-class TLcfJobLearning : public TCatalogOf<TLcfJobLearningItem> {};
+class TLcfJobLearning : public TKeepsStoredForm<TCatalogOf<TLcfJobLearningItem>> {};
 
 namespace battler {
 

@@ -18,7 +18,7 @@ class TLcfMonGroupMonsterItem : public TCatalogItem {
   uint8_t Hidden{};
 };
 
-class TLcfMonGroupMonster : public TCatalogOf<TLcfMonGroupMonsterItem> {};
+class TLcfMonGroupMonster : public TKeepsStoredForm<TCatalogOf<TLcfMonGroupMonsterItem>> {};
 
 // Which conditions of a battle event trigger apply.
 enum : uint16_t {
@@ -76,7 +76,7 @@ class TLcfBattleEventPageItem : public TLcfBaseEventPageItem {
   TLcfBattleEventTrigger Trigger;
 };
 
-class TLcfBattleEventPage : public TCatalogOf<TLcfBattleEventPageItem> {};
+class TLcfBattleEventPage : public TKeepsStoredForm<TCatalogOf<TLcfBattleEventPageItem>> {};
 
 class TLcfMonGroupItem : public TCatalogItem {
  public:

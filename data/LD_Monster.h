@@ -26,7 +26,7 @@ class TLcfMonsterActItem : public TCatalogItem {
   int32_t Rating{};
 };
 
-class TLcfMonsterAct : public TCatalogOf<TLcfMonsterActItem> {};
+class TLcfMonsterAct : public TKeepsStoredForm<TCatalogOf<TLcfMonsterActItem>> {};
 
 class TLcfMonsterItem : public TCatalogItem {
  public:

@@ -13,7 +13,7 @@ class TLcfPlayerLearningItem : public TLcfJobLearningItem {
   using TLcfJobLearningItem::TLcfJobLearningItem;
 };
 
-class TLcfPlayerLearning : public TCatalogOf<TLcfPlayerLearningItem> {};
+class TLcfPlayerLearning : public TKeepsStoredForm<TCatalogOf<TLcfPlayerLearningItem>> {};
 
 class TLcfPlayerItem : public TLcfBattlerDataItem {
  public:

@@ -2,7 +2,9 @@
 // classes, skills, items, enemies and troops, small battle animations, and many battler-animation
 // sets (32 poses, twelve of them named rows of a battler sheet, and 32 weapons at their reset
 // values). Its load and its JSON dump are measured with the heap they need at their peak, next to
-// the aims: a load at 300 MB/s or more, each under three times the file's size at its peak.
+// the aims: a load at 300 MB/s or more, each under three times the file's size at its peak. A
+// game uses few of the sets, frames and pages; the load's figures also give the heap held once
+// every list has been used.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -271,8 +273,22 @@ void ReportPeak(benchmark::State& state, int64_t peakBytes, int64_t fileBytes) {
   state.counters["AimPeakXFile"] = kAimPeakTimesFile;
 }
 
+// Makes the records of every list of the record, and of the lists and sub-records in them.
+void TouchRecord(TCatalogBaseItem& record) {
+  for (const TFieldDef& d : record.GetSchema().Fields()) {
+    if (d.Kind == TFieldKind::List) {
+      auto& list = *static_cast<TCatalog*>(d.Access(record));
+      for (int32_t i = 0; i < list.Count(); ++i) TouchRecord(*list.ItemAt(i));
+    } else if (d.Kind == TFieldKind::Record) {
+      TouchRecord(*static_cast<TCatalogBaseItem*>(d.Access(record)));
+    }
+  }
+}
+
 // The load from the file, from a reset database as at start-up. Its peak is the heap a load
-// allocates beyond the reset database, the file's bytes included.
+// allocates beyond the reset database, the file's bytes included. Also printed: the heap the
+// loaded database holds (lists that are never used keep their stored form), and what it holds
+// once every list of every record has made its records.
 void BM_LoadDemoShapedDataBase(benchmark::State& state) {
   TFixture& f = Fixture();
   TLcfDataBase db;
@@ -286,7 +302,19 @@ void BM_LoadDemoShapedDataBase(benchmark::State& state) {
     std::free(large);
   };
   prepare();
-  int64_t peak = heap::PeakOf([&] { db.LoadFromFile(f.File); });
+  int64_t held = 0;
+  int64_t touched = 0;
+  int64_t peak = heap::PeakOf([&] {
+    db.LoadFromFile(f.File);
+    held = heap::inUse;
+  });
+  heap::PeakOf([&] {
+    for (TLcfDataBaseTable t : TLcfDataBase::Tables()) {
+      if (t.List)
+        for (int32_t i = 0; i < t.List->Count(); ++i) TouchRecord(*t.List->ItemAt(i));
+    }
+    touched = held + heap::inUse;
+  });
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
@@ -295,6 +323,8 @@ void BM_LoadDemoShapedDataBase(benchmark::State& state) {
   }
   ReportPeak(state, peak, f.Size);
   state.counters["AimMBps"] = kAimLoadMBps;
+  state.counters["HeldXFile"] = static_cast<double>(held) / static_cast<double>(f.Size);
+  state.counters["TouchedXFile"] = static_cast<double>(touched) / static_cast<double>(f.Size);
 }
 
 // `gamedata dump` of the file to /dev/null: the file read, its kind found, its JSON written.

@@ -1,9 +1,10 @@
 // Whole database files. A load may fail with EReadError; it must never crash, hang or allocate
-// beyond reason. Whatever loads must save, and the saved form must settle: a value equal to its
-// save default comes back as its reset value once, after which saving and loading again gives the
-// same bytes.
+// beyond reason, and it must fail or load as a load that makes every list's records at once does.
+// Whatever loads must save, and the saved form must settle: a value equal to its save default
+// comes back as its reset value once, after which saving and loading again gives the same bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "../../tests/data/SampleDataBase.h"
@@ -24,17 +25,31 @@ void Load(TLcfDataBase& db, const std::vector<uint8_t>& bytes) {
   db.LoadFileFromStream(r);
 }
 
+// Loads the bytes into a reset database; the error raised, empty when it loaded.
+std::string LoadError(TLcfDataBase& db, const uint8_t* data, size_t size) {
+  try {
+    TReader r(data, size);
+    db.LoadFileFromStream(r);
+  } catch (const EReadError& e) {
+    std::string what = e.what();
+    return what.empty() ? "(no text)" : what;
+  }
+  return {};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TLcfDataBase db;
-  try {
-    TReader r(data, size);
-    db.LoadFileFromStream(r);
-  } catch (const EReadError&) {
-    return 0;
-  }
+  const std::string error = LoadError(db, data, size);
+  // Lists that keep their stored form fail as lists of records do, and leave the same tables.
   std::vector<uint8_t> first = Save(db);
+  db.Reset();
+  {
+    TCatalog::TRecordsAtOnce records;
+    if (LoadError(db, data, size) != error || Save(db) != first) std::abort();
+  }
+  if (!error.empty()) return 0;
   Load(db, first);
   std::vector<uint8_t> second = Save(db);
   Load(db, second);
