@@ -14,17 +14,17 @@ class ActorCommands : public CommandWorld {};
 
 TEST_F(ActorCommands, TheTargetIsThePartyAnActorOrTheActorInAVariable) {
   LcfgSystem->SetVariable(7, 3);
-  struct Case {
+  struct TCase {
     const char* Name;
     int32_t Target, Value;
     std::vector<int32_t> Raised;  // levels of actors 1..3 after raising by 1
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"the party", 0, 0, {2, 2, 1}},
       {"actor 2", 1, 2, {1, 2, 1}},
       {"the actor in variable 7", 2, 7, {1, 1, 2}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgPlayer->Reset();
     Counting.GameOverChecks = 0;
@@ -43,13 +43,13 @@ TEST_F(ActorCommands, EachCommandChangesTheActor) {
   TLcfStatusItem& poison = LcfStatus->GetItem(2);
   poison.Restriction = 0;
   LcfgSystem->SetVariable(2, 30);
-  struct Case {
+  struct TCase {
     const char* Name;
     TLineRow Line;
     std::function<int32_t(TLcfgPlayerItem&)> Read;
     int32_t Expected;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"gain experience",
        {kCmdChangeExperience, 0, {1, 1, 0, 0, 25, 0}},
        [](TLcfgPlayerItem& a) { return a.Exp; },
@@ -104,7 +104,7 @@ TEST_F(ActorCommands, EachCommandChangesTheActor) {
        [](TLcfgPlayerItem& a) { return a.OwnCommands; },
        1},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgPlayer->Reset();
     TLcfgPlayerItem& a = Actor(1);
@@ -138,12 +138,12 @@ TEST_F(ActorCommands, EquipmentGoesToItsSlotAndASecondWeaponToTheSecondHand) {
   for (int32_t id = 1; id <= 5; ++id) LcfgPartyInfo->AddItems(id, 2);
   TLcfgPlayerItem& a = Actor(1);
   a.TwoWeapons = 1;
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     std::array<uint16_t, 5> Slots;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"a weapon in the first hand", {1, 1, 0, 0, 1}, {1, 0, 0, 0, 0}},
       {"a second weapon in the second hand", {1, 1, 0, 0, 2}, {1, 2, 0, 0, 0}},
       {"a helmet in its slot", {1, 1, 0, 0, 3}, {1, 2, 0, 3, 0}},
@@ -153,7 +153,7 @@ TEST_F(ActorCommands, EquipmentGoesToItsSlotAndASecondWeaponToTheSecondHand) {
       {"a two-handed weapon stays in the first hand", {1, 1, 0, 0, 4}, {4, 0, 0, 0, 0}},
       {"no second weapon beside a two-handed one", {1, 1, 0, 0, 1}, {1, 0, 0, 0, 0}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Run({{kCmdChangeEquipment, 0, c.Params}});
     EXPECT_EQ(a.Equipment, c.Slots);
@@ -168,19 +168,19 @@ TEST_F(ActorCommands, EquipmentGoesToItsSlotAndASecondWeaponToTheSecondHand) {
 TEST_F(ActorCommands, AttackDamageFromStrengthDefenseSpiritAndVariance) {
   TLcfgPlayerItem& a = Actor(1);
   // Level 1: defense 13, spirit 14.
-  struct Case {
+  struct TCase {
     int32_t Strength, DefenseFactor, SpiritFactor, Variance;
     std::vector<int32_t> Draws;
     int32_t Damage;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {100, 400, 800, 0, {}, 73},  // 100 - 13 - 14
       {10, 400, 800, 0, {}, 0},    // never below 0
       {100, 0, 0, 5, {0}, 75},     // d = 50: 100 + 0 - 25
       {100, 0, 0, 5, {50}, 125},   // 100 + 50 - 25
       {1, 0, 0, 1, {1}, 2},        // d is at least 1: 1 + 1 - 0
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Damage);
     TScriptedRandom draws;
     for (int32_t d : c.Draws) draws.Push(d);

@@ -63,14 +63,14 @@ TEST_F(ActorWorld, ListHoldsOneActorPerDatabaseActor) {
 }
 
 TEST_F(ActorWorld, ExpCurves) {
-  struct Case {
+  struct TCase {
     int32_t Base, Increment, Correction, Level, Exp;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {10, 0, 0, 1, 0},    {10, 0, 0, 2, 10},        {10, 0, 0, 7, 60}, {30, 20, 5, 2, 55},
       {30, 20, 5, 5, 340}, {300, 300, 0, 10, 16200}, {0, 0, 0, 40, 0},  {5, 7, 0, 3, 31},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TLcfPlayerItem& rec = LcfPlayer->GetItem(1);
     rec.ExpCurve1 = c.Base;
     rec.ExpCurve2 = c.Increment;
@@ -148,18 +148,18 @@ TEST_F(ActorWorld, ParametersClampAtTheirBounds) {
   TLcfgPlayerItem& a = Actor(1);
   EXPECT_EQ(a.GetMaxHP(), 10);
   EXPECT_EQ(a.GetBaseAttack(), 12);
-  struct Case {
+  struct TCase {
     int32_t Kind;
     int64_t Amount;
     int32_t MaxHp, MaxSp, Attack, Agility;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {0, -100000, 1, 11, 12, 15},       {0, 100000, 9999, 11, 12, 15},
       {1, -5000, 10, 0, 12, 15},         {1, 5000, 10, 999, 12, 15},
       {2, INT64_MIN / 2, 10, 11, 1, 15}, {2, INT64_MAX / 2, 10, 11, 999, 15},
       {5, -998, 10, 11, 12, 1},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Rebuild();
     TLcfgPlayerItem& b = Actor(1);
     b.ChangeParameterBonus(c.Kind, c.Amount);
@@ -299,20 +299,20 @@ TEST_F(ActorWorld, ClassChangeModes) {
   job.Learning.GetOrCreateItem(1).SkillID = 7;
   job.Learning.GetOrCreateItem(1).Level = 1;
   for (int32_t s = 1; s <= 9; ++s) LcfSkill->GetOrCreateItem(s);
-  struct Case {
+  struct TCase {
     int32_t ParameterMode, SkillMode;
     int32_t MaxHp, Attack;
     std::vector<uint16_t> Skills;
   };
   // Level 5 of the actor: max HP 50, attack 52; of the class: max HP 26, attack 28; level 1 of
   // the class: max HP 6, attack 8.
-  const Case cases[] = {
+  const TCase cases[] = {
       {0, 0, 50, 52, {4}},
       {1, 1, 25, 26, {7}},
       {2, 2, 6, 8, {4, 7}},
       {3, 1, 26, 28, {7}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Rebuild();
     TLcfgPlayerItem& a = Actor(1);
     a.GainExp(40, false);

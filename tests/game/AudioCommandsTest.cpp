@@ -22,13 +22,13 @@ TEST_F(AudioCommands, MusicIsPlayedRememberedAndPlayedAgainWithoutFadeIn) {
 }
 
 TEST_F(AudioCommands, SystemSlotsSkinAndTransitions) {
-  struct Case {
+  struct TCase {
     const char* Name;
     TLineRow Line;
     std::function<std::string()> Read;
     std::string Expected;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"victory music",
        {kCmdChangeSystemMusic, 0, {1, 0, 90, 100, 50}, "Win"},
        [] { return LcfgSystem->GetVictoryMusic().Name; },
@@ -53,7 +53,7 @@ TEST_F(AudioCommands, SystemSlotsSkinAndTransitions) {
        },
        "Blue11"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     RunForeground(MakeScript({c.Line}));
     EXPECT_EQ(c.Read(), c.Expected);

@@ -28,7 +28,7 @@ class BattleCommands : public CommandWorld {
 };
 
 TEST_F(BattleCommands, TheForcedEndActsOnlyWhenEscapeIsAllowedAndNotUnderItsGuard) {
-  struct Case {
+  struct TCase {
     const char* Name;
     bool Escapable;
     int32_t Condition;
@@ -36,7 +36,7 @@ TEST_F(BattleCommands, TheForcedEndActsOnlyWhenEscapeIsAllowedAndNotUnderItsGuar
     int32_t Escaped, Delay;
     bool EventsRun;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"the party flees", true, 0, {0, 0}, 2, 100, false},
       {"not without escape", false, 0, {0, 0}, 0, 0, true},
       {"guarded under a pincer", true, 4, {0, 0, 1}, 0, 0, true},
@@ -47,7 +47,7 @@ TEST_F(BattleCommands, TheForcedEndActsOnlyWhenEscapeIsAllowedAndNotUnderItsGuar
       {"one enemy, surrounded", true, 3, {2, 1}, 0, 0, true},
       {"a place nobody holds", true, 0, {2, 7}, 0, 100, true},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Battle.Escaped.clear();
     Battle.EndDelay = 0;
@@ -63,13 +63,13 @@ TEST_F(BattleCommands, TheForcedEndActsOnlyWhenEscapeIsAllowedAndNotUnderItsGuar
 
 TEST_F(BattleCommands, EnemyHPSPStatesAndAppearance) {
   LcfgSystem->SetVariable(3, 15);
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     int32_t HP;
     bool Fading;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"damage", {0, 1, 0, 30, 0}, 70, false},
       {"damage from a variable", {0, 1, 1, 3, 0}, 85, false},
       {"a quarter of the HP", {0, 1, 2, 25, 0}, 75, false},
@@ -79,7 +79,7 @@ TEST_F(BattleCommands, EnemyHPSPStatesAndAppearance) {
       {"recovery is held to the maximum", {0, 0, 0, 500, 0}, 100, false},
       {"a place nobody holds", {6, 1, 0, 30, 0}, 100, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Enemy(0).Setup(1);
     RunInBattle({{kCmdChangeEnemyHP, 0, c.Params}});
@@ -107,19 +107,19 @@ TEST_F(BattleCommands, ABattleAnimationWaitsTwiceItsFrames) {
   a.Patterns.Clear();
   for (int32_t i = 1; i <= 10; ++i) a.Patterns.GetOrCreateItem(i);
   ASSERT_EQ(a.GetPatternCount(), 10);
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     int32_t Wait, EnemyTarget, PartyTarget;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"on enemy 1 with a wait", {4, 1, 1, 0}, 20, 1, 0},
       {"on every enemy", {4, -5, 0, 0}, 0, -1, 0},
       {"on actor 2 of the party", {4, 2, 0, 1, 0}, 0, 0, 1},
       {"on the whole party", {4, -1, 0, 1, 0}, 0, 0, -1},
       {"the party flag of a short line is not read", {4, 1, 0, 1}, 0, 1, 0},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgMonster->AnimationTarget = 0;
     LcfgPlayer->AnimationTarget = 0;

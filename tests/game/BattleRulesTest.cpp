@@ -7,7 +7,7 @@
 
 namespace {
 
-using Draws = std::vector<int32_t>;
+using TDraws = std::vector<int32_t>;
 
 class Rules : public BattleWorld {
  protected:
@@ -31,12 +31,12 @@ class Rules : public BattleWorld {
 };
 
 TEST_F(Rules, MissTurnsIntoHitAtTheExactDraw) {
-  struct Case {
+  struct TCase {
     const char* What;
     std::function<void(TTestActor&, TLcfgMonsterItem&)> Set;
     int32_t Threshold;  // first draw that hits
   };
-  Case cases[] = {
+  TCase cases[] = {
       {"hit rate 90", [](TTestActor&, TLcfgMonsterItem&) {}, 1000},
       {"target twice as quick", [this](TTestActor&, TLcfgMonsterItem&) { Enemy(1).Agility = 20; },
        1500},
@@ -56,7 +56,7 @@ TEST_F(Rules, MissTurnsIntoHitAtTheExactDraw) {
        },
        1000},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     for (int32_t delta : {-1, 0}) {
       Actor(1).RecoverAll();
@@ -77,10 +77,10 @@ TEST_F(Rules, MissTurnsIntoHitAtTheExactDraw) {
       Scene.Log.clear();
       EXPECT_EQ(BattleRules.ResolveAttack(Actor(1), *LiveEnemy, nullptr, true), hit);
       if (hit) {
-        EXPECT_EQ(random.Ranges(), (Draws{10000, 10000, 17, 100, 10}));
+        EXPECT_EQ(random.Ranges(), (TDraws{10000, 10000, 17, 100, 10}));
         EXPECT_EQ(LiveEnemy->HP, 500 - 40);
       } else {
-        EXPECT_EQ(random.Ranges(), (Draws{10000}));
+        EXPECT_EQ(random.Ranges(), (TDraws{10000}));
         EXPECT_EQ(Scene.Log, (std::vector<std::string>{"sound evasion"}));
       }
     }
@@ -93,13 +93,13 @@ TEST_F(Rules, EvasionArmourAndTheRowRuleOfEnemyAttacks) {
   target.Agility = 10;
   LiveEnemy->Setup(1);
   Enemy(1).Attack = 100;
-  struct Case {
+  struct TCase {
     bool Armour;
     int32_t Row, Condition, Threshold;
   };
   // The enemy's hit rate is 90: a 10% miss chance, +25 for each rule that applies.
-  for (Case c : {Case{false, 0, 0, 1000}, Case{true, 0, 0, 3500}, Case{false, 1, 0, 3500},
-                 Case{false, 0, 2, 3500}, Case{true, 1, 3, 6000}}) {
+  for (TCase c : {TCase{false, 0, 0, 1000}, TCase{true, 0, 0, 3500}, TCase{false, 1, 0, 3500},
+                  TCase{false, 0, 2, 3500}, TCase{true, 1, 3, 6000}}) {
     SCOPED_TRACE(c.Threshold);
     target.EvasionArmor = c.Armour;
     target.Row = c.Row;
@@ -141,7 +141,7 @@ TEST_F(Rules, CriticalHitsAndTheRatioOfZero) {
     TScriptedRandom random{1000, 333, 24, 0};  // 40 x 3 = 120, h = 48: 120 + 24 - 24
     EXPECT_TRUE(BattleRules.ResolveAttack(*LiveEnemy, target, nullptr, false));
     EXPECT_EQ(target.HP, 0);
-    EXPECT_EQ(random.Ranges(), (Draws{10000, 10000, 49, 100}));  // the dead lose no states
+    EXPECT_EQ(random.Ranges(), (TDraws{10000, 10000, 49, 100}));  // the dead lose no states
   }
   EXPECT_EQ(Scene.Log.front(), "flash 28,28,28 20 8");
   target.RecoverAll();
@@ -171,12 +171,13 @@ TEST_F(Rules, CriticalHitsAndTheRatioOfZero) {
 }
 
 TEST_F(Rules, AttackVarianceBoundsAndTheChargedDouble) {
-  struct Case {
+  struct TCase {
     int32_t Variance, Expected;
     bool Charged;
   };
   // d = 40: h = 16, so 40 + RandomInt(17) - 8 lies in 32..48; charged: 80, h = 32, 64..96.
-  for (Case c : {Case{0, 32, false}, Case{16, 48, false}, Case{0, 64, true}, Case{32, 96, true}}) {
+  for (TCase c :
+       {TCase{0, 32, false}, TCase{16, 48, false}, TCase{0, 64, true}, TCase{32, 96, true}}) {
     SCOPED_TRACE(c.Expected);
     LiveEnemy->Setup(1);
     Actor(1).Charged = c.Charged;
@@ -191,7 +192,7 @@ TEST_F(Rules, AttackVarianceBoundsAndTheChargedDouble) {
   TScriptedRandom random{9999, 9999, 1, 0, 9};
   BattleRules.ResolveAttack(Actor(1), *LiveEnemy, nullptr, true);
   EXPECT_EQ(500 - LiveEnemy->HP, 2);
-  EXPECT_EQ(random.Ranges(), (Draws{10000, 10000, 2, 100, 10}));
+  EXPECT_EQ(random.Ranges(), (TDraws{10000, 10000, 2, 100, 10}));
 }
 
 TEST_F(Rules, DefendingHalvesDamageAndStrongDefenseHalvesAgain) {
@@ -225,7 +226,7 @@ TEST_F(Rules, NegativeDamageHealsTwice) {
   TScriptedRandom random{0, 0, 9};
   BattleRules.DamageUnit(target, -10, 100, 128, 10);
   EXPECT_EQ(target.HP, 70);  // raised by 10, then healed by 10 again
-  EXPECT_EQ(random.Ranges(), (Draws{100, 100, 10}));
+  EXPECT_EQ(random.Ranges(), (TDraws{100, 100, 10}));
 }
 
 TEST_F(Rules, DamageMayReleaseStatesAndKillsEnemies) {

@@ -58,10 +58,11 @@ TEST_F(Battler, HpChangesAndTheirPopups) {
 
 TEST_F(Battler, HpAndSpColours) {
   TTestActor& a = Actor(1);
-  struct Case {
+  struct TCase {
     int32_t Hp, Sp, HpColor, SpColor;
   };
-  for (Case c : {Case{0, 0, 5, 4}, Case{25, 12, 4, 4}, Case{26, 13, 0, 0}, Case{100, 50, 0, 0}}) {
+  for (TCase c :
+       {TCase{0, 0, 5, 4}, TCase{25, 12, 4, 4}, TCase{26, 13, 0, 0}, TCase{100, 50, 0, 0}}) {
     a.HP = c.Hp;
     a.SP = c.Sp;
     EXPECT_EQ(a.GetHPColor(), c.HpColor) << c.Hp;
@@ -428,14 +429,14 @@ TEST_F(Battler, AttackDamageByRowsAndConditions) {
   TTestActor& b = Actor(2);
   a.Attack = 100;
   b.Defense = 40;
-  struct Case {
+  struct TCase {
     const char* What;
     TLcfgUnitItem* Attacker;
     TLcfgUnitItem* Target;
     int32_t Condition, AttackerRow, TargetRow, Expected;
   };
   // Base: 100 div 2 - 40 div 4 = 40.
-  Case cases[] = {
+  TCase cases[] = {
       {"actor front row, normal", &a, &enemy, 0, 0, 0, 50},
       {"actor back row, normal", &a, &enemy, 0, 1, 0, 40},
       {"actor front row, condition 1", &a, &enemy, 1, 0, 0, 50},
@@ -449,7 +450,7 @@ TEST_F(Battler, AttackDamageByRowsAndConditions) {
       {"enemy on a back-row actor, condition 2", &enemy, &b, 2, 0, 1, 40},
       {"actor on actor, condition 3", &a, &b, 3, 0, 0, 37},  // 40 x 125 div 100 x 75 div 100
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     LiveTroop.BattleCondition = c.Condition;
     c.Attacker->Row = c.AttackerRow;
@@ -480,12 +481,12 @@ TEST_F(Battler, AttributeRatesCombineWithTruncationTowardZero) {
   skill.PhysicalRate = skill.MagicalRate = 0;
   skill.Variance = 0;
   skill.SetAttribCount(4);
-  struct Case {
+  struct TCase {
     int32_t Power, P, P2, M, M2;
     bool HasP, HasP2, HasM, HasM2;
     int32_t Expected;
   };
-  Case cases[] = {
+  TCase cases[] = {
       {100, 0, 0, 0, 0, false, false, false, false, 100},   // no attribute
       {100, 200, 0, 50, 0, true, false, true, false, 100},  // 100 x 200 div 100 x 50 div 100
       {100, 200, 0, -100, 0, true, false, true, false, -100},
@@ -496,7 +497,7 @@ TEST_F(Battler, AttributeRatesCombineWithTruncationTowardZero) {
       {100, -20, 0, 50, 0, true, false, true, false, -20},
       {10, 0, 0, 80, -120, false, false, true, true, 8},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Expected);
     skill.Power = c.Power;
     physical.RateA = c.P;
@@ -557,12 +558,12 @@ TEST_F(Battler, SkillDamageWithAndWithoutDefence) {
 
 TEST_F(Battler, TurnTestsAndMirror) {
   TTestActor& a = Actor(1);
-  struct Case {
+  struct TCase {
     int32_t Count, A, B;
     bool Expected;
   };
-  for (Case c : {Case{3, 0, 3, true}, Case{4, 0, 3, false}, Case{2, 3, 5, false},
-                 Case{5, 3, 5, true}, Case{8, 3, 5, true}, Case{9, 3, 5, false}}) {
+  for (TCase c : {TCase{3, 0, 3, true}, TCase{4, 0, 3, false}, TCase{2, 3, 5, false},
+                  TCase{5, 3, 5, true}, TCase{8, 3, 5, true}, TCase{9, 3, 5, false}}) {
     a.TurnCount = c.Count;
     EXPECT_EQ(a.IsTurn(c.A, c.B), c.Expected) << c.Count << " " << c.A << " " << c.B;
   }

@@ -10,21 +10,21 @@ namespace {
 using Character = GameWorld;
 
 TEST_F(Character, ScreenPositionWhileStepping) {
-  struct Case {
+  struct TCase {
     int32_t Direction;
     int32_t Step;
     int32_t ScreenX;
     int32_t ScreenY;
   };
   // Standing on (5, 5) of a view at the map's corner: anchor (88, 96).
-  const Case cases[] = {
+  const TCase cases[] = {
       {kDirRight, 0, 88, 96},      {kDirRight, 256, 72, 96},   {kDirRight, 128, 80, 96},
       {kDirRight, 1, 87, 96},      {kDirLeft, 128, 96, 96},    {kDirLeft, 255, 103, 96},
       {kDirDown, 128, 88, 88},     {kDirDown, 17, 88, 94},     {kDirUp, 128, 88, 104},
       {kDirUpRight, 64, 84, 100},  {kDirDownLeft, 64, 92, 92}, {kDirDownRight, 200, 75, 83},
       {kDirUpLeft, 200, 100, 108},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "direction " << c.Direction << " step " << c.Step);
     Hero.X = 5;
     Hero.Y = 5;
@@ -43,11 +43,11 @@ TEST_F(Character, ScreenPositionWhileStepping) {
 }
 
 TEST_F(Character, JumpHeightAndPosition) {
-  struct Case {
+  struct TCase {
     int32_t Step;
     int32_t Height;
   };
-  for (Case c : {Case{256, 0}, Case{200, 11}, Case{128, 16}, Case{64, 12}, Case{1, 1}}) {
+  for (TCase c : {TCase{256, 0}, TCase{200, 11}, TCase{128, 16}, TCase{64, 12}, TCase{1, 1}}) {
     SCOPED_TRACE(c.Step);
     Hero.Jumping = 1;
     Hero.StepRemaining = c.Step;
@@ -102,13 +102,13 @@ TEST_F(Character, UpdateFacingOnDiagonals) {
 }
 
 TEST_F(Character, FaceTowardTiesGoVertical) {
-  struct Case {
+  struct TCase {
     int32_t X, Y;
     int32_t Direction;
   };
   Hero.SetPosition(1, 5, 5);
-  for (Case c : {Case{9, 6, kDirRight}, Case{1, 4, kDirLeft}, Case{7, 7, kDirDown},
-                 Case{3, 3, kDirUp}, Case{5, 5, kDirDown}, Case{19, 5, kDirRight}}) {
+  for (TCase c : {TCase{9, 6, kDirRight}, TCase{1, 4, kDirLeft}, TCase{7, 7, kDirDown},
+                  TCase{3, 3, kDirUp}, TCase{5, 5, kDirDown}, TCase{19, 5, kDirRight}}) {
     Hero.FaceToward(c.X, c.Y);
     EXPECT_EQ(Hero.MoveDirection, c.Direction) << c.X << "," << c.Y;
   }
@@ -151,13 +151,13 @@ TEST_F(LoopingCharacter, FacingAndSidesAcrossTheSeam) {
 }
 
 TEST_F(Character, CanPassDiagonalsByEitherPath) {
-  struct Case {
+  struct TCase {
     bool WallAbove;  // (5, 4)
     bool WallRight;  // (6, 5)
     bool Moved;
   };
-  for (Case c : {Case{false, false, true}, Case{true, false, true}, Case{false, true, true},
-                 Case{true, true, false}}) {
+  for (TCase c : {TCase{false, false, true}, TCase{true, false, true}, TCase{false, true, true},
+                  TCase{true, true, false}}) {
     SCOPED_TRACE(testing::Message() << c.WallAbove << c.WallRight);
     File.UpperLayer.ClearLayer();
     File.Resize(20, 15);
@@ -172,20 +172,20 @@ TEST_F(Character, CanPassDiagonalsByEitherPath) {
 }
 
 TEST_F(Character, OtherCharactersBlockByLayer) {
-  struct Case {
+  struct TCase {
     uint8_t OtherLayer;
     bool OtherBlocksEvents;
     bool OtherAloft;
     bool MoverIsEvent;
     bool Blocked;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {kLayerParty, false, false, false, true}, {kLayerBelow, false, false, false, false},
       {kLayerAbove, false, false, true, false}, {kLayerAbove, true, false, true, true},
       {kLayerAbove, true, false, false, false},  // the party is no map event
       {kLayerParty, false, true, false, false},  // aloft blocks nothing
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << int(c.OtherLayer) << c.OtherBlocksEvents << c.OtherAloft << c.MoverIsEvent);
     Map.Events.Clear();
@@ -238,13 +238,13 @@ int32_t FramesForTwoTiles(GameWorld& world, TLcfgCharacter& c, int32_t speed, in
 }
 
 TEST_F(Character, RouteTimingBySpeedAndFrequency) {
-  struct Case {
+  struct TCase {
     int32_t Speed;
     int32_t Frequency;
     int32_t Frames;  // two tiles of 256/step frames with one wait between them
   };
-  for (Case c : {Case{6, 8, 4}, Case{4, 3, 8 + 64 + 8}, Case{1, 1, 64 + 256 + 64},
-                 Case{3, 6, 16 + 8 + 16}, Case{5, 7, 4 + 4 + 4}, Case{2, 2, 32 + 128 + 32}}) {
+  for (TCase c : {TCase{6, 8, 4}, TCase{4, 3, 8 + 64 + 8}, TCase{1, 1, 64 + 256 + 64},
+                  TCase{3, 6, 16 + 8 + 16}, TCase{5, 7, 4 + 4 + 4}, TCase{2, 2, 32 + 128 + 32}}) {
     SCOPED_TRACE(testing::Message() << "speed " << c.Speed << " frequency " << c.Frequency);
     Hero.Frequency = 2;
     EXPECT_EQ(FramesForTwoTiles(*this, Hero, c.Speed, c.Frequency), c.Frames);

@@ -15,7 +15,7 @@
 #include "game/LGD_Player.h"
 #include "media/SysUtils.h"
 
-class CountingField : public FakeField {
+class TCountingField : public TFakeField {
  public:
   int GameOverChecks = 0;
   int InnStays = 0;
@@ -23,7 +23,7 @@ class CountingField : public FakeField {
   void StayAtInn() override { ++InnStays; }
 };
 
-class FakeBattle : public TBattleSceneSeam {
+class TFakeBattle : public TBattleSceneSeam {
  public:
   bool MayRun = true;
   bool Escapable = false;
@@ -55,7 +55,7 @@ class FakeBattle : public TBattleSceneSeam {
   void FadeOut() override { ++FadeOuts; }
 };
 
-class FakeScenes : public TSceneCallSeam {
+class TFakeScenes : public TSceneCallSeam {
  public:
   std::vector<TShopCall> Shops;
   std::vector<TNameEntryCall> Names;
@@ -94,9 +94,9 @@ class CommandWorld : public EventWorld {
   void Run(std::initializer_list<TLineRow> rows) { RunForeground(MakeScript(rows)); }
   void InBattle() { LcfgSystem->SceneId = lsBattle; }
 
-  CountingField Counting;
-  FakeBattle Battle;
-  FakeScenes Scenes;
+  TCountingField Counting;
+  TFakeBattle Battle;
+  TFakeScenes Scenes;
   // The party-wide state itself answers for the party (gold paid, members asked).
   TPartyInfoSeam RealParty;
 };

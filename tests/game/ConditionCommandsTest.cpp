@@ -37,13 +37,13 @@ TEST_F(ConditionCommands, ActorTestsOfTheConditionalBranch) {
   a.LearnSkill(4);
   a.AddState(1);
   a.HP = 12;
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     std::string Text;
     bool Holds;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"in the party", {5, 2, 0}, "", true},        {"not in the party", {5, 3, 0}, "", false},
       {"named", {5, 2, 1}, "Actor2", true},         {"named otherwise", {5, 2, 1}, "Actor", false},
       {"level at least 1", {5, 2, 2, 1}, "", true}, {"level at least 2", {5, 2, 2, 2}, "", false},
@@ -52,7 +52,7 @@ TEST_F(ConditionCommands, ActorTestsOfTheConditionalBranch) {
       {"wears nothing", {5, 2, 5, 1}, "", false},   {"has state 1", {5, 2, 6, 1}, "", true},
       {"has state 2", {5, 2, 6, 2}, "", false},     {"an unknown test", {5, 2, 7, 0}, "", false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Holds(kCmdConditionalBranch, c.Params, c.Text), c.Holds);
   }
@@ -69,12 +69,12 @@ TEST_F(ConditionCommands, KindsOfTheBattleConditionBranch) {
   Battle.TargetPlace = 0;
   Battle.ActorId = 2;
   Battle.ActorCommand = 3;
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     bool Holds;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"switch on", {0, 3, 0}, true},
       {"variable equal", {1, 4, 0, 8, 0}, true},
       {"variable less", {1, 4, 0, 8, 4}, false},
@@ -89,7 +89,7 @@ TEST_F(ConditionCommands, KindsOfTheBattleConditionBranch) {
       {"actor 1 is not the current actor", {5, 1, 3}, false},
       {"an unknown kind", {6}, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Holds(kCmdBattleBranch, c.Params), c.Holds);
   }
@@ -103,15 +103,15 @@ TEST_F(ConditionCommands, ActorAndEnemyOperandsOfTheVariableCommand) {
   a.ChangeEquipment(0, 1);
   a.HP = 9;
   OneEnemy(33);
-  struct Case {
+  struct TCase {
     int32_t Kind, Which, What, Value;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {5, 1, 0, 1},  {5, 1, 2, 9},  {5, 1, 4, 10}, {5, 1, 6, 12}, {5, 1, 9, 15},
       {5, 1, 10, 1}, {5, 1, 14, 0}, {5, 1, 15, 0}, {8, 0, 0, 33}, {8, 0, 2, 50},
       {8, 0, 4, 12}, {8, 0, 8, 0},  {8, 4, 0, 0},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Kind << " " << c.Which << " " << c.What);
     Run({{kCmdVariables, 0, {0, 1, 1, 0, c.Kind, c.Which, c.What}}});
     EXPECT_EQ(Var(1), c.Value);

@@ -9,13 +9,13 @@
 namespace {
 
 TEST(VariableOperations, SixOperationsIn64BitsClampedToTheBounds) {
-  struct Case {
+  struct TCase {
     int32_t Value, Operation, Operand, Result;
   };
-  for (Case c : {Case{5, 0, 9, 9}, Case{5, 1, 9, 14}, Case{5, 2, 9, -4}, Case{5, 3, 9, 45},
-                 Case{17, 4, 5, 3}, Case{-17, 5, 5, -2}, Case{17, 4, 0, 17}, Case{17, 5, 0, 0},
-                 Case{9999999, 1, 1, 9999999}, Case{-9999999, 2, 1, -9999999},
-                 Case{100000, 3, 100000, 9999999}, Case{5, 6, 9, 5}}) {
+  for (TCase c : {TCase{5, 0, 9, 9}, TCase{5, 1, 9, 14}, TCase{5, 2, 9, -4}, TCase{5, 3, 9, 45},
+                  TCase{17, 4, 5, 3}, TCase{-17, 5, 5, -2}, TCase{17, 4, 0, 17}, TCase{17, 5, 0, 0},
+                  TCase{9999999, 1, 1, 9999999}, TCase{-9999999, 2, 1, -9999999},
+                  TCase{100000, 3, 100000, 9999999}, TCase{5, 6, 9, 5}}) {
     SCOPED_TRACE(::testing::Message() << c.Value << " op " << c.Operation << " " << c.Operand);
     EXPECT_EQ(ApplyVariableOperation(c.Value, c.Operation, c.Operand), c.Result);
   }
@@ -67,12 +67,12 @@ TEST_F(EventCommands, ConditionsOfEachKindAndAKindOutsideTheTableTakesTheElse) {
   LcfgPartyInfo->AddGold(100);
   LcfgPartyInfo->AddItems(2, 1);
   Hero.SetFacing(kDirUp);
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     bool Holds;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"switch on", {0, 1, 0}, true},           {"switch off", {0, 1, 1}, false},
       {"variable >= 5", {1, 1, 0, 5, 1}, true}, {"variable > var 1", {1, 1, 1, 1, 3}, false},
       {"gold at least", {3, 100, 0}, true},     {"gold at most", {3, 99, 1}, false},
@@ -81,7 +81,7 @@ TEST_F(EventCommands, ConditionsOfEachKindAndAKindOutsideTheTableTakesTheElse) {
       {"on foot is no vehicle", {7, 0}, false}, {"not by the decision key", {8}, false},
       {"timer 2 at most", {10, 0, 1}, true},    {"unknown kind", {11}, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgSystem->SetVariable(2, 0);
     RunForeground(MakeScript({{kCmdConditionalBranch, 0, c.Params},

@@ -19,7 +19,7 @@
 #include "game/LiveStateSeams.h"
 #include "media/RuntimeData.h"
 
-class FakePartyState : public TPartyStateSeam {
+class TFakePartyState : public TPartyStateSeam {
  public:
   std::vector<int32_t> Items, Members;
   int32_t Timer1 = 0, Timer2 = 0;
@@ -43,7 +43,7 @@ class FakePartyState : public TPartyStateSeam {
   }
 };
 
-class FakeScreen : public TScreenSeam {
+class TFakeScreen : public TScreenSeam {
  public:
   std::vector<std::vector<int32_t>> Flashes;
   void Flash(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) override {
@@ -51,7 +51,7 @@ class FakeScreen : public TScreenSeam {
   }
 };
 
-class FakeField : public TFieldSceneSeam {
+class TFakeField : public TFieldSceneSeam {
  public:
   std::vector<TBattleRequest> Battles;
   void StartBattle(const TBattleRequest& request) override { Battles.push_back(request); }
@@ -131,7 +131,7 @@ class EventWorld : public ScriptTest {
   TLcfMap File;
   TLcfMapTree Tree;
   TLcfgParty& Hero = *LcfgParty;
-  FakePartyState PartyState;
-  FakeScreen Screen;
-  FakeField Field;
+  TFakePartyState PartyState;
+  TFakeScreen Screen;
+  TFakeField Field;
 };

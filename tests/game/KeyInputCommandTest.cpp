@@ -19,12 +19,12 @@ std::string Accepted(const TLcfgBaseScripter& s) {
 }
 
 TEST_F(KeyInputCommand, EachParameterLayoutAcceptsItsClasses) {
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     std::string Accepted;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"five parameters", {1, 1, 1, 1, 1}, "11100000000"},
       {"digits, operators and timing", {1, 1, 0, 1, 0, 1, 1, 2, 1}, "01011000001"},
       {"ten: single directions, no digits", {1, 1, 1, 0, 0, 1, 1, 0, 0, 1}, "00000110010"},
@@ -33,7 +33,7 @@ TEST_F(KeyInputCommand, EachParameterLayoutAcceptsItsClasses) {
       {"fourteen: four singles", {1, 1, 0, 0, 0, 0, 0, 2, 0, 0, 1, 1, 1, 1}, "10000000000"},
   };
   // Each line waits for a key, so the classes stay set while it waits.
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgScripter->Reset();
     RunForeground(MakeScript({{kCmdKeyInput, 0, c.Params}}));

@@ -12,14 +12,14 @@ using LiveMap = GameWorld;
 TEST_F(LiveMap, PassabilityBySideWithTheShapeRule) {
   // Lower tile: plain chip 18 (tile 5000), or an autotile of kind 6 (ids 4000..4049, chip 6) for
   // the shape rule. Upper tile: chip 2 (tile 10002).
-  struct Case {
+  struct TCase {
     int32_t LowerTile;
     uint8_t LowerFlags;
     uint8_t UpperFlags;
     int32_t Side;
     bool Passable;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {5000, 0x0F, 0x0F, kEdgeDown, true},
       {5000, 0x0F, 0x0E, kEdgeDown, false},  // the upper tile closes the side
       {5000, 0x00, 0x0F, kEdgeDown, true},   // an upper tile below characters decides
@@ -38,7 +38,7 @@ TEST_F(LiveMap, PassabilityBySideWithTheShapeRule) {
       {5000, 0x0F, 0x0F, 8, false},               // no such side
       {5000, 0x0F, 0x0F, -1, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.LowerTile << " " << int(c.LowerFlags) << " "
                                     << int(c.UpperFlags) << " side " << c.Side);
     File.LowerLayer.SetTile(3, 3, c.LowerTile);

@@ -15,7 +15,7 @@ namespace {
 
 // A map scene that carries transfers out on the party's record alone (no map file is loaded) and
 // keeps the screen transitions asked of it.
-class TransferField : public FakeField {
+class TTransferField : public TFakeField {
  public:
   bool Pending = false;
   int32_t MapId = 0, X = 0, Y = 0, Facing = 0;
@@ -66,7 +66,7 @@ class MapCommands : public EventWorld {
     return {code, 0, std::move(params), std::move(text)};
   }
 
-  TransferField Transfers;
+  TTransferField Transfers;
 };
 
 TEST_F(MapCommands, ATeleportOnTheSameMapKeepsTheOwnerEventsOfTheScript) {
@@ -306,17 +306,17 @@ TEST_F(MapCommands, TheBoardCommandBoardsTheBoatAhead) {
 TEST_F(MapCommands, ACharacterThatIsNotThereIsLeftAloneAndTestsOnItAreFalse) {
   AddPage(AddEvent(1, 2, 2), kTriggerDecision, MakeList({}));
   Live(1).SetFacing(kDirDown);
-  struct Case {
+  struct TCase {
     const char* Name;
     int32_t Code;
     bool There;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"the event that is there", 1, true},
       {"an event the map lacks", 77, false},
       {"the owner of a script with none", 10005, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Idle();
     Live(1).FlashFrames = 0;

@@ -9,46 +9,46 @@ namespace {
 class MapEvents : public EventWorld {};
 
 TEST_F(MapEvents, TheHighestPageWhoseConditionsHoldWinsForEachKindOfCondition) {
-  struct Case {
+  struct TCase {
     const char* Name;
     uint8_t Flag;
     std::function<void(TLcfEventCondition&)> Set;  // the condition of page 2
-    std::function<void(FakePartyState&)> Meet;     // makes it hold
+    std::function<void(TFakePartyState&)> Meet;    // makes it hold
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"switch A", kCondSwitchA, [](auto& c) { c.SwitchA = 3; },
-       [](FakePartyState&) { LcfgSystem->SetSwitch(3, 1); }},
+       [](TFakePartyState&) { LcfgSystem->SetSwitch(3, 1); }},
       {"switch B", kCondSwitchB, [](auto& c) { c.SwitchB = 4; },
-       [](FakePartyState&) { LcfgSystem->SetSwitch(4, 1); }},
+       [](TFakePartyState&) { LcfgSystem->SetSwitch(4, 1); }},
       {"variable at least", kCondVariable,
        [](auto& c) {
          c.VariableID = 2;
          c.VariableValue = 5;
          c.CompareOp = 1;
        },
-       [](FakePartyState&) { LcfgSystem->SetVariable(2, 6); }},
+       [](TFakePartyState&) { LcfgSystem->SetVariable(2, 6); }},
       {"variable not equal", kCondVariable,
        [](auto& c) {
          c.VariableID = 2;
          c.VariableValue = 0;
          c.CompareOp = 5;
        },
-       [](FakePartyState&) { LcfgSystem->SetVariable(2, -1); }},
+       [](TFakePartyState&) { LcfgSystem->SetVariable(2, -1); }},
       {"item held", kCondItem, [](auto& c) { c.ItemID = 7; },
-       [](FakePartyState& p) { p.Items = {7}; }},
+       [](TFakePartyState& p) { p.Items = {7}; }},
       {"actor in the party", kCondActor, [](auto& c) { c.ActorID = 2; },
-       [](FakePartyState& p) {
+       [](TFakePartyState& p) {
          p.Members = {1, 2};
        }},
       {"timer 1 at most", kCondTimer, [](auto& c) { c.TimerSeconds = 30; },
-       [](FakePartyState& p) { p.Timer1 = 30; }},
+       [](TFakePartyState& p) { p.Timer1 = 30; }},
       {"timer 2 at most", kCondTimer2, [](auto& c) { c.Timer2Seconds = 10; },
-       [](FakePartyState& p) { p.Timer2 = 9; }},
+       [](TFakePartyState& p) { p.Timer2 = 9; }},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Save.ResetAll();
-    PartyState = FakePartyState{};
+    PartyState = TFakePartyState{};
     PartyState.Timer1 = PartyState.Timer2 = 100;
     TLcfEventItem& e = AddEvent(1, 2, 2);
     AddPage(e, kTriggerDecision, MakeList({}));

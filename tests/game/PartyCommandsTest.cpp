@@ -9,13 +9,13 @@ class PartyCommands : public CommandWorld {};
 
 TEST_F(PartyCommands, TimersSetInSecondsPlusAFrameHeldToTheCapStartedAndStopped) {
   LcfgSystem->SetVariable(4, 90);
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     int32_t Timer1Frames, Timer2Frames;
     uint8_t Running1, Shown1, InBattle1, Running2;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"0 seconds is 59 frames", {0, 0, 0, 0, 0, 0}, 59, 0, 0, 0, 0, 0},
       {"6000 seconds is the cap", {0, 0, 6000, 0, 0, 0}, 359999, 0, 0, 0, 0, 0},
       {"seconds from a variable", {0, 1, 4, 0, 0, 0}, 5459, 0, 0, 0, 0, 0},
@@ -25,7 +25,7 @@ TEST_F(PartyCommands, TimersSetInSecondsPlusAFrameHeldToTheCapStartedAndStopped)
       {"start timer 2 hidden", {1, 0, 0, 0, 0, 1}, 0, 0, 0, 0, 0, 1},
       {"an unknown operation", {3, 0, 10, 0, 0, 0}, 0, 0, 0, 0, 0, 0},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgPartyInfo->Reset();
     Run({{kCmdTimer, 0, c.Params}});
@@ -43,13 +43,13 @@ TEST_F(PartyCommands, TimersSetInSecondsPlusAFrameHeldToTheCapStartedAndStopped)
 
 TEST_F(PartyCommands, GoldAndItemsStayWithinTheirBounds) {
   LcfgSystem->SetVariable(3, 40);
-  struct Case {
+  struct TCase {
     const char* Name;
     int32_t GoldBefore;
     std::vector<int32_t> Params;
     int32_t GoldAfter;
   };
-  const Case gold[] = {
+  const TCase gold[] = {
       {"add", 10, {0, 0, 25}, 35},
       {"add from a variable", 10, {0, 1, 3}, 50},
       {"add to the cap", 999990, {0, 0, 100}, 999999},
@@ -58,28 +58,28 @@ TEST_F(PartyCommands, GoldAndItemsStayWithinTheirBounds) {
       {"a negative amount adds nothing below 0", 20, {0, 0, -50}, 0},
       {"an unknown operation", 20, {2, 0, 5}, 20},
   };
-  for (const Case& c : gold) {
+  for (const TCase& c : gold) {
     SCOPED_TRACE(c.Name);
     LcfgPartyInfo->Gold = c.GoldBefore;
     Run({{kCmdChangeGold, 0, c.Params}});
     EXPECT_EQ(LcfgPartyInfo->Gold, c.GoldAfter);
   }
 
-  struct ItemCase {
+  struct TItemCase {
     const char* Name;
     int32_t Before;
     std::vector<int32_t> Params;
     int32_t After;
   };
   LcfgSystem->SetVariable(5, 2);
-  const ItemCase items[] = {
+  const TItemCase items[] = {
       {"add", 0, {0, 0, 2, 0, 3}, 3},
       {"add up to 99", 90, {0, 0, 2, 0, 20}, 99},
       {"item and count from variables", 1, {0, 1, 5, 1, 5}, 3},
       {"remove", 5, {1, 0, 2, 0, 2}, 3},
       {"remove more than held", 5, {1, 0, 2, 0, 9}, 0},
   };
-  for (const ItemCase& c : items) {
+  for (const TItemCase& c : items) {
     SCOPED_TRACE(c.Name);
     LcfgPartyInfo->RemoveItems(2, 99);
     if (c.Before) LcfgPartyInfo->AddItems(2, c.Before);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 class PartyInfo : public BattleWorld {
  protected:
@@ -109,12 +109,12 @@ TEST_F(PartyInfo, EquippedItemsCountAsHeld) {
 }
 
 TEST_F(PartyInfo, GoldStaysWithinBothBounds) {
-  struct Case {
+  struct TCase {
     int64_t Add, Subtract;
     int32_t Expected;
   };
-  for (Case c : {Case{999999, 0, 999999}, Case{int64_t{INT32_MAX}, 0, 999999}, Case{-5, 0, 0},
-                 Case{500, -600, 1100}, Case{10, 20, 0}, Case{999990, INT64_MIN / 2, 999999}}) {
+  for (TCase c : {TCase{999999, 0, 999999}, TCase{int64_t{INT32_MAX}, 0, 999999}, TCase{-5, 0, 0},
+                  TCase{500, -600, 1100}, TCase{10, 20, 0}, TCase{999990, INT64_MIN / 2, 999999}}) {
     Party.Gold = 0;
     Party.AddGold(c.Add);
     Party.SubtractGold(c.Subtract);
@@ -125,12 +125,12 @@ TEST_F(PartyInfo, GoldStaysWithinBothBounds) {
 TEST_F(PartyInfo, TimersCountFramesAndRefreshThePagesEachSecond) {
   int refreshes = 0;
   WorldHooks().RefreshMapEvents = [&] { ++refreshes; };
-  struct Case {
+  struct TCase {
     int64_t Seconds;
     int32_t Frames;
   };
-  for (Case c :
-       {Case{0, 59}, Case{10000, 359999}, Case{-1, 0}, Case{INT32_MAX, 359999}, Case{2, 179}}) {
+  for (TCase c : {TCase{0, 59}, TCase{10000, 359999}, TCase{-1, 0}, TCase{INT32_MAX, 359999},
+                  TCase{2, 179}}) {
     Party.SetTimer(0, c.Seconds);
     EXPECT_EQ(Party.Timer1Frames, c.Frames) << c.Seconds;
   }
@@ -201,13 +201,13 @@ TEST_F(PartyInfo, AveragesAndFatigue) {
   EXPECT_EQ(Party.GetAverageAgility(), 37);
   EXPECT_EQ(Party.GetAverageLevel(), 5);
 
-  struct Case {
+  struct TCase {
     int32_t Hp1, Sp1, Hp2, Sp2, MaxSp, Fatigue;
   };
   // Max HP 100 each. a = round((H / MH x 2 + S / MS) x 100 / 3); fatigue = 100 - a.
-  for (Case c :
-       {Case{100, 50, 100, 50, 50, 0}, Case{50, 25, 50, 25, 50, 50}, Case{0, 0, 0, 0, 50, 100},
-        Case{100, 0, 100, 0, 0, 33}, Case{99, 50, 100, 50, 50, 0}, Case{1, 0, 0, 0, 50, 100}}) {
+  for (TCase c :
+       {TCase{100, 50, 100, 50, 50, 0}, TCase{50, 25, 50, 25, 50, 50}, TCase{0, 0, 0, 0, 50, 100},
+        TCase{100, 0, 100, 0, 0, 33}, TCase{99, 50, 100, 50, 50, 0}, TCase{1, 0, 0, 0, 50, 100}}) {
     Actor(1).HP = c.Hp1;
     Actor(1).SP = c.Sp1;
     Actor(2).HP = c.Hp2;
@@ -246,14 +246,14 @@ TEST_F(PartyInfo, ItemUsabilityInTheMenuAndInBattle) {
   restricted.ActorSetCount = 1;
   restricted.ActorSet = {0};  // actor 1 may not use it
 
-  struct Case {
+  struct TCase {
     int32_t Id;
     bool Menu, Battle;
   };
-  for (Case c :
-       {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}, Case{3, true, false},
-        Case{4, false, true}, Case{5, true, true}, Case{6, false, true}, Case{7, true, true},
-        Case{8, false, false}, Case{9, false, true}, Case{99, false, false}}) {
+  for (TCase c :
+       {TCase{0, false, false}, TCase{1, true, true}, TCase{2, true, false}, TCase{3, true, false},
+        TCase{4, false, true}, TCase{5, true, true}, TCase{6, false, true}, TCase{7, true, true},
+        TCase{8, false, false}, TCase{9, false, true}, TCase{99, false, false}}) {
     SCOPED_TRACE(c.Id);
     SetScene(lsMenu);
     EXPECT_EQ(Party.IsItemUsable(c.Id), c.Menu);
@@ -271,17 +271,17 @@ TEST_F(PartyInfo, ItemUsabilityInTheMenuAndInBattle) {
 
 TEST_F(PartyInfo, SavedBytesOfAPartyOfThree) {
   FormParty({1, 2, 3});
-  Bytes expected{1,  1, 3,                   // member count
-                 2,  6, 1,  0, 2,  0, 3, 0,  // members, 16 bits each
-                 11, 1, 0,                   // an empty inventory still has its count
-                 12, 0, 13, 0, 14, 0,        // and its three arrays
-                 0};
+  TBytes expected{1,  1, 3,                   // member count
+                  2,  6, 1,  0, 2,  0, 3, 0,  // members, 16 bits each
+                  11, 1, 0,                   // an empty inventory still has its count
+                  12, 0, 13, 0, 14, 0,        // and its three arrays
+                  0};
   EXPECT_EQ(Party.SaveToBytes(), expected);
   Party.AddItems(4, 7);
   Party.Gold = 300;
   Party.SetTimer(1, 1);
   Party.StepCount = 12;
-  Bytes bytes = Party.SaveToBytes();
+  TBytes bytes = Party.SaveToBytes();
   TLcfgPartyInfo copy;
   copy.LoadFromBytes(bytes);
   EXPECT_EQ(copy.SaveToBytes(), bytes);
@@ -291,14 +291,14 @@ TEST_F(PartyInfo, SavedBytesOfAPartyOfThree) {
 }
 
 TEST_F(PartyInfo, ALoadedRecordIsMadeWhole) {
-  struct Case {
+  struct TCase {
     const char* What;
-    Bytes Record;
+    TBytes Record;
     std::vector<uint16_t> Members, Items;
     std::vector<uint8_t> Counts;
   };
   // A load starts from the reset, whose party is the starting one (actor 1).
-  Case cases[] = {
+  TCase cases[] = {
       {"count above the members", {1, 1, 3, 2, 2, 5, 0, 0}, {1}, {}, {}},
       {"six members, one twice, one zero",
        {1, 1, 6, 2, 12, 1, 0, 2, 0, 1, 0, 0, 0, 3, 0, 4, 0, 0},
@@ -316,7 +316,7 @@ TEST_F(PartyInfo, ALoadedRecordIsMadeWhole) {
        {},
        {}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     Party.LoadFromBytes(c.Record);
     EXPECT_EQ(Party.Members, c.Members);

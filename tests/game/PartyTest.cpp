@@ -153,14 +153,14 @@ TEST_F(Party, ScrollFramesGuardAZeroSpeed) {
 }
 
 TEST_F(Party, TheCancelButtonRequestsTheMenuOnlyWhenNothingElseGoesOn) {
-  struct Case {
+  struct TCase {
     const char* Name;
     bool Script, Message, Allowed;
     uint8_t Requested;
   };
-  for (Case c :
-       {Case{"free", false, false, true, 1}, Case{"script", true, false, true, 0},
-        Case{"message", false, true, true, 0}, Case{"forbidden", false, false, false, 0}}) {
+  for (TCase c :
+       {TCase{"free", false, false, true, 1}, TCase{"script", true, false, true, 0},
+        TCase{"message", false, true, true, 0}, TCase{"forbidden", false, false, false, 0}}) {
     SCOPED_TRACE(c.Name);
     Save.ResetAll();
     Hero.MapID = 1;

@@ -200,7 +200,7 @@ TEST_F(SaveFileTest, TheHeaderSumsUpTheGameAtTheSave) {
 }
 
 // Bad files: each must raise a read error and leave the game exactly as it was.
-struct BadFile {
+struct TBadFile {
   const char* Name;
   std::vector<uint8_t> (*Make)(const std::vector<uint8_t>& good);
 };
@@ -219,7 +219,7 @@ std::vector<uint8_t> WithChunk101(const std::vector<uint8_t>& good,
   return out;
 }
 
-const BadFile kBadFiles[] = {
+const TBadFile kBadFiles[] = {
     {"empty", [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; }},
     {"wrong header",
      [](const std::vector<uint8_t>& good) {
@@ -269,7 +269,7 @@ TEST_F(SaveFileTest, ABadFileLeavesTheGameAsItWas) {
   std::vector<uint8_t> good = Save.WriteToBytes();
   LcfgSystem->SetVariable(1, 99);  // the game moves on after the save
   const std::string before = Json();
-  for (const BadFile& bad : kBadFiles) {
+  for (const TBadFile& bad : kBadFiles) {
     SCOPED_TRACE(bad.Name);
     EXPECT_THROW(Save.ReadFromBytes(bad.Make(good)), EReadError);
     EXPECT_EQ(Json(), before);

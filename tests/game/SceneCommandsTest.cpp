@@ -11,7 +11,7 @@ class SceneCommands : public CommandWorld {
  protected:
   SceneCommands() { GameSeams.Field = &Battles; }
 
-  class BattleField : public CountingField {
+  class TBattleField : public TCountingField {
    public:
     std::vector<TBattleRequest> Requests;
     // As the map scene does, the battle scene takes over.
@@ -20,12 +20,12 @@ class SceneCommands : public CommandWorld {
       LcfgSystem->SceneId = lsBattle;
     }
   };
-  BattleField Battles;
+  TBattleField Battles;
 };
 
 TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
   LcfgSystem->SetVariable(2, 7);
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<int32_t> Params;
     std::string Text;
@@ -33,7 +33,7 @@ TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
     std::string Backdrop;
     bool Escape, DefeatGoesOn, FirstStrike;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"troop 3, a backdrop",
        {0, 3, 1, 1, 0, 1, 2, 4},
        "Cave",
@@ -69,7 +69,7 @@ TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
        false},
       {"a terrain without its number", {0, 3, 2, 0, 0, 0}, "", 3, 0, 0, 1, "", false, false, false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Battles.Requests.clear();
     LcfgSystem->SceneId = lsField;
@@ -102,12 +102,12 @@ TEST_F(SceneCommands, TheBattleRequestFromTheLine) {
 }
 
 TEST_F(SceneCommands, TheBattleOutcomeChoosesTheCaseAndAnEscapeMayEndTheScript) {
-  struct Case {
+  struct TCase {
     int32_t EscapeHandling;
     uint8_t Outcome;
     int32_t Ran;  // the case that ran (1 victory, 2 escape, 3 defeat), 9 when the script ended
   };
-  for (Case c : {Case{2, 0, 1}, Case{2, 1, 2}, Case{2, 2, 3}, Case{1, 1, 9}, Case{1, 0, 1}}) {
+  for (TCase c : {TCase{2, 0, 1}, TCase{2, 1, 2}, TCase{2, 2, 3}, TCase{1, 1, 9}, TCase{1, 0, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.EscapeHandling << " " << int(c.Outcome));
     Battles.Requests.clear();
     LcfgSystem->SetVariable(1, 0);
@@ -176,14 +176,14 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
   EXPECT_EQ(Var(1), 1);
   EXPECT_TRUE(Message.Lines.empty());
 
-  struct Case {
+  struct TCase {
     int32_t Gold;
     uint8_t Answer;
     std::string StayChoice;
     int32_t Stays, GoldAfter, Ran;
   };
-  for (Case c : {Case{50, 0, "\\C[0]Stay", 1, 20, 1}, Case{50, 1, "\\C[0]Stay", 0, 50, 2},
-                 Case{10, 1, "\\C[3]Stay", 0, 10, 2}}) {
+  for (TCase c : {TCase{50, 0, "\\C[0]Stay", 1, 20, 1}, TCase{50, 1, "\\C[0]Stay", 0, 50, 2},
+                  TCase{10, 1, "\\C[3]Stay", 0, 10, 2}}) {
     SCOPED_TRACE(c.Gold);
     Battles.InnStays = 0;
     LcfgSystem->SetVariable(1, 0);
@@ -206,18 +206,18 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
 }
 
 TEST_F(SceneCommands, NameEntrySaveMenuGameOverTitleAndThePermissions) {
-  struct Case {
+  struct TCase {
     const char* Name;
     TLineRow Line;
     uint8_t Scene;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"name entry", {kCmdNameEntry, 0, {2, 1, 1}}, lsName},
       {"save scene", {kCmdSaveScene, 0}, lsSaveFile},
       {"menu", {kCmdMenuScene, 0}, lsMenu},
       {"game over", {kCmdGameOver, 0}, lsGameOver},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgSystem->SceneId = lsField;
     RunForeground(MakeScript({c.Line, SetVariable(0, 1, 5)}));

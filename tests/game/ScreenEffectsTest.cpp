@@ -144,12 +144,12 @@ TEST_F(EffectsTest, ShakeCommandsOnceContinuousAndStopped) {
 }
 
 TEST_F(EffectsTest, TintAndFlashCommandsWaitOnlyWhenAskedAndARepeatingFlashNever) {
-  struct Case {
+  struct TCase {
     const char* Name;
     TLineRow Line;
     int32_t Wait;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"tint with wait", {kCmdTintScreen, 0, {50, 50, 50, 100, 5, 1}}, 30},
       {"tint without", {kCmdTintScreen, 0, {50, 50, 50, 100, 5, 0}}, 0},
       {"tint over no time waits a frame", {kCmdTintScreen, 0, {50, 50, 50, 100, 0, 1}}, 1},
@@ -157,7 +157,7 @@ TEST_F(EffectsTest, TintAndFlashCommandsWaitOnlyWhenAskedAndARepeatingFlashNever
       {"flash once, 6 parameters", {kCmdFlashScreen, 0, {31, 31, 31, 20, 2, 1}}, 12},
       {"flash repeating", {kCmdFlashScreen, 0, {31, 31, 31, 20, 2, 1, 1}}, 0},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Exec(c.Line), c.Wait);
   }
@@ -244,13 +244,13 @@ TEST_F(EffectsTest, ASandstormDrawsItsGrainsByStrength) {
 }
 
 TEST_F(EffectsTest, FogLayersAreTheNoiseBlockOverEachLayersGridDriftingApart) {
-  struct Case {
+  struct TCase {
     int32_t C1, C2, ShakeX, Strength;
   };
   constexpr int32_t kFirst[] = {32, 64, 96}, kSecond[] = {64, 80, 160};
   TCirrelBoard expected(320, 240);
-  for (Case c : {Case{1, 1, 0, 0}, Case{4, 8, 0, 0}, Case{63, 127, 0, 1}, Case{2000, 40, -7, 2},
-                 Case{5000, 100, 19, 1}}) {
+  for (TCase c : {TCase{1, 1, 0, 0}, TCase{4, 8, 0, 0}, TCase{63, 127, 0, 1},
+                  TCase{2000, 40, -7, 2}, TCase{5000, 100, 19, 1}}) {
     SCOPED_TRACE(::testing::Message() << "c1 " << c.C1 << " c2 " << c.C2 << " shake " << c.ShakeX);
     Screen.SetWeather(TLcfgScreen::kFog, c.Strength);
     Screen.ShakeX = c.ShakeX;
@@ -278,7 +278,7 @@ TEST_F(EffectsTest, FogLayersAreTheNoiseBlockOverEachLayersGridDriftingApart) {
   }
 }
 
-class FakeAnimationPlayer : public TMapAnimationPlayer {
+class TFakeAnimationPlayer : public TMapAnimationPlayer {
  public:
   std::vector<std::array<int32_t, 3>> Draws;
   std::vector<int32_t> Sounds;
@@ -298,8 +298,8 @@ class FakeAnimationPlayer : public TMapAnimationPlayer {
 TEST_F(EffectsTest, AMapAnimationRunsTwoTicksAFrameFlashesAndWaits) {
   TLcfAnimationItem& animation = LcfAnimation->GetOrCreateItem(3);
   animation.Patterns.SetCount(4);
-  auto player = std::make_unique<FakeAnimationPlayer>();
-  FakeAnimationPlayer& fake = *player;
+  auto player = std::make_unique<TFakeAnimationPlayer>();
+  TFakeAnimationPlayer& fake = *player;
   Screen.SetAnimationPlayer(std::move(player));
   EXPECT_EQ(Exec({kCmdMapAnimation, 0, {3, 10001, 1, 0}}), 8);
   EXPECT_EQ(fake.Bound, 3);

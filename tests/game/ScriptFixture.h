@@ -60,7 +60,7 @@ inline TLineRow IfSwitch(int32_t indent, int32_t id, bool on = true) {
 // The line that closes a conditional branch: a code the dispatcher does not hold.
 constexpr int32_t kBranchEnd = 22011;
 
-class FakeMessage : public TMessageSeam {
+class TFakeMessage : public TMessageSeam {
  public:
   bool Visible = false;
   bool Closing = false;
@@ -109,7 +109,7 @@ class FakeMessage : public TMessageSeam {
   }
 };
 
-class FakeInput : public TInputSeam {
+class TFakeInput : public TInputSeam {
  public:
   uint32_t Held = 0, Pressed = 0;
   int Dir = 0;
@@ -153,8 +153,8 @@ class ScriptTest : public ::testing::Test {
 
   TLcfDataBase Db;
   TLcfgSaveData Save;
-  FakeMessage Message;
-  FakeInput Input;
+  TFakeMessage Message;
+  TFakeInput Input;
 };
 
 // Runs a statement and expects it to raise the resource string's text.

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct FlowCase {
+struct TFlowCase {
   const char* Name;
   std::initializer_list<TLineRow> Rows;
   std::vector<std::pair<int32_t, int32_t>> Expected;  // variable id, value
@@ -17,7 +17,7 @@ struct FlowCase {
 class ScripterFlow : public ScriptTest {};
 
 TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
-  const FlowCase cases[] = {
+  const TFlowCase cases[] = {
       {"branch taken, else skipped",
        {SetVariable(0, 1, 5),
         IfVariable(0, 1, 0, 5),
@@ -112,7 +112,7 @@ TEST_F(ScripterFlow, BlocksLabelsAndLoops) {
         {20141, 0, {}}},
        {{1, 0}}},
   };
-  for (const FlowCase& c : cases) {
+  for (const TFlowCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Save.ResetAll();
     RunForeground(MakeScript(c.Rows));
@@ -181,11 +181,11 @@ TEST_F(ScripterFlow, TwentyThousandLinesTakeTwoFrames) {
 }
 
 TEST_F(ScripterFlow, WaitsCountTenthsOfASecondInFrames) {
-  struct Case {
+  struct TCase {
     int32_t Tenths;
     int Frames;
   };
-  for (Case c : {Case{3, 18}, Case{0, 1}, Case{-4, 1}}) {
+  for (TCase c : {TCase{3, 18}, TCase{0, 1}, TCase{-4, 1}}) {
     SCOPED_TRACE(c.Tenths);
     Save.ResetAll();
     LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {c.Tenths}}, SetVariable(0, 1, 1)}), 0);
@@ -323,13 +323,13 @@ namespace {
 class ScripterInput : public ScriptTest {};
 
 TEST_F(ScripterInput, KeyCodesByClassLaterClassesWin) {
-  struct Case {
+  struct TCase {
     const char* Name;
     std::vector<TMultiInputButton> Pressed;
     std::function<void(TLcfgBaseScripter&)> Accept;
     int32_t Code;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"nothing accepted", {ibDecision}, [](auto&) {}, 0},
       {"decision", {ibDecision}, [](auto& s) { s.AcceptDecision = 1; }, 5},
       {"cancel wins over decision",
@@ -345,7 +345,7 @@ TEST_F(ScripterInput, KeyCodesByClassLaterClassesWin) {
        [](auto& s) { s.AcceptUp = s.AcceptShift = 1; },
        4},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TLcfgScripter s;
     c.Accept(s);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 class ScripterRecord : public ScriptTest {};
 
@@ -21,7 +21,7 @@ TEST_F(ScripterRecord, FramesRoundTripWithTheirListsIndexesAndBranches) {
   s.WaitCounter = 12;
   s.KeyVariableID = 300;
   s.AcceptUp = 1;
-  Bytes saved = s.SaveToBytes();
+  TBytes saved = s.SaveToBytes();
 
   TLcfgScripter copy;
   copy.LoadFromBytes(saved);
@@ -43,22 +43,22 @@ TEST_F(ScripterRecord, FramesRoundTripWithTheirListsIndexesAndBranches) {
 }
 
 TEST_F(ScripterRecord, TheKeyVariableKeepsItsWholeIdAndReadsOneByteAsBefore) {
-  struct Case {
+  struct TCase {
     int32_t Id;
-    Bytes Chunk;  // payload of chunk 22
+    TBytes Chunk;  // payload of chunk 22
   };
-  for (const Case& c : {Case{0, {0x00}}, Case{200, {0xC8}}, Case{255, {0xFF}},
-                        Case{300, {0x82, 0x2C}}, Case{-1, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}}) {
+  for (const TCase& c : {TCase{0, {0x00}}, TCase{200, {0xC8}}, TCase{255, {0xFF}},
+                         TCase{300, {0x82, 0x2C}}, TCase{-1, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}}}) {
     SCOPED_TRACE(c.Id);
     TLcfgScripter s;
     s.KeyVariableID = c.Id;
-    Bytes saved = s.SaveToBytes();
+    TBytes saved = s.SaveToBytes();
     // Only chunk 22 differs from its default.
-    Bytes expected{22, static_cast<uint8_t>(c.Chunk.size())};
+    TBytes expected{22, static_cast<uint8_t>(c.Chunk.size())};
     expected.insert(expected.end(), c.Chunk.begin(), c.Chunk.end());
     expected.push_back(0);
     // The empty call stack is written too (chunk 1, a list of no frames).
-    Bytes withStack{1, 1, 0};
+    TBytes withStack{1, 1, 0};
     withStack.insert(withStack.end(), expected.begin(), expected.end());
     EXPECT_EQ(saved, withStack);
     TLcfgScripter back;

@@ -220,24 +220,25 @@ TEST_F(StrikeWorld, PlacementFacingsAndRows) {
 
 TEST_F(StrikeWorld, SpriteEntriesAndFrames) {
   TLcfgPlayerItem& hero = Hero();
-  struct Case {
+  struct TCase {
     int32_t State, Facing, Entry;
   };
-  for (const Case& c :
-       {Case{1, 0, 1}, Case{1, 1, 2}, Case{2, 0, 2}, Case{2, 1, 1}, Case{3, 0, 1}, Case{4, 0, 8},
-        Case{12, 0, 8}, Case{5, 0, 3}, Case{6, 0, 11}, Case{7, 0, 4}, Case{8, 0, 5}, Case{10, 0, 7},
-        Case{13, 0, 9}, Case{16, 0, 9}, Case{14, 0, 10}, Case{15, 0, 0}, Case{17, 0, 0}}) {
+  for (const TCase& c :
+       {TCase{1, 0, 1}, TCase{1, 1, 2}, TCase{2, 0, 2}, TCase{2, 1, 1}, TCase{3, 0, 1},
+        TCase{4, 0, 8}, TCase{12, 0, 8}, TCase{5, 0, 3}, TCase{6, 0, 11}, TCase{7, 0, 4},
+        TCase{8, 0, 5}, TCase{10, 0, 7}, TCase{13, 0, 9}, TCase{16, 0, 9}, TCase{14, 0, 10},
+        TCase{15, 0, 0}, TCase{17, 0, 0}}) {
     hero.Sprite.State = c.State;
     hero.Facing = c.Facing;
     EXPECT_EQ(hero.SpriteEntry(), c.Entry) << c.State;
   }
   hero.Facing = 0;
-  struct FrameCase {
+  struct TFrameCase {
     int32_t State;
     std::vector<int32_t> Frames;  // at timers 0, 20, 40, 60, 80
   };
-  for (const FrameCase& c : {FrameCase{1, {0, 1, 2, 2, 2}}, FrameCase{8, {0, 1, 2, 2, 0}},
-                             FrameCase{10, {0, 1, 2, 2, 2}}, FrameCase{0, {0, 1, 2, 1, 0}}}) {
+  for (const TFrameCase& c : {TFrameCase{1, {0, 1, 2, 2, 2}}, TFrameCase{8, {0, 1, 2, 2, 0}},
+                              TFrameCase{10, {0, 1, 2, 2, 2}}, TFrameCase{0, {0, 1, 2, 1, 0}}}) {
     hero.Sprite.State = c.State;
     for (int32_t i = 0; i < 5; ++i) {
       hero.Sprite.Timer = i * 20;

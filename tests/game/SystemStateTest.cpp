@@ -9,7 +9,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 class SystemState : public ::testing::Test {
  protected:
@@ -19,12 +19,12 @@ class SystemState : public ::testing::Test {
 };
 
 TEST_F(SystemState, SwitchesGrowOnWriteAndReadZeroOutside) {
-  struct Case {
+  struct TCase {
     int32_t Id;
     bool Grows;
   };
-  for (Case c : {Case{0, false}, Case{-3, false}, Case{1, true}, Case{500, true},
-                 Case{TLcfgSystem::kMaxSwitchId + 1, false}}) {
+  for (TCase c : {TCase{0, false}, TCase{-3, false}, TCase{1, true}, TCase{500, true},
+                  TCase{TLcfgSystem::kMaxSwitchId + 1, false}}) {
     SCOPED_TRACE(c.Id);
     Sys.Reset();
     Sys.SetSwitch(c.Id, 1);
@@ -54,7 +54,7 @@ TEST_F(SystemState, SwitchesGrowOnWriteAndReadZeroOutside) {
 
 TEST_F(SystemState, CountsComeFromTheBuffersOnLoad) {
   // Count 9 over a 3-byte switch buffer, count 1 over an 8-byte variable buffer.
-  Bytes bytes{31, 1, 9, 32, 3, 1, 0, 1, 33, 1, 1, 34, 8, 5, 0, 0, 0, 6, 0, 0, 0, 0};
+  TBytes bytes{31, 1, 9, 32, 3, 1, 0, 1, 33, 1, 1, 34, 8, 5, 0, 0, 0, 6, 0, 0, 0, 0};
   Sys.LoadFromBytes(bytes);
   EXPECT_EQ(Sys.SwitchCount, 3);
   EXPECT_EQ(Sys.GetSwitch(3), 1);
@@ -123,9 +123,9 @@ TEST_F(SystemState, SoundAndTransitionOverrides) {
   EXPECT_EQ(Sys.GetTransition(6), 0);
 }
 
-class RecordingScreen : public TLcfgSystemScreen {
+class TRecordingScreen : public TLcfgSystemScreen {
  public:
-  explicit RecordingScreen(std::vector<TSystemGraphicsRequest>& log) : Requests(log) {}
+  explicit TRecordingScreen(std::vector<TSystemGraphicsRequest>& log) : Requests(log) {}
   void LoadGraphics(const TSystemGraphicsRequest& request) override { Requests.push_back(request); }
   void ResyncFrames() override { ++Resyncs; }
   int Resyncs = 0;
@@ -140,7 +140,7 @@ TEST_F(SystemState, SkinComesFromTheDatabaseUntilSetAndReloadsTheGraphics) {
   LcfSystem->FrameGraphic = "Frame";
   LcfSystem->SkinFontKind = 1;
   std::vector<TSystemGraphicsRequest> log;
-  Sys.SetScreen(std::make_unique<RecordingScreen>(log));
+  Sys.SetScreen(std::make_unique<TRecordingScreen>(log));
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].SkinName, "Blue");
   EXPECT_EQ(log[0].System2Name, "Blue2");
@@ -169,8 +169,8 @@ TEST_F(SystemState, SkinComesFromTheDatabaseUntilSetAndReloadsTheGraphics) {
 
 TEST_F(SystemState, PlayMusicRemembersTheMusicAndClearsTheStoppedFlag) {
   std::vector<TSystemGraphicsRequest> log;
-  auto screen = std::make_unique<RecordingScreen>(log);
-  RecordingScreen* view = screen.get();
+  auto screen = std::make_unique<TRecordingScreen>(log);
+  TRecordingScreen* view = screen.get();
   Sys.SetScreen(std::move(screen));
   TLcfMusic music;
   music.Name = "Town";
@@ -189,7 +189,7 @@ TEST_F(SystemState, PlayMusicRemembersTheMusicAndClearsTheStoppedFlag) {
 }
 
 // The chunks of a record, in order: (id, length) pairs.
-std::vector<int32_t> ChunkIds(const Bytes& bytes) {
+std::vector<int32_t> ChunkIds(const TBytes& bytes) {
   std::vector<int32_t> ids;
   TReader r(bytes.data(), bytes.size());
   for (;;) {
@@ -203,7 +203,7 @@ std::vector<int32_t> ChunkIds(const Bytes& bytes) {
 }
 
 TEST_F(SystemState, ResetRecordHoldsOnlyTheAlwaysWrittenChunks) {
-  Bytes bytes = Sys.SaveToBytes();
+  TBytes bytes = Sys.SaveToBytes();
   std::vector<int32_t> expected{1, 32, 34};
   for (int32_t id = 71; id <= 82; ++id) expected.push_back(id);
   for (int32_t id = 91; id <= 102; ++id) expected.push_back(id);
@@ -242,7 +242,7 @@ TEST_F(SystemState, RecordRoundTripsByteForByte) {
       Sys.LastSaveSlot = 15;
       Sys.BattleWait = 1;
     }
-    Bytes first = Sys.SaveToBytes();
+    TBytes first = Sys.SaveToBytes();
     TLcfgSystem other;
     other.LoadFromBytes(first);
     EXPECT_EQ(other.SaveToBytes(), first);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Draws = std::vector<int32_t>;
+using TDraws = std::vector<int32_t>;
 
 class Troop : public BattleWorld {
  protected:
@@ -79,15 +79,15 @@ TEST_F(Troop, AutomaticPlacementUsesTheLayoutPositions) {
 TEST_F(Troop, ConditionFallBackAndStartingGauges) {
   MakeTroop({{1, 100, 100, 0}, {1, 150, 100, 0}, {1, 200, 100, 1}});
   FormParty({1, 2});
-  struct Case {
+  struct TCase {
     int32_t Placement, Condition, Effective;
     bool FirstStrike;
     int32_t Gauge;
   };
-  for (Case c : {Case{0, 0, 0, false, kTurnGaugeFull / 2}, Case{0, 0, 0, true, 0},
-                 Case{0, 1, 1, false, 0}, Case{0, 2, 2, false, kTurnGaugeFull},
-                 Case{0, 3, 1, false, 0}, Case{0, 4, 2, false, kTurnGaugeFull},
-                 Case{1, 3, 3, false, 0}, Case{1, 4, 4, false, kTurnGaugeFull}}) {
+  for (TCase c : {TCase{0, 0, 0, false, kTurnGaugeFull / 2}, TCase{0, 0, 0, true, 0},
+                  TCase{0, 1, 1, false, 0}, TCase{0, 2, 2, false, kTurnGaugeFull},
+                  TCase{0, 3, 1, false, 0}, TCase{0, 4, 2, false, kTurnGaugeFull},
+                  TCase{1, 3, 3, false, 0}, TCase{1, 4, 4, false, kTurnGaugeFull}}) {
     SCOPED_TRACE(c.Condition);
     LcfBattle->PlacementKind = c.Placement;
     LiveTroop.SetupTroop(1, c.Condition, 0, 0, c.FirstStrike);
@@ -111,7 +111,7 @@ TEST_F(Troop, RandomAppearanceSparesTheFirstPresentMember) {
   // present one then draw whether they come (below 9 of 15).
   TScriptedRandom random{0, 0, 0, 0, 0, 0, 8, 0, 0, 9};
   LiveTroop.SetupTroop(1, 0, 0, 0, false);
-  EXPECT_EQ(random.Ranges(), (Draws{64, 64, 64, 64, 64, 64, 15, 64, 64, 15}));
+  EXPECT_EQ(random.Ranges(), (TDraws{64, 64, 64, 64, 64, 64, 15, 64, 64, 15}));
   EXPECT_FALSE(LiveTroop.GetItemAt(0).Present);
   EXPECT_TRUE(LiveTroop.GetItemAt(1).Present);
   EXPECT_TRUE(LiveTroop.GetItemAt(2).Present);
@@ -135,10 +135,10 @@ TEST_F(Troop, FacingsLookTowardTheParty) {
   TLcfgMonsterItem& right = AddEnemy(1);
   left.BattleX = 100;
   right.BattleX = 280;
-  struct Case {
+  struct TCase {
     int32_t Condition, Left, Right;
   };
-  for (Case c : {Case{0, 0, 1}, Case{1, 0, 1}, Case{2, 0, 1}, Case{3, 1, 0}, Case{4, 1, 0}}) {
+  for (TCase c : {TCase{0, 0, 1}, TCase{1, 0, 1}, TCase{2, 0, 1}, TCase{3, 1, 0}, TCase{4, 1, 0}}) {
     LiveTroop.BattleCondition = c.Condition;
     LiveTroop.UpdateFacings();
     EXPECT_EQ(left.Facing, c.Left) << c.Condition;
@@ -169,7 +169,7 @@ TEST_F(Troop, RatingsWithinTenOfTheBestAreChosenByWeight) {
     // 10, 5 and 0: a draw below 15; 9 is still the attack, which then picks a living actor.
     TScriptedRandom random{9, 1};
     enemy.ChooseAction();
-    EXPECT_EQ(random.Ranges(), (Draws{15, 2}));
+    EXPECT_EQ(random.Ranges(), (TDraws{15, 2}));
   }
   EXPECT_TRUE(enemy.Action.IsBasic(kBasicAttack));
   EXPECT_EQ(enemy.Action.TargetKind, kTargetActor);
@@ -200,13 +200,13 @@ TEST_F(Troop, ConditionsOfActions) {
   TLcfMonsterActItem& act = e.Actions.AddNewItem();
   act.BasicAction = kBasicDefend;
   TLcfgMonsterItem& enemy = AddEnemy(3);
-  struct Case {
+  struct TCase {
     uint8_t Kind;
     int32_t Low, High;
     std::function<void()> Set;
     bool Met;
   };
-  Case cases[] = {
+  TCase cases[] = {
       {1, 0, 0, [] { LcfgSystem->SetSwitch(1, 0); }, false},
       {1, 0, 0, [] { LcfgSystem->SetSwitch(1, 1); }, true},
       {2, 2, 1, [] { LcfgPartyInfo->BattleTurn = 3; }, true},
@@ -220,7 +220,7 @@ TEST_F(Troop, ConditionsOfActions) {
       {7, 45, 45, [this] { Actor(2).HP = 100; }, false},
       {7, 0, 100, [this] { Actor(2).HP = 100; }, true},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Kind) + " " + std::to_string(c.Low) + ".." +
                  std::to_string(c.High));
     act.ConditionKind = c.Kind;
@@ -247,7 +247,7 @@ TEST_F(Troop, WildStatesAttackWithoutLooping) {
   {
     TScriptedRandom random{1};
     enemy.ChooseAction();
-    EXPECT_EQ(random.Ranges(), (Draws{2}));  // among the two living
+    EXPECT_EQ(random.Ranges(), (TDraws{2}));  // among the two living
   }
   EXPECT_EQ(enemy.Action.TargetKind, kTargetActor);
   EXPECT_EQ(enemy.Action.TargetIndex, 2);
@@ -295,7 +295,7 @@ TEST_F(Troop, SkillsAimedAtAlliesSeekOneTheyCanHelp) {
   {
     TScriptedRandom random{0, 0, 0, 1};
     healer.ChooseAction();
-    EXPECT_EQ(random.Ranges(), (Draws{10, 2, 2, 2}));
+    EXPECT_EQ(random.Ranges(), (TDraws{10, 2, 2, 2}));
   }
   EXPECT_EQ(healer.Action.Kind, kActSkill);
   EXPECT_EQ(healer.Action.TargetKind, kTargetEnemy);
@@ -495,11 +495,11 @@ TEST_F(Troop, PopupRisesAndFallsWhileItsTimerRuns) {
   e.BattleX = 100;
   e.BattleY = 100;
   TCirrelBoard board(320, 240);
-  struct Case {
+  struct TCase {
     int32_t Timer, Top;  // top row drawn, or -1
   };
   // At 64 the popup stands 8 pixels up (sin of a quarter turn), at 127 and 1 almost level.
-  for (Case c : {Case{128, -1}, Case{0, -1}, Case{64, 92}, Case{127, 100}, Case{1, 100}}) {
+  for (TCase c : {TCase{128, -1}, TCase{0, -1}, TCase{64, 92}, TCase{127, 100}, TCase{1, 100}}) {
     board.Clear();
     e.PopupTimer = c.Timer;
     e.DrawPopup(board, 0, 0);

@@ -34,16 +34,16 @@ class Vehicles : public EventWorld {
 };
 
 TEST_F(Vehicles, EachKindReadsItsOwnFlagOfTheTerrainAhead) {
-  struct Case {
+  struct TCase {
     uint8_t Boat, Ship, Air;
     bool BoatPasses, ShipPasses, AirshipPasses;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {1, 1, 1, true, true, true},   {1, 0, 1, true, false, true}, {0, 1, 1, false, true, true},
       {0, 0, 1, false, false, true}, {1, 1, 0, true, true, false}, {0, 0, 0, false, false, false},
   };
   Sea(8, 8);
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SeaTerrain().BoatPass = c.Boat;
     SeaTerrain().ShipPass = c.Ship;
     SeaTerrain().AirshipPass = c.Air;
@@ -169,10 +169,10 @@ TEST_F(Vehicles, TheShipsAnimateStandingAndTheAirshipRestsOnTheGround) {
 }
 
 TEST_F(Vehicles, AFullyRisenAirshipIsDrawn16PixelsUpOverAFullShadow) {
-  struct Shadow {
+  struct TShadow {
     int32_t X, Y, Strength;
   };
-  std::vector<Shadow> shadows;
+  std::vector<TShadow> shadows;
   LcfgMap->Links.DrawShadow = [&](TCirrelBoard&, int32_t x, int32_t y, int32_t strength) {
     shadows.push_back({x, y, strength});
   };

@@ -37,7 +37,7 @@
 namespace {
 
 // The message window as the battle sees it: texts queued and the lines of each page.
-class PageRecorder : public TMessageSeam {
+class TPageRecorder : public TMessageSeam {
  public:
   std::deque<std::string> Queued;
   std::vector<std::string> Lines;
@@ -127,9 +127,9 @@ class BattleSceneTest : public ::testing::Test {
   }
   TLcfgPlayerItem& Actor(int32_t id) { return LcfgPlayer->GetItem(id); }
 
-  scenes_test::SceneFixture F;
+  scenes_test::TSceneFixture F;
   TLcfBattleScene Scene;
-  PageRecorder Pages;
+  TPageRecorder Pages;
   TMessageSeam* Seam = nullptr;
   std::vector<std::string> Log;
   std::vector<uint8_t> Results;

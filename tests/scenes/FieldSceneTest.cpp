@@ -21,10 +21,10 @@
 
 namespace {
 
-using scenes_test::SceneFixture;
+using scenes_test::TSceneFixture;
 
-struct FieldFixture : SceneFixture {
-  FieldFixture() {
+struct TFieldFixture : TSceneFixture {
+  TFieldFixture() {
     File.ID = 1;
     File.Resize(20, 15);
     LcfMap = &File;
@@ -36,7 +36,7 @@ struct FieldFixture : SceneFixture {
       if (event.rfind("transfer ", 0) == 0) Transfers++;
     });
   }
-  ~FieldFixture() {
+  ~TFieldFixture() {
     SetPlayLogSink({});
     LcfMap = nullptr;
     LcfMapTree = nullptr;
@@ -49,7 +49,7 @@ struct FieldFixture : SceneFixture {
 };
 
 TEST(FieldScene, ATransferOnABlackScreenMovesThePartyWithoutATransition) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 0;
   f.Scene.RequestTeleport(1, 5, 6, 2);
   f.Scene.PerformTeleport();
@@ -62,7 +62,7 @@ TEST(FieldScene, ATransferOnABlackScreenMovesThePartyWithoutATransition) {
 }
 
 TEST(FieldScene, ATransferFadesOutAndInWithTheDefaultTransitions) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 100;
   f.Party.SetDirection(kDirLeft);
   f.Scene.RequestTeleport(1, 3, 4, 0);
@@ -74,7 +74,7 @@ TEST(FieldScene, ATransferFadesOutAndInWithTheDefaultTransitions) {
 }
 
 TEST(FieldScene, NoEraseTransitionLeavesTheMapOnScreenAndStillShows) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 100;
   LcfgSystem->SetTransition(0, 20);
   f.Scene.RequestTeleport(1, 3, 4, 4);
@@ -85,7 +85,7 @@ TEST(FieldScene, NoEraseTransitionLeavesTheMapOnScreenAndStillShows) {
 }
 
 // Party-wide state whose leader asks for another transfer whenever the party is placed.
-class ChainingPartyState : public TPartyStateSeam {
+class TChainingPartyState : public TPartyStateSeam {
  public:
   bool LeaderGraphic(std::string&, int32_t&, int32_t&) const override {
     if (LcfFieldScene) LcfFieldScene->RequestTeleport(1, LcfgParty->X + 1, 0, 0);
@@ -94,9 +94,9 @@ class ChainingPartyState : public TPartyStateSeam {
 };
 
 TEST(FieldScene, TransfersRequestedDuringATransferAreBounded) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 0;
-  ChainingPartyState chain;
+  TChainingPartyState chain;
   LiveStateSeams.Party = &chain;
   f.Scene.RequestTeleport(1, 0, 0, 0);
   f.Scene.PerformTeleport();
@@ -110,7 +110,7 @@ TEST(FieldScene, TransfersRequestedDuringATransferAreBounded) {
 }
 
 TEST(FieldScene, ANewGameStartsAtTheStartPositionOrRaisesWithoutOne) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 0;
   try {
     f.Scene.StartNewGame();
@@ -130,7 +130,7 @@ TEST(FieldScene, ANewGameStartsAtTheStartPositionOrRaisesWithoutOne) {
 }
 
 TEST(FieldScene, ATransferWithinTheMapKeepsTheEffectsAndAnotherMapEndsThem) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 0;
   test_support::TTempFolder folder{"scenes"};
   GameFolder = folder.Folder();
@@ -163,7 +163,7 @@ TEST(FieldScene, ATransferWithinTheMapKeepsTheEffectsAndAnotherMapEndsThem) {
 }
 
 TEST(FieldScene, ResetClearsThePendingTransfer) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Scene.Prepared = true;
   f.Scene.RequestTeleport(2, 3, 4, 1);
   f.Scene.Reset();
@@ -177,7 +177,7 @@ TEST(FieldScene, ResetClearsThePendingTransfer) {
 namespace {
 
 TEST(FieldScene, ABattleStartFlashesErasesAndHandsOverToTheBattle) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 100;
   TBattleRequest request;
   request.TroopID = 3;
@@ -192,7 +192,7 @@ TEST(FieldScene, ABattleStartFlashesErasesAndHandsOverToTheBattle) {
 }
 
 TEST(FieldScene, ABattleStartedOnABlackScreenSkipsTheFlash) {
-  FieldFixture f;
+  TFieldFixture f;
   f.Board().Brightness = 0;
   f.Scene.StartBattle(TBattleRequest{});
   EXPECT_EQ(f.Waits, 1);
@@ -200,7 +200,7 @@ TEST(FieldScene, ABattleStartedOnABlackScreenSkipsTheFlash) {
 }
 
 TEST(FieldScene, TheTerrainDecidesTheBattleConditionUnlessTheRequestDid) {
-  struct Case {
+  struct TCase {
     int32_t Flags, Rate, RequestCondition, Condition;
   } const kCases[] = {
       {0, 100, 0, 0},   // no special battle
@@ -210,8 +210,8 @@ TEST(FieldScene, TheTerrainDecidesTheBattleConditionUnlessTheRequestDid) {
       {15, 0, 0, 0},    // every flag at 0 percent
       {15, 100, 3, 3},  // the request's own condition stays
   };
-  for (const Case& c : kCases) {
-    FieldFixture f;
+  for (const TCase& c : kCases) {
+    TFieldFixture f;
     f.Board().Brightness = 0;
     TLcfGroundItem& terrain = LcfGround->GetItem(1);
     terrain.SpecialBattleFlags = c.Flags;

@@ -7,39 +7,39 @@
 
 namespace {
 
-using scenes_test::FlatScene;
-using scenes_test::SceneFixture;
-using scenes_test::SlowClock;
+using scenes_test::TFlatScene;
+using scenes_test::TSceneFixture;
+using scenes_test::TSlowClock;
 
 // A scene that hands over to another one in its update.
-class SwitchingScene : public FlatScene {
+class TSwitchingScene : public TFlatScene {
  public:
-  SwitchingScene(uint32_t color, uint8_t theTarget) : FlatScene(color), Target(theTarget) {}
+  TSwitchingScene(uint32_t color, uint8_t theTarget) : TFlatScene(color), Target(theTarget) {}
   void Update() override {
-    FlatScene::Update();
+    TFlatScene::Update();
     LcfgSystem->SceneId = Target;
   }
   uint8_t Target;
 };
 
 // A map scene that asks to be drawn even while the loop lags.
-class EagerScene : public FlatScene {
+class TEagerScene : public TFlatScene {
  public:
-  using FlatScene::FlatScene;
+  using TFlatScene::TFlatScene;
   bool DrawAlways() const override { return true; }
 };
 
-struct LoopFixture : SceneFixture {
-  using SceneFixture::SceneFixture;
-  ~LoopFixture() {
+struct TLoopFixture : TSceneFixture {
+  using TSceneFixture::TSceneFixture;
+  ~TLoopFixture() {
     for (int i = 0; i < kSceneCount; i++) SetSceneObject(i, nullptr);
   }
 };
 
 TEST(FrameLoop, ASceneChangeSkipsDrawAndWaitAndTheNewSceneRunsAtOnce) {
-  LoopFixture f;
-  SwitchingScene title(0, lsField);
-  FlatScene field(0);
+  TLoopFixture f;
+  TSwitchingScene title(0, lsField);
+  TFlatScene field(0);
   SetSceneObject(lsTitle, &title);
   SetSceneObject(lsField, &field);
   LcfgSystem->SceneId = lsTitle;
@@ -54,17 +54,17 @@ TEST(FrameLoop, ASceneChangeSkipsDrawAndWaitAndTheNewSceneRunsAtOnce) {
 }
 
 TEST(FrameLoop, AnIdAboveEightRunsNoSceneButStillWaits) {
-  LoopFixture f;
+  TLoopFixture f;
   LcfgSystem->SceneId = 9;
   RunFramePass();
   EXPECT_EQ(f.Waits, 1);
 }
 
 TEST(FrameLoop, DrawingStopsWhileLaggingExceptForTheMapAskingForIt) {
-  auto clock = std::make_shared<SlowClock>();
-  LoopFixture f(clock);
-  FlatScene menu(0);
-  EagerScene field(0);
+  auto clock = std::make_shared<TSlowClock>();
+  TLoopFixture f(clock);
+  TFlatScene menu(0);
+  TEagerScene field(0);
   SetSceneObject(lsMenu, &menu);
   SetSceneObject(lsField, &field);
   LcfgSystem->SceneId = lsMenu;
@@ -79,7 +79,7 @@ TEST(FrameLoop, DrawingStopsWhileLaggingExceptForTheMapAskingForIt) {
   EXPECT_EQ(field.Updates, 5);
   EXPECT_EQ(field.Draws, 5);
   // The same flag on any scene but the map does not count.
-  EagerScene shop(0);
+  TEagerScene shop(0);
   SetSceneObject(lsShop, &shop);
   LcfgSystem->SceneId = lsShop;
   for (int i = 0; i < 3; i++) RunFramePass();

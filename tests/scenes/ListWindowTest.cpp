@@ -43,7 +43,7 @@ class ListWindows : public ::testing::Test {
     return false;
   }
 
-  scenes_test::SceneFixture F;
+  scenes_test::TSceneFixture F;
 };
 
 TEST_F(ListWindows, HelpTextTurnsSpacesIntoHalfSpaces) {
@@ -114,10 +114,10 @@ TEST_F(ListWindows, BattleItemListSitsByTheLayout) {
   Item(1, kItemMedicine);
   LcfgPartyInfo->AddItems(1, 2);
   LcfgPlayer->GetItem(1).BuildBattleItemList();
-  struct Case {
+  struct TCase {
     int32_t Layout, Small, Y, Height;
   };
-  for (const Case& c : {Case{0, 0, 160, 80}, Case{2, 0, 64, 80}, Case{0, 1, 172, 68}}) {
+  for (const TCase& c : {TCase{0, 0, 160, 80}, TCase{2, 0, 64, 80}, TCase{0, 1, 172, 68}}) {
     LcfBattle->BattleLayout = c.Layout;
     LcfBattle->SmallWindows = c.Small;
     TLcfItemWindow list;

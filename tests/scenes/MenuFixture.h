@@ -111,7 +111,7 @@ class MenuWorld : public ::testing::Test {
     return false;
   }
 
-  SceneFixture F;
+  TSceneFixture F;
   std::vector<std::string> Log;
 };
 

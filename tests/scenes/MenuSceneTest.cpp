@@ -181,12 +181,12 @@ TEST_F(MenuScene, ASkillAimedAtEnemiesBuzzesInTheMenu) {
 }
 
 TEST_F(MenuScene, SkillsReachTheirTargetsByScope) {
-  struct Case {
+  struct TCase {
     uint8_t Scope;
     int32_t Target;
     std::array<int32_t, 3> Healed;
   } cases[] = {{2, 2, {1, 0, 0}}, {3, 2, {0, 0, 1}}, {4, 0, {1, 1, 1}}, {0, 0, {0, 0, 0}}};
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TLcfSkillItem& s = Skill(1, c.Scope);
     s.AffectHP = 1;
     s.Power = 5;
@@ -202,7 +202,7 @@ TEST_F(MenuScene, SkillsReachTheirTargetsByScope) {
 
 TEST_F(MenuScene, MedicineRules) {
   TLcfItemItem& i = Item(1, kItemMedicine);
-  struct Case {
+  struct TCase {
     const char* What;
     int32_t HPBefore;
     bool Poisoned, DeadOnly, CuresDeath, CuresPoison, Forbidden;
@@ -217,7 +217,7 @@ TEST_F(MenuScene, MedicineRules) {
       {"cures a state", 100, true, false, false, true, false, true, 100},
       {"not this actor", 40, false, false, false, false, true, false, 40},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     i.RecoverHP = 50;
     i.DeadOnly = c.DeadOnly;
     i.SetStatusCount(2);

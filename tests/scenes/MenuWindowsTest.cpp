@@ -63,11 +63,11 @@ TEST_F(MenuWindows, TargetWindowCursorFollowsTheScope) {
   Skill(2, 3);
   Skill(3, 4);
   TLcfMenuStatusWindow2 w;
-  struct Case {
+  struct TCase {
     int32_t Skill;
     int Top, Height, Items;
   } cases[] = {{1, 2 * 58 + 8, 48, 1}, {2, 8, 48, 3}, {3, 8, 3 * 58 - 10, 1}};
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     w.SetupForSkill(c.Skill, 2);
     const TRect r = w.GetCursorRect(w.Cursor);
     EXPECT_EQ(w.X, 136);
@@ -92,7 +92,7 @@ TEST_F(MenuWindows, TargetWindowCursorFollowsTheScope) {
 
 TEST_F(MenuWindows, SkillCostShowsAPercentSignAfterAShare) {
   TLcfSkillItem& s = Skill(1, 3);
-  struct Case {
+  struct TCase {
     int32_t Percent, Fixed;
     bool Half;
     std::string Text;
@@ -101,7 +101,7 @@ TEST_F(MenuWindows, SkillCostShowsAPercentSignAfterAShare) {
       {0, 7, false, "  7", 110}, {0, 7, true, "  4", 110},     {20, 0, false, "10%", 110},
       {20, 0, true, " 5%", 110}, {100, 0, false, " 50%", 104}, {150, 0, true, " 37%", 104},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     s.SPCostPercent = c.Percent > 0;
     s.SPPercent = c.Percent;
     s.SPCost = c.Fixed;

@@ -17,22 +17,22 @@
 
 namespace {
 
-using scenes_test::SceneFixture;
+using scenes_test::TSceneFixture;
 
-struct Row {
+struct TRow {
   int32_t Code, Indent;
   std::vector<int32_t> Params;
   std::string Text;
 };
 
-TSharedScript Script(const std::vector<Row>& rows) {
+TSharedScript Script(const std::vector<TRow>& rows) {
   TLcfEventScriptList list;
-  for (const Row& r : rows) list.AddLine(TLcfEventScriptLine{r.Code, r.Indent, r.Text, r.Params});
+  for (const TRow& r : rows) list.AddLine(TLcfEventScriptLine{r.Code, r.Indent, r.Text, r.Params});
   list.AddLine(TLcfEventScriptLine{});
   return std::make_shared<const TScriptList>(list);
 }
 
-Row SetVariable(int32_t indent, int32_t id, int32_t value) {
+TRow SetVariable(int32_t indent, int32_t id, int32_t value) {
   return {kCmdVariables, indent, {0, id, id, 0, 0, value, 0}, ""};
 }
 
@@ -60,19 +60,20 @@ class MessageCommandsTest : public ::testing::Test {
     Frames(1);
   }
 
-  SceneFixture F;
+  TSceneFixture F;
   TLcfMessageWindow Window;
   TLcfMessagePool Pool;
   std::unique_ptr<TMessageSeam> Seam;
 };
 
 // Two lines, then a choice of two: one window; the second choice sets variable 1 to 2.
-std::vector<Row> TwoLinesAndAChoice(int lineCount) {
-  std::vector<Row> rows = {{kCmdShowMessage, 0, {}, "Which way?"}};
+std::vector<TRow> TwoLinesAndAChoice(int lineCount) {
+  std::vector<TRow> rows = {{kCmdShowMessage, 0, {}, "Which way?"}};
   for (int i = 1; i < lineCount; ++i) rows.push_back({kCmdMessageLine, 0, {}, "..."});
-  const std::vector<Row> choice = {{kCmdShowChoices, 0, {0}, ""}, {kCmdChoiceCase, 0, {0}, "North"},
-                                   SetVariable(1, 1, 1),          {kCmdChoiceCase, 0, {1}, "South"},
-                                   SetVariable(1, 1, 2),          {kCmdChoiceEnd, 0, {}, ""}};
+  const std::vector<TRow> choice = {
+      {kCmdShowChoices, 0, {0}, ""}, {kCmdChoiceCase, 0, {0}, "North"},
+      SetVariable(1, 1, 1),          {kCmdChoiceCase, 0, {1}, "South"},
+      SetVariable(1, 1, 2),          {kCmdChoiceEnd, 0, {}, ""}};
   rows.insert(rows.end(), choice.begin(), choice.end());
   return rows;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using scenes_test::SceneFixture;
+using scenes_test::TSceneFixture;
 
 class MessageWindowTest : public ::testing::Test {
  protected:
@@ -50,20 +50,20 @@ class MessageWindowTest : public ::testing::Test {
   // Frames until everything is typed and the closing wait has passed.
   void TypeAll() { Frames(40); }
 
-  SceneFixture F;
+  TSceneFixture F;
   TLcfMessageWindow Window;
 };
 
 TEST(MessageCodes, BracketNumbers) {
-  struct Case {
+  struct TCase {
     std::string Text;
     int32_t Value;
     size_t End;
   };
-  const std::vector<Case> cases = {{"[12]x", 12, 4}, {"[12a]", 12, 5}, {"[-3]", -3, 4},
-                                   {"x", -1, 0},     {"[]", -1, 2},    {"[5", 5, 2},
-                                   {"[a5]", -1, 4}};
-  for (const Case& c : cases) {
+  const std::vector<TCase> cases = {{"[12]x", 12, 4}, {"[12a]", 12, 5}, {"[-3]", -3, 4},
+                                    {"x", -1, 0},     {"[]", -1, 2},    {"[5", 5, 2},
+                                    {"[a5]", -1, 4}};
+  for (const TCase& c : cases) {
     size_t pos = 0;
     EXPECT_EQ(ReadBracketNumber(c.Text, pos), c.Value) << c.Text;
     EXPECT_EQ(pos, c.End) << c.Text;
@@ -73,27 +73,27 @@ TEST(MessageCodes, BracketNumbers) {
 TEST_F(MessageWindowTest, ExpansionOfValuesAndNames) {
   LcfgSystem->SetVariable(1, 42);
   LcfgSystem->SetVariable(2, 2);
-  struct Case {
+  struct TCase {
     std::string Text, Expanded;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"a\\V[1]b", "a42b"},     {"\\v[1]", "42"},     {"\\V[9]", "0"},
       {"\\\\V[1]", "\\\\V[1]"}, {"x\\_y", "x\x01y"},  {"\\N[1]!", "Alex!"},
       {"\\n[\\V[2]]", "Mira"},  {"\\C[2]", "\\C[2]"}, {"\x93\\V[1]", "\x93\\V[1]"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ExpandMessageCodes(c.Text), c.Expanded) << c.Text;
+  for (const TCase& c : cases) EXPECT_EQ(ExpandMessageCodes(c.Text), c.Expanded) << c.Text;
 }
 
 TEST_F(MessageWindowTest, ControlCodes) {
-  struct Case {
+  struct TCase {
     std::string Text;
     int Color, Speed;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"\\C[3]AB", 3, 1}, {"\\C[25]AB", 0, 1}, {"\\c[19]A", 19, 1}, {"\\S[0]A", 0, 1},
       {"\\S[x]A", 0, 1},  {"\\S[99]A", 0, 20}, {"\\s[5]A", 0, 5},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     Show({c.Text});
     TypeAll();

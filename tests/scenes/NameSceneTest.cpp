@@ -45,7 +45,7 @@ class NameSceneTest : public ::testing::Test {
   }
   std::string ActorName() const { return LcfgPlayer->FindItem(1)->GetName(); }
 
-  scenes_test::SceneFixture F;
+  scenes_test::TSceneFixture F;
   TLcfNameScene Scene;
   std::vector<std::string> Log;
 };
@@ -68,14 +68,14 @@ TEST_F(NameSceneTest, TheGridHoldsBothPages) {
   EXPECT_EQ(NameGridEntry(2, 0, 0), "");
 }
 
-struct MoveCase {
+struct TMoveCase {
   int Row, Column;
   int Key;
   int WantRow, WantColumn;
 };
 
 TEST_F(NameSceneTest, TheCursorWrapsAndSkipsEmptyCells) {
-  const MoveCase cases[] = {
+  const TMoveCase cases[] = {
       {0, 0, KeyCode::Up, 8, 0},     // up from the top row to the bottom
       {8, 0, KeyCode::Down, 0, 0},   // and back
       {0, 9, KeyCode::Right, 0, 0},  // columns wrap
@@ -88,7 +88,7 @@ TEST_F(NameSceneTest, TheCursorWrapsAndSkipsEmptyCells) {
       {8, 8, KeyCode::Left, 8, 6},
   };
   Open();
-  for (const MoveCase& c : cases) {
+  for (const TMoveCase& c : cases) {
     Scene.Input.MoveTo(c.Column, c.Row);
     Press(c.Key);
     EXPECT_EQ(Cell(), (std::pair{c.WantRow, c.WantColumn}))

@@ -7,13 +7,13 @@
 
 namespace {
 
-struct WordsCase {
+struct TWordsCase {
   std::vector<std::string> Args;
   bool BattleTest, TestPlay, ShowTitle, Window;
 };
 
 TEST(ProgramOptions, CommandLineWordsMatchExactlyOnceTheOptionsAreOut) {
-  const WordsCase kCases[] = {
+  const TWordsCase kCases[] = {
       {{}, false, false, true, false},
       {{"TestPlay", "HideTitle", "Window"}, false, true, false, true},
       {{"BattleTest", "x", "x", "1", "0", "0", "2"}, true, true, true, false},
@@ -29,7 +29,7 @@ TEST(ProgramOptions, CommandLineWordsMatchExactlyOnceTheOptionsAreOut) {
       {{"BattleTestX"}, false, false, true, false},
       {{"", "HideTitle", "Window"}, false, false, false, true},
   };
-  for (const WordsCase& c : kCases) {
+  for (const TWordsCase& c : kCases) {
     TStartWords w = ReadStartWords(ParseProgramOptions(c.Args));
     std::string line;
     for (const auto& a : c.Args) line += "[" + a + "]";

@@ -23,7 +23,7 @@
 
 namespace {
 
-using scenes_test::SceneFixture;
+using scenes_test::TSceneFixture;
 
 class SaveFileSceneTest : public ::testing::Test {
  protected:
@@ -64,7 +64,7 @@ class SaveFileSceneTest : public ::testing::Test {
     }
   }
 
-  SceneFixture F;
+  TSceneFixture F;
   test_support::TTempFolder Scratch{"scenes"};
   std::string OldFolder;
   std::vector<std::string> Log;

@@ -24,7 +24,7 @@ class SceneCallsTest : public ::testing::Test {
     for (int id : {lsShop, lsName, lsSaveFile}) SetSceneObject(id, nullptr);
   }
 
-  scenes_test::SceneFixture F;
+  scenes_test::TSceneFixture F;
   TLcfShopScene Shop;
   TLcfNameScene Name;
   TLcfSaveFileScene Save;

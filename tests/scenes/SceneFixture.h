@@ -22,7 +22,7 @@ namespace scenes_test {
 
 // A clock on which every sleep takes a frame longer than asked, so that once the game has
 // fallen behind (Jump) it stays about as far behind, as on a machine too slow for it.
-class SlowClock : public TClock {
+class TSlowClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
   void Sleep(int64_t ms) override { Now += ms > 0 ? ms + 16 : 0; }
@@ -32,8 +32,8 @@ class SlowClock : public TClock {
   int64_t Now = 0;
 };
 
-struct SceneFixture {
-  explicit SceneFixture(std::shared_ptr<TClock> theClock = std::make_shared<TVirtualClock>())
+struct TSceneFixture {
+  explicit TSceneFixture(std::shared_ptr<TClock> theClock = std::make_shared<TVirtualClock>())
       : Draw(true, std::move(theClock)), Input(Devices) {
     Draw.SetFrameRate(60);
     Draw.SetMaxLag(20);
@@ -42,7 +42,7 @@ struct SceneFixture {
     GameDraw = &Draw;
     GameInput = &Input;
   }
-  ~SceneFixture() {
+  ~TSceneFixture() {
     GameDraw = nullptr;
     GameInput = nullptr;
   }
@@ -74,9 +74,9 @@ struct SceneFixture {
 };
 
 // A scene that fills the board with one colour (moved by the brightness, as sheets are).
-class FlatScene : public TLcfScene {
+class TFlatScene : public TLcfScene {
  public:
-  explicit FlatScene(uint32_t theColor) : Color(theColor) {}
+  explicit TFlatScene(uint32_t theColor) : Color(theColor) {}
   void Update() override { Updates++; }
   void Draw() override {
     Draws++;

@@ -74,25 +74,25 @@ class ShopSceneTest : public ::testing::Test {
     return false;
   }
 
-  scenes_test::SceneFixture F;
+  scenes_test::TSceneFixture F;
   TLcfShopScene Scene;
   std::vector<uint8_t> Results;
   std::vector<std::string> Log;
 };
 
-struct BuyCase {
+struct TBuyCase {
   int32_t Gold, Price, Held, Expected;
 };
 
 TEST_F(ShopSceneTest, BuyingIsHeldToTheGoldAndTheRoomLeft) {
-  const BuyCase cases[] = {
+  const TBuyCase cases[] = {
       {150, 40, 0, 3},    // 150 div 40
       {9999, 40, 97, 2},  // 99 - 97
       {150, 0, 10, 89},   // a free item: only the room counts
       {40, 40, 0, 1},     // exactly one
       {9999, 1, 0, 99},
   };
-  for (const BuyCase& c : cases) {
+  for (const TBuyCase& c : cases) {
     SCOPED_TRACE("gold " + std::to_string(c.Gold) + " price " + std::to_string(c.Price) + " held " +
                  std::to_string(c.Held));
     LcfItem->Clear();
@@ -153,18 +153,18 @@ TEST_F(ShopSceneTest, WhatCannotBeBoughtBuzzes) {
   EXPECT_TRUE(Logged("se Buzzer"));
 }
 
-struct SellCase {
+struct TSellCase {
   int32_t Price, Held, Sold, Gold;
 };
 
 TEST_F(ShopSceneTest, SellingPaysHalfThePriceRoundedDown) {
-  const SellCase cases[] = {
+  const TSellCase cases[] = {
       {25, 5, 3, 36},  // 12 each
       {15, 1, 1, 7},
       {1, 4, 4, 0},  // half of 1 is nothing
       {200, 99, 99, 9900},
   };
-  for (const SellCase& c : cases) {
+  for (const TSellCase& c : cases) {
     SCOPED_TRACE("price " + std::to_string(c.Price) + " sold " + std::to_string(c.Sold));
     LcfItem->Clear();
     Item(1, kItemMedicine, c.Price);
@@ -279,19 +279,19 @@ TEST_F(ShopSceneTest, TheQuantityWindowShowsTheTotalBeforeTheMoneyWord) {
   EXPECT_FALSE(BoardShows(kTextColorBase + 0, 176, 104, 184, 120));
 }
 
-struct MarginCase {
+struct TMarginCase {
   bool Face, FaceRight;
   int TextLeft, TextRight;
 };
 
 TEST_F(ShopSceneTest, TermsMakeRoomForTheMessageFace) {
-  const MarginCase cases[] = {
+  const TMarginCase cases[] = {
       {false, false, 8, 8 + 50 * 6},
       {true, false, 80, 80 + 38 * 6},
       {true, true, 8, 8 + 38 * 6},
   };
   LcfVocabulary->Shops[0].ShopTerm1 = std::string(60, 'W');
-  for (const MarginCase& c : cases) {
+  for (const TMarginCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Face) + std::to_string(c.FaceRight));
     LcfgSystem->FaceName = c.Face ? "Face" : "";
     LcfgSystem->FaceShown = 1;

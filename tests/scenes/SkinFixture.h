@@ -58,16 +58,16 @@ inline void MakeSkin(TCirrelSheet& skin, bool withShadow = true) {
   skin.UpdateColors();
 }
 
-using Mask = std::array<uint8_t, 144>;
+using TMask = std::array<uint8_t, 144>;
 
 // A glyph of a Shinonome font file as a 12x12 mask, read without the runtime's code.
-class FontReference {
+class TFontReference {
  public:
-  FontReference() { FT_Init_FreeType(&Library); }
-  ~FontReference() { FT_Done_FreeType(Library); }
+  TFontReference() { FT_Init_FreeType(&Library); }
+  ~TFontReference() { FT_Done_FreeType(Library); }
 
-  Mask Glyph(const std::string& file, uint32_t code) {
-    Mask mask{};
+  TMask Glyph(const std::string& file, uint32_t code) {
+    TMask mask{};
     FT_Face face = nullptr;
     const std::string path = "/usr/share/fonts/X11/misc/" + file;
     if (FT_New_Face(Library, path.c_str(), 0, &face)) return mask;

@@ -17,14 +17,14 @@
 
 namespace {
 
-using scenes_test::FontReference;
-using scenes_test::Mask;
+using scenes_test::TFontReference;
+using scenes_test::TMask;
 namespace st = scenes_test;
 
 // A glyph expected at an x position of the line.
-struct Placed {
+struct TPlaced {
   int X;
-  Mask Glyph;
+  TMask Glyph;
 };
 
 class SystemGraphicText : public ::testing::Test {
@@ -35,34 +35,34 @@ class SystemGraphicText : public ::testing::Test {
   }
   void TearDown() override { SetGameCodePage("CP932"); }
 
-  static Mask Latin(uint32_t code) { return Fonts().Glyph("shnm6x12a.pcf.gz", code); }
-  static Mask Kana(uint32_t code) { return Fonts().Glyph("shnm6x12r.pcf.gz", code); }
-  static Mask Kanji(uint32_t code) { return Fonts().Glyph("shnmk12.pcf.gz", code); }
+  static TMask Latin(uint32_t code) { return Fonts().Glyph("shnm6x12a.pcf.gz", code); }
+  static TMask Kana(uint32_t code) { return Fonts().Glyph("shnm6x12r.pcf.gz", code); }
+  static TMask Kanji(uint32_t code) { return Fonts().Glyph("shnmk12.pcf.gz", code); }
   // A cell of the program's glyph sheet, read straight from its picture.
-  static Mask Icon(char letter) {
+  static TMask Icon(char letter) {
     TCirrelSheet sheet;
     sheet.AutoSize = true;
     sheet.LoadFromResourceName(FindProgramPicture("EXFONT"), true);
     const int n = letter >= 'a' ? 26 + letter - 'a' : letter - 'A';
-    Mask mask{};
+    TMask mask{};
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 12; ++x)
         mask[y * 12 + x] = sheet.ScanLine((n / 13) * 12 + y)[(n % 13) * 12 + x] != 0;
     return mask;
   }
-  static FontReference& Fonts() {
-    static FontReference fonts;
+  static TFontReference& Fonts() {
+    static TFontReference fonts;
     return fonts;
   }
 
   // The sheet a line of glyphs gives in colour 0 (a flat texture) with the skin's shadow.
   static std::unique_ptr<TCirrelSheet> Expected(int width, int height, int y,
-                                                const std::vector<Placed>& line,
+                                                const std::vector<TPlaced>& line,
                                                 uint8_t shadow = st::kShadowIndex) {
     auto made = std::make_unique<TCirrelSheet>();
     TCirrelSheet& sheet = *made;
     sheet.SetSize(width, height);
-    for (const Placed& p : line)
+    for (const TPlaced& p : line)
       for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 12; ++c) {
           if (!p.Glyph[r * 12 + c]) continue;
@@ -100,7 +100,7 @@ class SystemGraphicText : public ::testing::Test {
 
 TEST_F(SystemGraphicText, SixtyHalfWidthCharactersStopBeforeTheLastCells) {
   std::string text;
-  std::vector<Placed> line;
+  std::vector<TPlaced> line;
   for (int i = 0; i < 60; ++i) {
     const char c = static_cast<char>('A' + i % 26);
     text += c;
@@ -112,7 +112,7 @@ TEST_F(SystemGraphicText, SixtyHalfWidthCharactersStopBeforeTheLastCells) {
 
 TEST_F(SystemGraphicText, AFinalFullWidthCommaMayTakeTheLastCell) {
   std::string text;
-  std::vector<Placed> line;
+  std::vector<TPlaced> line;
   for (int i = 0; i < 25; ++i) {
     text += "\x88\x9F";  // the first kanji of level 1, JIS 0x3021
     line.push_back({2 + 12 * i, Kanji(0x3021)});
@@ -133,7 +133,7 @@ TEST_F(SystemGraphicText, ColourNineteenTakesItsTextureFromTheLastSkinCell) {
       Graphic.Skin.ScanLine(68 + r)[146 + c] = static_cast<uint8_t>(230 + r);
   const auto drawn = Draw(40, 16, 0, 0, "H", 19);
   const TCirrelSheet& sheet = *drawn;
-  const Mask h = Latin('H');
+  const TMask h = Latin('H');
   int inked = 0;
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 12; ++c)
@@ -152,11 +152,11 @@ TEST_F(SystemGraphicText, ASkinWithoutShadowDrawsNoShadow) {
 }
 
 TEST_F(SystemGraphicText, HalfSpacesAndDollarCodes) {
-  struct Case {
+  struct TCase {
     std::string Text;
-    std::vector<Placed> Line;
+    std::vector<TPlaced> Line;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"\x01"
        "A",
        {{3, Latin('A')}}},
@@ -169,7 +169,7 @@ TEST_F(SystemGraphicText, HalfSpacesAndDollarCodes) {
       {"$1", {{0, Latin('$')}, {6, Latin('1')}}},
       {"A$", {{0, Latin('A')}, {6, Latin('$')}}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     ExpectSame(Draw(80, 16, 0, 0, c.Text), Expected(80, 16, 0, c.Line));
   }
@@ -228,7 +228,7 @@ class SystemGraphicPieces : public ::testing::Test {
   TLcfSystemGraphic Graphic;
 };
 
-struct PixelCase {
+struct TPixelCase {
   int X, Y;
   uint8_t Index;
 };
@@ -238,11 +238,11 @@ TEST_F(SystemGraphicPieces, FrameForSizesThatAreNotMultiplesOfEight) {
   auto piece = [](int column, int row) {
     return static_cast<uint8_t>(kFrameBase + row * 4 + column);
   };
-  struct Case {
+  struct TCase {
     int Width, Height;
-    std::vector<PixelCase> Pixels;
+    std::vector<TPixelCase> Pixels;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       // 20x20: one edge piece a side (piece 1, the second edge piece), corners over the rest.
       {20,
        20,
@@ -270,12 +270,12 @@ TEST_F(SystemGraphicPieces, FrameForSizesThatAreNotMultiplesOfEight) {
       // 7 wide: no frame at all.
       {7, 20, {{0, 0, 0}, {6, 19, 0}}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
     TCirrelSheet sheet;
     sheet.SetSize(c.Width, c.Height);
     Graphic.DrawWindowFrame(sheet, 0, 0, c.Width, c.Height);
-    for (const PixelCase& p : c.Pixels)
+    for (const TPixelCase& p : c.Pixels)
       EXPECT_EQ(sheet.ScanLine(p.Y)[p.X], p.Index) << "at " << p.X << "," << p.Y;
   }
 }
@@ -287,14 +287,14 @@ TEST_F(SystemGraphicPieces, CursorTilesItsInnerPieces) {
   TCirrelSheet sheet;
   sheet.SetSize(40, 30);
   Graphic.DrawCursor(sheet, Rect(0, 0, 37, 26), 1);
-  const std::vector<PixelCase> pixels = {{0, 0, piece(st::kCursor1Base, 0, 0)},
-                                         {8, 8, piece(st::kCursor1Base, 2, 2)},
-                                         {16, 8, piece(st::kCursor1Base, 1, 2)},
-                                         {24, 16, piece(st::kCursor1Base, 2, 1)},
-                                         {29, 18, piece(st::kCursor1Base, 3, 3)},
-                                         {36, 25, piece(st::kCursor1Base, 3, 3)},
-                                         {37, 25, 0}};
-  for (const PixelCase& p : pixels)
+  const std::vector<TPixelCase> pixels = {{0, 0, piece(st::kCursor1Base, 0, 0)},
+                                          {8, 8, piece(st::kCursor1Base, 2, 2)},
+                                          {16, 8, piece(st::kCursor1Base, 1, 2)},
+                                          {24, 16, piece(st::kCursor1Base, 2, 1)},
+                                          {29, 18, piece(st::kCursor1Base, 3, 3)},
+                                          {36, 25, piece(st::kCursor1Base, 3, 3)},
+                                          {37, 25, 0}};
+  for (const TPixelCase& p : pixels)
     EXPECT_EQ(sheet.ScanLine(p.Y)[p.X], p.Index) << p.X << "," << p.Y;
   TCirrelSheet small;
   small.SetSize(16, 16);

@@ -18,7 +18,7 @@
 
 namespace {
 
-using scenes_test::SceneFixture;
+using scenes_test::TSceneFixture;
 
 class TitleSceneTest : public ::testing::Test {
  protected:
@@ -57,7 +57,7 @@ class TitleSceneTest : public ::testing::Test {
     F.Input.Update();
   }
 
-  SceneFixture F;
+  TSceneFixture F;
   std::vector<std::string> Log;
   std::pair<bool, bool> Saved;
 };

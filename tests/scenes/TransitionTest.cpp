@@ -7,9 +7,9 @@
 
 namespace {
 
-using scenes_test::FlatScene;
-using scenes_test::SceneFixture;
-using scenes_test::SlowClock;
+using scenes_test::TFlatScene;
+using scenes_test::TSceneFixture;
+using scenes_test::TSlowClock;
 
 constexpr uint32_t kRed = RGB(255, 0, 0);
 constexpr uint32_t kBlue = RGB(0, 0, 255);
@@ -34,8 +34,8 @@ int StepsOf(int kind) {
 TEST(Transitions, EveryEraseEndsBlackAtBrightnessZeroInItsNumberOfFrames) {
   RandomSeed(7);
   for (int kind = 0; kind <= 21; kind++) {
-    SceneFixture f;
-    FlatScene scene(kRed);
+    TSceneFixture f;
+    TFlatScene scene(kRed);
     f.Board().Brightness = 100;
     scene.Draw();
     f.Waits = 0;
@@ -49,8 +49,8 @@ TEST(Transitions, EveryEraseEndsBlackAtBrightnessZeroInItsNumberOfFrames) {
 TEST(Transitions, EveryShowAfterAnEraseEndsOnTheScenesPicture) {
   RandomSeed(11);
   for (int kind = 0; kind <= 21; kind++) {
-    SceneFixture f;
-    FlatScene scene(kBlue);
+    TSceneFixture f;
+    TFlatScene scene(kBlue);
     f.Board().Clear();
     f.Board().Brightness = 0;
     scene.ShowScreen(static_cast<uint8_t>(kind));
@@ -70,8 +70,8 @@ TEST(Transitions, EveryShowAfterAnEraseEndsOnTheScenesPicture) {
 }
 
 TEST(Transitions, ShowAtFullBrightnessCrossFadesInFortyOneFrames) {
-  SceneFixture f;
-  FlatScene old(kRed), fresh(kBlue);
+  TSceneFixture f;
+  TFlatScene old(kRed), fresh(kBlue);
   f.Board().Brightness = 100;
   old.Draw();
   std::vector<uint16_t> halfway;
@@ -87,8 +87,8 @@ TEST(Transitions, ShowAtFullBrightnessCrossFadesInFortyOneFrames) {
 }
 
 TEST(Transitions, ZoomNeverStretchesFromAnEmptyRectangle) {
-  SceneFixture f;
-  FlatScene old(kRed), fresh(kBlue);
+  TSceneFixture f;
+  TFlatScene old(kRed), fresh(kBlue);
   f.Board().Brightness = 100;
   old.Draw();
   int black = -1;
@@ -111,9 +111,9 @@ TEST(Transitions, ZoomNeverStretchesFromAnEmptyRectangle) {
 
 TEST(Transitions, BlockKindsCompleteWhileLaggingAndPictureKindsDrawNothing) {
   for (int kind = 1; kind <= 18; kind++) {
-    auto clock = std::make_shared<SlowClock>();
-    SceneFixture f(clock);
-    FlatScene old(kRed), fresh(kBlue);
+    auto clock = std::make_shared<TSlowClock>();
+    TSceneFixture f(clock);
+    TFlatScene old(kRed), fresh(kBlue);
     f.Board().Brightness = 100;
     old.Draw();
     clock->Jump(250);  // 15 frames behind
@@ -127,16 +127,16 @@ TEST(Transitions, BlockKindsCompleteWhileLaggingAndPictureKindsDrawNothing) {
 }
 
 TEST(SceneBase, FadesTakeTheirFramesAndFlushTheInput) {
-  struct Case {
+  struct TCase {
     bool In;
     double Step;
     int From, Frames;
   } const kCases[] = {{true, 10, 0, 10},    {true, 3, 0, 34}, {false, 3, 100, 34},
                       {false, 10, 100, 10}, {true, 20, 0, 5}, {true, 3, 100, 0},
                       {false, 1, 100, 100}};
-  for (const Case& c : kCases) {
-    SceneFixture f;
-    FlatScene scene(kBlue);
+  for (const TCase& c : kCases) {
+    TSceneFixture f;
+    TFlatScene scene(kBlue);
     f.Board().Brightness = c.From;
     f.Devices.KeyDown(13);
     c.In ? scene.FadeIn(c.Step) : scene.FadeOut(c.Step);
@@ -147,8 +147,8 @@ TEST(SceneBase, FadesTakeTheirFramesAndFlushTheInput) {
 }
 
 TEST(SceneBase, FlashRunsTwentyFramesFromDoubleBrightness) {
-  SceneFixture f;
-  FlatScene scene(kBlue);
+  TSceneFixture f;
+  TFlatScene scene(kBlue);
   std::vector<int> levels;
   f.Draw.OnWaitFrame = [&] { levels.push_back(f.Board().Brightness); };
   scene.Flash();

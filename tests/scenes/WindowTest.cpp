@@ -7,7 +7,7 @@
 
 namespace {
 
-using scenes_test::SceneFixture;
+using scenes_test::TSceneFixture;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class WindowTest : public ::testing::Test {
     window.SetActive(true);
   }
 
-  SceneFixture F;
+  TSceneFixture F;
 };
 
 TEST_F(WindowTest, ASingleColumnWhoseItemsAllFitWraps) {
