@@ -76,7 +76,9 @@ void CopyInto(T& target, const T& source) {
   target.Assign(const_cast<T&>(source));
 }
 
+// The file of a sound; "(OFF)", the name of no sound, names no file either.
 std::string SoundFile(const TLcfSound& sound) {
+  if (sound.Name == "(OFF)") return {};
   return FindAssetFile(sound.Name, "Sound", SoundExtensions);
 }
 

@@ -75,8 +75,8 @@ void TFade::Step(uint64_t now) {
 
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName, size_t maxBytes, bool& tooLarge) {
   tooLarge = false;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) RaiseCannotOpen(fileName);
+  // Says why a file cannot be opened: missing, a folder, no regular file.
+  std::ifstream in = OpenInputFile(fileName);
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size < 0) RaiseCannotOpen(fileName);

@@ -45,6 +45,7 @@ struct TFade {
   void Step(uint64_t now);
 };
 
-// The whole file, at most `maxBytes` of it: EFOpenError when it cannot be opened or read.
+// The whole file, at most `maxBytes` of it: EFOpenError, naming the file and why, when it cannot be
+// opened or read.
 // `tooLarge` is set, and nothing read, when the file is larger.
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName, size_t maxBytes, bool& tooLarge);

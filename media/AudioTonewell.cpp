@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "media/FileUtils.h"
+
 TAudioTonewell::TAudioTonewell(TAudioOut& audio) : AudioOut(audio) {
   try {
     Mp3 = std::make_unique<TMP3Player>(AudioOut);
@@ -55,19 +57,24 @@ void TAudioTonewell::StopMusic() {
 bool TAudioTonewell::PlayMusic(const std::string& fileName) {
   StopMusic();
   std::string path = ExpandFileName(fileName);
+  // An empty name is no file; a file that cannot be opened raises, naming it and saying why.
+  if (path.empty()) return false;
   char magic[4] = {};
+  bool empty = false;
   {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::ifstream in = OpenInputFile(path);
     in.read(magic, 4);
+    empty = in.gcount() == 0;
     if (in.gcount() < 4) std::memset(magic, 0, sizeof magic);
   }
-  if (std::memcmp(magic, "MThd", 4) == 0 && Midi) {
+  const bool midi = std::memcmp(magic, "MThd", 4) == 0;
+  const bool wave = std::memcmp(magic, "RIFF", 4) == 0;
+  if (midi && Midi) {
     Midi->LoadFromFile(path);
     Midi->Play();
     return true;
   }
-  if (std::memcmp(magic, "RIFF", 4) == 0 && Waves) {
+  if (wave && Waves) {
     TWaveBuffer& music = Waves->Music();
     music.LoadFromFile(path);
     music.Play(100, 100, 50, true);
@@ -84,6 +91,15 @@ bool TAudioTonewell::PlayMusic(const std::string& fileName) {
   if (ext == ".mp3" && Mp3) {
     Mp3->Play(path);
     return true;
+  }
+  // A kind of music whose player is missing is left silently; a file no player would take at all
+  // is a failure of the file.
+  if (!midi && !wave && ext != ".mp3") {
+    Exception error("Not a music file");
+    error.FileName = path;
+    error.Reason =
+        empty ? "the file is empty" : "it starts with neither MThd nor RIFF and is not named .mp3";
+    throw error;
   }
   return false;
 }

@@ -79,20 +79,31 @@ std::string_view EnglishPhrase(std::string_view systemText) {
   return {};
 }
 
-std::string DescribeText(std::string_view systemText) {
+namespace {
+
+// The device texts break their line before the device's words; a terminal line keeps one line.
+std::string OneLine(std::string_view text) {
   std::string line;
-  const std::string_view phrase = EnglishPhrase(systemText);
-  if (!phrase.empty()) line.append(phrase).append(": ");
-  // The device texts break their line before the device's words; a terminal line keeps one line.
-  for (char c : systemText) line += c == '\r' || c == '\n' ? ' ' : c;
+  for (char c : text) line += c == '\r' || c == '\n' ? ' ' : c;
   return line;
+}
+
+}  // namespace
+
+std::string DescribeText(std::string_view systemText) {
+  const std::string_view phrase = EnglishPhrase(systemText);
+  if (phrase.empty()) return OneLine(systemText);
+  return std::string(phrase) + ": " + OneLine(systemText);
 }
 
 std::string DescribeError(const std::exception& error, const std::string& inputFile) {
   const std::string text = error.what();
   const auto* own = dynamic_cast<const Exception*>(&error);
   const std::string& file = own && !own->FileName.empty() ? own->FileName : inputFile;
+  const std::string reason = own && !own->Reason.empty() ? " (" + own->Reason + ")" : "";
   std::string line;
   if (!file.empty() && text.find(file) == std::string::npos) line = file + ": ";
-  return line + DescribeText(text);
+  const std::string_view phrase = EnglishPhrase(text);
+  if (phrase.empty()) return line + OneLine(text) + reason;
+  return line + std::string(phrase) + reason + ": " + OneLine(text);
 }

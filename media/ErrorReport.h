@@ -18,8 +18,9 @@ std::string DescribeText(std::string_view systemText);
 
 // The line a program prints for a failure (without the program's name): the file it concerns,
 // unless the text names it already; the English phrase, when there is one; then the text. The
-// file is the one the failing reader or writer named, else InputFile (the file the program was
-// working on, when it has one).
+// reader's reason, when it gave one, follows the phrase in brackets (or the text, without a
+// phrase). The file is the one the failing reader or writer named, else InputFile (the file the
+// program was working on, when it has one).
 std::string DescribeError(const std::exception& error, const std::string& inputFile = {});
 
 // Runs Body; a runtime exception that leaves it names File, unless a reader inside named a file

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include "media/AudioCommon.h"
+#include "media/ErrorReport.h"
 #include "platform/AudioOut.h"
 #include "platform/Mp3Decoder.h"
 
@@ -55,15 +57,23 @@ TMP3Player::~TMP3Player() {
 
 void TMP3Player::Play(const std::string& fileName) {
   Stop();
-  std::shared_ptr<Source> source;
-  try {
-    source = std::make_shared<Source>(fileName);
-  } catch (const EMp3Error& e) {
-    throw EDirectShowError(e.Code(), e.what());
-  }
+  // The decoder's own words say what is wrong with the file; the failure names it.
+  std::shared_ptr<Source> source = NamingFile(fileName, [&] {
+    try {
+      return std::make_shared<Source>(fileName);
+    } catch (const EMp3Error& e) {
+      EDirectShowError error(e.Code(), e.what());
+      std::error_code ec;
+      if (std::filesystem::file_size(fileName, ec) == 0 && !ec) error.Reason = "the file is empty";
+      throw error;
+    }
+  });
   std::lock_guard lock(Mu);
-  Voice = AudioOut.CreateStreamVoice(source);
-  if (Voice == 0) throw EDirectShowError(-1, "unsupported stream format");
+  Voice = NamingFile(fileName, [&] {
+    const TVoiceId voice = AudioOut.CreateStreamVoice(source);
+    if (voice == 0) throw EDirectShowError(-1, "unsupported stream format");
+    return voice;
+  });
   CurrentSource = std::move(source);
   // Balance and tempo stay as the new stream starts (the caller sets them after every start);
   // the volume holds from the first sample rather than from the next timer.

@@ -1,9 +1,11 @@
 #include "media/MidiPlay.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "media/AudioCommon.h"
+#include "media/ErrorReport.h"
 #include "platform/AudioOut.h"
 #include "platform/MidiOut.h"
 
@@ -32,11 +34,16 @@ struct Track {
   size_t Pos = 0;
   uint8_t Running = 0;
   uint64_t NextTick = 0;
+  int Number = 1;  // counted from 1, for the reasons of failures
 
   bool HasBytes() const { return Pos < Size; }
 
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw EInvalidMidiFile(what + " in track " + std::to_string(Number));
+  }
+
   uint8_t Byte() {
-    if (Pos >= Size) throw EInvalidMidiFile();
+    if (Pos >= Size) Fail("an event cut short");
     return Data[Pos++];
   }
 
@@ -48,11 +55,11 @@ struct Track {
       v = (v << 7) | (b & 0x7F);
       if ((b & 0x80) == 0) return v;
     }
-    throw EInvalidMidiFile();
+    Fail("a number longer than 4 bytes");
   }
 
   std::vector<uint8_t> Bytes(uint32_t n) {
-    if (n > Size - Pos) throw EInvalidMidiFile();
+    if (n > Size - Pos) Fail("an event cut short");
     std::vector<uint8_t> out(Data + Pos, Data + Pos + n);
     Pos += n;
     return out;
@@ -69,7 +76,7 @@ TMidiEvent ReadEvent(Track& track) {
     uint32_t length = track.Vlq();
     std::vector<uint8_t> body = track.Bytes(length);
     if (type == 0x51) {
-      if (length != 3) throw EInvalidMidiFile();
+      if (length != 3) track.Fail("a tempo event of " + std::to_string(length) + " bytes");
       e.Tempo = BigEndian(body.data(), 3);
     }
     e.Data.reserve(body.size() + 2);
@@ -88,7 +95,7 @@ TMidiEvent ReadEvent(Track& track) {
       track.Running = status;
       data1 = track.Byte();
     } else {
-      if (track.Running == 0) throw EInvalidMidiFile();
+      if (track.Running == 0) track.Fail("an event without a status");
       data1 = status;
       status = track.Running;
     }
@@ -105,23 +112,27 @@ TMidiEvent ReadEvent(Track& track) {
 
 void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
   song = TMidiSong{};
-  if (size < 14 || std::string(reinterpret_cast<const char*>(data), 4) != "MThd" ||
-      BigEndian(data + 4, 4) != 6) {
-    throw EInvalidMidiFile();
-  }
+  if (size == 0) throw EInvalidMidiFile("the file is empty");
+  if (std::memcmp(data, "MThd", std::min<size_t>(size, 4)) != 0)
+    throw EInvalidMidiFile("no MThd header");
+  if (size < 14) throw EInvalidMidiFile("the header is cut short");
+  if (BigEndian(data + 4, 4) != 6)
+    throw EInvalidMidiFile("a header of " + std::to_string(BigEndian(data + 4, 4)) + " bytes");
   song.TrackCount = static_cast<int>(BigEndian(data + 10, 2));
   song.Division = static_cast<int>(BigEndian(data + 12, 2));
 
   std::vector<Track> tracks;
   size_t at = 14;
   for (int i = 0; i < song.TrackCount; ++i) {
-    if (size - at < 8 || std::string(reinterpret_cast<const char*>(data + at), 4) != "MTrk") {
-      throw EInvalidMidiFile();
-    }
+    const std::string track = "track " + std::to_string(i + 1);
+    if (size - at < 8) throw EInvalidMidiFile("the file ends before " + track);
+    if (std::memcmp(data + at, "MTrk", 4) != 0)
+      throw EInvalidMidiFile("no MTrk header for " + track);
     uint32_t length = BigEndian(data + at + 4, 4);
     at += 8;
-    if (length > size - at) throw EInvalidMidiFile();
+    if (length > size - at) throw EInvalidMidiFile(track + " is cut short");
     Track t;
+    t.Number = i + 1;
     t.Data = data + at;
     t.Size = length;
     at += length;
@@ -212,11 +223,13 @@ void TMidiPlayer::LoadFromFile(const std::string& fileName) {
     Song = TMidiSong{};
     SourceFile.clear();
   }
-  bool tooLarge = false;
-  std::vector<uint8_t> bytes = ReadAudioFile(fileName, kMaxMidiFile, tooLarge);
-  if (tooLarge) throw EInvalidMidiFile();
   TMidiSong song;
-  ReadMidiSong(bytes.data(), bytes.size(), song);
+  NamingFile(fileName, [&] {
+    bool tooLarge = false;
+    std::vector<uint8_t> bytes = ReadAudioFile(fileName, kMaxMidiFile, tooLarge);
+    if (tooLarge) throw EInvalidMidiFile("the file is larger than 64 MB");
+    ReadMidiSong(bytes.data(), bytes.size(), song);
+  });
 
   std::lock_guard lock(Mu);
   for (int ch = 0; ch < 16; ++ch) SendController(ch, 121, 0);  // reset all controllers

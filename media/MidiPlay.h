@@ -27,9 +27,12 @@ class EMidiError : public Exception {
   explicit EMidiError(const std::string& message) : Exception(message.substr(0, 128)) {}
 };
 
+// The text is the runtime's own; the reason says what is wrong with the file.
 class EInvalidMidiFile : public Exception {
  public:
-  EInvalidMidiFile() : Exception("Invalid MIDI File") {}
+  explicit EInvalidMidiFile(const std::string& reason) : Exception("Invalid MIDI File") {
+    Reason = reason;
+  }
 };
 
 struct TMidiEvent {
@@ -72,8 +75,9 @@ struct TMidiSong {
   size_t LoopIndex = 0;           // first event at or after LoopTick
 };
 
-// Parses a Standard MIDI file. Throws EInvalidMidiFile on a bad header or track header, a missing
-// running status, a tempo event of other than 3 bytes, or any read past the end of a track. A file
+// Parses a Standard MIDI file. Throws EInvalidMidiFile, with its reason, on a bad header or track
+// header, a missing running status, a tempo event of other than 3 bytes, or any read past the end
+// of a track. A file
 // with no events, or with too many, gives an empty song (silence).
 void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song);
 

@@ -34,17 +34,17 @@ struct Channel {
 
 std::vector<int16_t> DecodeMsAdpcm(const TMsAdpcmFormat& format, const uint8_t* data, size_t size) {
   const int ch = format.Channels;
-  if (ch < 1 || ch > 2) throw EMsAdpcmError("channel count");
+  if (ch < 1 || ch > 2) throw EMsAdpcmError("MS ADPCM of other than one or two channels");
   const size_t header = 7 * static_cast<size_t>(ch);
   if (format.BlockAlign <= 0 || static_cast<size_t>(format.BlockAlign) <= header) {
-    throw EMsAdpcmError("block size");
+    throw EMsAdpcmError("an MS ADPCM block too small for its headers");
   }
   const size_t block = static_cast<size_t>(format.BlockAlign);
   const size_t capacity = (block - header) * 2 / static_cast<size_t>(ch) + 2;
   if (format.SamplesPerBlock < 2 || static_cast<size_t>(format.SamplesPerBlock) > capacity) {
-    throw EMsAdpcmError("samples per block");
+    throw EMsAdpcmError("more MS ADPCM samples a block than the block holds");
   }
-  if (format.Coefficients.empty()) throw EMsAdpcmError("no predictors");
+  if (format.Coefficients.empty()) throw EMsAdpcmError("MS ADPCM without predictors");
   const size_t perBlock = static_cast<size_t>(format.SamplesPerBlock);
 
   std::vector<int16_t> out;
@@ -55,7 +55,8 @@ std::vector<int16_t> DecodeMsAdpcm(const TMsAdpcmFormat& format, const uint8_t* 
     Channel c[2];
     for (int i = 0; i < ch; ++i) {
       size_t predictor = p[i];
-      if (predictor >= format.Coefficients.size()) throw EMsAdpcmError("predictor");
+      if (predictor >= format.Coefficients.size())
+        throw EMsAdpcmError("an MS ADPCM block names a predictor the format lacks");
       c[i].Coef1 = format.Coefficients[predictor].first;
       c[i].Coef2 = format.Coefficients[predictor].second;
       c[i].Delta = Int16At(p + ch + 2 * i);

@@ -11,6 +11,9 @@ class Exception : public std::runtime_error {
   // The file the failure concerns, when the reader or writer that failed knows it (empty
   // otherwise); the message stays the runtime's own text, for its message boxes.
   std::string FileName;
+  // What the reader found wrong, in a few English words, when it knows more than its text says
+  // ("the data chunk is cut short"); empty otherwise.
+  std::string Reason;
 };
 
 // A stream could not give the bytes asked of it (end of data, bad length), or a data file is not

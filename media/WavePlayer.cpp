@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/AudioCommon.h"
+#include "media/ErrorReport.h"
 #include "media/MsAdpcm.h"
 #include "platform/AudioOut.h"
 
@@ -31,17 +32,19 @@ struct Chunk {
 // Scans from `at` to the chunk named `id`, skipping each other chunk by exactly its stored size
 // (no pad byte). The chunk found must lie wholly inside the file.
 Chunk FindChunk(const uint8_t* data, size_t size, size_t& at, const char* id) {
+  const std::string name = std::string("\"") + id + "\" chunk";
   for (;;) {
-    if (at > size || size - at < 8) throw EInvalidWaveFile();
+    if (at >= size) throw EInvalidWaveFile("no " + name);
+    if (size - at < 8) throw EInvalidWaveFile("cut short in a chunk header before the " + name);
     uint64_t length = U32(data + at + 4);
     if (std::memcmp(data + at, id, 4) == 0) {
-      if (length > size - at - 8) throw EInvalidWaveFile();
+      if (length > size - at - 8) throw EInvalidWaveFile("the " + name + " is cut short");
       Chunk c{at + 8, static_cast<size_t>(length)};
       at = c.Body + c.Size;
       return c;
     }
     uint64_t next = uint64_t{at} + 8 + length;
-    if (next > size) throw EInvalidWaveFile();
+    if (next > size) throw EInvalidWaveFile("cut short in a chunk before the " + name);
     at = static_cast<size_t>(next);
   }
 }
@@ -49,13 +52,14 @@ Chunk FindChunk(const uint8_t* data, size_t size, size_t& at, const char* id) {
 std::shared_ptr<TPcmBuffer> DecodeAdpcm(const uint8_t* fmt, size_t fmtSize, const TWaveFormat& f,
                                         const uint8_t* data, size_t size) {
   // The extension: size, samples per block, predictor count, then the predictor pairs.
-  if (fmtSize < 22) throw EAcmError("ACMERR_NOTPOSSIBLE");
+  if (fmtSize < 22) throw EAcmError("ACMERR_NOTPOSSIBLE", "the MS ADPCM format is cut short");
   TMsAdpcmFormat a;
   a.Channels = f.Channels;
   a.BlockAlign = f.BlockAlign;
   a.SamplesPerBlock = U16(fmt + 18);
   size_t count = U16(fmt + 20);
-  if (fmtSize < 22 + 4 * count) throw EAcmError("ACMERR_NOTPOSSIBLE");
+  if (fmtSize < 22 + 4 * count)
+    throw EAcmError("ACMERR_NOTPOSSIBLE", "the MS ADPCM predictors are cut short");
   for (size_t i = 0; i < count; ++i) {
     a.Coefficients.emplace_back(static_cast<int16_t>(U16(fmt + 22 + 4 * i)),
                                 static_cast<int16_t>(U16(fmt + 24 + 4 * i)));
@@ -63,8 +67,8 @@ std::shared_ptr<TPcmBuffer> DecodeAdpcm(const uint8_t* fmt, size_t fmtSize, cons
   std::vector<int16_t> samples;
   try {
     samples = DecodeMsAdpcm(a, data, size);
-  } catch (const EMsAdpcmError&) {
-    throw EAcmError("ACMERR_NOTPOSSIBLE");
+  } catch (const EMsAdpcmError& e) {
+    throw EAcmError("ACMERR_NOTPOSSIBLE", e.what());
   }
   auto pcm = std::make_shared<TPcmBuffer>();
   pcm->Rate = static_cast<int>(f.SamplesPerSec);
@@ -81,12 +85,14 @@ std::shared_ptr<TPcmBuffer> DecodeAdpcm(const uint8_t* fmt, size_t fmtSize, cons
 }  // namespace
 
 TWaveData ReadWaveData(const uint8_t* data, size_t size) {
-  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-    throw EInvalidWaveFile();
-  }
+  if (size == 0) throw EInvalidWaveFile("the file is empty");
+  if (std::memcmp(data, "RIFF", std::min<size_t>(size, 4)) != 0)
+    throw EInvalidWaveFile("no RIFF header");
+  if (size < 12) throw EInvalidWaveFile("the header is cut short");
+  if (std::memcmp(data + 8, "WAVE", 4) != 0) throw EInvalidWaveFile("a RIFF file but no WAVE");
   size_t at = 12;
   Chunk fmt = FindChunk(data, size, at, "fmt ");
-  if (fmt.Size < 16) throw EInvalidWaveFile();
+  if (fmt.Size < 16) throw EInvalidWaveFile("the \"fmt \" chunk is too small");
   const uint8_t* f = data + fmt.Body;
   TWaveFormat format;
   format.FormatTag = U16(f);
@@ -95,18 +101,24 @@ TWaveData ReadWaveData(const uint8_t* data, size_t size) {
   format.AvgBytesPerSec = U32(f + 8);
   format.BlockAlign = U16(f + 12);
   format.BitsPerSample = U16(f + 14);
-  if (format.FormatTag != 1 && format.FormatTag != 2) throw EInvalidWaveFile();
+  if (format.FormatTag != 1 && format.FormatTag != 2) {
+    throw EInvalidWaveFile("format " + std::to_string(format.FormatTag) +
+                           " is neither PCM nor MS ADPCM");
+  }
   // Nothing can be played, or timed, without a rate, one or two channels and a block size. The
   // rate is held to what keeps the decoded bytes a second (up to four a sample) in 32 bits.
-  if (format.SamplesPerSec == 0 || format.SamplesPerSec > 0xFFFFFFFFu / 4 || format.Channels < 1 ||
-      format.Channels > 2 || format.BlockAlign == 0) {
-    throw EInvalidWaveFile();
-  }
+  if (format.SamplesPerSec == 0 || format.SamplesPerSec > 0xFFFFFFFFu / 4)
+    throw EInvalidWaveFile("a rate of " + std::to_string(format.SamplesPerSec) +
+                           " samples a second");
+  if (format.Channels < 1 || format.Channels > 2)
+    throw EInvalidWaveFile(std::to_string(format.Channels) + " channels");
+  if (format.BlockAlign == 0) throw EInvalidWaveFile("a block size of 0");
   Chunk body = FindChunk(data, size, at, "data");
 
   TWaveData out;
   if (format.FormatTag == 1) {
-    if (format.BitsPerSample != 8 && format.BitsPerSample != 16) throw EInvalidWaveFile();
+    if (format.BitsPerSample != 8 && format.BitsPerSample != 16)
+      throw EInvalidWaveFile("PCM of " + std::to_string(format.BitsPerSample) + " bits a sample");
     auto pcm = std::make_shared<TPcmBuffer>();
     pcm->Rate = static_cast<int>(format.SamplesPerSec);
     pcm->Channels = format.Channels;
@@ -162,10 +174,12 @@ void TWaveBuffer::FreeLocked() {
 
 void TWaveBuffer::LoadFromFile(const std::string& fileName) {
   Free();
-  bool tooLarge = false;
-  std::vector<uint8_t> bytes = ReadAudioFile(fileName, kMaxWaveFile, tooLarge);
-  if (tooLarge) throw EInvalidWaveFile();
-  TWaveData wave = ReadWaveData(bytes.data(), bytes.size());
+  TWaveData wave = NamingFile(fileName, [&] {
+    bool tooLarge = false;
+    std::vector<uint8_t> bytes = ReadAudioFile(fileName, kMaxWaveFile, tooLarge);
+    if (tooLarge) throw EInvalidWaveFile("the file is larger than 256 MB");
+    return ReadWaveData(bytes.data(), bytes.size());
+  });
 
   std::lock_guard lock(Player.Lock());
   FreeLocked();
@@ -177,7 +191,10 @@ void TWaveBuffer::LoadFromFile(const std::string& fileName) {
     v.Id = audio.CreateVoice(pcm);  // all four share the samples
     if (v.Id == 0) {
       FreeLocked();
-      throw EDirectSoundError(kInvalidParam, "DSERR_INVALIDPARAM");
+      EDirectSoundError error(kInvalidParam, "DSERR_INVALIDPARAM");
+      error.FileName = fileName;
+      error.Reason = "the audio output refused the sound";
+      throw error;
     }
     ApplyBalance(v);
     ApplyTempo(v);

@@ -23,15 +23,22 @@ class EDirectSoundError : public Exception {
   int Code;
 };
 
-// The compressed data could not be converted: the converter's symbolic error name.
+// The compressed data could not be converted: the converter's symbolic error name, and what is
+// wrong with the data.
 class EAcmError : public Exception {
  public:
-  explicit EAcmError(const std::string& name) : Exception("Erreur d'ACM\r(" + name + ")") {}
+  EAcmError(const std::string& name, const std::string& reason)
+      : Exception("Erreur d'ACM\r(" + name + ")") {
+    Reason = reason;
+  }
 };
 
+// The text is the runtime's own; the reason says what is wrong with the file.
 class EInvalidWaveFile : public Exception {
  public:
-  EInvalidWaveFile() : Exception("Fichier Wave non valide") {}
+  explicit EInvalidWaveFile(const std::string& reason) : Exception("Fichier Wave non valide") {
+    Reason = reason;
+  }
 };
 
 struct TWaveFormat {
@@ -50,7 +57,8 @@ struct TWaveData {
 };
 
 // Parses a RIFF WAVE file held in memory. Throws EInvalidWaveFile for a file that is not one, is
-// cut short or has a format it cannot play, EAcmError when MS ADPCM data cannot be decoded.
+// cut short or has a format it cannot play, EAcmError when MS ADPCM data cannot be decoded; each
+// with its reason.
 TWaveData ReadWaveData(const uint8_t* data, size_t size);
 
 class TWavePlayer;

@@ -26,8 +26,11 @@ TMp3Decoder::TMp3Decoder(const std::string& path) : H(new Handle) {
   int err = MPG123_OK;
   H->Mh = mpg123_new(nullptr, &err);
   auto fail = [&](int code) {
-    std::string text = H->Mh != nullptr && code == MPG123_ERR ? mpg123_strerror(H->Mh)
-                                                              : mpg123_plain_strerror(code);
+    // The library's text for the end of the data ("I am done with this track") says nothing of
+    // a file in which no frame was found.
+    std::string text = code == MPG123_DONE                      ? "no MPEG audio frame in the file"
+                       : H->Mh != nullptr && code == MPG123_ERR ? mpg123_strerror(H->Mh)
+                                                                : mpg123_plain_strerror(code);
     if (H->Mh != nullptr) mpg123_delete(H->Mh);
     delete H;
     throw EMp3Error(code, text);

@@ -12,7 +12,9 @@
 #include "media/ErrorReport.h"
 #include "media/FileUtils.h"
 #include "media/Graphics.h"
+#include "media/MidiPlay.h"
 #include "media/SysUtils.h"
+#include "media/WavePlayer.h"
 #include "resources/ResourceStrings.h"
 
 namespace {
@@ -51,6 +53,12 @@ TEST(ErrorReport, TheLineNamesTheFileThenThePhraseThenTheText) {
        "the event script names a common event that does not exist: " + LoadResString(65280)},
       {"not one of the runtime's exceptions", [] { throw std::bad_alloc(); }, "save.lsd",
        "save.lsd: std::bad_alloc"},
+      {"a reader's reason follows the phrase",
+       [] { throw Named(EInvalidWaveFile("no RIFF header"), "Sound/a.wav"); }, "",
+       "Sound/a.wav: not a valid WAVE sound (no RIFF header): Fichier Wave non valide"},
+      {"without a phrase the reason follows the text",
+       [] { throw Named(EInvalidMidiFile("track 2 is cut short"), "Music/b.mid"); }, "",
+       "Music/b.mid: Invalid MIDI File (track 2 is cut short)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

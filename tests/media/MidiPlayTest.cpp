@@ -20,6 +20,16 @@ TMidiSong Parse(const std::vector<uint8_t>& bytes) {
   return song;
 }
 
+// The reason the reader gives for bytes it refuses; empty when it takes them.
+std::string RefusalReason(const std::vector<uint8_t>& bytes) {
+  try {
+    Parse(bytes);
+  } catch (const EInvalidMidiFile& e) {
+    return e.Reason;
+  }
+  return {};
+}
+
 // A player on a null output whose messages are recorded with the millisecond they were sent in.
 struct Rig {
   TAudioOut Out{TAudioOut::Sink::Null};
@@ -126,23 +136,31 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
   struct Case {
     const char* What;
     std::vector<uint8_t> Bytes;
+    const char* Reason;  // what the reader says is wrong
   } cases[] = {
-      {"too short for a header", {'M', 'T', 'h', 'd', 0, 0, 0, 6}},
-      {"wrong magic", wrongMagic},
-      {"header length 7", headerLength7},
-      {"wrong track magic", wrongTrack},
-      {"track length past the end of the file", track({0, 0x90, 60, 100}, 40)},
-      {"data byte without running status", track({0, 60, 100}, 3)},
-      {"tempo of two bytes", track({0, 0xFF, 0x51, 2, 7, 0xA1}, 6)},
-      {"meta length past the track", track({0, 0xFF, 0x01, 0x7F, 'a'}, 5)},
-      {"SysEx length past the track", sysexPastTrack},
+      {"too short for a header", {'M', 'T', 'h', 'd', 0, 0, 0, 6}, "the header is cut short"},
+      {"wrong magic", wrongMagic, "no MThd header"},
+      {"header length 7", headerLength7, "a header of 7 bytes"},
+      {"wrong track magic", wrongTrack, "no MTrk header for track 1"},
+      {"track length past the end of the file", track({0, 0x90, 60, 100}, 40),
+       "track 1 is cut short"},
+      {"data byte without running status", track({0, 60, 100}, 3),
+       "an event without a status in track 1"},
+      {"tempo of two bytes", track({0, 0xFF, 0x51, 2, 7, 0xA1}, 6),
+       "a tempo event of 2 bytes in track 1"},
+      {"meta length past the track", track({0, 0xFF, 0x01, 0x7F, 'a'}, 5),
+       "an event cut short in track 1"},
+      {"SysEx length past the track", sysexPastTrack, "an event cut short in track 1"},
       {"delta time of five bytes",
-       track({0, 0x90, 60, 100, 0x81, 0x81, 0x81, 0x81, 0x01, 0x80, 60, 0}, 12)},
-      {"note cut at the end of its track", track({0, 0x90, 60}, 3)},
+       track({0, 0x90, 60, 100, 0x81, 0x81, 0x81, 0x81, 0x01, 0x80, 60, 0}, 12),
+       "a number longer than 4 bytes in track 1"},
+      {"note cut at the end of its track", track({0, 0x90, 60}, 3),
+       "an event cut short in track 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Parse(c.Bytes), EInvalidMidiFile);
+    EXPECT_EQ(RefusalReason(c.Bytes), c.Reason);
   }
   EXPECT_NO_THROW(Parse(good));
 }

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "AudioFixtures.h"
 #include "AudioSignal.h"
+#include "media/PlayLog.h"
 
 using namespace audio_fixtures;
 using namespace audio_signal;
+using test_support::Bytes;
 
 namespace {
 
@@ -142,6 +146,86 @@ TEST_F(Tonewell, MissingOrBrokenFilesGiveFalseAndNeverRaise) {
   EXPECT_FALSE(TonewellLoadSound(""));
   EXPECT_FALSE(TonewellIsMusicPlaying());
   EXPECT_EQ(TonewellGetMusicPosition(), 0);
+}
+
+// A music or sound file that cannot be played gives false, and stderr names the file and says
+// why, once for each file and reason; so does the play log, for a file that could be opened. The
+// facade goes on playing what it can.
+TEST_F(Tonewell, AFileThatCannotBePlayedIsNamedWithItsReasonOnce) {
+  ASSERT_TRUE(TonewellInitMidi());
+  const std::string mp3 = MakeMp3(Dir, "good.mp3", 500, 0.5);
+  ASSERT_FALSE(mp3.empty());
+  const Bytes wave = test_support::ReadBytes(Wave("good.wav", 0.1));
+  const Bytes midi = test_support::ReadBytes(Midi("good.mid"));
+  auto cut = [](Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+  };
+  Bytes longHeader = midi;
+  longHeader[7] = 7;
+  auto sound = [](const std::string& f) { return TonewellPlaySound(f.c_str(), 100, 100, 50); };
+  auto pinned = [](const std::string& f) { return TonewellLoadSound(f.c_str()); };
+  auto music = [](const std::string& f) { return TonewellPlayMusic(f.c_str()); };
+  const struct {
+    const char* What;
+    std::string File;
+    std::function<bool(const std::string&)> Play;
+    std::string Why;
+    bool Opened = true;  // a file that opens is logged as well as printed
+  } cases[] = {
+      {"a missing sound", Dir.File("missing.wav"), sound, "it does not exist", false},
+      {"a folder as a sound", Dir.Path(), sound, "it is a folder", false},
+      {"an empty sound", Dir.Write("empty.wav", {}), sound, "the file is empty"},
+      {"a sound with a wrong header", Dir.Write("header.wav", {'R', 'I', 'F', 'X', 1, 2, 3, 4}),
+       sound, "no RIFF header"},
+      {"a sound cut short", Dir.Write("cut.wav", cut(wave, 100)), sound,
+       "the \"data\" chunk is cut short"},
+      {"a system sound cut short in its format", Dir.Write("system.wav", cut(wave, 30)), pinned,
+       "the \"fmt \" chunk is cut short"},
+      {"missing music", Dir.File("missing.mid"), music, "it does not exist", false},
+      {"empty music", Dir.Write("empty.mid", {}), music, "the file is empty"},
+      {"music with a wrong header", Dir.Write("header.mid", {'M', 'T', 'h', 'x', 0, 0, 0, 6}),
+       music, "starts with neither MThd nor RIFF"},
+      {"MIDI music with a header of 7 bytes", Dir.Write("long.mid", longHeader), music,
+       "a header of 7 bytes"},
+      {"MIDI music cut short", Dir.Write("cut.mid", cut(midi, midi.size() - 2)), music,
+       "track 1 is cut short"},
+      {"wave music cut short", Dir.Write("cutmusic.wav", cut(wave, 60)), music,
+       "the \"data\" chunk is cut short"},
+      {"empty MP3 music", Dir.Write("empty.mp3", {}), music, "the file is empty"},
+      {"MP3 music with a wrong header", Dir.Write("header.mp3", Bytes(3000, 0x55)), music,
+       "no MPEG audio frame"},
+      {"MP3 music cut short", Dir.Write("cut.mp3", cut(test_support::ReadBytes(mp3), 40)), music,
+       "no MPEG audio frame"},
+  };
+  std::vector<std::string> logged;
+  SetPlayLogSink([&](const std::string& event) { logged.push_back(event); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    logged.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.Play(c.File));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind(std::string(program_invocation_short_name) + ": ", 0), 0u) << printed;
+    EXPECT_NE(printed.find(c.File), std::string::npos) << printed;
+    EXPECT_NE(printed.find(c.Why), std::string::npos) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    ASSERT_EQ(logged.size(), c.Opened ? 1u : 0u);
+    if (c.Opened) {
+      // The same line as on stderr.
+      EXPECT_EQ(logged[0].rfind("sound failed ", 0), 0u) << logged[0];
+      EXPECT_NE(printed.find(logged[0].substr(13) + "\n"), std::string::npos) << printed;
+    }
+    // Asked for again, it fails again without another report.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.Play(c.File));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(logged.size(), c.Opened ? 1u : 0u);
+  }
+  SetPlayLogSink({});
+  // The facade plays on.
+  EXPECT_TRUE(TonewellPlaySound(Wave("after.wav").c_str(), 100, 100, 50));
+  EXPECT_TRUE(TonewellPlayMusic(Midi("after.mid").c_str()));
 }
 
 TEST_F(Tonewell, ASoundPlayedAgainUsesItsSlotsNextVoice) {

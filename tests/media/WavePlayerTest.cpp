@@ -19,6 +19,17 @@ TWaveData Read(const std::vector<uint8_t>& bytes) {
   return ReadWaveData(bytes.data(), bytes.size());
 }
 
+// The reason the reader gives with the failure E for bytes it refuses; empty when it takes them.
+template <class E>
+std::string RefusalReason(const std::vector<uint8_t>& bytes) {
+  try {
+    Read(bytes);
+  } catch (const E& e) {
+    return e.Reason;
+  }
+  return {};
+}
+
 std::vector<uint8_t> AdpcmFmtExtra(int samplesPerBlock, std::vector<std::pair<int, int>> coefs) {
   std::vector<uint8_t> e;
   PutLe16(e, uint16_t(4 + 4 * coefs.size()));
@@ -96,33 +107,38 @@ TEST(WaveFile, BadFilesAreRejected) {
   struct Case {
     const char* What;
     std::vector<uint8_t> Bytes;
+    const char* Reason;  // what the reader says is wrong
   } cases[] = {
-      {"empty", {}},
-      {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
-      {"not WAVE", notWave},
-      {"no format chunk", noFmt},
-      {"format chunk of 14 bytes", with([](WaveFormat& s) { s.FmtSize = 14; })},
-      {"format chunk past the end", fmtPastEnd},
-      {"no data chunk", noData},
-      {"data chunk past the end", dataPastEnd},
+      {"empty", {}, "the file is empty"},
+      {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no RIFF header"},
+      {"not WAVE", notWave, "a RIFF file but no WAVE"},
+      {"no format chunk", noFmt, "no \"fmt \" chunk"},
+      {"format chunk of 14 bytes", with([](WaveFormat& s) { s.FmtSize = 14; }),
+       "the \"fmt \" chunk is too small"},
+      {"format chunk past the end", fmtPastEnd, "the \"fmt \" chunk is cut short"},
+      {"no data chunk", noData, "no \"data\" chunk"},
+      {"data chunk past the end", dataPastEnd, "the \"data\" chunk is cut short"},
       {"skipped chunk past the end", with([](WaveFormat& s) {
          s.Before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF});
-       })},
-      {"rate 0", with([](WaveFormat& s) { s.Rate = 0; })},
-      {"rate 2^30 in stereo", hugeRate},
-      {"no channels", with([](WaveFormat& s) { s.Channels = 0; })},
-      {"three channels", with([](WaveFormat& s) { s.Channels = 3; })},
-      {"block size 0", with([](WaveFormat& s) { s.BlockAlign = 0; })},
-      {"24 bits", with([](WaveFormat& s) { s.Bits = 24; })},
-      {"12 bits", with([](WaveFormat& s) { s.Bits = 12; })},
+       }),
+       "cut short in a chunk before the \"fmt \" chunk"},
+      {"rate 0", with([](WaveFormat& s) { s.Rate = 0; }), "a rate of 0 samples a second"},
+      {"rate 2^30 in stereo", hugeRate, "a rate of 1073741824 samples a second"},
+      {"no channels", with([](WaveFormat& s) { s.Channels = 0; }), "0 channels"},
+      {"three channels", with([](WaveFormat& s) { s.Channels = 3; }), "3 channels"},
+      {"block size 0", with([](WaveFormat& s) { s.BlockAlign = 0; }), "a block size of 0"},
+      {"24 bits", with([](WaveFormat& s) { s.Bits = 24; }), "PCM of 24 bits a sample"},
+      {"12 bits", with([](WaveFormat& s) { s.Bits = 12; }), "PCM of 12 bits a sample"},
       {"IEEE float", with([](WaveFormat& s) {
          s.Tag = 3;
          s.Bits = 32;
-       })},
+       }),
+       "format 3 is neither PCM nor MS ADPCM"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Read(c.Bytes), EInvalidWaveFile);
+    EXPECT_EQ(RefusalReason<EInvalidWaveFile>(c.Bytes), c.Reason);
   }
   EXPECT_NO_THROW(Read(good));
 }
@@ -143,22 +159,29 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
   struct Case {
     const char* What;
     std::vector<uint8_t> Bytes;
+    const char* Reason;  // what the reader says is wrong
   } cases[] = {
-      {"no extension", adpcm(64, 116, kStandardCoefs, block, 16)},
-      {"predictor table cut short", adpcm(64, 116, kStandardCoefs, block, 30)},
-      {"more samples than a block holds", adpcm(64, 117, kStandardCoefs, block)},
-      {"block smaller than its header", adpcm(7, 2, kStandardCoefs, block)},
-      {"no predictors", adpcm(64, 116, {}, block)},
+      {"no extension", adpcm(64, 116, kStandardCoefs, block, 16),
+       "the MS ADPCM format is cut short"},
+      {"predictor table cut short", adpcm(64, 116, kStandardCoefs, block, 30),
+       "the MS ADPCM predictors are cut short"},
+      {"more samples than a block holds", adpcm(64, 117, kStandardCoefs, block),
+       "more MS ADPCM samples a block than the block holds"},
+      {"block smaller than its header", adpcm(7, 2, kStandardCoefs, block),
+       "an MS ADPCM block too small for its headers"},
+      {"no predictors", adpcm(64, 116, {}, block), "MS ADPCM without predictors"},
       {"predictor index past the table",
        [&] {
          std::vector<uint8_t> b = block;
          b[0] = 7;
          return adpcm(64, 116, kStandardCoefs, b);
-       }()},
+       }(),
+       "an MS ADPCM block names a predictor the format lacks"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Read(c.Bytes), EAcmError);
+    EXPECT_EQ(RefusalReason<EAcmError>(c.Bytes), c.Reason);
   }
   TWaveData d = Read(adpcm(64, 116, kStandardCoefs, block));
   EXPECT_EQ(d.Pcm->Frames(), 116u);
