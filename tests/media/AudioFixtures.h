@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the audio tests: a small writer of Standard MIDI files, a writer of RIFF WAVE
-// files, a MIDI output that records what it is sent and when, and a scratch folder.
+// files, a MIDI output that records what it is sent and when, a scratch folder, and the reason a
+// reader gives for what it refuses.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,18 @@
 #include "platform/MidiOut.h"
 
 namespace audio_fixtures {
+
+// The reason given with the failure E by `read`, which reads something a reader refuses; empty
+// when it reads without that failure.
+template <class E, class TRead>
+std::string RefusalReason(TRead read) {
+  try {
+    read();
+  } catch (const E& e) {
+    return e.Reason;
+  }
+  return {};
+}
 
 inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
   b.push_back(uint8_t(v >> 8));

@@ -20,16 +20,6 @@ TMidiSong Parse(const std::vector<uint8_t>& bytes) {
   return song;
 }
 
-// The reason the reader gives for bytes it refuses; empty when it takes them.
-std::string RefusalReason(const std::vector<uint8_t>& bytes) {
-  try {
-    Parse(bytes);
-  } catch (const EInvalidMidiFile& e) {
-    return e.Reason;
-  }
-  return {};
-}
-
 // A player on a null output whose messages are recorded with the millisecond they were sent in.
 struct Rig {
   TAudioOut Out{TAudioOut::Sink::Null};
@@ -160,7 +150,7 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Parse(c.Bytes), EInvalidMidiFile);
-    EXPECT_EQ(RefusalReason(c.Bytes), c.Reason);
+    EXPECT_EQ(RefusalReason<EInvalidMidiFile>([&] { Parse(c.Bytes); }), c.Reason);
   }
   EXPECT_NO_THROW(Parse(good));
 }

@@ -19,17 +19,6 @@ TWaveData Read(const std::vector<uint8_t>& bytes) {
   return ReadWaveData(bytes.data(), bytes.size());
 }
 
-// The reason the reader gives with the failure E for bytes it refuses; empty when it takes them.
-template <class E>
-std::string RefusalReason(const std::vector<uint8_t>& bytes) {
-  try {
-    Read(bytes);
-  } catch (const E& e) {
-    return e.Reason;
-  }
-  return {};
-}
-
 std::vector<uint8_t> AdpcmFmtExtra(int samplesPerBlock, std::vector<std::pair<int, int>> coefs) {
   std::vector<uint8_t> e;
   PutLe16(e, uint16_t(4 + 4 * coefs.size()));
@@ -138,7 +127,7 @@ TEST(WaveFile, BadFilesAreRejected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Read(c.Bytes), EInvalidWaveFile);
-    EXPECT_EQ(RefusalReason<EInvalidWaveFile>(c.Bytes), c.Reason);
+    EXPECT_EQ(RefusalReason<EInvalidWaveFile>([&] { Read(c.Bytes); }), c.Reason);
   }
   EXPECT_NO_THROW(Read(good));
 }
@@ -181,7 +170,7 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Read(c.Bytes), EAcmError);
-    EXPECT_EQ(RefusalReason<EAcmError>(c.Bytes), c.Reason);
+    EXPECT_EQ(RefusalReason<EAcmError>([&] { Read(c.Bytes); }), c.Reason);
   }
   TWaveData d = Read(adpcm(64, 116, kStandardCoefs, block));
   EXPECT_EQ(d.Pcm->Frames(), 116u);
