@@ -31,11 +31,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TSteadyClock = std::chrono::steady_clock;
 constexpr int kFrames = 600;
 
-using bench_demo::Demo;
 using bench_demo::Percentile;
+using bench_demo::TDemo;
 using bench_demo::ThreadMicros;
 
 // The demo's database grown to the benchmark's battle: four actors in the test party (copies of
@@ -65,7 +65,7 @@ void GrowBattle() {
 }
 
 void BM_BattleFrame(benchmark::State& state) {
-  static Demo d("kestrel-battle-");
+  static TDemo d("kestrel-battle-");
   if (!d.Ok) return state.SkipWithError("gamedata gen-demo failed");
   GameFolder = d.Game() + "/";
   OverrideRuntimePackagePath(d.Package());
@@ -86,22 +86,23 @@ void BM_BattleFrame(benchmark::State& state) {
       return state.SkipWithError(e.what());
     }
     TInputDevices& devices = form.Devices();
-    Clock::time_point start;
+    TSteadyClock::time_point start;
     double cpuStart = 0;
     int frame = 0;
     GameDraw->OnWaitFrame = [&] {
       micros.push_back(ThreadMicros() - cpuStart);
-      wallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      wallMicros.push_back(
+          std::chrono::duration<double, std::micro>(TSteadyClock::now() - start).count());
       if (++frame % 2 == 0)
         devices.KeyDown(KeyCode::Return);
       else
         devices.KeyUp(KeyCode::Return);
-      start = Clock::now();
+      start = TSteadyClock::now();
       cpuStart = ThreadMicros();
     };
     micros.clear();
     wallMicros.clear();
-    start = Clock::now();
+    start = TSteadyClock::now();
     cpuStart = ThreadMicros();
     while (frame < kFrames && LcfgSystem->SceneId == lsBattle) RunFramePass();
     GameDraw->OnWaitFrame = nullptr;

@@ -13,13 +13,13 @@
 
 namespace bench_demo {
 
-struct Demo {
-  explicit Demo(const std::string& prefix) {
+struct TDemo {
+  explicit TDemo(const std::string& prefix) {
     Dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
     std::string command = std::string(GAMEDATA_EXE) + " gen-demo " + Dir.string() + " >/dev/null";
     Ok = std::system(command.c_str()) == 0;
   }
-  ~Demo() {
+  ~TDemo() {
     std::error_code ec;
     std::filesystem::remove_all(Dir, ec);
   }

@@ -41,15 +41,15 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TSteadyClock = std::chrono::steady_clock;
 constexpr int kFrames = 600;
 
-using bench_demo::Demo;
 using bench_demo::Percentile;
+using bench_demo::TDemo;
 using bench_demo::ThreadMicros;
 
-Demo& TheDemo() {
-  static Demo d("kestrel-bench-");
+TDemo& TheDemo() {
+  static TDemo d("kestrel-bench-");
   return d;
 }
 
@@ -61,7 +61,7 @@ int WalkKey(int frame) {
 
 // The map frames of the walk, after Setup has changed the game that reached the map.
 void RunMapFrames(benchmark::State& state, const std::function<void()>& setup) {
-  Demo& d = TheDemo();
+  TDemo& d = TheDemo();
   if (!d.Ok) return state.SkipWithError("gamedata gen-demo failed");
   GameFolder = d.Game() + "/";
   OverrideRuntimePackagePath(d.Package());
@@ -93,26 +93,27 @@ void RunMapFrames(benchmark::State& state, const std::function<void()>& setup) {
     if (LcfgSystem->SceneId != lsField || !LcfgMap->Links.Party)
       return state.SkipWithError("the game did not reach the map with a party");
     setup();
-    Clock::time_point start;
+    TSteadyClock::time_point start;
     double cpuStart = 0;
     int frame = 0;
     int held = 0;
     // From one frame wait to the next: a pass of the loop, or a step of a modal effect.
     GameDraw->OnWaitFrame = [&] {
       micros.push_back(ThreadMicros() - cpuStart);
-      wallMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      wallMicros.push_back(
+          std::chrono::duration<double, std::micro>(TSteadyClock::now() - start).count());
       int key = WalkKey(++frame);
       if (key != held) {
         if (held) devices.KeyUp(held);
         devices.KeyDown(key);
         held = key;
       }
-      start = Clock::now();
+      start = TSteadyClock::now();
       cpuStart = ThreadMicros();
     };
     micros.clear();
     wallMicros.clear();
-    start = Clock::now();
+    start = TSteadyClock::now();
     cpuStart = ThreadMicros();
     while (frame < kFrames) RunFramePass();
     if (held) devices.KeyUp(held);
@@ -158,29 +159,29 @@ void BM_MapFramePictures(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFramePictures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-struct RunResult {
+struct TRunResult {
   double Seconds = 0;
   long MaxRssKb = 0;
   int Status = -1;
 };
 
 // kestrel headless on the demo, with the extra arguments.
-RunResult RunKestrel(const std::vector<std::string>& extra) {
-  Demo& d = TheDemo();
+TRunResult RunKestrel(const std::vector<std::string>& extra) {
+  TDemo& d = TheDemo();
   std::vector<std::string> args = {KESTREL_EXE,  "TestPlay", "HideTitle",     "--headless",
                                    "--game-dir", d.Game(),   "--package-dir", d.Package()};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  RunResult r;
-  auto t0 = Clock::now();
+  TRunResult r;
+  auto t0 = TSteadyClock::now();
   pid_t pid;
   if (posix_spawn(&pid, KESTREL_EXE, nullptr, nullptr, argv.data(), environ) != 0) return r;
   int waitStatus = 0;
   struct rusage usage {};
   wait4(pid, &waitStatus, 0, &usage);
-  r.Seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.Seconds = std::chrono::duration<double>(TSteadyClock::now() - t0).count();
   r.MaxRssKb = usage.ru_maxrss;
   r.Status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   return r;
@@ -210,7 +211,7 @@ void BM_StartToFirstMapFrame(benchmark::State& state) {
   if (frame < 0) return state.SkipWithError("the party never reached the map");
   std::vector<double> seconds;
   for (auto _ : state) {
-    RunResult r = RunKestrel({"--frames", std::to_string(frame + 1), "--input", StartScript()});
+    TRunResult r = RunKestrel({"--frames", std::to_string(frame + 1), "--input", StartScript()});
     if (r.Status != 0) return state.SkipWithError("kestrel failed");
     seconds.push_back(r.Seconds);
   }
@@ -227,7 +228,7 @@ void BM_PeakMemoryOfAWalk(benchmark::State& state) {
                          "hold up 32\nwait 600\n";
   long kb = 0;
   for (auto _ : state) {
-    RunResult r = RunKestrel({"--frames", "600", "--input", walk});
+    TRunResult r = RunKestrel({"--frames", "600", "--input", walk});
     if (r.Status != 0) return state.SkipWithError("kestrel failed");
     kb = std::max(kb, r.MaxRssKb);
   }

@@ -10,12 +10,12 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 constexpr size_t kNotFound = static_cast<size_t>(-1);
 
 // Where a run of bytes (a chunk head and payload) stands in saved bytes, or kNotFound.
-size_t FindChunk(const Bytes& b, const Bytes& head) {
+size_t FindChunk(const TBytes& b, const TBytes& head) {
   auto it = std::search(b.begin(), b.end(), head.begin(), head.end());
   return it == b.end() ? kNotFound : static_cast<size_t>(it - b.begin());
 }
@@ -33,7 +33,7 @@ TEST(ClassAndActor, ParameterCurves) {
   job.SetParameter(0, 100, 5);
   EXPECT_EQ(job.GetParameter(2, 99), 999);
   // Parameter-major, 16-bit little-endian: parameter 2, level 99 is entry 2 x 99 + 98.
-  Bytes b = job.SaveToBytes();
+  TBytes b = job.SaveToBytes();
   size_t at = FindChunk(b, {0x1F, 0x89, 0x24});  // chunk 31, 1188 bytes
   ASSERT_NE(at, kNotFound);
   size_t entry = at + 3 + 2 * (2 * 99 + 98);
@@ -53,17 +53,17 @@ TEST(ClassAndActor, BattleCommandsAndTheirResets) {
   EXPECT_EQ(job.GetBattleCommand(6), -1);
   EXPECT_EQ(job.GetBattleCommand(-1), -1);
   // Seven 32-bit slots: a class leaves the seventh at 0, an actor at -1.
-  Bytes jobCommands{0x50, 0x1C};
-  Bytes actorCommands{0x50, 0x1C};
+  TBytes jobCommands{0x50, 0x1C};
+  TBytes actorCommands{0x50, 0x1C};
   for (int i = 0; i < 24; ++i) jobCommands.push_back(0xFF), actorCommands.push_back(0xFF);
   for (int i = 0; i < 4; ++i) jobCommands.push_back(0x00), actorCommands.push_back(0xFF);
   jobCommands.push_back(0x00);
   actorCommands.push_back(0x00);
-  Bytes jb = job.SaveToBytes(), ab = actor.SaveToBytes();
+  TBytes jb = job.SaveToBytes(), ab = actor.SaveToBytes();
   ASSERT_GE(jb.size(), jobCommands.size());
   ASSERT_GE(ab.size(), actorCommands.size());
-  EXPECT_EQ(Bytes(jb.end() - std::ssize(jobCommands), jb.end()), jobCommands);
-  EXPECT_EQ(Bytes(ab.end() - std::ssize(actorCommands), ab.end()), actorCommands);
+  EXPECT_EQ(TBytes(jb.end() - std::ssize(jobCommands), jb.end()), jobCommands);
+  EXPECT_EQ(TBytes(ab.end() - std::ssize(actorCommands), ab.end()), actorCommands);
 }
 
 TEST(ClassAndActor, GradeSets) {
@@ -98,7 +98,7 @@ TEST(Actor, ResetBytesAndEquipment) {
   EXPECT_EQ(actor.GetInitialEquipment(0), 3);
   EXPECT_EQ(actor.GetInitialEquipment(4), 0x2345);
   EXPECT_EQ(actor.GetInitialEquipment(5), 0);
-  Bytes b = actor.SaveToBytes();
+  TBytes b = actor.SaveToBytes();
   EXPECT_NE(FindChunk(b, {0x33, 0x0A, 3, 0, 0, 0, 0, 0, 0, 0, 0x45, 0x23}), kNotFound);
   // Learning list (empty), rank sets (empty), always written.
   EXPECT_NE(FindChunk(b, {0x3F, 0x01, 0x00, 0x48, 0x00, 0x4A, 0x00, 0x50, 0x1C}), kNotFound);
@@ -134,8 +134,8 @@ TEST(Item, SetsSlotsAndDefaults) {
   // A new item: the raw chunks, the empty sets, the animation list of one record.
   TLcfItemItem fresh(1);
   EXPECT_EQ(fresh.SaveToBytes(),
-            (Bytes{0x03, 0x01, 0x00, 0x0F, 0x01, 0x00, 0x1F, 0x01, 0x00, 0x33, 0x01, 0x00, 0x3E,
-                   0x00, 0x40, 0x00, 0x42, 0x00, 0x46, 0x03, 0x01, 0x01, 0x00, 0x49, 0x00, 0x00}));
+            (TBytes{0x03, 0x01, 0x00, 0x0F, 0x01, 0x00, 0x1F, 0x01, 0x00, 0x33, 0x01, 0x00, 0x3E,
+                    0x00, 0x40, 0x00, 0x42, 0x00, 0x46, 0x03, 0x01, 0x01, 0x00, 0x49, 0x00, 0x00}));
   TLcfCBAData list;
   EXPECT_THROW(list.GetItem(1), Exception);
   EXPECT_TRUE(RaisesMessage<Exception>([&] { fresh.Animations.GetItem(2); }, LoadResString(65267)));

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 TEST(Troop, NewTroopHasOnePageWithOneEndLine) {
   TLcfMonGroupItem troop(1);
@@ -22,9 +22,9 @@ TEST(Troop, NewTroopHasOnePageWithOneEndLine) {
   EXPECT_EQ(troop.Pages.FindItem(2), nullptr);
   // Members (empty list), the terrain set (empty), the page: its trigger (Flags only), the script
   // size 4, which differs from the save default 0, and the four bytes of the end line.
-  const Bytes page1{0x02, 0x05, 0x01, 0x02, 0x00, 0x00, 0x00, 0x0B, 0x01,
-                    0x04, 0x0C, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
-  Bytes expected{0x02, 0x01, 0x00, 0x05, 0x00, 0x0B, 19, 0x01, 0x01};
+  const TBytes page1{0x02, 0x05, 0x01, 0x02, 0x00, 0x00, 0x00, 0x0B, 0x01,
+                     0x04, 0x0C, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
+  TBytes expected{0x02, 0x01, 0x00, 0x05, 0x00, 0x0B, 19, 0x01, 0x01};
   expected.insert(expected.end(), page1.begin(), page1.end());
   expected.push_back(0x00);
   EXPECT_EQ(troop.SaveToBytes(), expected);
@@ -69,8 +69,8 @@ TEST(Terrain, ResetValuesAndByteForm) {
   EXPECT_EQ(g.AirshipPass, 1);
   EXPECT_EQ(g.BattlerSpreadX, 16000);
   // BushDepth and the sound are always written.
-  EXPECT_EQ(g.SaveToBytes(),
-            (Bytes{0x0B, 0x01, 0x00, 0x0F, 0x08, 0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x00, 0x00}));
+  EXPECT_EQ(g.SaveToBytes(), (TBytes{0x0B, 0x01, 0x00, 0x0F, 0x08, 0x01, 0x05, '(', 'O', 'F', 'F',
+                                     ')', 0x00, 0x00}));
   g.AirshipPass = 0;
   g.BattlerAngle = 300;
   TLcfGroundItem back(1);
@@ -85,7 +85,7 @@ TEST(Attribute, Rates) {
   for (int32_t grade = 0; grade < 5; ++grade) EXPECT_EQ(a.GetRate(grade), rates[grade]);
   EXPECT_EQ(a.GetRate(5), 0);
   EXPECT_EQ(a.GetRate(-1), 0);
-  EXPECT_EQ(a.SaveToBytes(), (Bytes{0x02, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(a.SaveToBytes(), (TBytes{0x02, 0x01, 0x00, 0x00}));
 }
 
 TEST(Condition, RecordOneHasItsOwnResetsAndDropsTwoMessages) {
@@ -99,13 +99,13 @@ TEST(Condition, RecordOneHasItsOwnResetsAndDropsTwoMessages) {
   EXPECT_EQ(second.Priority, 50);
   // Colour 5 and priority 100 differ from the save defaults: written for record 1.
   EXPECT_EQ(first.SaveToBytes(),
-            (Bytes{0x02, 0x01, 0x01, 0x03, 0x01, 0x05, 0x04, 0x01, 100, 0x05, 0x01, 0x01, 0x00}));
-  EXPECT_EQ(second.SaveToBytes(), (Bytes{0x02, 0x01, 0x00, 0x05, 0x01, 0x00, 0x00}));
+            (TBytes{0x02, 0x01, 0x01, 0x03, 0x01, 0x05, 0x04, 0x01, 100, 0x05, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(second.SaveToBytes(), (TBytes{0x02, 0x01, 0x00, 0x05, 0x01, 0x00, 0x00}));
 
   second.Message52 = "b";
   second.Message53 = "c";
   second.Message54 = "d";
-  Bytes saved = second.SaveToBytes();
+  TBytes saved = second.SaveToBytes();
   first.LoadFromBytes(saved);
   EXPECT_EQ(first.Message52, "b");
   EXPECT_EQ(first.Message53, "");
@@ -142,7 +142,7 @@ TEST(Enemy, NewEnemyAndGradeSets) {
   EXPECT_EQ(back.AttribRankCount, 0);
   // An action's raw bytes are always written, its integers at their defaults are not.
   EXPECT_EQ(TLcfMonsterActItem(1).SaveToBytes(),
-            (Bytes{0x01, 0x01, 0x00, 0x02, 0x01, 0x00, 0x05, 0x01, 0x00, 0x00}));
+            (TBytes{0x01, 0x01, 0x00, 0x02, 0x01, 0x00, 0x05, 0x01, 0x00, 0x00}));
 }
 
 TEST(Sets, TrimmedToTheDataBaseTablesOnSave) {
@@ -187,11 +187,11 @@ TEST(BattleSettings, ResetAndTheTwoChunksOfDefeatContinue) {
   ASSERT_EQ(b.Commands.Count(), 1);
   EXPECT_EQ(b.DefeatCommonEvent, 1);
   // The command list of one record with an empty name, which is always written.
-  EXPECT_EQ(b.SaveToBytes(), (Bytes{0x0A, 0x05, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(b.SaveToBytes(), (TBytes{0x0A, 0x05, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00}));
   b.DefeatContinue = 1;
-  Bytes saved = b.SaveToBytes();
-  EXPECT_EQ(saved, (Bytes{0x04, 0x01, 0x01, 0x0A, 0x05, 0x01, 0x01, 0x01, 0x00, 0x00, 0x0F, 0x01,
-                          0x01, 0x00}));
+  TBytes saved = b.SaveToBytes();
+  EXPECT_EQ(saved, (TBytes{0x04, 0x01, 0x01, 0x0A, 0x05, 0x01, 0x01, 0x01, 0x00, 0x00, 0x0F, 0x01,
+                           0x01, 0x00}));
   TLcfBattle back;
   back.LoadFromBytes({0x04, 0x01, 0x03, 0x00});
   EXPECT_EQ(back.DefeatContinue, 3);
@@ -277,8 +277,8 @@ TEST(BattlerAnimationSet, ListLoadKeepsTheFilesPosesAndFillsMissingLists) {
   WriteBerInteger(w, 1);
   first.SaveToStream(w);
   // Set 2 has its name only.
-  const Bytes second = {0x02, 0x01, 0x04, 'B', 'r', 'y', 'n', 0x00};
-  Bytes input = w.Bytes();
+  const TBytes second = {0x02, 0x01, 0x04, 'B', 'r', 'y', 'n', 0x00};
+  TBytes input = w.Bytes();
   input.insert(input.end(), second.begin(), second.end());
 
   TLcfAnimation2 loaded;

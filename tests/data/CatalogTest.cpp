@@ -11,7 +11,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 class TSubRecord : public TCatalogBaseItem {
  public:
@@ -80,14 +80,14 @@ const TRecordSchema& TSample::Schema() {
 
 // The bytes a record at its reset values saves: the always-written chunks, and Level, whose reset
 // value 1 differs from its save default 0.
-const Bytes kResetRecord = {0x02, 0x00,                             // Title, empty but written
-                            0x03, 0x01, 0x01,                       // Level
-                            0x06, 0x01, 0x02,                       // Direction
-                            0x07, 0x06, 7,    0,    7,    0, 7, 0,  // Table
-                            0x09, 0x00,                             // Items16, empty
-                            0x0A, 0x01, 0x00,                       // Sub: just its end marker
-                            0x0B, 0x03, 0x01, 0x01, 0x00,  // Leaves: one record, ID 1, no chunks
-                            0x00};
+const TBytes kResetRecord = {0x02, 0x00,                             // Title, empty but written
+                             0x03, 0x01, 0x01,                       // Level
+                             0x06, 0x01, 0x02,                       // Direction
+                             0x07, 0x06, 7,    0,    7,    0, 7, 0,  // Table
+                             0x09, 0x00,                             // Items16, empty
+                             0x0A, 0x01, 0x00,                       // Sub: just its end marker
+                             0x0B, 0x03, 0x01, 0x01, 0x00,  // Leaves: one record, ID 1, no chunks
+                             0x00};
 
 TEST(ChunkedRecord, FieldsAtTheirSaveDefaultsAreNotWritten) {
   TSample s;
@@ -97,8 +97,9 @@ TEST(ChunkedRecord, FieldsAtTheirSaveDefaultsAreNotWritten) {
   EXPECT_EQ(s.SaveToBytes(), kResetRecord);
   s.Level = 0;
   s.Leaves.Clear();
-  EXPECT_EQ(s.SaveToBytes(), (Bytes{0x02, 0x00, 0x06, 0x01, 0x02, 0x07, 0x06, 7,    0,    7,   0, 7,
-                                    0,    0x09, 0x00, 0x0A, 0x01, 0x00, 0x0B, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(s.SaveToBytes(),
+            (TBytes{0x02, 0x00, 0x06, 0x01, 0x02, 0x07, 0x06, 7,    0,    7,    0,
+                    7,    0,    0x09, 0x00, 0x0A, 0x01, 0x00, 0x0B, 0x01, 0x00, 0x00}));
 }
 
 TEST(ChunkedRecord, ValueEqualToSaveDefaultLoadsBackAsResetValue) {
@@ -114,8 +115,8 @@ TEST(ChunkedRecord, ValueEqualToSaveDefaultLoadsBackAsResetValue) {
 TEST(ChunkedRecord, IntegerChunkCarriesItsLengthByte) {
   TSample s;
   s.Level = 300;
-  Bytes b = s.SaveToBytes();
-  const Bytes expected{0x03, 0x02, 0x82, 0x2C};
+  TBytes b = s.SaveToBytes();
+  const TBytes expected{0x03, 0x02, 0x82, 0x2C};
   EXPECT_NE(std::search(b.begin(), b.end(), expected.begin(), expected.end()), b.end());
 }
 
@@ -145,8 +146,8 @@ TEST(ChunkedRecord, EveryKindRoundTrips) {
 TEST(ChunkedRecord, TwoChunksBoundToOneFieldAreBothWrittenAndTheLaterWins) {
   TSample s;
   s.Twin = 6;
-  Bytes b = s.SaveToBytes();
-  const Bytes twelve{0x0C, 0x01, 0x06}, thirteen{0x0D, 0x01, 0x06};
+  TBytes b = s.SaveToBytes();
+  const TBytes twelve{0x0C, 0x01, 0x06}, thirteen{0x0D, 0x01, 0x06};
   EXPECT_NE(std::search(b.begin(), b.end(), twelve.begin(), twelve.end()), b.end());
   EXPECT_NE(std::search(b.begin(), b.end(), thirteen.begin(), thirteen.end()), b.end());
   TSample t;
@@ -160,20 +161,20 @@ TEST(ChunkedRecord, CountedBufferIsPaddedOrCutToItsCountOnSave) {
   TSample s;
   s.Count = 3;
   s.Items16 = {5};
-  Bytes b = s.SaveToBytes();
-  const Bytes chunk{0x09, 0x06, 5, 0, 0, 0, 0, 0};
+  TBytes b = s.SaveToBytes();
+  const TBytes chunk{0x09, 0x06, 5, 0, 0, 0, 0, 0};
   EXPECT_NE(std::search(b.begin(), b.end(), chunk.begin(), chunk.end()), b.end());
   s.Count = 0;
   s.Items16 = {1, 2};
   b = s.SaveToBytes();
-  const Bytes empty{0x09, 0x00};
+  const TBytes empty{0x09, 0x00};
   EXPECT_NE(std::search(b.begin(), b.end(), empty.begin(), empty.end()), b.end());
 }
 
 // Loading chunk sequences that a reader must take in its stride.
-struct LoadCase {
+struct TLoadCase {
   const char* What;
-  Bytes Input;
+  TBytes Input;
   int32_t Level;
   uint8_t Direction;
   int16_t Table0;
@@ -181,7 +182,7 @@ struct LoadCase {
 };
 
 TEST(ChunkedRecord, LoadToleratesUnknownAndMisfitChunks) {
-  const LoadCase cases[] = {
+  const TLoadCase cases[] = {
       {"unknown id skipped", {0x63, 0x03, 1, 2, 3, 0x03, 0x01, 0x05, 0x00}, 5, 2, 7, ""},
       {"id above 999 skipped", {0x87, 0x68, 0x01, 0xFF, 0x03, 0x01, 0x05, 0x00}, 5, 2, 7, ""},
       {"raw byte of the wrong length keeps reset", {0x06, 0x02, 9, 9, 0x00}, 1, 2, 7, ""},
@@ -209,7 +210,7 @@ TEST(ChunkedRecord, LoadToleratesUnknownAndMisfitChunks) {
 }
 
 TEST(ChunkedRecord, MalformedChunksAreReadErrors) {
-  const std::pair<const char*, Bytes> cases[] = {
+  const std::pair<const char*, TBytes> cases[] = {
       {"no end marker", {0x03, 0x01, 0x05}},
       {"empty input", {}},
       {"chunk longer than the data", {0x01, 0x10, 'a', 'b', 0x00}},
@@ -286,7 +287,7 @@ TEST(ChunkedRecord, JsonWithAWrongFieldIsRefused) {
 TEST(ChunkedRecord, LoadMatchesCountsToTheirBuffers) {
   const struct {
     const char* What;
-    Bytes Input;
+    TBytes Input;
     int32_t Count;
     std::vector<int16_t> Items;
   } cases[] = {
@@ -347,7 +348,7 @@ TEST(ChunkedRecord, FieldsReachedThroughFunctions) {
   EXPECT_EQ(s.Slots, (std::array<int32_t, 2>{3, 4}));
   s.Slots[1] = 0;
   s.Names[1] = "b";
-  EXPECT_EQ(s.SaveToBytes(), (Bytes{0x01, 0x01, 0x03, 0x03, 0x00, 0x04, 0x01, 'b', 0x00}));
+  EXPECT_EQ(s.SaveToBytes(), (TBytes{0x01, 0x01, 0x03, 0x03, 0x00, 0x04, 0x01, 'b', 0x00}));
   TSlots t;
   t.LoadFromBytes(s.SaveToBytes());
   EXPECT_EQ(t.Slots, (std::array<int32_t, 2>{3, 4}));
@@ -416,11 +417,11 @@ class TSampleList : public TCatalogOf<TSample> {};
 
 TEST(ChunkedRecord, ListLoadGivesDefaultRecordsOnlyToListsWithoutTheirChunk) {
   // Record 1 holds an empty list of leaves, record 2 no list, record 3 two leaves.
-  const Bytes file = {0x03,                                 // three records
-                      0x01, 0x0B, 0x01, 0x00, 0x00,         // 1: no leaves
-                      0x02, 0x03, 0x01, 0x07, 0x00,         // 2: Level 7 only
-                      0x03, 0x0B, 0x08, 0x02, 0x04, 0x00,   // 3: leaf 4,
-                      0x06, 0x01, 0x01, 'z',  0x00, 0x00};  //    leaf 6 named "z"
+  const TBytes file = {0x03,                                 // three records
+                       0x01, 0x0B, 0x01, 0x00, 0x00,         // 1: no leaves
+                       0x02, 0x03, 0x01, 0x07, 0x00,         // 2: Level 7 only
+                       0x03, 0x0B, 0x08, 0x02, 0x04, 0x00,   // 3: leaf 4,
+                       0x06, 0x01, 0x01, 'z',  0x00, 0x00};  //    leaf 6 named "z"
   TSampleList list;
   TReader r(file);
   list.LoadFromStream(r);
@@ -477,12 +478,12 @@ TEST(IdKeyedList, StreamFormIsCountThenIdAndChunks) {
   list.GetOrCreateItem(3);
   TWriter w;
   list.SaveToStream(w);
-  EXPECT_EQ(w.Bytes(), (Bytes{0x02, 0x01, 0x01, 0x01, 'a', 0x00, 0x03, 0x00}));
+  EXPECT_EQ(w.Bytes(), (TBytes{0x02, 0x01, 0x01, 0x01, 'a', 0x00, 0x03, 0x00}));
 }
 
 TEST(IdKeyedList, LoadSortsAndTheLastRecordOfAnIdWins) {
   TLeafList list;
-  Bytes b{0x03, 0x05, 0x01, 0x01, 'x', 0x00, 0x02, 0x00, 0x05, 0x01, 0x01, 'y', 0x00};
+  TBytes b{0x03, 0x05, 0x01, 0x01, 'x', 0x00, 0x02, 0x00, 0x05, 0x01, 0x01, 'y', 0x00};
   TReader r(b);
   list.LoadFromStream(r);
   EXPECT_EQ(Ids(list), (std::vector<int32_t>{2, 5}));
@@ -492,12 +493,12 @@ TEST(IdKeyedList, LoadSortsAndTheLastRecordOfAnIdWins) {
 TEST(IdKeyedList, FailedLoadLeavesTheListEmpty) {
   TLeafList list;
   list.SetCount(4);
-  Bytes b{0x02, 0x01, 0x00, 0x02, 0x01, 0x05};  // the second record is cut short
+  TBytes b{0x02, 0x01, 0x00, 0x02, 0x01, 0x05};  // the second record is cut short
   TReader r(b);
   EXPECT_THROW(list.LoadFromStream(r), EReadError);
   EXPECT_EQ(list.Count(), 0);
   // A count that the data cannot hold is refused before anything is read or allocated.
-  Bytes huge{0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x00};
+  TBytes huge{0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x00};
   TReader h(huge);
   EXPECT_THROW(list.LoadFromStream(h), EReadError);
 }

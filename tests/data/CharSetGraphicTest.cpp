@@ -13,7 +13,7 @@ namespace {
 
 using graphics_test::CodedBitmap;
 using graphics_test::IndexAt;
-using graphics_test::TempGameFolder;
+using graphics_test::TTempGameFolder;
 
 // Every 24x32 frame of the sheet filled with its own number: 1 + column + 12 x row.
 TBitmap FrameCodeSheet() {
@@ -41,14 +41,14 @@ class CharSetGraphic : public ::testing::Test {
     Board.SetSize(24, 32);
   }
 
-  TempGameFolder Folder;
+  TTempGameFolder Folder;
   TLcfCharSetGraphic Cache;
   TCirrelBoard Board;
 };
 
 TEST_F(CharSetGraphic, FramesByCharacterPatternAndDirection) {
   const int sheet = Cache.AcquireSheet("Code");
-  struct Case {
+  struct TCase {
     int Character, Pattern, Direction, FrameColumn, FrameRow;
   } cases[] = {
       {0, 0, 0, 0, 0},
@@ -59,7 +59,7 @@ TEST_F(CharSetGraphic, FramesByCharacterPatternAndDirection) {
       {7, 2, 3, 11, 7},
       {4, 0, 0, 0, 4},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Board.Clear();
     Cache.DrawCharacter(Board, 12, 32, sheet, c.Character, c.Pattern, c.Direction, 0);
     const int want = 1 + c.FrameColumn + 12 * c.FrameRow;
@@ -90,10 +90,10 @@ TEST_F(CharSetGraphic, BushDepthAndTransparency) {
   Cache.TransparencyLevel = 1;
   // Red channel of white drawn over black at an opacity: 31 x (opacity + 1) div 256.
   auto red = [&](int y) { return Board.ScanLine(y)[5] >> 11; };
-  struct Case {
+  struct TCase {
     int Bush, LastDryRow;
   } cases[] = {{0, 31}, {1, 20}, {2, 15}, {3, -1}};
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Board.Clear();
     Cache.DrawCharacter(Board, 12, 32, sheet, 0, 0, 0, c.Bush);
     for (int y = 0; y < 32; ++y)

@@ -15,7 +15,7 @@ namespace {
 
 using graphics_test::CodedBitmap;
 using graphics_test::IndexAt;
-using graphics_test::TempGameFolder;
+using graphics_test::TTempGameFolder;
 
 // The quarters of every shape, top-left, top-right, bottom-left, bottom-right, as x,y in 8-pixel
 // units: water A, B and C at frame 0 on the whole sheet, and autotiles within their block.
@@ -74,16 +74,16 @@ const char* const kShapes[50][4] = {
 };
 // clang-format on
 
-struct Quarter {
+struct TQuarter {
   int X, Y;
-  bool operator==(const Quarter&) const = default;
+  bool operator==(const TQuarter&) const = default;
 };
 
-std::array<Quarter, 4> ParseShape(const char* text) {
-  std::array<Quarter, 4> q{};
+std::array<TQuarter, 4> ParseShape(const char* text) {
+  std::array<TQuarter, 4> q{};
   std::istringstream in(text);
   char comma;
-  for (Quarter& one : q) in >> one.X >> comma >> one.Y;
+  for (TQuarter& one : q) in >> one.X >> comma >> one.Y;
   return q;
 }
 
@@ -103,8 +103,8 @@ TBitmap QuarterCodeSheet(int width = 480, int height = 256) {
 
 // The quarter of the sheet that a drawn 8x8 area at (x, y) came from; {-1, -1} when the area is
 // not one whole quarter of the code sheet.
-Quarter DrawnQuarter(const TCirrelBoard& board, int x, int y, int scale = 1) {
-  Quarter q{IndexAt(board, x, y) - 1, IndexAt(board, x + scale, y) - 1};
+TQuarter DrawnQuarter(const TCirrelBoard& board, int x, int y, int scale = 1) {
+  TQuarter q{IndexAt(board, x, y) - 1, IndexAt(board, x + scale, y) - 1};
   for (int sy = 0; sy < 8; ++sy)
     for (int sx = 0; sx < 8; ++sx) {
       if (sy == 0 && sx < 2) continue;
@@ -113,7 +113,7 @@ Quarter DrawnQuarter(const TCirrelBoard& board, int x, int y, int scale = 1) {
   return q;
 }
 
-std::array<Quarter, 4> DrawnQuarters(const TCirrelBoard& board, int scale = 1) {
+std::array<TQuarter, 4> DrawnQuarters(const TCirrelBoard& board, int scale = 1) {
   const int h = 8 * scale;
   return {DrawnQuarter(board, 0, 0, scale), DrawnQuarter(board, h, 0, scale),
           DrawnQuarter(board, 0, h, scale), DrawnQuarter(board, h, h, scale)};
@@ -135,7 +135,7 @@ class ChipSetGraphic : public ::testing::Test {
     return Board;
   }
 
-  TempGameFolder Folder;
+  TTempGameFolder Folder;
   TLcfChipSetItem Record;
   TLcfChipSetGraphic Graphic;
   TCirrelBoard Board;
@@ -143,8 +143,8 @@ class ChipSetGraphic : public ::testing::Test {
 
 TEST_F(ChipSetGraphic, EveryQuarterOfEveryWaterTileAtEveryFrame) {
   Bind();
-  const std::array<Quarter, 4> deepAB = ParseShape("0,10 1,10 0,11 1,11");
-  const std::array<Quarter, 4> deepC = ParseShape("0,12 1,12 0,13 1,13");
+  const std::array<TQuarter, 4> deepAB = ParseShape("0,10 1,10 0,11 1,11");
+  const std::array<TQuarter, 4> deepC = ParseShape("0,12 1,12 0,13 1,13");
   // Without the animation type flag the frames run 0, 1, 2, 1 every 24 ticks.
   const int frames[4] = {0, 1, 2, 1};
   for (int w = 0; w < 3; ++w)
@@ -152,10 +152,10 @@ TEST_F(ChipSetGraphic, EveryQuarterOfEveryWaterTileAtEveryFrame) {
       for (int shape = 0; shape < 50; ++shape)
         for (int t = 0; t < 4; ++t) {
           const int32_t id = w * 1000 + edges * 50 + shape;
-          std::array<Quarter, 4> want = ParseShape(kShapes[shape][w]);
+          std::array<TQuarter, 4> want = ParseShape(kShapes[shape][w]);
           for (int i = 0; i < 4; ++i)
             if (edges & (1 << i)) want[i] = (w == 2 ? deepC : deepAB)[i];
-          for (Quarter& q : want) q.X += 2 * frames[t];
+          for (TQuarter& q : want) q.X += 2 * frames[t];
           ASSERT_EQ(DrawnQuarters(Draw(id, t * 24 + 5)), want)
               << "tile " << id << " tick " << t * 24 + 5;
         }
@@ -163,12 +163,12 @@ TEST_F(ChipSetGraphic, EveryQuarterOfEveryWaterTileAtEveryFrame) {
 
 TEST_F(ChipSetGraphic, EveryQuarterOfEveryAutotile) {
   Bind();
-  const Quarter blocks[12] = {{0, 16}, {6, 16}, {0, 24},  {6, 24},  {12, 0},  {18, 0},
-                              {12, 8}, {18, 8}, {12, 16}, {18, 16}, {12, 24}, {18, 24}};
+  const TQuarter blocks[12] = {{0, 16}, {6, 16}, {0, 24},  {6, 24},  {12, 0},  {18, 0},
+                               {12, 8}, {18, 8}, {12, 16}, {18, 16}, {12, 24}, {18, 24}};
   for (int kind = 0; kind < 12; ++kind)
     for (int shape = 0; shape < 50; ++shape) {
-      std::array<Quarter, 4> want = ParseShape(kShapes[shape][3]);
-      for (Quarter& q : want) {
+      std::array<TQuarter, 4> want = ParseShape(kShapes[shape][3]);
+      for (TQuarter& q : want) {
         q.X += blocks[kind].X;
         q.Y += blocks[kind].Y;
       }
@@ -188,23 +188,23 @@ TEST_F(ChipSetGraphic, AnimatedTilesLowerAndUpperTiles) {
   for (int kind = 0; kind < 3; ++kind)
     for (int tick = 0; tick < 30; ++tick) {
       const int frame = tick / 6 % 4;
-      const Quarter top{6 + 2 * kind, 8 + 2 * frame};
-      std::array<Quarter, 4> want{top, Quarter{top.X + 1, top.Y}, Quarter{top.X, top.Y + 1},
-                                  Quarter{top.X + 1, top.Y + 1}};
+      const TQuarter top{6 + 2 * kind, 8 + 2 * frame};
+      std::array<TQuarter, 4> want{top, TQuarter{top.X + 1, top.Y}, TQuarter{top.X, top.Y + 1},
+                                   TQuarter{top.X + 1, top.Y + 1}};
       ASSERT_EQ(DrawnQuarters(Draw(3000 + kind * 50 + 7, tick)), want) << kind << " " << tick;
     }
   // Lower tiles in columns of six from x 192, the second column's top half; upper tiles in the
   // second column's bottom half and the third column.
-  struct Case {
+  struct TCase {
     int32_t Id;
-    Quarter TopLeft;
+    TQuarter TopLeft;
   } cases[] = {{5000, {24, 0}},  {5005, {34, 0}},   {5006, {24, 2}},   {5095, {34, 30}},
                {5096, {36, 0}},  {5143, {46, 14}},  {10000, {36, 16}}, {10047, {46, 30}},
                {10048, {48, 0}}, {10143, {58, 30}}, {10200, {58, 30}}, {19999, {58, 30}}};
-  for (const Case& c : cases) {
-    const Quarter q = c.TopLeft;
-    std::array<Quarter, 4> want{q, Quarter{q.X + 1, q.Y}, Quarter{q.X, q.Y + 1},
-                                Quarter{q.X + 1, q.Y + 1}};
+  for (const TCase& c : cases) {
+    const TQuarter q = c.TopLeft;
+    std::array<TQuarter, 4> want{q, TQuarter{q.X + 1, q.Y}, TQuarter{q.X, q.Y + 1},
+                                 TQuarter{q.X + 1, q.Y + 1}};
     EXPECT_EQ(DrawnQuarters(Draw(c.Id, 0)), want) << c.Id;
   }
 }
@@ -224,12 +224,12 @@ TEST_F(ChipSetGraphic, WaterFramesFollowTheTileSetFlags) {
   EXPECT_EQ(framesOver(12), (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1}));
   // Water pattern 0 without edge flags is the 16x16 at (0, 64), at (16, 64) a frame later.
   Record.WaterAnimType = Record.WaterAnimSpeed = 0;
-  EXPECT_EQ(DrawnQuarters(Draw(0, 0))[0], (Quarter{0, 8}));
-  EXPECT_EQ(DrawnQuarters(Draw(0, 24))[0], (Quarter{2, 8}));
+  EXPECT_EQ(DrawnQuarters(Draw(0, 0))[0], (TQuarter{0, 8}));
+  EXPECT_EQ(DrawnQuarters(Draw(0, 24))[0], (TQuarter{2, 8}));
   // Water B shape 15 with all four edge flags differs from the same shape without them in the
   // four corners, which show deep water.
-  const std::array<Quarter, 4> plain = DrawnQuarters(Draw(1015, 0));
-  const std::array<Quarter, 4> deep = DrawnQuarters(Draw(1765, 0));
+  const std::array<TQuarter, 4> plain = DrawnQuarters(Draw(1015, 0));
+  const std::array<TQuarter, 4> deep = DrawnQuarters(Draw(1765, 0));
   EXPECT_EQ(plain, ParseShape(kShapes[15][1]));
   EXPECT_EQ(deep, ParseShape("0,10 1,10 0,11 1,11"));
 }
@@ -344,12 +344,12 @@ TEST_F(ChipSetGraphic, ProbesFindBlankSolidAndPartners) {
 
 TEST_F(ChipSetGraphic, TheSameNameIsNotLoadedTwice) {
   Bind();
-  EXPECT_EQ(DrawnQuarters(Draw(5000, 0))[0], (Quarter{24, 0}));
+  EXPECT_EQ(DrawnQuarters(Draw(5000, 0))[0], (TQuarter{24, 0}));
   // Another picture under the same name is not read again.
   Folder.WritePicture("ChipSet", "Code", FullSheet());
   Bind();
   Graphic.LoadSheet("Code");
-  EXPECT_EQ(DrawnQuarters(Draw(5000, 0))[0], (Quarter{24, 0}));
+  EXPECT_EQ(DrawnQuarters(Draw(5000, 0))[0], (TQuarter{24, 0}));
   // Another name is.
   Folder.WritePicture("ChipSet", "Other", FullSheet());
   Record.GraphicName = "Other";
@@ -368,13 +368,13 @@ TEST_F(ChipSetGraphic, MissingOddSizedAndUndecodablePictures) {
   EXPECT_FALSE(Graphic.IsTileOpaque(0));
   EXPECT_EQ(Graphic.Sheet.Width(), 480);
   EXPECT_EQ(Graphic.Sheet.Height(), 256);
-  EXPECT_EQ(DrawnQuarters(Draw(0, 0))[0], (Quarter{-1, -1}));
+  EXPECT_EQ(DrawnQuarters(Draw(0, 0))[0], (TQuarter{-1, -1}));
   EXPECT_EQ(Graphic.Sheet.ScanLine(0)[8], 2);
   // A larger picture is cut to the sheet.
   Folder.WritePicture("ChipSet", "Large", QuarterCodeSheet(600, 300));
   Record.GraphicName = "Large";
   Bind();
-  EXPECT_EQ(DrawnQuarters(Draw(10143, 0))[0], (Quarter{58, 30}));
+  EXPECT_EQ(DrawnQuarters(Draw(10143, 0))[0], (TQuarter{58, 30}));
   // A missing picture raises the file error; the sheet is left cleared, and the same name asked
   // for again is not tried again.
   Record.GraphicName = "Missing";

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 TEST(ChipSet, NewTileSetSavesNoTable) {
   TLcfChipSetItem set(1);
@@ -18,13 +18,13 @@ TEST(ChipSet, NewTileSetSavesNoTable) {
   EXPECT_FALSE(set.HasTerrainData());
   EXPECT_FALSE(set.HasLowerFlagData());
   EXPECT_FALSE(set.HasUpperFlagData());
-  EXPECT_EQ(set.SaveToBytes(), Bytes{0x00});
+  EXPECT_EQ(set.SaveToBytes(), TBytes{0x00});
 }
 
 TEST(ChipSet, AChangedTableIsWrittenWhole) {
   TLcfChipSetItem set(1);
   set.LowerFlags[20] = 0x1F;
-  Bytes b = set.SaveToBytes();
+  TBytes b = set.SaveToBytes();
   ASSERT_EQ(b.size(), 2u + 1 + 162 + 1);
   EXPECT_EQ(b[0], 0x04);
   EXPECT_EQ(b[1], 0x81);  // 162 as a compressed integer
@@ -37,7 +37,7 @@ TEST(ChipSet, AChangedTableIsWrittenWhole) {
   b = set.SaveToBytes();
   ASSERT_EQ(b.size(), 3u + 324 + 1);
   EXPECT_EQ(b[0], 0x03);
-  EXPECT_EQ((Bytes{b[1], b[2]}), (Bytes{0x82, 0x44}));  // 324
+  EXPECT_EQ((TBytes{b[1], b[2]}), (TBytes{0x82, 0x44}));  // 324
   EXPECT_EQ(b[3 + 322], 2);
   TLcfChipSetItem back(1);
   back.LoadFromBytes(b);
@@ -56,7 +56,7 @@ TEST(ChipSet, UpperChipZeroAloneSurvivesTheSave) {
 
 TEST(ChipSet, TableOfTheWrongLengthKeepsTheReset) {
   TLcfChipSetItem set(1);
-  Bytes b{0x04, 0x03, 1, 2, 3, 0x05, 0x81, 0x10};  // 144 upper flags of 0
+  TBytes b{0x04, 0x03, 1, 2, 3, 0x05, 0x81, 0x10};  // 144 upper flags of 0
   b.resize(b.size() + 144, 0);
   b.push_back(0x00);
   set.LoadFromBytes(b);

@@ -19,13 +19,13 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
-const Bytes kHeader = {0x0B, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e'};
+const TBytes kHeader = {0x0B, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e'};
 
-Bytes WithHeader(const Bytes& tables) {
-  Bytes b = kHeader;
+TBytes WithHeader(const TBytes& tables) {
+  TBytes b = kHeader;
   b.insert(b.end(), tables.begin(), tables.end());
   return b;
 }
@@ -34,7 +34,7 @@ Bytes WithHeader(const Bytes& tables) {
 class DataBaseFile : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return Folder.File(name); }
-  static void Write(const std::string& path, const Bytes& bytes) { WriteWholeFile(path, bytes); }
+  static void Write(const std::string& path, const TBytes& bytes) { WriteWholeFile(path, bytes); }
 
   test_support::TTempFolder Folder{"db"};
 };
@@ -60,7 +60,7 @@ TEST(DataBase, HeaderOnlyLeavesOneDefaultRecordInEveryList) {
   ExpectEveryTableAtItsReset();
   EXPECT_EQ(LcfSystem->TitleGraphic, "");
   LcfChipSet->SetCount(3);
-  Bytes file = WithHeader({});
+  TBytes file = WithHeader({});
   TReader r(file);
   db.Reset();
   db.LoadFileFromStream(r);
@@ -68,7 +68,7 @@ TEST(DataBase, HeaderOnlyLeavesOneDefaultRecordInEveryList) {
 }
 
 TEST(DataBase, WrongHeaderRaisesTheReadErrorWithItsMessage) {
-  const std::pair<const char*, Bytes> cases[] = {
+  const std::pair<const char*, TBytes> cases[] = {
       {"another file's header", {0x0A, 'L', 'c', 'f', 'M', 'a', 'p', 'U', 'n', 'i', 't'}},
       {"empty file", {}},
       {"header longer than the file", {0x40, 'L', 'c', 'f'}},
@@ -86,9 +86,9 @@ TEST(DataBase, UnknownTablesAreSkipped) {
   TLcfDataBase db;
   // Table 26 and 40 with payloads that no table could read, around a tile-set table of two
   // records (the second named "x").
-  Bytes tables{26,   0x03, 0xFF, 0xFF, 0xFF, 20, 0x08, 0x02, 0x01, 0x00,
-               0x02, 0x01, 0x01, 'x',  0x00, 40, 0x02, 0x81, 0x80};
-  Bytes file = WithHeader(tables);
+  TBytes tables{26,   0x03, 0xFF, 0xFF, 0xFF, 20, 0x08, 0x02, 0x01, 0x00,
+                0x02, 0x01, 0x01, 'x',  0x00, 40, 0x02, 0x81, 0x80};
+  TBytes file = WithHeader(tables);
   TReader r(file);
   db.LoadFileFromStream(r);
   ASSERT_EQ(LcfChipSet->Count(), 2);
@@ -96,7 +96,7 @@ TEST(DataBase, UnknownTablesAreSkipped) {
 }
 
 TEST(DataBase, TruncatedOrMalformedTablesAreReadErrors) {
-  const std::pair<const char*, Bytes> cases[] = {
+  const std::pair<const char*, TBytes> cases[] = {
       {"table longer than the file", {20, 0x10, 0x01, 0x01, 0x00}},
       {"table id without a length", {20}},
       {"negative table length", {20, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
@@ -107,7 +107,7 @@ TEST(DataBase, TruncatedOrMalformedTablesAreReadErrors) {
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     TLcfDataBase db;
-    Bytes file = WithHeader(bytes);
+    TBytes file = WithHeader(bytes);
     TReader r(file);
     EXPECT_THROW(db.LoadFileFromStream(r), EReadError);
   }
@@ -119,13 +119,13 @@ TEST(DataBase, GetItemRaisesWithTheTablesMessage) {
   TLcfDataBase db;
   EXPECT_EQ(&LcfChipSet->GetItem(1), LcfChipSet->ItemAt(0));
   EXPECT_EQ(LcfChipSet->ItemAt(1), nullptr);
-  struct MissingCase {
+  struct TMissingCase {
     const char* Table;
     int Message;
     std::function<void()> GetById, GetAt;
   };
   // Every list holds its one default record, ID 1 at position 0.
-  const MissingCase cases[] = {
+  const TMissingCase cases[] = {
       {"LcfPlayer", 65289, [] { LcfPlayer->GetItem(2); }, [] { LcfPlayer->GetItemAt(1); }},
       {"LcfSkill", 65290, [] { LcfSkill->GetItem(2); }, [] { LcfSkill->GetItemAt(1); }},
       {"LcfItem", 65284, [] { LcfItem->GetItem(2); }, [] { LcfItem->GetItemAt(1); }},
@@ -145,7 +145,7 @@ TEST(DataBase, GetItemRaisesWithTheTablesMessage) {
        [] { LcfAnimation2->GetItemAt(1); }},
   };
   std::set<std::string> covered;
-  for (const MissingCase& c : cases) {
+  for (const TMissingCase& c : cases) {
     SCOPED_TRACE(c.Table);
     EXPECT_TRUE(RaisesMessage<Exception>(c.GetById, LoadResString(c.Message)));
     EXPECT_TRUE(RaisesMessage<Exception>(c.GetAt, LoadResString(c.Message)));

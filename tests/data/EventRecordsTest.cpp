@@ -16,7 +16,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 TEST(EventScript, LineStreamForm) {
   TEventLineValue line;
@@ -26,21 +26,21 @@ TEST(EventScript, LineStreamForm) {
   line.Params = {1, -1, 300};
   TWriter w;
   line.SaveToStream(w);
-  const Bytes expected{0x80 | (10110 >> 7),
-                       10110 & 0x7F,
-                       0x01,
-                       0x02,
-                       'H',
-                       'i',
-                       0x03,
-                       0x01,
-                       0x8F,
-                       0xFF,
-                       0xFF,
-                       0xFF,
-                       0x7F,
-                       0x82,
-                       0x2C};
+  const TBytes expected{0x80 | (10110 >> 7),
+                        10110 & 0x7F,
+                        0x01,
+                        0x02,
+                        'H',
+                        'i',
+                        0x03,
+                        0x01,
+                        0x8F,
+                        0xFF,
+                        0xFF,
+                        0xFF,
+                        0x7F,
+                        0x82,
+                        0x2C};
   EXPECT_EQ(w.Bytes(), expected);
   TReader r(w.Bytes());
   TEventLineValue back;
@@ -145,7 +145,7 @@ TEST(EventScript, EmptyListIsZeroBytesAndBack) {
 }
 
 TEST(EventScript, MalformedLinesAreReadErrors) {
-  const std::pair<const char*, Bytes> cases[] = {
+  const std::pair<const char*, TBytes> cases[] = {
       {"ends inside a line", {0x0A, 0x00, 0x00}},
       {"parameter count beyond the data", {0x0A, 0x00, 0x00, 0x87, 0xFF, 0xFF, 0xFF, 0x7F}},
       {"negative parameter count", {0x0A, 0x00, 0x00, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}},
@@ -178,7 +178,7 @@ TEST(EventPage, ActorZeroIsNotWrittenAndComesBackAsOne) {
   TLcfEventCondition c;
   c.ActorID = 0;
   c.Flags = kCondActor;
-  EXPECT_EQ(c.SaveToBytes(), (Bytes{0x01, 0x01, kCondActor, 0x00}));
+  EXPECT_EQ(c.SaveToBytes(), (TBytes{0x01, 0x01, kCondActor, 0x00}));
   TLcfEventCondition back;
   back.LoadFromBytes(c.SaveToBytes());
   EXPECT_EQ(back.ActorID, 1);
@@ -194,7 +194,7 @@ TEST(EventPage, ScriptIsEncodedOnSaveAndDecodedOnLoad) {
   page.Script.AddLine({});
   page.CharSetName = "Hero";
   page.Trigger = 1;
-  Bytes saved = page.SaveToBytes();
+  TBytes saved = page.SaveToBytes();
   EXPECT_EQ(page.ScriptSize, 14);
   TLcfEventPageItem back(2);
   back.LoadFromBytes(saved);
@@ -274,7 +274,7 @@ TEST(MoveRoute, CommandsEncodeWithTheirOperands) {
   route.AddCommand(on);
   route.AddCommand({});
   route.EncodeCommands();
-  EXPECT_EQ(route.Data, (Bytes{0x20, 0x05, 0x00}));
+  EXPECT_EQ(route.Data, (TBytes{0x20, 0x05, 0x00}));
 
   TLcfMoveRouteItem sound;
   sound.Code = kMovePlaySound;
@@ -291,7 +291,7 @@ TEST(MoveRoute, CommandsEncodeWithTheirOperands) {
   r2.AddCommand(graphic);
   r2.EncodeCommands();
   EXPECT_EQ(r2.Data,
-            (Bytes{35, 4, 'B', 'e', 'l', 'l', 80, 0x81, 0x16, 50, 34, 3, 'C', 'a', 't', 3}));
+            (TBytes{35, 4, 'B', 'e', 'l', 'l', 80, 0x81, 0x16, 50, 34, 3, 'C', 'a', 't', 3}));
   TLcfMoveRoute back;
   back.LoadFromBytes(r2.SaveToBytes());
   ASSERT_EQ(back.CommandCount(), 2);
@@ -307,9 +307,9 @@ TEST(MoveRoute, RouteWithNoChunksAndTheRepeatFlag) {
   EXPECT_EQ(route.SkipIfBlocked, 0);
   EXPECT_EQ(route.CommandCount(), 0);
   // Repeat 1 is the default and is not written; 0 is.
-  EXPECT_EQ(route.SaveToBytes(), (Bytes{12, 0, 0}));
+  EXPECT_EQ(route.SaveToBytes(), (TBytes{12, 0, 0}));
   route.Repeat = 0;
-  EXPECT_EQ(route.SaveToBytes(), (Bytes{12, 0, 21, 1, 0, 0}));
+  EXPECT_EQ(route.SaveToBytes(), (TBytes{12, 0, 21, 1, 0, 0}));
 }
 
 TEST(MoveRoute, SameCommandsComparesCodesOnly) {

@@ -16,15 +16,15 @@
 namespace graphics_test {
 
 // A fresh game folder in the temporary folder, made the game folder for the test's lifetime.
-class TempGameFolder {
+class TTempGameFolder {
  public:
   // A folder of its own for every test, since ctest runs tests side by side.
-  explicit TempGameFolder(const std::string& name) : Folder(name), Root(Folder.Folder()) {
+  explicit TTempGameFolder(const std::string& name) : Folder(name), Root(Folder.Folder()) {
     Saved = GameFolder;
     GameFolder = Root;
     OverrideRuntimePackagePath(Root + "no-package/");
   }
-  ~TempGameFolder() {
+  ~TTempGameFolder() {
     GameFolder = Saved;
     OverrideRuntimePackagePath("");
   }

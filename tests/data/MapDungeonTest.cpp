@@ -25,9 +25,9 @@ std::unique_ptr<TLcfMap> MakeMap(int32_t w, int32_t h, int32_t mode) {
 }
 
 // Draws come from the script, then 0 for ever.
-class ScriptedDraws {
+class TScriptedDraws {
  public:
-  explicit ScriptedDraws(std::deque<int32_t> draws) : Draws(std::move(draws)) {
+  explicit TScriptedDraws(std::deque<int32_t> draws) : Draws(std::move(draws)) {
     SetRandomSource([this](int32_t) {
       if (Draws.empty()) return 0;
       int32_t v = Draws.front();
@@ -35,7 +35,7 @@ class ScriptedDraws {
       return v;
     });
   }
-  ~ScriptedDraws() { SetRandomSource({}); }
+  ~TScriptedDraws() { SetRandomSource({}); }
 
  private:
   std::deque<int32_t> Draws;
@@ -49,7 +49,7 @@ bool IsFloorAt(const TLcfMap& map, int32_t x, int32_t y) {
 }
 
 TEST(Dungeon, EveryModePassesTheCheckOverSeedsSizesAndSettings) {
-  struct Settings {
+  struct TSettings {
     const char* What;
     int32_t Widen;
     uint8_t ClearBorder, TallWalls, FloorB, FloorC;
@@ -63,7 +63,7 @@ TEST(Dungeon, EveryModePassesTheCheckOverSeedsSizesAndSettings) {
   const std::pair<int32_t, int32_t> sizes[] = {{3, 4},   {4, 4},   {5, 9},    {11, 5},
                                                {20, 15}, {47, 31}, {100, 100}};
   for (int32_t mode = 0; mode < 4; ++mode)
-    for (const Settings& s : settings)
+    for (const TSettings& s : settings)
       for (auto [w, h] : sizes)
         for (uint32_t seed = 1; seed <= 6; ++seed) {
           auto ownedMap = MakeMap(w, h, mode);
@@ -113,7 +113,7 @@ TEST(Dungeon, EventsVehiclesAndThePartyStandOnFloor) {
 TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
   // Only events move in from the edge; the party and the vehicles stand where they are, and their
   // cells become floor after the border is cleared, joined to the rest through the cell inside.
-  struct Case {
+  struct TCase {
     const char* What;
     TDungeonPoint Party;
     TDungeonPoint Vehicle;
@@ -123,7 +123,7 @@ TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
       {"one tile in", {1, 7}, {18, 13}},
   };
   for (int32_t mode = 0; mode < 4; ++mode)
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
       auto ownedMap = MakeMap(20, 15, mode);
       TLcfMap& map = *ownedMap;
       TLcfEventItem& edgeEvent = map.Events.AddNewItem();
@@ -212,7 +212,7 @@ TEST(Dungeon, ScriptedPassagesTakeTheSecondForm) {
   r.FloorB = r.FloorC = false;
   {
     // Points (1, 2) and four times (6, 5); no shuffle; the first passage in its second form.
-    ScriptedDraws draws({0, 0, 5, 3, 5, 3, 5, 3, 5, 3, 0, 1, 2, 3, 4, 1});
+    TScriptedDraws draws({0, 0, 5, 3, 5, 3, 5, 3, 5, 3, 0, 1, 2, 3, 4, 1});
     map.LowerLayer.GenerateDungeon(r);
   }
   EXPECT_EQ(DungeonToText(map, map.GeneratorTiles),
@@ -236,7 +236,7 @@ TEST(Dungeon, ScriptedRoomsAroundThePoints) {
   {
     // Points (2, 2) and four times (6, 5); the room around the second point one larger on every
     // side, and cut at the border.
-    ScriptedDraws draws({1, 0, 5, 3, 5, 3, 5, 3, 5, 3, 0, 1, 2, 3, 4, 0, 0, 0, 0, 1, 1, 1, 1});
+    TScriptedDraws draws({1, 0, 5, 3, 5, 3, 5, 3, 5, 3, 0, 1, 2, 3, 4, 0, 0, 0, 0, 1, 1, 1, 1});
     map.LowerLayer.GenerateDungeon(r);
   }
   EXPECT_EQ(DungeonToText(map, map.GeneratorTiles),
@@ -255,7 +255,7 @@ TEST(Dungeon, ScriptedObjectsAvoidPointsAndEachOther) {
   TLcfMap& map = *ownedMap;
   TDungeonRequest r = map.DungeonRequest(1, {}, -1, -1);
   {
-    ScriptedDraws draws({});  // every draw 0: every object wants to go
+    TScriptedDraws draws({});  // every draw 0: every object wants to go
     map.UpperLayer.GenerateDungeon(r);
   }
   std::vector<int16_t> expected(36, 10000);

@@ -19,36 +19,36 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
-void Append(Bytes& b, std::initializer_list<int> bytes) {
+void Append(TBytes& b, std::initializer_list<int> bytes) {
   for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
 }
-void AppendRepeat(Bytes& b, size_t n, std::initializer_list<int> unit) {
+void AppendRepeat(TBytes& b, size_t n, std::initializer_list<int> unit) {
   for (size_t i = 0; i < n; ++i) Append(b, unit);
 }
 
-Bytes Header() {
+TBytes Header() {
   const std::string header =
       "\x0A"
       "LcfMapUnit";
-  return Bytes(header.begin(), header.end());
+  return TBytes(header.begin(), header.end());
 }
 
-Bytes Save(TLcfMap& map) {
+TBytes Save(TLcfMap& map) {
   TWriter w;
   map.SaveFileToStream(w);
   return w.Bytes();
 }
 
-void Load(TLcfMap& map, const Bytes& bytes) {
+void Load(TLcfMap& map, const TBytes& bytes) {
   TReader r(bytes);
   map.LoadFileFromStream(r);
 }
 
 TEST(MapFile, NewMapBytesFollowTheChunkTable) {
   TLcfMap map;
-  Bytes expected = Header();
+  TBytes expected = Header();
   Append(expected, {0x0B, 0x01, 0x00});  // 11 scroll type, always written
   Append(expected, {0x32, 0x01, 0x02});  // 50 room height: reset 2, save default 1
   for (int id : {0x3C, 0x3D, 0x3E}) {    // 60, 61, 62: 36 bytes each
@@ -86,7 +86,7 @@ TEST(MapFile, SmallMapBytesByHand) {
   event.X = 1;
   map.SaveCount = 300;
 
-  Bytes expected = Header();
+  TBytes expected = Header();
   Append(expected, {0x01, 0x01, 0x03});                          // 1 tile set 3
   Append(expected, {0x02, 0x01, 0x02});                          // 2 width 2
   Append(expected, {0x03, 0x01, 0x01});                          // 3 height 1
@@ -108,16 +108,16 @@ TEST(MapFile, SmallMapBytesByHand) {
   Append(expected, {0x47, 0x04, 0x89, 0x13, 0xFF, 0xFF});  // 71: 5001, -1
   Append(expected, {0x48, 0x04, 0x10, 0x27, 0x9F, 0x27});  // 72: 10000, 10143
   // 81: one event, ID 1: name, X, and its one page at reset values.
-  Bytes page;
+  TBytes page;
   Append(page,
          {0x02, 0x07, 0x01, 0x01, 0x00, 0x07, 0x01, 0x01, 0x00});  // condition: flags, actor 1
   Append(page, {0x17, 0x01, 0x02, 0x19, 0x01, 0x00, 0x1F, 0x01, 0x00, 0x21, 0x01,
                 0x00, 0x22, 0x01, 0x00, 0x23, 0x01, 0x00, 0x24, 0x01, 0x00});
-  Bytes route = TLcfMoveRoute().SaveToBytes();
+  TBytes route = TLcfMoveRoute().SaveToBytes();
   Append(page, {0x29, static_cast<int>(route.size())});
   page.insert(page.end(), route.begin(), route.end());
   Append(page, {0x33, 0x01, 0x04, 0x34, 0x04, 0, 0, 0, 0});
-  Bytes events;
+  TBytes events;
   Append(events, {0x01, 0x01, 0x01, 0x04, 'D', 'o', 'o', 'r', 0x02, 0x01, 0x01});
   Append(events, {0x05, static_cast<int>(page.size() + 3), 0x01, 0x01});
   events.insert(events.end(), page.begin(), page.end());
@@ -141,7 +141,7 @@ TEST(MapFile, SmallMapBytesByHand) {
 
 TEST(MapFile, LayersTakeTheMapSize) {
   // Width 3, height 2; no lower layer chunk; an upper layer chunk one tile short.
-  Bytes file = Header();
+  TBytes file = Header();
   Append(file, {0x02, 0x01, 0x03, 0x03, 0x01, 0x02});
   Append(file, {0x48, 0x0A});
   AppendRepeat(file, 5, {0x11, 0x27});
@@ -171,7 +171,7 @@ TEST(MapFile, LayersTakeTheMapSize) {
 }
 
 TEST(MapFile, BadSizesAreRefusedBeforeAllocating) {
-  struct Case {
+  struct TCase {
     const char* What;
     std::initializer_list<int> SizeChunks;
   } cases[] = {
@@ -183,10 +183,10 @@ TEST(MapFile, BadSizesAreRefusedBeforeAllocating) {
        {0x02, 0x03, 0x82, 0xEA, 0x05, 0x03, 0x03, 0x82, 0xEA, 0x05}},
       {"4096 x 4096", {0x02, 0x02, 0xA0, 0x00, 0x03, 0x02, 0xA0, 0x00}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     for (bool withLayer : {false, true}) {
-      Bytes file = Header();
+      TBytes file = Header();
       Append(file, c.SizeChunks);
       if (withLayer) Append(file, {0x47, 0x00});
       Append(file, {0x00});
@@ -195,7 +195,7 @@ TEST(MapFile, BadSizesAreRefusedBeforeAllocating) {
     }
   }
   // The largest map that is accepted.
-  Bytes file = Header();
+  TBytes file = Header();
   Append(file, {0x02, 0x02, 0xA0, 0x00, 0x03, 0x02, 0x88, 0x00, 0x00});  // 4096 x 1024
   TLcfMap map;
   Load(map, file);
@@ -210,13 +210,13 @@ TEST(MapFile, WrongHeaderIsAReadErrorWithItsMessage) {
                                     std::string("\x0B"
                                                 "LcfMapUnit"),
                                     std::string(""), std::string("\xFF\xFF\xFF\xFF\x0F")}) {
-    Bytes file(header.begin(), header.end());
+    TBytes file(header.begin(), header.end());
     Append(file, {0x00});
     TLcfMap map;
     EXPECT_TRUE(RaisesMessage<EReadError>([&] { Load(map, file); }, LoadResString(65295)));
   }
   // A good header over a truncated record is a read error of its own.
-  Bytes file = Header();
+  TBytes file = Header();
   Append(file, {0x47, 0x84, 0x58, 0x00});
   TLcfMap map;
   EXPECT_THROW(Load(map, file), EReadError);
@@ -234,7 +234,7 @@ TEST(MapFile, GeneratorBlocksSurviveReset) {
   EXPECT_EQ(map.GeneratorTiles[3], 4050);
   EXPECT_EQ(map.GeneratorMode, 0);
   // ... and a load of a file without them.
-  Bytes file = Header();
+  TBytes file = Header();
   Append(file, {0x00});
   Load(map, file);
   EXPECT_EQ(map.GeneratorTiles[3], 4050);
@@ -289,7 +289,7 @@ TEST(MapFile, DeleteTempCopyRemovesOnlyThatMapsWorkingCopy) {
 
 // The bytes of a map with `events` events whose pages carry everything a page can: character
 // sheet, conditions, a move route and a command list with texts and parameters, sized by `salt`.
-Bytes RichMap(int32_t events, int32_t salt) {
+TBytes RichMap(int32_t events, int32_t salt) {
   TLcfMap map(1);
   map.Resize(20 + salt, 15);
   map.SetScrollType(static_cast<uint8_t>(salt % 4));
@@ -320,7 +320,7 @@ Bytes RichMap(int32_t events, int32_t salt) {
 
 TEST(MapFile, AMapLoadedOverAnotherIsWhatAFreshLoadMakes) {
   // Larger over smaller, smaller over larger, no events over some, and the same map again.
-  const std::pair<Bytes, Bytes> cases[] = {
+  const std::pair<TBytes, TBytes> cases[] = {
       {RichMap(2, 1), RichMap(30, 7)},
       {RichMap(30, 7), RichMap(3, 2)},
       {RichMap(30, 7), RichMap(0, 3)},
@@ -350,7 +350,7 @@ TEST(MapFile, AMapLoadedOverAnotherIsWhatAFreshLoadMakes) {
 TEST(MapFile, AMapLoadedAgainReusesTheRecordsOfTheOneBefore) {
   // The events and pages of the map before are taken back by the next load instead of being
   // kept aside while new ones are made: the same map loaded again holds the very same records.
-  const Bytes bytes = RichMap(6, 3);
+  const TBytes bytes = RichMap(6, 3);
   TLcfMap map;
   auto records = [&map] {
     std::set<const void*> held;
@@ -375,7 +375,7 @@ TEST(MapFile, APageLoadedOverAnotherTakesTheResetValuesOfTheChunksItLacks) {
   Load(map, RichMap(4, 5));
   TLcfEvent& events = map.Events;
   // Event 1 with one page that has no chunks at all.
-  const Bytes bare{0x01, 0x01, 0x05, 0x03, 0x01, 0x01, 0x00, 0x00};
+  const TBytes bare{0x01, 0x01, 0x05, 0x03, 0x01, 0x01, 0x00, 0x00};
   TReader r(bare);
   events.LoadFromStream(r);
   ASSERT_EQ(events.Count(), 1);

@@ -145,7 +145,7 @@ TEST(MapLayer, AutoTilePartnersAndTheFirstSixKindsBlend) {
 }
 
 TEST(MapLayer, WaterCornersCountDeepWater) {
-  struct Case {
+  struct TCase {
     int16_t Around;
     int32_t Centre;
     int32_t Expected;
@@ -155,7 +155,7 @@ TEST(MapLayer, WaterCornersCountDeepWater) {
       {2000, 2000, 2000},                   // deep water in deep water: none
       {0, 0, 0},          {5000, 0, 46},    // land all around: every edge, no corner
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TLcfMapLayer layer = MakeLayer(3, 3, c.Around);
     layer.SetAutoTile(1, 1, 255, c.Centre);
     EXPECT_EQ(layer.GetTile(1, 1), c.Expected) << c.Around << " " << c.Centre;

@@ -14,35 +14,35 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
-void Append(Bytes& b, std::initializer_list<int> bytes) {
+void Append(TBytes& b, std::initializer_list<int> bytes) {
   for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
 }
-void AppendText(Bytes& b, const char* s) {
+void AppendText(TBytes& b, const char* s) {
   b.insert(b.end(), s, s + std::strlen(s));
 }
 
-Bytes Header() {
+TBytes Header() {
   const std::string header =
       "\x0A"
       "LcfMapTree";
-  return Bytes(header.begin(), header.end());
+  return TBytes(header.begin(), header.end());
 }
 
-void Load(TLcfMapTree& tree, const Bytes& bytes) {
+void Load(TLcfMapTree& tree, const TBytes& bytes) {
   TReader r(bytes);
   tree.LoadFileFromStream(r);
 }
 
-Bytes Save(TLcfMapTree& tree) {
+TBytes Save(TLcfMapTree& tree) {
   TWriter w;
   tree.SaveFileToStream(w);
   return w.Bytes();
 }
 
 // The chunks every entry writes whatever its values, from MapType on, with the given flags.
-void AppendEntryBody(Bytes& b, int musicType, const char* music, int teleport) {
+void AppendEntryBody(TBytes& b, int musicType, const char* music, int teleport) {
   Append(b, {0x04, 0x01, 0x00, 0x0B, 0x01, musicType});
   Append(b, {0x0C, static_cast<int>(std::strlen(music)) + 3, 0x01,
              static_cast<int>(std::strlen(music))});
@@ -67,7 +67,7 @@ TEST(MapTree, FileBytesFollowTheChunkTables) {
   tree.StartPosition.Starts[0][1] = 5;
   tree.StartPosition.Starts[0][2] = 7;
 
-  Bytes expected = Header();
+  TBytes expected = Header();
   Append(expected, {0x02});  // two entries
   Append(expected, {0x00, 0x01, 0x04});
   AppendText(expected, "Game");
@@ -99,7 +99,7 @@ TEST(MapTree, FileBytesFollowTheChunkTables) {
 }
 
 TEST(MapTree, EmptyTreeLoadsAndEveryLookupRaises) {
-  Bytes file = Header();
+  TBytes file = Header();
   Append(file, {0x00, 0x00, 0x00, 0x00});
   TLcfMapTree tree;
   tree.GetOrCreateItem(4);
@@ -128,20 +128,20 @@ TEST(MapTree, BadFilesRaise) {
   tree.GetOrCreateItem(1);
   tree.GetOrCreateItem(2);
   tree.TreeOrder = {1, 2};
-  Bytes good = Save(tree);
+  TBytes good = Save(tree);
   // A wrong header.
   for (const char* header : {"\x0A"
                              "LcfMapUnit",
                              "\x0A"
                              "lcfMapTree",
                              "\x20", ""}) {
-    Bytes file(header, header + std::strlen(header));
+    TBytes file(header, header + std::strlen(header));
     file.insert(file.end(), good.begin() + 11, good.end());
     TLcfMapTree t;
     EXPECT_TRUE(RaisesMessage<EReadError>([&] { Load(t, file); }, LoadResString(65295)));
   }
   // A tree order that names a map without an entry.
-  Bytes missing = good;
+  TBytes missing = good;
   size_t order = missing.size() - 1 /*start*/ - 1 /*selected*/ - 1;
   ASSERT_EQ(missing[order], 2);
   missing[order] = 9;
@@ -154,12 +154,12 @@ TEST(MapTree, BadFilesRaise) {
   // Cut short anywhere: a read error, never more.
   for (size_t n = 11; n < good.size(); ++n) {
     TLcfMapTree t;
-    EXPECT_THROW(Load(t, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))),
+    EXPECT_THROW(Load(t, TBytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))),
                  EReadError)
         << n;
   }
   // A huge tree order count is refused before anything is reserved.
-  Bytes huge = Header();
+  TBytes huge = Header();
   Append(huge, {0x00, 0x87, 0xFF, 0xFF, 0xFF, 0x7F});
   EXPECT_THROW(Load(tree, huge), EReadError);
 }

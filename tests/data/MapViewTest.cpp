@@ -25,7 +25,7 @@ namespace {
 using graphics_test::CodedBitmap;
 using graphics_test::DecodeIndex;
 using graphics_test::IndexAt;
-using graphics_test::TempGameFolder;
+using graphics_test::TTempGameFolder;
 
 // Index of the tile sheet's 16x16 block that holds (x, y): every block is one index of its own.
 int BlockIndex(int x, int y) {
@@ -101,7 +101,7 @@ class MapView : public ::testing::Test {
     View.Draw(Board, Tiles(), Map.ChipSetGraphic, Map.CharSetGraphic, Settings, sprites);
   }
 
-  TempGameFolder Folder;
+  TTempGameFolder Folder;
   TLcfDataBase Db;
   TLcfMap Map;
   TCirrelBoard Board;
@@ -314,7 +314,7 @@ TEST_F(MapView, TheViewDrawsWhatTileByTileDrawingDraws) {
       Map.UpperLayer.SetTile(x, y, next(3) == 0 ? 10000 + next(144) : 10000);
     }
   TLcfChipSetItem& flags = LcfChipSet->GetItem(1);
-  struct Case {
+  struct TCase {
     int OriginX, OriginY, Tick, AboveEvery, Transparency;
   } cases[] = {
       {0, 0, 0, 0, 0},
@@ -326,7 +326,7 @@ TEST_F(MapView, TheViewDrawsWhatTileByTileDrawingDraws) {
   Board.SetSize(320, 240);
   Settings.Columns = 22;
   Settings.Rows = 17;
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     // Every aboveEvery-th lower and upper chip is drawn above the characters (none for 0).
     for (size_t i = 0; i < flags.LowerFlags.size(); ++i)
       flags.LowerFlags[i] = c.AboveEvery && i % c.AboveEvery == 0 ? 0x1F : 0x0F;
@@ -410,7 +410,7 @@ TEST_F(MapView, FirstPagesGiveTheEventsTheirLooks) {
   bushes.BushDepth = 2;
   LcfChipSet->GetItem(1).Terrains[18 + 3] = 7;  // lower tile 5003
   Map.LowerLayer.SetTile(2, 1, 5003);
-  struct Case {
+  struct TCase {
     int X, Y;
     const char* Sheet;
     int Index, Direction, Pattern, Animation, Translucent, Layer;
@@ -425,7 +425,7 @@ TEST_F(MapView, FirstPagesGiveTheEventsTheirLooks) {
   cases[1].Want = {24, 32, 0, 0, false, "People", 5, 0, 3, 0, 3};
   cases[2].Want = {40, 32, 0, 1, false, "People", 0, 2, 1, 2, 0};
   cases[3].Want = {40, 32, 0, 0, false, "", 7, 1, 2, 0, 0};
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Map.Events.Clear();
     TLcfEventItem& event = Map.Events.GetOrCreateItem(1);
     event.X = c.X;
@@ -533,7 +533,7 @@ class RenderMap : public ::testing::Test {
     return indices;
   }
 
-  TempGameFolder Folder;
+  TTempGameFolder Folder;
   // The cells of water and animated tiles.
   std::set<std::pair<int, int>> Animated;
 };

@@ -9,14 +9,14 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 TEST(BattleAnimation, NewRecordHasTwentyEmptyFrames) {
   TLcfAnimationItem a(1);
   EXPECT_EQ(a.GetPatternCount(), 20);
   EXPECT_EQ(a.Timings.Count(), 0);
   EXPECT_EQ(a.AnimationByte10, 2);
-  Bytes expected{0x06, 0x01, 0x00, 0x09, 0x01, 0x00, 0x0A, 0x01, 0x02, 0x0C, 101, 20};
+  TBytes expected{0x06, 0x01, 0x00, 0x09, 0x01, 0x00, 0x0A, 0x01, 0x02, 0x0C, 101, 20};
   for (uint8_t id = 1; id <= 20; ++id)
     expected.insert(expected.end(), {id, 0x01, 0x01, 0x00, 0x00});
   expected.push_back(0x00);
@@ -96,7 +96,7 @@ TEST(CommonEvent, ResetAndStartConditions) {
   EXPECT_EQ(ev.SwitchID, 1);
   ASSERT_EQ(ev.Script.Count(), 1);
   EXPECT_EQ(ev.SaveToBytes(),
-            (Bytes{0x0B, 0x01, 0x05, 0x15, 0x01, 0x04, 0x16, 0x04, 0, 0, 0, 0, 0x00}));
+            (TBytes{0x0B, 0x01, 0x05, 0x15, 0x01, 0x04, 0x16, 0x04, 0, 0, 0, 0, 0x00}));
   ev.Trigger = kCommonEventParallel;
   ev.LoadFromBytes({0x01, 0x01, 'E', 0x00});
   EXPECT_EQ(ev.Trigger, kCommonEventCallOnly);
@@ -119,12 +119,12 @@ TEST(CommonEvent, ResetAndStartConditions) {
 
 TEST(SwitchesAndVariables, NamesAndMessages) {
   TLcfSwitchItem sw(1);
-  EXPECT_EQ(sw.SaveToBytes(), Bytes{0x00});
+  EXPECT_EQ(sw.SaveToBytes(), TBytes{0x00});
 }
 
 TEST(Vocabulary, EveryTermIsWrittenEvenWhenEmpty) {
   TLcfVocabulary v;
-  Bytes b = v.SaveToBytes();
+  TBytes b = v.SaveToBytes();
   // 125 chunks of length 0 and the end marker; ids above 127 take two bytes.
   TReader r(b);
   std::vector<int32_t> ids;

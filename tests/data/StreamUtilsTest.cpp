@@ -13,13 +13,13 @@ std::vector<uint8_t> Encode(int32_t v, bool withLength = false) {
   return w.Bytes();
 }
 
-struct BerCase {
+struct TBerCase {
   int32_t Value;
   std::vector<uint8_t> Bytes;
 };
 
 TEST(CompressedInteger, EncodesAndDecodesEachWidth) {
-  const BerCase cases[] = {
+  const TBerCase cases[] = {
       {0, {0x00}},
       {127, {0x7F}},
       {128, {0x81, 0x00}},

@@ -6,18 +6,18 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+TBytes Concat(std::initializer_list<TBytes> parts) {
+  TBytes out;
+  for (const TBytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 
 // "(OFF)" as a string chunk 1 and the end marker: a music or sound record at its reset values.
-const Bytes kOffRecord = {0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x00};
+const TBytes kOffRecord = {0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x00};
 
-Bytes SubRecordChunk(uint8_t id) {
+TBytes SubRecordChunk(uint8_t id) {
   return Concat({{id, static_cast<uint8_t>(kOffRecord.size())}, kOffRecord});
 }
 
@@ -27,8 +27,8 @@ TEST(MusicAndSound, DefaultsAreOmittedButTheNameIsAlwaysWritten) {
   EXPECT_EQ(music.SaveToBytes(), kOffRecord);
   music.Volume = 80;
   music.FadeIn = 300;
-  EXPECT_EQ(music.SaveToBytes(), (Bytes{0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x02, 0x02, 0x82, 0x2C,
-                                        0x03, 0x01, 80, 0x00}));
+  EXPECT_EQ(music.SaveToBytes(), (TBytes{0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x02, 0x02, 0x82,
+                                         0x2C, 0x03, 0x01, 80, 0x00}));
   TLcfMusic back;
   back.LoadFromBytes(music.SaveToBytes());
   EXPECT_TRUE(back.IsEqual(music));
@@ -59,7 +59,7 @@ TEST(MusicAndSound, AssignCopiesOnlyTheSameClassAndEqualityIsExact) {
 
 TEST(SystemRecord, ResetRecordBytes) {
   TLcfSystem sys;
-  Bytes expected = Concat({
+  TBytes expected = Concat({
       {0x16, 0x02, 0x01, 0x00},  // StartParty: actor 1
       {0x1B, 0x02, 0x00, 0x00},  // MenuCommands: one code 0
       SubRecordChunk(31),
@@ -115,7 +115,7 @@ TEST(SystemRecord, StartingPartyAndMenuCommands) {
 TEST(SystemRecord, CountsThatDisagreeWithTheirBuffers) {
   const struct {
     const char* What;
-    Bytes Input;
+    TBytes Input;
     int32_t Count;
   } cases[] = {
       {"count above the buffer", {0x15, 0x01, 0x09, 0x16, 0x04, 2, 0, 3, 0, 0x00}, 2},

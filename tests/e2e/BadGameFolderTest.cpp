@@ -13,7 +13,7 @@ using e2e::Kestrel;
 using e2e::TempDir;
 using e2e::WriteFile;
 
-struct BadFolder {
+struct TBadFolder {
   const char* What;
   // Makes the game folder in Dir from a copy of the demo; returns its path.
   void (*Make)(const std::string& game);
@@ -29,7 +29,7 @@ void CopyDemo(const std::string& game) {
 }
 
 TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
-  const BadFolder kCases[] = {
+  const TBadFolder kCases[] = {
       {"an empty folder", [](const std::string& g) { std::filesystem::create_directory(g); },
        "Kestrel.lmt", "Kestrel.lmt", "it does not exist"},
       {"no database",
@@ -58,7 +58,7 @@ TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
        },
        "", "Kestrel.ldb", "it is a folder"},
   };
-  for (const BadFolder& c : kCases) {
+  for (const TBadFolder& c : kCases) {
     TempDir dir;
     std::string game = dir / "Game";
     c.Make(game);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using TJson = nlohmann::ordered_json;
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
@@ -18,10 +18,10 @@ using e2e::TempDir;
 struct TRoute {
   const char* File;
   std::vector<std::string> Events;  // in this order in the log
-  std::function<void(const Json&)> Check;
+  std::function<void(const TJson&)> Check;
 };
 
-int32_t Variable(const Json& state, size_t id) {
+int32_t Variable(const TJson& state, size_t id) {
   return state["LcfgSystem"]["Variables"].at(id - 1).get<int32_t>();
 }
 
@@ -32,24 +32,24 @@ TEST(CommandsDemo, EachRouteReachesItsSceneAndLeavesItsState) {
         "msg open A dark well. Lean over it?", "choice 0", "scene field->gameover",
         "scene gameover->title"},
        // Back at the title.
-       [](const Json& s) { EXPECT_EQ(s["LcfgSystem"]["SceneId"], 6); }},
+       [](const TJson& s) { EXPECT_EQ(s["LcfgSystem"]["SceneId"], 6); }},
       {"save.play",
        {"msg open Halt! Shall I write your journey", "choice 0", "scene field->save", "save slot=1",
         "scene save->field"},
-       [](const Json& s) {
+       [](const TJson& s) {
          EXPECT_EQ(s["LcfgSystem"]["SaveCount"], 1);
          EXPECT_EQ(s["LcfgSystem"]["LastSaveSlot"], 1);
        }},
       {"inn.play",
        {"transfer map=2 x=9 y=12", "msg open Found 100 G and 3 Antidotes!", "choice 0", "bgm Inn",
         "msg open Good morning! Sleep well?"},
-       [](const Json& s) { EXPECT_EQ(s["LcfgPartyInfo"]["Gold"], 90); }},
+       [](const TJson& s) { EXPECT_EQ(s["LcfgPartyInfo"]["Gold"], 90); }},
       {"trials.play",
        {"transfer map=4 x=9 y=12", "msg open Reach the flag by the far wall",
         "msg open You made it with 17 seconds", "msg open Members get a fifth back!",
         "scene field->shop", "shop buy item=1 count=1 gold=30", "scene shop->field",
         "msg open Member's discount: 4 G back!"},
-       [](const Json& s) {
+       [](const TJson& s) {
          EXPECT_EQ(Variable(s, 21), 3);
          EXPECT_EQ(Variable(s, 23), 4);
          EXPECT_EQ(Variable(s, 25), 17);
@@ -67,7 +67,7 @@ TEST(CommandsDemo, EachRouteReachesItsSceneAndLeavesItsState) {
                                " --dump-state " + (dir / "state.json"));
     ASSERT_EQ(r.Status, 0) << r.Output;
     ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(ReadFile(dir / "run.log"), route.Events));
-    route.Check(Json::parse(ReadFile(dir / "state.json")));
+    route.Check(TJson::parse(ReadFile(dir / "state.json")));
   }
 }
 

@@ -13,7 +13,7 @@ namespace {
 using e2e::ReadFile;
 using e2e::TempDir;
 using e2e::WriteFile;
-using Json = nlohmann::ordered_json;
+using TJson = nlohmann::ordered_json;
 
 CommandResult Play(const std::string& game, const std::string& args) {
   return e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game +
@@ -32,7 +32,7 @@ TEST(SaveLoadDemo, AGameSavedInSlot1LoadsThroughTheTitlesContinue) {
   CommandResult r = Play(
       game, "--seed 3 --input " + (dir / "walk.play") + " --dump-state " + (dir / "saved.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
-  Json saved = Json::parse(ReadFile(dir / "saved.json"));
+  TJson saved = TJson::parse(ReadFile(dir / "saved.json"));
   // Saved at some moment: the header carries its time stamp.
   saved["LcfgSaveHeader"]["TimeStamp"] = 36000.5;
   WriteFile(dir / "save.json", saved.dump(1));
@@ -53,7 +53,7 @@ TEST(SaveLoadDemo, AGameSavedInSlot1LoadsThroughTheTitlesContinue) {
   EXPECT_NE(log.find("load slot=1"), std::string::npos) << log;
   EXPECT_NE(log.find("scene save->field"), std::string::npos) << log;
 
-  Json loaded = Json::parse(ReadFile(dir / "loaded.json"));
+  TJson loaded = TJson::parse(ReadFile(dir / "loaded.json"));
   for (const char* field : {"MapID", "X", "Y"})
     EXPECT_EQ(loaded["LcfgParty"][field], saved["LcfgParty"][field]) << field;
   for (const char* global : {"LcfgPartyInfo", "LcfgPlayer"})

@@ -13,7 +13,7 @@ namespace {
 using e2e::PlayDemo;
 using e2e::ReadFile;
 using e2e::TempDir;
-using Json = nlohmann::ordered_json;
+using TJson = nlohmann::ordered_json;
 
 TEST(ShopAndName, TheInnsShopTradesAndTheGuestBookRenamesTheHero) {
   TempDir dir;
@@ -29,13 +29,13 @@ TEST(ShopAndName, TheInnsShopTradesAndTheGuestBookRenamesTheHero) {
             "scene shop->field", "msg open Come back any time!", "scene field->name",
             "name actor=1 Kai", "scene name->field"}));
 
-  const Json state = Json::parse(ReadFile(dir / "state.json"));
-  const Json& party = state["LcfgPartyInfo"];
+  const TJson state = TJson::parse(ReadFile(dir / "state.json"));
+  const TJson& party = state["LcfgPartyInfo"];
   EXPECT_EQ(party["Gold"], 81);
-  EXPECT_EQ(party["ItemIDs"], Json::array({1}));
-  EXPECT_EQ(party["ItemCounts"], Json::array({2}));
+  EXPECT_EQ(party["ItemIDs"], TJson::array({1}));
+  EXPECT_EQ(party["ItemCounts"], TJson::array({2}));
   bool renamed = false;
-  for (const Json& actor : state["LcfgPlayer"])
+  for (const TJson& actor : state["LcfgPlayer"])
     if (actor["ID"] == 1) renamed = actor["Name"] == "Kai";
   EXPECT_TRUE(renamed) << state["LcfgPlayer"].dump(1);
 }

@@ -8,11 +8,11 @@ namespace {
 
 using graphics_test::CodedBitmap;
 using graphics_test::IndexAt;
-using graphics_test::TempGameFolder;
+using graphics_test::TTempGameFolder;
 
 class MapEntry : public GameWorld {
  protected:
-  TempGameFolder Folder{"game-map-entry"};
+  TTempGameFolder Folder{"game-map-entry"};
 };
 
 TEST_F(MapEntry, SetupMapLoadsTheFileAndMakesTheLiveEventsAnew) {
@@ -67,7 +67,7 @@ class Drawing : public GameWorld {
     Folder.WritePicture("CharSet", "People", sheet);
     File.CharSetGraphic.ColorKey = true;
   }
-  TempGameFolder Folder{"game-drawing"};
+  TTempGameFolder Folder{"game-drawing"};
   TCirrelBoard Board{320, 240};
 };
 

@@ -253,7 +253,7 @@ TEST_F(StrikeWorld, SpriteEntriesAndFrames) {
 }
 
 TEST_F(StrikeWorld, PoseSheetDrawnPlainAndMirrored) {
-  graphics_test::TempGameFolder folder("actor-sprite");
+  graphics_test::TTempGameFolder folder("actor-sprite");
   TBitmap image = graphics_test::CodedBitmap(144, 96);
   for (int y = 48; y < 96; ++y)
     for (int x = 0; x < 144; ++x) image.ScanLine(y)[x] = x < 24 ? 5 : x < 48 ? 6 : 7;

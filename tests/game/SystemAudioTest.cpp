@@ -31,7 +31,7 @@ class SystemAudio : public GameWorld {
     return path;
   }
 
-  graphics_test::TempGameFolder Folder{"game-system-audio"};
+  graphics_test::TTempGameFolder Folder{"game-system-audio"};
 };
 
 TEST_F(SystemAudio, TheSameMusicGoesOnUnlessForcedOrStopped) {

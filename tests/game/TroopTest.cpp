@@ -45,7 +45,7 @@ class Troop : public BattleWorld {
     return e;
   }
 
-  graphics_test::TempGameFolder Folder;
+  graphics_test::TTempGameFolder Folder;
 };
 
 TEST_F(Troop, FixedPlacementMirrorsUnderConditionTwoAndKeepsSpritesOnScreen) {

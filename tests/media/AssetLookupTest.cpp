@@ -69,13 +69,13 @@ TEST_F(AssetLookup, SearchOrder) {
   Touch(Game / "Music/m.wav");
   Touch(Game / "Picture/x.bmp.bmp");
 
-  struct Case {
+  struct TCase {
     const char* Name;
     const char* Folder;
     const std::vector<std::string>& Extensions;
     std::string Expected;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"a", "Picture", ImageExtensions, Game / "Picture/a.bmp"},
       {"b", "Picture", ImageExtensions, Game / "Picture/b.xyz"},
       {"c", "Picture", ImageExtensions, Package / "Picture/c.png"},
@@ -87,7 +87,7 @@ TEST_F(AssetLookup, SearchOrder) {
       {"A", "Picture", ImageExtensions, "A"},  // case follows the file system
       {"", "Picture", ImageExtensions, ""},
   };
-  for (const Case& c : cases)
+  for (const TCase& c : cases)
     EXPECT_EQ(FindAssetFile(c.Name, c.Folder, c.Extensions), c.Expected) << c.Name;
 
   EXPECT_EQ(MovieExtensions, (std::vector<std::string>{"avi", "mpg"}));
@@ -137,11 +137,11 @@ TEST_F(AssetLookup, PackageFolderSetting) {
 }
 
 TEST_F(AssetLookup, FullPackageFlag) {
-  struct Case {
+  struct TCase {
     const char* Ini;
     bool Expected;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {nullptr, false},
       {"[Kestrel]\nFullPackageFlag=1\n", true},
       {"[Kestrel]\nFullPackageFlag=0\n", false},
@@ -153,7 +153,7 @@ TEST_F(AssetLookup, FullPackageFlag) {
       {"[Other]\nFullPackageFlag=1\n[Kestrel]\nGameTitle=x\n", false},
       {"FullPackageFlag=1\n", false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     std::filesystem::remove(Game / "Kestrel.ini");
     if (c.Ini) Touch(Game / "Kestrel.ini", c.Ini);
     EXPECT_EQ(IsFullPackage(), c.Expected) << (c.Ini ? c.Ini : "no file");

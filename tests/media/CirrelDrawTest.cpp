@@ -12,11 +12,11 @@
 
 namespace {
 
-struct Paced {
+struct TPaced {
   std::shared_ptr<TVirtualClock> Clock = std::make_shared<TVirtualClock>();
   TCirrelDraw Draw{true, Clock};
 
-  explicit Paced(int frameRate = 60, int maxLag = 20) {
+  explicit TPaced(int frameRate = 60, int maxLag = 20) {
     Draw.SetFrameRate(frameRate);
     Draw.SetMaxLag(maxLag);
     Draw.Initialize();
@@ -24,7 +24,7 @@ struct Paced {
 };
 
 TEST(CirrelDrawPacing, SixtyFramesASecondFallDueOnTheSixtiethsOfASecond) {
-  Paced p;
+  TPaced p;
   // Frame k is released at the first whole millisecond past k x 16.67 ms; the sixtieth moves the
   // base on by exactly 1000 ms, so nothing drifts.
   for (int k = 0; k < 300; k++) {
@@ -34,7 +34,7 @@ TEST(CirrelDrawPacing, SixtyFramesASecondFallDueOnTheSixtiethsOfASecond) {
 }
 
 TEST(CirrelDrawPacing, FrameLagRoundsHalvesToEven) {
-  Paced p(20);  // 50 ms a frame
+  TPaced p(20);  // 50 ms a frame
   struct {
     int Ms, Lag;
   } const kCases[] = {{0, 0},   {24, 0},  {25, 0},  {26, 1}, {75, 2},
@@ -47,7 +47,7 @@ TEST(CirrelDrawPacing, FrameLagRoundsHalvesToEven) {
 }
 
 TEST(CirrelDrawPacing, SettersKeepTheirBounds) {
-  Paced p(60, 20);
+  TPaced p(60, 20);
   p.Draw.SetFrameRate(0);
   p.Draw.SetFrameRate(-5);
   EXPECT_EQ(p.Draw.FrameRate(), 60);
@@ -66,7 +66,7 @@ TEST(CirrelDrawPacing, SettersKeepTheirBounds) {
 // A lag within the maximum is caught up by frames that do not wait; a longer stall restarts the
 // clock, and the game goes on at its pace from there without a burst of frames.
 TEST(CirrelDrawPacing, StallBeyondTheMaximumLagIsNotCaughtUp) {
-  Paced p(60, 20);
+  TPaced p(60, 20);
   for (int k = 0; k < 10; k++) p.Draw.WaitFrame();
 
   p.Clock->Advance(100);  // six frames late
@@ -94,7 +94,7 @@ TEST(CirrelDrawPacing, StallBeyondTheMaximumLagIsNotCaughtUp) {
 
 // A clock that jumps once while the frame is being waited for, as when handling a window event
 // takes a long time.
-class StallingClock : public TClock {
+class TStallingClock : public TClock {
  public:
   int64_t Milliseconds() override { return Now; }
   void Sleep(int64_t ms) override {
@@ -106,7 +106,7 @@ class StallingClock : public TClock {
 };
 
 TEST(CirrelDrawPacing, StallWhileWaitingRestartsTheClock) {
-  auto c = std::make_shared<StallingClock>();
+  auto c = std::make_shared<TStallingClock>();
   TCirrelDraw draw(true, c);
   draw.SetFrameRate(60);
   draw.SetMaxLag(20);
@@ -125,7 +125,7 @@ TEST(CirrelDrawPacing, StallWhileWaitingRestartsTheClock) {
 // The game loop draws only while the lag is below half the maximum; from there it runs frames
 // without drawing until it has caught up.
 TEST(CirrelDrawPacing, DrawingIsSkippedFromHalfTheMaximumLagOn) {
-  Paced p(60, 20);
+  TPaced p(60, 20);
   std::vector<int> lags;
   std::vector<bool> drawn;
   int frame = 0;
@@ -155,7 +155,7 @@ TEST(CirrelDrawPacing, DrawingIsSkippedFromHalfTheMaximumLagOn) {
 }
 
 TEST(CirrelDrawLoop, ResetRestartsTheGameLoopAndOtherErrorsEndTheProgram) {
-  Paced p;
+  TPaced p;
   int entered = 0;
   p.Draw.OnMain = [&](bool& done) {
     done = true;
@@ -172,7 +172,7 @@ TEST(CirrelDrawLoop, ResetRestartsTheGameLoopAndOtherErrorsEndTheProgram) {
 }
 
 TEST(CirrelDrawLoop, TerminateEndsTheRunQuietly) {
-  Paced p;
+  TPaced p;
   int frames = 0;
   p.Draw.OnMain = [&](bool&) {
     for (;;) {
@@ -187,7 +187,7 @@ TEST(CirrelDrawLoop, TerminateEndsTheRunQuietly) {
 }
 
 TEST(CirrelDrawLoop, OutOfMemoryIsReportedInPlainWords) {
-  Paced p;
+  TPaced p;
   p.Draw.OnMain = [&](bool&) { throw std::bad_alloc(); };
   testing::internal::CaptureStderr();
   EXPECT_EQ(p.Draw.Run(), 1);
@@ -196,7 +196,7 @@ TEST(CirrelDrawLoop, OutOfMemoryIsReportedInPlainWords) {
 }
 
 TEST(CirrelDrawKeys, KeysActOnlyWhileTheGameLoopRuns) {
-  Paced p;
+  TPaced p;
   int modeChanges = 0;
   p.Draw.OnModeChange = [&] { modeChanges++; };
   // Outside the game loop nothing happens.
@@ -257,7 +257,7 @@ TEST(CirrelDrawScreen, TargetRectangles) {
 }
 
 TEST(CirrelDrawScreen, HeadlessCountsFramesShown) {
-  Paced p;
+  TPaced p;
   for (int k = 0; k < 130; k++) {
     p.Draw.Flip();
     p.Draw.WaitFrame();

@@ -56,17 +56,17 @@ TEST(GamedataImage, RefusedFiles) {
   TBitmap rgb;
   rgb.SetFormat(TPixelFormat::pf24bit, 2, 2);
   Save(dir / "rgb.png", [&](std::ostream& o) { WritePngImage(rgb, o); });
-  struct Case {
+  struct TCase {
     const char* Name;
     const char* Message;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"bad.png", "Image PNG non valide"},
       {"bad.xyz", "Erreur de Zlib"},
       {"rgb.png", "Format d'image non valide."},
       {"missing.bmp", "missing.bmp"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     CommandResult r = Image(dir / c.Name);
     EXPECT_EQ(r.Status, 1) << c.Name;
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Name << ": " << r.Output;

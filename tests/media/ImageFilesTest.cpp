@@ -61,7 +61,7 @@ int CountChunks(const Bytes& png, const std::string& type, std::vector<uint32_t>
 
 TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
   const TBitmap picture = MakeTestPicture();
-  struct Case {
+  struct TCase {
     const char* Name;
     Bytes File;
   };
@@ -69,7 +69,7 @@ TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
   topDown.TopDown = true;
   BmpLayout rle;
   rle.Compression = 1;
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"our PNG writer", Encoded([&](std::ostream& o) { WritePngImage(picture, o); })},
       {"PNG, one IDAT, every filter", BuildPng(
                                           picture, [](int row) { return row % 5; }, 1 << 20)},
@@ -85,7 +85,7 @@ TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
       {"BMP run-length coded",
        BuildBmp(picture.Width(), picture.Height(), rle, picture.Palette, Rle8Rows(picture))},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TBitmap decoded = Decode(c.File);
     EXPECT_TRUE(SamePicture(decoded, picture));
@@ -263,12 +263,12 @@ TEST(ImageFiles, MalformedPngIsRefused) {
     b.insert(b.end(), {'I', 'D', 'A', 'T', 1, 2, 3});
   });
 
-  struct Case {
+  struct TCase {
     const char* Name;
     Bytes File;
     std::string Message;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"signature", Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0}, invalid},
       {"IHDR of 12 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", ihdr12); }), invalid},
       {"IHDR of 14 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", ihdr14); }), invalid},
@@ -358,7 +358,7 @@ TEST(ImageFiles, MalformedPngIsRefused) {
        unsupported},
   };
   EXPECT_EQ(DecodeError(whole), "");
-  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.File), c.Message) << c.Name;
+  for (const TCase& c : cases) EXPECT_EQ(DecodeError(c.File), c.Message) << c.Name;
 }
 
 TEST(ImageFiles, Xyz) {
@@ -456,11 +456,11 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
   cutShort.resize(cutShort.size() - 20);
   BmpLayout noPalette;
   noPalette.PaletteEntries = 0;
-  struct Case {
+  struct TCase {
     const char* Name;
     Bytes File;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       {"pixel data cut short", cutShort},
       {"offset past the end", offsetPastEnd},
       {"offset inside the header", offsetInsideHeader},
@@ -472,7 +472,7 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
       {"no header", Bytes{'B', 'M', 0, 0}},
       {"empty file", Bytes{}},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeError(c.File), invalid) << c.Name;
+  for (const TCase& c : cases) EXPECT_EQ(DecodeError(c.File), invalid) << c.Name;
 }
 
 TEST(ImageFiles, LoadImageFileAndSheetLoads) {
@@ -544,19 +544,19 @@ TEST(ImageFiles, IndependentWriter) {
   WriteBytes(dir / "in.raw", raw);
   const std::string input =
       "ffmpeg -loglevel error -y -f rawvideo -pix_fmt pal8 -s 29x17 -i " + (dir / "in.raw");
-  struct Case {
+  struct TCase {
     const char* File;
     const char* Options;
     bool Indexed;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"pal.png", "-pix_fmt pal8", true},
       {"pal.bmp", "-pix_fmt pal8", true},
       {"rgb.png", "-pix_fmt rgb24 -pred none", false},
       {"rgb-mixed.png", "-pix_fmt rgb24 -pred mixed", false},
       {"rgb-paeth.png", "-pix_fmt rgb24 -pred paeth", false},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
     ASSERT_EQ(std::system((input + " " + c.Options + " " + (dir / c.File)).c_str()), 0);
     TBitmap decoded;
@@ -594,12 +594,12 @@ TEST(ImageFiles, IndependentReader) {
   for (int y = 0; y < 9; ++y)
     for (size_t x = 0; x < truecolour.RowBytes(); ++x)
       truecolour.ScanLine(y)[x] = static_cast<uint8_t>(x * 13 + y * 29);
-  struct Case {
+  struct TCase {
     const char* File;
     const TBitmap* Picture;
   };
-  const Case cases[] = {{"indexed.png", &indexed}, {"truecolour.png", &truecolour}};
-  for (const Case& c : cases) {
+  const TCase cases[] = {{"indexed.png", &indexed}, {"truecolour.png", &truecolour}};
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
     const TBitmap& p = *c.Picture;
     WriteBytes(dir / c.File, Encoded([&](std::ostream& o) { WritePngImage(p, o); }));

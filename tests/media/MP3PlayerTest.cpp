@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kMs = TAudioOut::kFramesPerMs;
 
-struct Rig {
+struct TRig {
   TAudioOut Out{TAudioOut::Sink::Null};
   TMP3Player Player{Out};
   TTempFolder Dir{"mp3"};
@@ -24,7 +24,7 @@ struct Rig {
 }  // namespace
 
 TEST(MP3Player, LoopsOnCompletionAndKeepsPlaying) {
-  Rig r;
+  TRig r;
   std::string path = MakeMp3(r.Dir, "tone.mp3", 1000, 0.5);
   ASSERT_FALSE(path.empty());
   r.Player.Play(path);
@@ -48,7 +48,7 @@ TEST(MP3Player, LoopsOnCompletionAndKeepsPlaying) {
 }
 
 TEST(MP3Player, VolumeAndFadeLevelStartAtZeroUntilSet) {
-  Rig r;
+  TRig r;
   std::string path = MakeMp3(r.Dir, "tone.mp3", 1000, 1.0);
   ASSERT_FALSE(path.empty());
   r.Player.Play(path);
@@ -69,7 +69,7 @@ TEST(MP3Player, VolumeAndFadeLevelStartAtZeroUntilSet) {
 }
 
 TEST(MP3Player, TempoChangesThePlaybackRate) {
-  Rig r;
+  TRig r;
   std::string path = MakeMp3(r.Dir, "tone.mp3", 1000, 2.0);
   ASSERT_FALSE(path.empty());
   r.Player.Play(path);
@@ -82,7 +82,7 @@ TEST(MP3Player, TempoChangesThePlaybackRate) {
 }
 
 TEST(MP3Player, AFadeInRunningGoesOnAcrossANewFile) {
-  Rig r;
+  TRig r;
   std::string a = MakeMp3(r.Dir, "a.mp3", 1000, 3.0);
   std::string b = MakeMp3(r.Dir, "b.mp3", 1000, 3.0);
   ASSERT_FALSE(b.empty());
@@ -103,7 +103,7 @@ TEST(MP3Player, AFadeInRunningGoesOnAcrossANewFile) {
 }
 
 TEST(MP3Player, FilesThatAreNotMpegAudioRaise) {
-  Rig r;
+  TRig r;
   std::string mp3 = MakeMp3(r.Dir, "x.mp3", 1000, 0.5);
   ASSERT_FALSE(mp3.empty());
   std::vector<uint8_t> bytes;
@@ -113,7 +113,7 @@ TEST(MP3Player, FilesThatAreNotMpegAudioRaise) {
   }
   std::vector<uint8_t> noise(4000);
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t((i * 7919) >> 3);
-  struct Case {
+  struct TCase {
     const char* What;
     std::string Path;
   } cases[] = {
@@ -124,7 +124,7 @@ TEST(MP3Player, FilesThatAreNotMpegAudioRaise) {
       {"no sound",
        r.Dir.Write("cut.mp3", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300))},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(r.Player.Play(c.Path), EDirectShowError);
     EXPECT_FALSE(r.Player.Playing());
@@ -132,7 +132,7 @@ TEST(MP3Player, FilesThatAreNotMpegAudioRaise) {
 }
 
 TEST(MP3Player, AFileOfAFewSamplesLoopsWithoutStalling) {
-  Rig r;
+  TRig r;
   std::string path = MakeMp3(r.Dir, "tiny.mp3", 1000, 0.001);
   ASSERT_FALSE(path.empty());
   r.Player.Play(path);

@@ -36,10 +36,10 @@ std::string MakeMovie(const std::string& name, const std::string& codecs, bool s
   return path;
 }
 
-struct Headless {
+struct THeadless {
   std::shared_ptr<TVirtualClock> Clock = std::make_shared<TVirtualClock>();
   TCirrelDraw Draw{true, Clock};
-  Headless() {
+  THeadless() {
     TAudioOut::UseNullSink();
     Draw.Initialize();
     for (int y = 0; y < 240; y++)
@@ -64,7 +64,7 @@ TEST(CirrelDrawMovie, PlaysToItsEndIntoTheMovieRectangle) {
   for (auto c : kCases) {
     SCOPED_TRACE(c.Name);
     std::string path = MakeMovie(c.Name, c.Codecs, true, c.Rate);
-    Headless h;
+    THeadless h;
     int64_t before = h.Draw.Elapsed();
     uint64_t soundBefore = TAudioOut::Shared().NowMs();
     h.Draw.PlayMovie(path, 10, 20, 128, 96);
@@ -109,7 +109,7 @@ TEST(TMovieDecoder, SoundComesOutAtTheAskedRate) {
 
 TEST(CirrelDrawMovie, RectangleOutsideTheBoardIsClipped) {
   std::string path = MakeMovie("clip.avi", "-c:v mpeg4 -q:v 2", false);
-  Headless h;
+  THeadless h;
   h.Draw.PlayMovie(path, -64, 200, 128, 96);
   EXPECT_TRUE(IsBlue(h.At(0, 200)));
   EXPECT_TRUE(IsBlue(h.At(63, 239)));
@@ -124,7 +124,7 @@ TEST(CirrelDrawMovie, MissingFileOrNotAMovieRaisesTheDisplayError) {
   std::string text = TempPath("text.avi");
   std::ofstream(text) << "This is not a movie at all.\n";
   for (const std::string& path : {TempPath("no-such-movie.avi"), text}) {
-    Headless h;
+    THeadless h;
     try {
       h.Draw.PlayMovie(path, 0, 0, 320, 240);
       ADD_FAILURE() << path << " played";
@@ -152,14 +152,14 @@ TEST(CirrelDrawMovie, UnknownCodecPlaysNothing) {
   }
   ASSERT_GT(patched, 0);
   std::ofstream(path, std::ios::binary) << bytes;
-  Headless h;
+  THeadless h;
   EXPECT_NO_THROW(h.Draw.PlayMovie(path, 0, 0, 320, 240));
   EXPECT_EQ(h.At(100, 100), 0x1234);
 }
 
 TEST(CirrelDrawMovie, MoviesSwitchedOffPlayNothing) {
   std::string path = MakeMovie("off.avi", "-c:v mpeg4 -q:v 2", false);
-  Headless h;
+  THeadless h;
   h.Draw.SetUseMovie(false);
   int64_t before = h.Draw.Elapsed();
   h.Draw.PlayMovie(path, 0, 0, 320, 240);

@@ -15,28 +15,28 @@ constexpr TMultiInputButtons B(TMultiInputButton button) {
 }
 
 // One thing that happens to the devices between two frames.
-struct Event {
+struct TEvent {
   char Op;  // '+' key down, '-' key up, 'm'/'M' left mouse down/up, 'j'/'J' joystick button
             // down/up, 'x'/'y' joystick axis, 'a' active, 'i' inactive
   int Value;
 };
 
-struct Frame {
-  std::vector<Event> Events;
+struct TFrame {
+  std::vector<TEvent> Events;
   TMultiInputButtons State, Trigger, Repeat;
   int Direction;
 };
 
-struct Case {
+struct TCase {
   std::string Name;
-  std::vector<Frame> Frames;
+  std::vector<TFrame> Frames;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const TCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-void Apply(TInputDevices& d, const Event& e) {
+void Apply(TInputDevices& d, const TEvent& e) {
   switch (e.Op) {
     case '+':
       d.KeyDown(e.Value);
@@ -75,7 +75,7 @@ const int kDown = KeyCode::Down, kUp = KeyCode::Up, kLeft = KeyCode::Left, kRigh
 const int kZ = KeyCode::A + ('Z' - 'A'), kEsc = KeyCode::Escape, kAlt = KeyCode::LAlt,
           kShift = KeyCode::LShift, kCtrl = KeyCode::RControl, kPad0 = KeyCode::Numpad0;
 
-const std::vector<Case> kCases = {
+const std::vector<TCase> kCases = {
     {"PressShorterThanAFrameIsTriggeredButNotHeld",
      {{{{'+', kZ}, {'-', kZ}}, 0, B(ibDecision), 0, 0}, {{}, 0, 0, 0, 0}}},
     {"HeldKeyTriggersOnceAndStaysInState",
@@ -134,15 +134,15 @@ const std::vector<Case> kCases = {
       {{{'y', 30000}, {'j', 4}}, B(ibDown) | B(ibShift), B(ibDown) | B(ibShift), B(ibShift), 2}}},
 };
 
-class MultiInputTable : public testing::TestWithParam<Case> {};
+class MultiInputTable : public testing::TestWithParam<TCase> {};
 
 TEST_P(MultiInputTable, FrameByFrame) {
   TInputDevices devices;
   devices.SetJoystickPresent(true);
   TMultiInput input(devices);
   int n = 0;
-  for (const Frame& f : GetParam().Frames) {
-    for (const Event& e : f.Events) Apply(devices, e);
+  for (const TFrame& f : GetParam().Frames) {
+    for (const TEvent& e : f.Events) Apply(devices, e);
     input.Update();
     SCOPED_TRACE("frame " + std::to_string(++n));
     EXPECT_EQ(input.State(), f.State);

@@ -11,16 +11,16 @@
 
 namespace {
 
-struct Rgb565 {
+struct TRgb565 {
   int R, G, B;
-  friend bool operator==(const Rgb565&, const Rgb565&) = default;
+  friend bool operator==(const TRgb565&, const TRgb565&) = default;
 };
 
-Rgb565 Split(uint16_t c) {
+TRgb565 Split(uint16_t c) {
   return {c >> 11, (c >> 5) & 63, c & 31};
 }
 
-std::ostream& operator<<(std::ostream& o, const Rgb565& c) {
+std::ostream& operator<<(std::ostream& o, const TRgb565& c) {
   return o << "(" << c.R << "," << c.G << "," << c.B << ")";
 }
 
@@ -43,13 +43,13 @@ TEST(SheetColors, NeutralControlsGiveThePaletteInRgb565) {
 }
 
 TEST(SheetColors, ToneSaturationFlashAndBrightness) {
-  struct Case {
+  struct TCase {
     const char* Name;
     uint8_t R, G, B;  // palette entry
     std::function<void(TCirrelSheet&)> Set;
-    Rgb565 Expected;
+    TRgb565 Expected;
   };
-  const std::vector<Case> cases = {
+  const std::vector<TCase> cases = {
       // White stays (31, 62, 31) at saturation 0: gray = (93 + 189 + 31) div 10 = 31.
       {"saturation 0 of white",
        255,
@@ -149,7 +149,7 @@ TEST(SheetColors, ToneSaturationFlashAndBrightness) {
        [](TCirrelSheet& s) { s.Brightness = 1000; },
        {31, 63, 31}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TCirrelSheet sheet;
     sheet.SetPaletteColor(1, c.R, c.G, c.B);
     c.Set(sheet);

@@ -51,7 +51,7 @@ class AnimationPlayer : public ::testing::Test {
     return c;
   }
 
-  graphics_test::TempGameFolder Folder;
+  graphics_test::TTempGameFolder Folder;
   TLcfDataBase Db;
   TLcfgSaveData Save;
   TLcfAnimationItem* Anim = nullptr;

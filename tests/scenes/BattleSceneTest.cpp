@@ -300,7 +300,7 @@ TEST_F(BattleSceneTest, ADefeatThatContinuesGoesBackToTheMap) {
 }
 
 TEST_F(BattleSceneTest, AnAnimationOnAnEnemyFlashesItAndTheScreenByItsTimings) {
-  graphics_test::TempGameFolder folder("battle-scene");
+  graphics_test::TTempGameFolder folder("battle-scene");
   folder.WritePicture("Battle", "Slash", graphics_test::CodedBitmap(480, 96));
   TLcfAnimationItem& slash = LcfAnimation->GetOrCreateItem(1);
   slash.GraphicName = "Slash";
@@ -339,7 +339,7 @@ TEST_F(BattleSceneTest, AnAnimationOnAnEnemyFlashesItAndTheScreenByItsTimings) {
 }
 
 TEST_F(BattleSceneTest, ATerrainWithAPanoramaScrollsItBehindTheBattle) {
-  graphics_test::TempGameFolder folder("battle-panorama");
+  graphics_test::TTempGameFolder folder("battle-panorama");
   folder.WritePicture("Frame", "Sky", graphics_test::CodedBitmap(160, 120));
   TLcfGroundItem& plain = LcfGround->GetOrCreateItem(1);
   plain.BackgroundKind = 1;
@@ -460,7 +460,7 @@ TEST_F(BattleSceneTest, ATroopPageRunsOnItsTurn) {
 TEST_F(BattleSceneTest, AToneAndAPictureFromATroopPageShowInTheBattle) {
   // A backdrop of one colour with red in it, and a 32 x 32 picture of another colour.
   constexpr uint8_t kBackdrop = 31 + 32 * 7, kMark = 5 + 32 * 3;
-  graphics_test::TempGameFolder folder("battle-screen");
+  graphics_test::TTempGameFolder folder("battle-screen");
   TBitmap backdrop = graphics_test::CodedBitmap(320, 240);
   for (int y = 0; y < 240; ++y) std::fill_n(backdrop.ScanLine(y), 320, kBackdrop);
   folder.WritePicture("Backdrop", "Plain", backdrop);

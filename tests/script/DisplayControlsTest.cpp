@@ -79,7 +79,7 @@ TEST_F(DisplayControls, PieSectorsAndRim) {
   const QColor base = Rgb(0xFF00FF), used = Rgb(0xFF0000);
   const QColor baseDark = Rgb(0x7F007F), usedDark = Rgb(0x7F0000);
   // ry = 19, rx = 24, centre (25, 20); the face spans rows 1..38, the rim 12 deep below.
-  struct Probe {
+  struct TProbe {
     int Position;
     QPoint At;
     QColor Color;
@@ -91,7 +91,7 @@ TEST_F(DisplayControls, PieSectorsAndRim) {
       {75, {5, 40}, baseDark},  {100, {10, 25}, used},     {100, {40, 25}, used},
       {100, {5, 40}, usedDark}, {100, {40, 38}, usedDark},
   };
-  for (const Probe& c : kCases) {
+  for (const TProbe& c : kCases) {
     pie.SetPosition(c.Position);
     EXPECT_EQ(pie.Bitmap().pixelColor(c.At), c.Color)
         << "position " << c.Position << " at " << c.At.x() << "," << c.At.y();
@@ -170,7 +170,7 @@ TEST_F(DisplayControls, GradientEnds) {
   panel.SetColorTo(0xFF0000);    // blue
   panel.SetColorCount(8);
   const QColor red(255, 0, 0), blue(0, 0, 255);
-  struct Probe {
+  struct TProbe {
     TDirection Direction;
     QPoint First, Last;  // where the first and the last colour lie
     QColor AtFirst, AtLast;
@@ -184,7 +184,7 @@ TEST_F(DisplayControls, GradientEnds) {
       {TDirection::TopLeft, {49, 49}, {0, 0}, blue, red},
       {TDirection::BottomRight, {0, 0}, {49, 49}, blue, red},
   };
-  for (const Probe& c : kCases) {
+  for (const TProbe& c : kCases) {
     panel.SetDirection(c.Direction);
     const QImage shot = PaintGradient(panel, 50, 50);
     EXPECT_EQ(shot.pixelColor(c.First), c.AtFirst) << static_cast<int>(c.Direction);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using TLines = std::vector<std::string>;
 
 std::string ErrorBox(int code, int line) {
   return RunTimeErrorText(code, line);
@@ -45,21 +45,21 @@ TEST(Interpreter, TitleIsTheCaptionOfEveryBox) {
 }
 
 TEST(Interpreter, ParametersOfTheRun) {
-  EXPECT_EQ(BoxTexts(RunLines({"INFO [%1][%2][%3]"}, "a b c")), Lines{"[b][c][]"});
-  EXPECT_EQ(BoxTexts(RunLines({"INFO [%1]"}, nullptr)), Lines{"[]"});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO [%1][%2][%3]"}, "a b c")), TLines{"[b][c][]"});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO [%1]"}, nullptr)), TLines{"[]"});
   EXPECT_EQ(BoxTexts(RunLines({"INFO [%1][%9]"}, "x 1 2 3 4 5 6 7 8 \"9 9\" 10")),
-            Lines{"[1][9 9]"});
+            TLines{"[1][9 9]"});
   EXPECT_EQ(BoxTexts(RunLines({"SHIFT", "INFO [%1][%8][%9]"}, "x 1 2 3 4 5 6 7 8 9")),
-            Lines{"[2][9][]"});
+            TLines{"[2][9][]"});
 }
 
 TEST(Interpreter, ErrorCodesAndLines) {
-  struct Case {
-    Lines Script;
+  struct TCase {
+    TLines Script;
     int Code;
     int Line;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {{"REM", "FROBNICATE"}, 1, 2},
       {{"F"}, 1, 1},  // found in the keyword string, but where no command begins
       {{"GOTO"}, 2, 1},
@@ -91,7 +91,7 @@ TEST(Interpreter, ErrorCodesAndLines) {
       {{"WHILE", "WHILE x", "WEND"}, 34, 1},
       {{"WEND"}, 35, 1},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     const auto boxes = RunLines(c.Script);
     ASSERT_EQ(boxes.size(), 1u) << c.Script.front();
     EXPECT_EQ(boxes.back().Text, ErrorBox(c.Code, c.Line)) << c.Script.front();
@@ -100,47 +100,47 @@ TEST(Interpreter, ErrorCodesAndLines) {
 
 TEST(Interpreter, StacksHoldSevenEntries) {
   // GOSUB seven deep returns; the eighth is error 10 on its line.
-  Lines gosub = {"GOSUB s1", "INFO back", "STOP"};
+  TLines gosub = {"GOSUB s1", "INFO back", "STOP"};
   for (int i = 1; i <= 8; ++i) {
     gosub.push_back(":s" + std::to_string(i));
     gosub.push_back(i < 7 ? "GOSUB s" + std::to_string(i + 1) : "INFO depth 7");
     gosub.push_back("EXIT");
   }
-  EXPECT_EQ(BoxTexts(RunLines(gosub)), (Lines{"depth 7", "back"}));
+  EXPECT_EQ(BoxTexts(RunLines(gosub)), (TLines{"depth 7", "back"}));
   gosub[gosub.size() - 5] = "GOSUB s8";
-  EXPECT_EQ(BoxTexts(RunLines(gosub)), (Lines{ErrorBox(10, static_cast<int>(gosub.size()) - 4)}));
+  EXPECT_EQ(BoxTexts(RunLines(gosub)), (TLines{ErrorBox(10, static_cast<int>(gosub.size()) - 4)}));
 
   for (const char* head : {"REPEAT", "WHILE x"}) {
-    Lines loops(7, head);
+    TLines loops(7, head);
     loops.push_back("INFO seven");
     loops.push_back("STOP");
-    EXPECT_EQ(BoxTexts(RunLines(loops)), Lines{"seven"});
+    EXPECT_EQ(BoxTexts(RunLines(loops)), TLines{"seven"});
     loops.insert(loops.begin(), head);
-    EXPECT_EQ(BoxTexts(RunLines(loops)), Lines{ErrorBox(10, 8)});
+    EXPECT_EQ(BoxTexts(RunLines(loops)), TLines{ErrorBox(10, 8)});
   }
   // A GOTO out of a loop leaves its entry on the stack.
-  EXPECT_EQ(BoxTexts(RunLines({":top", "REPEAT", "GOTO top"})), Lines{ErrorBox(10, 2)});
+  EXPECT_EQ(BoxTexts(RunLines({":top", "REPEAT", "GOTO top"})), TLines{ErrorBox(10, 2)});
 }
 
 TEST(Interpreter, ExitRestoresTheLoopDepth) {
   EXPECT_EQ(BoxTexts(RunLines({"GOSUB sub", "WEND", "STOP", ":sub", "REPEAT", "EXIT"})),
-            Lines{ErrorBox(35, 2)});
+            TLines{ErrorBox(35, 2)});
   // EXIT outside a subroutine ends the run quietly.
-  EXPECT_EQ(BoxTexts(RunLines({"INFO a", "EXIT", "INFO b"})), Lines{"a"});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO a", "EXIT", "INFO b"})), TLines{"a"});
 }
 
 TEST(Interpreter, ErrorTrap) {
   EXPECT_EQ(BoxTexts(RunLines({"OPTION ERRORTRAP,Trap", "INFO before", "GOTO nowhere", "INFO no",
                                ":trap", "INFO trapped"})),
-            (Lines{"before", "trapped"}));
+            (TLines{"before", "trapped"}));
   EXPECT_EQ(Engine.SavedErrorCode, 12);
   EXPECT_EQ(Engine.SavedErrorLine, 2);  // 0-based index of the failing line
   // A trap whose label is missing reports the first error, on its own line.
   EXPECT_EQ(BoxTexts(RunLines({"OPTION ERRORTRAP,missing", "%A 1", "INFO no"})),
-            Lines{ErrorBox(6, 2)});
+            TLines{ErrorBox(6, 2)});
   // An empty label switches trapping off again.
   EXPECT_EQ(BoxTexts(RunLines({"OPTION ERRORTRAP,t", "OPTION ERRORTRAP", "FOO", ":t", "INFO no"})),
-            Lines{ErrorBox(1, 3)});
+            TLines{ErrorBox(1, 3)});
 }
 
 TEST(Interpreter, LinesRunAgainBehaveAsTheFirstTime) {
@@ -150,13 +150,13 @@ TEST(Interpreter, LinesRunAgainBehaveAsTheFirstTime) {
       BoxTexts(RunLines({"OPTION ERRORTRAP,Trap", "%N = 0", ":again", "%N = @SUCC(%N)",
                          "%B = @NOSUCH(1)", ":next", "INF %N @GREATER(%N,1)", "IF @GREATER(3,%N)",
                          "GOTO again", "END", "STOP", ":trap", "INF trap %N", "GOTO next"})),
-      (Lines{"trap 1", "1 ", "trap 2", "2 1", "trap 3", "3 1"}));
+      (TLines{"trap 1", "1 ", "trap 2", "2 1", "trap 3", "3 1"}));
 }
 
 TEST(Interpreter, Options) {
   EXPECT_EQ(BoxTexts(RunLines({"OPTION FIELDSEP,;", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B",
                                "OPTION fieldsep", "PARSE \"%A;%B\", x;y|z", "INFO %A/%B"})),
-            (Lines{"x/y|z", "x;y/z"}));
+            (TLines{"x/y|z", "x;y/z"}));
   RunLines({"OPTION SCALE", "OPTION REGBUF,-5", "OPTION FONTDLG,EXTENDED",
             "OPTION FONTDLG,FORCE,LIMIT,1,6,24", "OPTION COLORDLG,HEXONLY", "OPTION SLEEPTIME,20",
             "OPTION REGKEY,Acme\\Tools", "OPTION CENTURYWINDOW,30"});
@@ -184,7 +184,7 @@ TEST(Interpreter, StartUpDefaults) {
   EXPECT_EQ(s.DefaultIniFile, Engine.HostFolder + "RV16.INI");
   EXPECT_EQ(s.IniSectionPrefix, "Program\\" + base.substr(0, base.find('.')));
   EXPECT_EQ(s.RegistryKey, "Software\\Gorvath\\Pell\\4.0\\UserScripts\\" + base + "\\");
-  EXPECT_EQ(BoxTexts(RunLines({"INFO %0"})), Lines{host});
+  EXPECT_EQ(BoxTexts(RunLines({"INFO %0"})), TLines{host});
 }
 
 TEST(Interpreter, RandomSetsTheSharedSeed) {
@@ -216,7 +216,7 @@ TEST(Interpreter, TextThatGrowsWithoutBoundIsError14) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].Text, ErrorBox(14, 3));
   // Large values in many variables stop at the limit of the whole store.
-  Lines fill = {"%A = x"};
+  TLines fill = {"%A = x"};
   for (int i = 0; i < 22; ++i) fill.push_back("%A = %A%A");  // 4 MiB
   for (char v = 'B'; v <= 'Z'; ++v) fill.push_back(std::string("%") + v + " = %A");
   const auto full = RunLines(fill);
@@ -225,7 +225,7 @@ TEST(Interpreter, TextThatGrowsWithoutBoundIsError14) {
 }
 
 TEST(Interpreter, ListsThatGrowWithoutBoundAreError14) {
-  Lines fill = {"%A = x"};
+  TLines fill = {"%A = x"};
   for (int i = 0; i < 22; ++i) fill.push_back("%A = %A%A");  // 4 MiB
   for (const char* line : {"LIST CREATE,1", ":l", "LIST ADD,1,%A", "GOTO l"}) fill.push_back(line);
   const auto full = RunLines(fill);
@@ -235,10 +235,10 @@ TEST(Interpreter, ListsThatGrowWithoutBoundAreError14) {
 
 TEST(Interpreter, LabelsAreWholeLinesIgnoringCase) {
   EXPECT_EQ(BoxTexts(RunLines({"GOTO Two", ":two ", "INFO wrong", ":TWO", "INFO right"})),
-            Lines{"right"});
+            TLines{"right"});
   // The first of two equal labels wins.
   EXPECT_EQ(BoxTexts(RunLines({"GOTO x", ":x", "INFO first", "STOP", ":X", "INFO second"})),
-            Lines{"first"});
+            TLines{"first"});
 }
 
 }  // namespace

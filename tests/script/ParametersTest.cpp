@@ -41,12 +41,12 @@ TEST(Parameters, ReadsExpandsAndSplits) {
   Engine.Variables[36] = "coded";  // one-byte name 0x80
   Engine.Variables[100] = "two";   // 0xC0 0x80
   Engine.Variables[291] = "last";  // 0xC2 0xBF
-  struct Case {
+  struct TCase {
     std::string Line;
     std::vector<std::string> Parameters;
   };
   using V = std::vector<std::string>;
-  const Case cases[] = {
+  const TCase cases[] = {
       {"INFO \"a,b\"", V{"a,b"}},
       {"INFO a,b", V{"a", "b"}},
       {"INFO %A", V{"%B"}},      // a value is never expanded again
@@ -66,7 +66,7 @@ TEST(Parameters, ReadsExpandsAndSplits) {
       {"INFO %", V{"%"}},
       {"INFO \t%B", V{"\t1"}},  // a TAB is not skipped like a blank
   };
-  for (const Case& c : cases) EXPECT_EQ(AllParameters(c.Line, 4), c.Parameters) << c.Line;
+  for (const TCase& c : cases) EXPECT_EQ(AllParameters(c.Line, 4), c.Parameters) << c.Line;
   EXPECT_EQ(Engine.ErrorCode, 0);
 }
 
@@ -214,17 +214,17 @@ TEST(Extensions, EventsFromOtherThreadsWaitForTheScriptThread) {
 }
 
 TEST(Variables, AssignByName) {
-  struct Case {
+  struct TCase {
     std::string Name;
     int Index;  // 0: error 5
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"%1", 1},     {"%9", 9},          {"%A", 10},         {"%Z", 35},       {"%\x80", 36},
       {"%\xBF", 99}, {"%\xC0\x80", 100}, {"%\xC2\xBF", 291}, {"%\xC2\xC0", 0}, {"%\xC3\x80", 0},
       {"%\xC0", 0},  {"%0", 0},          {"%AB", 10},        {"%:", 10},  // the second character
                                                                           // alone, by its code
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     ClearVariables();
     AssignVariable(c.Name, "value");
     if (c.Index == 0) {
@@ -240,13 +240,13 @@ TEST(Variables, AssignByName) {
 }
 
 TEST(Variables, SplitFields) {
-  struct Case {
+  struct TCase {
     std::string Text;
     std::string Names;
     char Separator;
     std::vector<std::pair<int, std::string>> Expected;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"x|y", "%A;%B;%C", '|', {{10, "x"}, {11, "y"}, {12, ""}}},
       {"1|2|3", "%A;;%B", '|', {{10, "1"}, {11, "3"}}},
       {"  a  |  b ", "%a;%b", '|', {{10, "a"}, {11, "b"}}},
@@ -256,7 +256,7 @@ TEST(Variables, SplitFields) {
       {"a;b", "%A;%B", ';', {{10, "a"}, {11, "b"}}},
       {"host a  \"b c\" d", ";%1;%2;%3;%4", ' ', {{1, "a"}, {2, "b c"}, {3, "d"}, {4, ""}}},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     ClearVariables();
     for (auto& v : Engine.Variables) v = "old";
     SplitFields(c.Text, c.Names, c.Separator);
@@ -293,17 +293,17 @@ TEST(Keywords, TablesMatchTheirKeywordStrings) {
 }
 
 TEST(Keywords, LeadingPartsAndMisses) {
-  struct Case {
+  struct TCase {
     const char* Word;
     const char* Command;  // null: selects none
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"ini", "INIFILE"},   {"E", "ELSE"},   {"EX", "EXIT"},      {"EXITW", "EXITWIN"},
       {"DIR", "DIRECTORY"}, {"W", "WAIT"},   {"WINH", "WINHELP"}, {"T", "TITLE"},
       {"F", nullptr},       {"FI", nullptr}, {"LSE", nullptr},    {"XYZ", nullptr},
       {"INFOX", nullptr},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     const TCommandEntry* e = FindCommand(c.Word);
     if (c.Command) {
       ASSERT_NE(e, nullptr) << c.Word;
@@ -327,15 +327,15 @@ constexpr TSampleRow kSampleRows[] = {{"CLOSE", 1}, {"SEEK", 2}, {"SIZEOF", 3}, 
 constexpr auto kSampleTable = KeywordTable("CLOSEEKSIZEOFEOF", kSampleRows);
 
 TEST(Keywords, SubCommandRowsAreSelectedWhereTheWordFirstOccurs) {
-  struct Case {
+  struct TCase {
     const char* Word;
     int Value;  // 0: selects none
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"close", 1}, {"CL", 1}, {"SEEK", 2}, {"SE", 2},   {"SIZE", 3}, {"SIZEOF", 3},
       {"EOF", 4},   {"E", 0},  {"OSEE", 0}, {"EOFX", 0}, {"XYZ", 0},  {"OF", 0},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     Engine.ErrorCode = 0;
     const TSampleRow* row = kSampleTable.Find(c.Word);
     EXPECT_EQ(row ? row->Value : 0, c.Value) << c.Word;
@@ -348,13 +348,13 @@ TEST(Keywords, SubCommandRowsAreSelectedWhereTheWordFirstOccurs) {
 }
 
 TEST(Keywords, ReadSubCommandRaisesFourteenForAWordThatSelectsNone) {
-  struct Case {
+  struct TCase {
     const char* Line;
     int Value;
     int Error;
   };
-  const Case cases[] = {{"X SEEK", 2, 0}, {"X EOF", 4, 0}, {"X OSE", 0, 14}, {"X ,", 0, 2}};
-  for (const Case& c : cases) {
+  const TCase cases[] = {{"X SEEK", 2, 0}, {"X EOF", 4, 0}, {"X OSE", 0, 14}, {"X ,", 0, 2}};
+  for (const TCase& c : cases) {
     StartLine(c.Line, 1);
     const TSampleRow* row = ReadSubCommand(kSampleTable);
     EXPECT_EQ(row ? row->Value : 0, c.Value) << c.Line;

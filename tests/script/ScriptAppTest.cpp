@@ -54,19 +54,19 @@ int ShowAndPress(int type, size_t press, TSeenBox& seen) {
 TEST(ScriptApp, MessageBoxButtonsCodesAndTexts) {
   ASSERT_NE(EnsureApplication(), nullptr);
   Engine.MessageBoxHandler = nullptr;
-  struct Case {
+  struct TCase {
     int Type;
     size_t Press;
     std::vector<int> Codes;
     int Default;
     int Result;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {64, 0, {1}, 1, 1},          {33, 1, {1, 2}, 1, 2}, {36, 1, {6, 7}, 6, 7},
       {0x123, 0, {6, 7, 2}, 7, 6},  // the default is the second button
       {0x202, 2, {3, 4, 5}, 5, 5}, {5, 0, {4, 2}, 4, 4},  {6, 2, {2, 10, 11}, 2, 11},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     TSeenBox seen;
     EXPECT_EQ(ShowAndPress(c.Type, c.Press, seen), c.Result) << c.Type;
     EXPECT_EQ(seen.Type, c.Type);

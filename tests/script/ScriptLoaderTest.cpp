@@ -63,12 +63,12 @@ TEST(ScriptLoader, SymbolPermutationOfSeed12345) {
 }
 
 TEST(ScriptLoader, HeaderChoosesFormatAndSeed) {
-  struct Case {
+  struct TCase {
     std::string Text;
     TLineFormat Format;
     uint32_t Seed;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       // 12345678 + 90123456 + 42
       {"0404123456789012345600000042"
        "0000",
@@ -91,7 +91,7 @@ TEST(ScriptLoader, HeaderChoosesFormatAndSeed) {
       {"short", TLineFormat::Legacy, 124148807u},
       {"", TLineFormat::Legacy, 124148807u},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     const TScriptHeader h = DecodeScriptHeader(StoredHeader(c.Text));
     EXPECT_EQ(h.Text, c.Text);
     EXPECT_EQ(h.Format, c.Format) << c.Text;

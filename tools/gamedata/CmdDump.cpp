@@ -7,7 +7,7 @@
 #include "data/JsonWriter.h"
 
 int RunDump(const std::vector<std::string>& args) {
-  if (args.size() != 1) throw UsageError{"one file name is expected"};
+  if (args.size() != 1) throw TUsageError{"one file name is expected"};
   std::vector<uint8_t> bytes = ReadWholeFile(args[0]);
   TReader r(bytes);
   std::string header = ReadBerString(r);
@@ -34,7 +34,7 @@ int RunDump(const std::vector<std::string>& args) {
 }
 
 int RunBuild(const std::vector<std::string>& args) {
-  if (args.size() != 2) throw UsageError{"a JSON file and an output file are expected"};
+  if (args.size() != 2) throw TUsageError{"a JSON file and an output file are expected"};
   std::ifstream in = OpenInputFile(args[0]);
   TJson json;
   try {

@@ -18,7 +18,7 @@ int RunGenDungeon(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      if (i + 1 >= args.size()) throw TUsageError{a + " needs a value"};
       return args[++i];
     };
     if (a == "--mode") {
@@ -29,19 +29,20 @@ int RunGenDungeon(const std::vector<std::string>& args) {
     } else if (a == "--size") {
       const std::string& size = value();
       size_t x = size.find('x');
-      if (x == std::string::npos) throw UsageError{"size \"" + size + "\" is not WxH"};
+      if (x == std::string::npos) throw TUsageError{"size \"" + size + "\" is not WxH"};
       width = ParseNumber(size.substr(0, x), "width", 1, kMaxMapSide);
       height = ParseNumber(size.substr(x + 1), "height", 1, kMaxMapSide);
     } else if (a == "--check") {
       check = true;
     } else {
-      throw UsageError{"unknown argument \"" + a + "\""};
+      throw TUsageError{"unknown argument \"" + a + "\""};
     }
   }
-  if (mode < 0 || !haveSeed || width == 0) throw UsageError{"--mode, --seed and --size are needed"};
+  if (mode < 0 || !haveSeed || width == 0)
+    throw TUsageError{"--mode, --seed and --size are needed"};
   if (!IsValidMapSize(width, height))
-    throw UsageError{"a map of " + std::to_string(width) + "x" + std::to_string(height) +
-                     " is larger than a map may be"};
+    throw TUsageError{"a map of " + std::to_string(width) + "x" + std::to_string(height) +
+                      " is larger than a map may be"};
 
   TLcfMap map(1);
   PrepareSampleDungeon(map, width, height, mode);

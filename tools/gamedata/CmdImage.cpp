@@ -10,7 +10,7 @@
 #include "media/CirrelImage.h"
 
 int RunImage(const std::vector<std::string>& args) {
-  if (args.size() != 1) throw UsageError{"one picture file is expected"};
+  if (args.size() != 1) throw TUsageError{"one picture file is expected"};
   TBitmap bitmap;
   LoadImageFile(bitmap, args[0]);
   // Only indexed pictures have index bytes; the game takes no others either.

@@ -26,7 +26,7 @@ int RunRenderMap(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      if (i + 1 >= args.size()) throw TUsageError{a + " needs a value"};
       return args[++i];
     };
     if (a == "--frame")
@@ -34,11 +34,11 @@ int RunRenderMap(const std::vector<std::string>& args) {
     else if (a == "--package-dir")
       packageDir = value();
     else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
-      throw UsageError{"unknown option \"" + a + "\""};
+      throw TUsageError{"unknown option \"" + a + "\""};
     else
       words.push_back(a);
   }
-  if (words.size() != 3) throw UsageError{"a game folder, a map ID and a PNG file are expected"};
+  if (words.size() != 3) throw TUsageError{"a game folder, a map ID and a PNG file are expected"};
   const int32_t mapId = ParseNumber(words[1], "map ID", 1, 9999);
 
   GameFolder = AppendPathDelimiter(words[0]);

@@ -24,7 +24,7 @@ int RunRenderMap(const TGamedataArgs& args);
 std::span<const TChunkFileKind> GamedataFileKinds();
 
 // A usage error: printed with the command's usage line, status 2.
-struct UsageError {
+struct TUsageError {
   std::string Message;
 };
 

@@ -66,8 +66,8 @@ int32_t ParseNumber(const std::string& text, const char* what, int64_t lo, int64
   errno = 0;
   long long v = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
-    throw UsageError{std::string(what) + " \"" + text + "\" is not a number from " +
-                     std::to_string(lo) + " to " + std::to_string(hi)};
+    throw TUsageError{std::string(what) + " \"" + text + "\" is not a number from " +
+                      std::to_string(lo) + " to " + std::to_string(hi)};
   return static_cast<int32_t>(v);
 }
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   try {
     return cmd->Run(args);
-  } catch (const UsageError& e) {
+  } catch (const TUsageError& e) {
     std::fprintf(stderr, "gamedata %s: %s\nusage: gamedata %s\n", argv[1], e.Message.c_str(),
                  cmd->Usage);
     return 2;

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct TRobotStep {
-  enum Kind { Box, Click, Set, Select, Check, Key, Close, Wait, Snap, Dialog, Drag } Action = Box;
+  enum TKind { Box, Click, Set, Select, Check, Key, Close, Wait, Snap, Dialog, Drag } Action = Box;
   // BUTTON of box; NAME of click, set, select, check and key; FILE of snap; ACCEPT or REJECT of
   // dialog
   QString Name;
