@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "media/ErrorReport.h"
+#include "resources/ResourceStrings.h"
 
 TLcfPlayer* LcfPlayer = nullptr;
 TLcfSkill* LcfSkill = nullptr;
@@ -94,6 +97,114 @@ void ReleaseGlobals() {
   for (const TTableDef& t : kTables) t.Release();
 }
 
+// The bytes of a database as the table loop reads them: in memory already.
+class TBytesSource {
+ public:
+  explicit TBytesSource(TReader& r) : R(r) {}
+  bool AtEnd() const { return R.AtEnd(); }
+  int32_t ReadInteger() { return ReadBerInteger(R); }
+  // The next n bytes, valid until the next call; raises when fewer remain.
+  TReader Payload(size_t n) {
+    TReader payload = R.Sub(n);
+    R.Skip(n);
+    return payload;
+  }
+  void Skip(size_t n) { Payload(n); }
+
+ private:
+  TReader& R;
+};
+
+// The bytes of a database file, read from the file as the table loop needs them: one table's
+// bytes at a time, so that a load never holds the whole file beside the records it makes.
+class TFileSource {
+ public:
+  explicit TFileSource(TFileReader& in) : In(in), Unread(in.Size()) {}
+  bool AtEnd() const { return Remaining() == 0; }
+  int32_t ReadInteger() { return ReadBerIntegerFrom(*this); }
+  uint8_t ReadByte() {
+    if (At == Window.size() && !Fill()) TReader::Fail("data ends early");
+    return Window[At++];
+  }
+  TReader Payload(size_t n) {
+    if (n > Remaining()) TReader::Fail(TReader::kLengthPastEnd);
+    Buffer.reset();
+    Buffer = std::make_unique_for_overwrite<uint8_t[]>(n);
+    const size_t buffered = std::min(n, Window.size() - At);
+    std::copy_n(Window.begin() + static_cast<std::ptrdiff_t>(At), buffered, Buffer.get());
+    At += buffered;
+    ReadFromFile(Buffer.get() + buffered, n - buffered);
+    return TReader(Buffer.get(), n);
+  }
+  void Skip(size_t n) {
+    if (n > Remaining()) TReader::Fail(TReader::kLengthPastEnd);
+    while (n > 0) {
+      if (At == Window.size() && !Fill()) TReader::Fail("data ends early");
+      const size_t k = std::min(n, Window.size() - At);
+      At += k;
+      n -= k;
+    }
+  }
+
+ private:
+  size_t Remaining() const { return Window.size() - At + static_cast<size_t>(Unread); }
+  // Reads the next bytes of the file into the window; false at the end.
+  bool Fill() {
+    Window.resize(static_cast<size_t>(std::min<uint64_t>(Unread, kWindow)));
+    At = 0;
+    ReadFromFile(Window.data(), Window.size());
+    return !Window.empty();
+  }
+  void ReadFromFile(uint8_t* dest, size_t n) {
+    // A file cut short while it is read ends early.
+    if (In.Read(dest, n) != n) TReader::Fail("data ends early");
+    Unread -= n;
+  }
+
+  static constexpr size_t kWindow = 65536;
+  TFileReader& In;
+  uint64_t Unread;
+  std::vector<uint8_t> Window;
+  size_t At = 0;
+  std::unique_ptr<uint8_t[]> Buffer;
+};
+
+// The table loop over either source: each table chunk of a known id handed to `read`.
+template <class TSource>
+void ForEachTableOf(TSource& source,
+                    const std::function<void(size_t index, TReader& payload)>& read) {
+  while (!source.AtEnd()) {
+    int32_t id = source.ReadInteger();
+    int32_t length = source.ReadInteger();
+    if (length < 0) TReader::Fail("negative table length");
+    const auto* table = std::find_if(std::begin(kTables), std::end(kTables),
+                                     [id](const TTableDef& t) { return t.Id == id; });
+    if (table == std::end(kTables)) {
+      source.Skip(static_cast<size_t>(length));
+      continue;
+    }
+    TReader payload = source.Payload(static_cast<size_t>(length));
+    read(static_cast<size_t>(table - std::begin(kTables)), payload);
+  }
+}
+
+// The header a database file begins with, read as ReadFileHeader reads it: anything else, or
+// bytes that do not even hold a text, raises the same error.
+void ReadFileHeaderFrom(TFileSource& source, const char* expected) {
+  const size_t size = std::strlen(expected);
+  bool same = false;
+  try {
+    // A text of another length is another text.
+    if (source.ReadInteger() == static_cast<int32_t>(size)) {
+      TReader text = source.Payload(size);
+      same = std::memcmp(text.Take(size), expected, size) == 0;
+    }
+  } catch (const EReadError&) {
+    same = false;
+  }
+  if (!same) throw EReadError(LoadResString(65295));
+}
+
 }  // namespace
 
 int32_t DataBaseStatusCount() {
@@ -159,9 +270,10 @@ void TLcfDataBase::LoadFromFile(const std::string& fileName) {
   }
   try {
     NamingFile(fileName, [&] {
-      std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-      TReader r(bytes);
-      LoadFileFromStream(r);
+      TFileReader in(fileName);
+      TFileSource source(in);
+      ReadFileHeaderFrom(source, kHeader);
+      ForEachTableOf(source, &LoadTable);
     });
   } catch (...) {
     // What a failed load left is no image of the file: the next load starts afresh.
@@ -177,27 +289,21 @@ void TLcfDataBase::LoadFileFromStream(TReader& r) {
 }
 
 void TLcfDataBase::LoadBody(TReader& r) {
-  auto tables = Tables();
-  ForEachTable(r, [&](size_t index, TReader& payload) {
-    const TLcfDataBaseTable& t = tables[index];
-    if (t.List)
-      t.List->LoadFromStream(payload);
-    else
-      t.Record->LoadFromStream(payload);
-  });
+  ForEachTable(r, &LoadTable);
+}
+
+void TLcfDataBase::LoadTable(size_t index, TReader& payload) {
+  const TLcfDataBaseTable t = Tables()[index];
+  if (t.List)
+    t.List->LoadFromStream(payload);
+  else
+    t.Record->LoadFromStream(payload);
 }
 
 void TLcfDataBase::ForEachTable(TReader& r,
                                 const std::function<void(size_t index, TReader& payload)>& read) {
-  while (!r.AtEnd()) {
-    int32_t id = ReadBerInteger(r);
-    int32_t length = ReadBerInteger(r);
-    if (length < 0) TReader::Fail("negative table length");
-    TReader payload = r.Sub(static_cast<size_t>(length));
-    for (size_t i = 0; i < std::size(kTables); ++i)
-      if (kTables[i].Id == id) read(i, payload);
-    r.Skip(static_cast<size_t>(length));
-  }
+  TBytesSource source(r);
+  ForEachTableOf(source, read);
 }
 
 void TLcfDataBase::SaveFileToStream(TWriter& w, bool trimSets) const {

@@ -77,7 +77,7 @@ class TLcfDataBase {
   // folder unless another is named.
   void Load(const std::string& gameFolder = GameFolder);
   // Loads a database file. The tables are reset first unless the file has the size and
-  // modification time of the file loaded last.
+  // modification time of the file loaded last. The file is read a table at a time.
   void LoadFromFile(const std::string& fileName);
   // Reads the header and the tables; a header other than the database's raises EReadError with
   // string 65295, a truncated table raises EReadError.
@@ -104,6 +104,9 @@ class TLcfDataBase {
   static constexpr const char* kFileName = "Kestrel.ldb";
 
  private:
+  // Loads the table at that position in Tables() from its payload.
+  static void LoadTable(size_t index, TReader& payload);
+
   // The tables this object created; the globals point into them.
   std::array<std::unique_ptr<TCatalog>, 18> Lists;
   std::array<std::unique_ptr<TCatalogBaseItem>, 18> Records;

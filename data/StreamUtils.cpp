@@ -11,13 +11,7 @@ void TReader::Fail(const char* why) {
 }
 
 int32_t ReadBerIntegerSlow(TReader& r) {
-  uint32_t result = 0;
-  for (;;) {
-    uint8_t b = r.ReadByte();
-    result = (result << 7) | (b & 0x7Fu);
-    if ((b & 0x80u) == 0) break;
-  }
-  return static_cast<int32_t>(result);
+  return ReadBerIntegerFrom(r);
 }
 
 int EncodeBerInteger(int32_t value, uint8_t* buf) {

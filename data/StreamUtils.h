@@ -51,12 +51,14 @@ class TReader {
   }
   // A view of the next n bytes on its own (position 0); this view's position does not move.
   TReader Sub(size_t n) const {
-    if (n > Remaining()) Fail("a length runs past the end of the data");
+    if (n > Remaining()) Fail(kLengthPastEnd);
     return TReader(Pos, n);
   }
   const uint8_t* Current() const { return Pos; }
 
   [[noreturn]] static void Fail(const char* why);
+  // What Fail is given for a length that runs past the end of the data.
+  static constexpr const char* kLengthPastEnd = "a length runs past the end of the data";
 
  private:
   const uint8_t* Begin = nullptr;
@@ -92,6 +94,17 @@ class TWriter {
 
 // Compressed integers. Reading has no byte limit: bits shifted out beyond 32 are lost, so a
 // negative number written in 5 bytes reads back unchanged.
+// From any source of bytes with ReadByte (which raises at the end of the data).
+template <class TSource>
+int32_t ReadBerIntegerFrom(TSource& source) {
+  uint32_t result = 0;
+  for (;;) {
+    uint8_t b = source.ReadByte();
+    result = (result << 7) | (b & 0x7Fu);
+    if ((b & 0x80u) == 0) break;
+  }
+  return static_cast<int32_t>(result);
+}
 int32_t ReadBerIntegerSlow(TReader& r);
 inline int32_t ReadBerInteger(TReader& r) {
   // Most integers in data files are below 128: one byte, no loop.

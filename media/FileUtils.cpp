@@ -128,35 +128,48 @@ std::ifstream OpenInputFile(const std::string& fileName) {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t limit) {
+  TFileReader in(fileName, limit);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(in.Size()));
+  uint8_t buf[65536];
+  while (const size_t n = in.Read(buf, sizeof buf)) bytes.insert(bytes.end(), buf, buf + n);
+  return bytes;
+}
+
+TFileReader::TFileReader(const std::string& fileName, uint64_t limit)
+    : FileName(fileName), Limit(limit) {
   // Opened without waiting, so that a pipe is refused rather than waited on.
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) RaiseCannotOpen(fileName, WhyNotOpened(errno));
+  Fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0) RaiseCannotOpen(fileName, WhyNotOpened(errno));
   struct stat st;
-  std::string why = fstat(fd, &st) == 0 ? WhyNotReadable(st) : std::strerror(errno);
+  std::string why = fstat(Fd, &st) == 0 ? WhyNotReadable(st) : std::strerror(errno);
   if (why.empty() && static_cast<uint64_t>(st.st_size) > limit)
     why = "it is larger than " + std::to_string(limit) + " bytes";
   if (!why.empty()) {
-    close(fd);
+    close(Fd);
     RaiseCannotOpen(fileName, why);
   }
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) why = std::strerror(errno);
-    if (n <= 0) break;
-    bytes.insert(bytes.end(), buf, buf + n);
+  OpenedSize = static_cast<uint64_t>(st.st_size);
+}
+
+TFileReader::~TFileReader() {
+  close(Fd);
+}
+
+size_t TFileReader::Read(void* dest, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t k = read(Fd, static_cast<uint8_t*>(dest) + got, n - got);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) RaiseCannotOpen(FileName, std::strerror(errno));
+    if (k == 0) break;
+    got += static_cast<size_t>(k);
+    Total += static_cast<uint64_t>(k);
     // A file that grows while it is read is held to the same limit.
-    if (bytes.size() > limit) {
-      why = "it is larger than " + std::to_string(limit) + " bytes";
-      break;
-    }
+    if (Total > Limit)
+      RaiseCannotOpen(FileName, "it is larger than " + std::to_string(Limit) + " bytes");
   }
-  close(fd);
-  if (!why.empty()) RaiseCannotOpen(fileName, why);
-  return bytes;
+  return got;
 }
 
 namespace {

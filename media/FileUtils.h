@@ -44,6 +44,28 @@ std::ifstream OpenInputFile(const std::string& fileName);
 // or read, is no regular file, or holds more than Limit bytes.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t limit = kDataFileLimit);
 
+// A regular file read from its start a piece at a time, with the checks and errors of
+// ReadWholeFile: for files whose parts are used one after the other and need not all be held.
+class TFileReader {
+ public:
+  TFileReader(const std::string& fileName, uint64_t limit = kDataFileLimit);
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+
+  // The file's size when it was opened.
+  uint64_t Size() const { return OpenedSize; }
+  // Reads up to n bytes, fewer only where the file ends.
+  size_t Read(void* dest, size_t n);
+
+ private:
+  std::string FileName;
+  int Fd = -1;
+  uint64_t OpenedSize = 0;
+  uint64_t Limit = 0;
+  uint64_t Total = 0;
+};
+
 // What the writer does when the folder of a new file is missing: refuse (the usual case), or
 // make it and the folders above it (save folders, which the program owns).
 enum class TMissingFolder { kRefuse, kMake };
