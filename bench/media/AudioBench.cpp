@@ -35,7 +35,7 @@ std::string ToneFile(const TTempFolder& dir, int kind) {
         PutLe16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
     }
   }
-  WaveFormat format;
+  TWaveLayout format;
   format.Channels = channels[kind];
   format.Rate = rate;
   format.Bits = bits[kind];
@@ -44,7 +44,7 @@ std::string ToneFile(const TTempFolder& dir, int kind) {
 
 // Twelve seconds of four parts: a bass line, chords, a melody in eighths and drums.
 std::string SongFile(const TTempFolder& dir) {
-  MidiWriter song(480);
+  TMidiWriter song(480);
   const int track = song.AddTrack();
   uint32_t tick = 0;
   auto ev = [&](uint32_t delta, std::initializer_list<uint8_t> bytes) {

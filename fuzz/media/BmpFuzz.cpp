@@ -10,18 +10,18 @@ extern "C" void KestrelFuzzSeeds(std::vector<std::vector<uint8_t>>* seeds) {
   using namespace media_test;
   TBitmap picture = MakeTestPicture(9, 5);
   seeds->push_back(BuildBmp(9, 5, {}, picture.Palette, PackedRows(picture, 8, false)));
-  BmpLayout rle;
+  TBmpLayout rle;
   rle.Compression = 1;
   seeds->push_back(BuildBmp(9, 5, rle, picture.Palette, Rle8Rows(picture)));
   TBitmap nibbles = picture;
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 9; ++x) nibbles.ScanLine(y)[x] &= 15;
-  BmpLayout four;
+  TBmpLayout four;
   four.BitCount = 4;
   four.PaletteEntries = 16;
   four.TopDown = true;
   seeds->push_back(BuildBmp(9, 5, four, picture.Palette, PackedRows(nibbles, 4, true)));
-  BmpLayout rle4 = four;
+  TBmpLayout rle4 = four;
   rle4.Compression = 2;
   rle4.TopDown = false;
   seeds->push_back(BuildBmp(9, 5, rle4, picture.Palette, {4, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 1}));
@@ -45,7 +45,7 @@ void KestrelFuzzSeedsFromFile(const std::string& path, const std::vector<uint8_t
   const int w = picture.Width(), h = picture.Height();
   if (w * h <= 16384)
     seeds->push_back(BuildBmp(w, h, {}, picture.Palette, PackedRows(picture, 8, false)));
-  BmpLayout rle;
+  TBmpLayout rle;
   rle.Compression = 1;
   seeds->push_back(BuildBmp(w, h, rle, picture.Palette, Rle8Rows(picture)));
 }

@@ -30,7 +30,7 @@ using audio_fixtures::PutLe16;
 // A wave file with a chunk of odd size, not padded, before "fmt ".
 std::vector<uint8_t> Wave(uint16_t tag, uint16_t channels, uint16_t bits, uint16_t align,
                           const std::vector<uint8_t>& extra, const std::vector<uint8_t>& data) {
-  audio_fixtures::WaveFormat s;
+  audio_fixtures::TWaveLayout s;
   s.Tag = tag;
   s.Channels = channels;
   s.Bits = bits;

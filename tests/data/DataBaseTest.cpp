@@ -245,7 +245,7 @@ TEST_F(DataBaseFile, DumpOfAFileWrittenElsewhere) {
                   22, 10, 0x15, 0x01, 0x02, 0x16, 0x04, 5,   0,   6,    0,    0x00,  // system
                   29, 4,  0x04, 0x01, 0x01, 0x00,                                    // battle
               }));
-  CommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
+  TCommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
   ASSERT_EQ(dump.Status, 0);
   TJson j = TJson::parse(dump.Output);
   EXPECT_EQ(j["LcfPlayer"].size(), 1u);
@@ -281,9 +281,9 @@ TEST_F(DataBaseFile, GamedataDumpAndBuildReproduceTheFile) {
     db.SaveToFile(file);
   }
   std::string exe = GAMEDATA_EXE;
-  CommandResult dump = RunCommand(exe + " dump " + file + " > " + Path("db.json"));
+  TCommandResult dump = RunCommand(exe + " dump " + file + " > " + Path("db.json"));
   ASSERT_EQ(dump.Status, 0);
-  CommandResult build = RunCommand(exe + " build " + Path("db.json") + " " + Path("again.ldb"));
+  TCommandResult build = RunCommand(exe + " build " + Path("db.json") + " " + Path("again.ldb"));
   ASSERT_EQ(build.Status, 0);
   EXPECT_EQ(ReadWholeFile(Path("again.ldb")), ReadWholeFile(file));
 

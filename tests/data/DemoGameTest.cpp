@@ -51,7 +51,7 @@ class DemoGame : public testing::Test {
   static void SetUpTestSuite() {
     Folder = std::make_unique<test_support::TTempFolder>("demo-game");
     Root = Folder->Path();
-    CommandResult gen = RunCommand(Gamedata("gen-demo " + Root.string()));
+    TCommandResult gen = RunCommand(Gamedata("gen-demo " + Root.string()));
     ASSERT_EQ(gen.Status, 0);
     Db = Dump("Kestrel.ldb");
     Tree = Dump("Kestrel.lmt");
@@ -60,7 +60,7 @@ class DemoGame : public testing::Test {
   static void TearDownTestSuite() { Folder.reset(); }
 
   static TJson Dump(const std::string& file) {
-    CommandResult r = RunCommand(Gamedata("dump " + (Root / "Game" / file).string()));
+    TCommandResult r = RunCommand(Gamedata("dump " + (Root / "Game" / file).string()));
     EXPECT_EQ(r.Status, 0) << file;
     return TJson::parse(r.Output);
   }
@@ -83,7 +83,7 @@ class DemoGame : public testing::Test {
 
   // Width and height of a picture as the image reader decodes it.
   static std::pair<int, int> ImageSize(const fs::path& file) {
-    CommandResult r = RunCommand(Gamedata("image " + file.string()));
+    TCommandResult r = RunCommand(Gamedata("image " + file.string()));
     EXPECT_EQ(r.Status, 0) << file;
     std::smatch m;
     if (!std::regex_search(r.Output, m, std::regex("width=(\\d+) height=(\\d+)"))) return {0, 0};

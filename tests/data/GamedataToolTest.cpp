@@ -11,10 +11,10 @@ TEST(GamedataTool, EncodeAndDecodeInt) {
   };
   for (const auto& [number, hex] : cases) {
     SCOPED_TRACE(number);
-    CommandResult enc = RunCommand(std::string(GAMEDATA_EXE) + " encode-int " + number);
+    TCommandResult enc = RunCommand(std::string(GAMEDATA_EXE) + " encode-int " + number);
     EXPECT_EQ(enc.Status, 0);
     EXPECT_EQ(enc.Output, std::string(hex) + "\n");
-    CommandResult dec = RunCommand(std::string(GAMEDATA_EXE) + " decode-int " + hex);
+    TCommandResult dec = RunCommand(std::string(GAMEDATA_EXE) + " decode-int " + hex);
     EXPECT_EQ(dec.Status, 0);
     EXPECT_EQ(dec.Output, std::string(number) + "\n");
   }
@@ -25,7 +25,7 @@ TEST(GamedataTool, BadArgumentsAreUsageErrors) {
        {"encode-int", "encode-int x1", "encode-int 99999999999", "decode-int 8", "decode-int zz",
         "decode-int 81", "decode-int 0000", "no-such-command"}) {
     SCOPED_TRACE(args);
-    CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " " + args + " 2>/dev/null");
+    TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " " + args + " 2>/dev/null");
     EXPECT_NE(r.Status, 0);
   }
 }

@@ -22,9 +22,9 @@ std::string Gamedata() {
 // Writes the file, dumps it, builds the dump and compares the bytes; returns the dump.
 TJson RoundTrip(const std::string& dir, const std::string& name) {
   const std::string file = dir + name;
-  CommandResult dump = RunCommand(Gamedata() + " dump " + file + " > " + file + ".json");
+  TCommandResult dump = RunCommand(Gamedata() + " dump " + file + " > " + file + ".json");
   EXPECT_EQ(dump.Status, 0);
-  CommandResult build = RunCommand(Gamedata() + " build " + file + ".json " + file + ".built");
+  TCommandResult build = RunCommand(Gamedata() + " build " + file + ".json " + file + ".built");
   EXPECT_EQ(build.Status, 0);
   EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(file + ".built")) << name;
   return TJson::parse(ReadWholeFile(file + ".json"));
@@ -166,7 +166,7 @@ TEST(MapTool, BuildRefusesLayersOfTheWrongSize) {
     SCOPED_TRACE(what);
     std::vector<uint8_t> bytes(json, json + std::strlen(json));
     WriteWholeFile(dir + "in.json", bytes);
-    CommandResult r =
+    TCommandResult r =
         RunCommand(Gamedata() + " build " + dir + "in.json " + dir + "out.Imu 2>/dev/null");
     EXPECT_EQ(r.Status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir + "out.Imu"));
@@ -188,7 +188,7 @@ TEST(MapTool, GenDungeonPassesItsCheckInEveryMode) {
   for (int mode = 0; mode < 4; ++mode) {
     const int w = sizes[mode][0], h = sizes[mode][1];
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    CommandResult r =
+    TCommandResult r =
         RunCommand(Gamedata() + " gen-dungeon --mode " + std::to_string(mode) + " --seed " +
                    std::to_string(mode + 3) + " --size " + size + " --check");
     ASSERT_EQ(r.Status, 0) << "mode " << mode << " " << size << "\n" << r.Output;
@@ -202,7 +202,7 @@ TEST(MapTool, GenDungeonPassesItsCheckInEveryMode) {
 }
 
 TEST(MapTool, GenDungeonRefusesBadRequests) {
-  CommandResult small = RunCommand(Gamedata() + " gen-dungeon --mode 0 --seed 1 --size 2x9 2>&1");
+  TCommandResult small = RunCommand(Gamedata() + " gen-dungeon --mode 0 --seed 1 --size 2x9 2>&1");
   EXPECT_EQ(small.Status, 1);
   EXPECT_NE(small.Output.find("at least 3x4"), std::string::npos) << small.Output;
   for (const char* args : {"--mode 4 --seed 1 --size 9x9", "--mode 0 --size 9x9",

@@ -516,8 +516,8 @@ class RenderMap : public ::testing::Test {
   // Renders map 1 at a frame; the picture's pixels as sheet indices.
   std::vector<int> Render(int frame) {
     const std::string out = Folder.Path() + "frame" + std::to_string(frame) + ".png";
-    CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " render-map " + Folder.Path() +
-                                 " 1 " + out + " --frame " + std::to_string(frame));
+    TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " render-map " + Folder.Path() +
+                                  " 1 " + out + " --frame " + std::to_string(frame));
     EXPECT_EQ(r.Status, 0);
     TBitmap picture;
     LoadImageFile(picture, out);

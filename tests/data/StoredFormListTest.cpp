@@ -13,16 +13,16 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 // What a load did: the error it raised (none when it loaded), and the list's bytes after it.
 struct TOutcome {
   std::optional<std::string> Error;
-  Bytes Saved;
+  TBytes Saved;
   bool operator==(const TOutcome&) const = default;
 };
 
-Bytes SaveList(TCatalog& list) {
+TBytes SaveList(TCatalog& list) {
   TWriter w;
   w.TrimSets = false;
   list.SaveToStream(w);
@@ -40,7 +40,7 @@ std::optional<std::string> ErrorOf(F&& action) {
 }
 
 // Loads the bytes into the list, keeping stored forms or making every record at once.
-void LoadList(TCatalog& list, const Bytes& bytes, bool recordsAtOnce) {
+void LoadList(TCatalog& list, const TBytes& bytes, bool recordsAtOnce) {
   TReader r(bytes);
   if (recordsAtOnce) {
     TCatalog::TRecordsAtOnce records;
@@ -51,7 +51,7 @@ void LoadList(TCatalog& list, const Bytes& bytes, bool recordsAtOnce) {
 }
 
 template <class L>
-TOutcome LoadOutcome(const Bytes& bytes, bool recordsAtOnce) {
+TOutcome LoadOutcome(const TBytes& bytes, bool recordsAtOnce) {
   L list;
   std::optional<std::string> error = ErrorOf([&] { LoadList(list, bytes, recordsAtOnce); });
   return {error, SaveList(list)};
@@ -60,7 +60,7 @@ TOutcome LoadOutcome(const Bytes& bytes, bool recordsAtOnce) {
 // A list's stream form with IDs out of order and one ID twice (the last of them is kept), every
 // record filled away from its defaults.
 template <class L>
-Bytes MixedListBytes() {
+TBytes MixedListBytes() {
   L list;
   TWriter w;
   const int32_t ids[] = {3, 1, 4, 2, 4};
@@ -83,57 +83,57 @@ std::string Found(const TCatalogItem* item) {
 template <class L>
 struct TMethod {
   const char* Name;
-  std::function<std::string(L& list, const Bytes& bytes)> Run;
+  std::function<std::string(L& list, const TBytes& bytes)> Run;
 };
 
 template <class L>
 std::vector<TMethod<L>> Methods() {
   auto done = [](auto&& action) {
-    return [action](L& l, const Bytes& bytes) {
+    return [action](L& l, const TBytes& bytes) {
       action(l, bytes);
       return std::string();
     };
   };
   return {
-      {"Count", [](L& l, const Bytes&) { return std::to_string(l.Count()); }},
-      {"ItemAt first", [](L& l, const Bytes&) { return Found(l.ItemAt(0)); }},
-      {"ItemAt last", [](L& l, const Bytes&) { return Found(l.ItemAt(3)); }},
-      {"ItemAt outside", [](L& l, const Bytes&) { return Found(l.ItemAt(4)); }},
-      {"ItemAt negative", [](L& l, const Bytes&) { return Found(l.ItemAt(-1)); }},
-      {"FindItem", [](L& l, const Bytes&) { return Found(l.FindItem(2)); }},
-      {"FindItem missing", [](L& l, const Bytes&) { return Found(l.FindItem(9)); }},
-      {"GetOrCreateItem present", [](L& l, const Bytes&) { return Found(&l.GetOrCreateItem(3)); }},
-      {"GetOrCreateItem missing", [](L& l, const Bytes&) { return Found(&l.GetOrCreateItem(7)); }},
-      {"AddNewItem", [](L& l, const Bytes&) { return Found(&l.AddNewItem()); }},
-      {"DeleteItem", done([](L& l, const Bytes&) { l.DeleteItem(2); })},
-      {"RemoveItem", done([](L& l, const Bytes&) { l.RemoveItem(2); })},
-      {"Clear", done([](L& l, const Bytes&) { l.Clear(); })},
-      {"SetCount", done([](L& l, const Bytes&) { l.SetCount(2); })},
+      {"Count", [](L& l, const TBytes&) { return std::to_string(l.Count()); }},
+      {"ItemAt first", [](L& l, const TBytes&) { return Found(l.ItemAt(0)); }},
+      {"ItemAt last", [](L& l, const TBytes&) { return Found(l.ItemAt(3)); }},
+      {"ItemAt outside", [](L& l, const TBytes&) { return Found(l.ItemAt(4)); }},
+      {"ItemAt negative", [](L& l, const TBytes&) { return Found(l.ItemAt(-1)); }},
+      {"FindItem", [](L& l, const TBytes&) { return Found(l.FindItem(2)); }},
+      {"FindItem missing", [](L& l, const TBytes&) { return Found(l.FindItem(9)); }},
+      {"GetOrCreateItem present", [](L& l, const TBytes&) { return Found(&l.GetOrCreateItem(3)); }},
+      {"GetOrCreateItem missing", [](L& l, const TBytes&) { return Found(&l.GetOrCreateItem(7)); }},
+      {"AddNewItem", [](L& l, const TBytes&) { return Found(&l.AddNewItem()); }},
+      {"DeleteItem", done([](L& l, const TBytes&) { l.DeleteItem(2); })},
+      {"RemoveItem", done([](L& l, const TBytes&) { l.RemoveItem(2); })},
+      {"Clear", done([](L& l, const TBytes&) { l.Clear(); })},
+      {"SetCount", done([](L& l, const TBytes&) { l.SetCount(2); })},
       {"SaveToStream",
-       [](L& l, const Bytes&) {
+       [](L& l, const TBytes&) {
          TWriter w;
          l.SaveToStream(w);
          return std::string(w.Bytes().begin(), w.Bytes().end());
        }},
       {"Assign from it",
-       [](L& l, const Bytes&) {
+       [](L& l, const TBytes&) {
          L copy;
          copy.SetCount(1);
          copy.Assign(l);
-         Bytes saved = SaveList(copy);
+         TBytes saved = SaveList(copy);
          return std::string(saved.begin(), saved.end());
        }},
       {"Assign into it",
-       [](L& l, const Bytes&) {
+       [](L& l, const TBytes&) {
          L other;
          other.SetCount(2);
          sample::Fill(*other.ItemAt(1), 40);
          l.Assign(other);
          return std::to_string(l.Count());
        }},
-      {"Assign from itself", done([](L& l, const Bytes&) { l.Assign(l); })},
+      {"Assign from itself", done([](L& l, const TBytes&) { l.Assign(l); })},
       {"SameItems",
-       [](L& l, const Bytes& bytes) {
+       [](L& l, const TBytes& bytes) {
          L again;
          LoadList(again, bytes, false);
          L other;
@@ -142,13 +142,13 @@ std::vector<TMethod<L>> Methods() {
                 std::to_string(l.SameItems(other)) + std::to_string(other.SameItems(l));
        }},
       {"LoadFromStream again",
-       [](L& l, const Bytes& bytes) {
+       [](L& l, const TBytes& bytes) {
          TReader r(bytes);
          l.LoadFromStream(r);
          return std::to_string(l.Count());
        }},
       {"record changed through ItemAt",
-       [](L& l, const Bytes&) {
+       [](L& l, const TBytes&) {
          sample::Fill(*l.ItemAt(1), 50);
          return std::string();
        }},
@@ -157,7 +157,7 @@ std::vector<TMethod<L>> Methods() {
 
 template <class L>
 void ExpectEveryMethodAsOnRecords() {
-  const Bytes bytes = MixedListBytes<L>();
+  const TBytes bytes = MixedListBytes<L>();
   for (const TMethod<L>& method : Methods<L>()) {
     SCOPED_TRACE(method.Name);
     L stored;
@@ -188,7 +188,7 @@ TEST(StoredFormList, EveryMethodGivesWhatItGivesOnRecords) {
 }
 
 // Stream forms put together by hand.
-Bytes Chunk(int32_t id, const Bytes& payload) {
+TBytes Chunk(int32_t id, const TBytes& payload) {
   TWriter w;
   WriteBerInteger(w, id);
   WriteBerInteger(w, static_cast<int32_t>(payload.size()));
@@ -196,39 +196,39 @@ Bytes Chunk(int32_t id, const Bytes& payload) {
   return std::move(w.Bytes());
 }
 
-Bytes Record(int32_t id, const std::vector<Bytes>& chunks) {
+TBytes Record(int32_t id, const std::vector<TBytes>& chunks) {
   TWriter w;
   WriteBerInteger(w, id);
-  for (const Bytes& c : chunks) w.WriteBytes(c.data(), c.size());
+  for (const TBytes& c : chunks) w.WriteBytes(c.data(), c.size());
   w.WriteByte(0);
   return std::move(w.Bytes());
 }
 
-Bytes List(const std::vector<Bytes>& records) {
+TBytes List(const std::vector<TBytes>& records) {
   TWriter w;
   WriteBerInteger(w, static_cast<int32_t>(records.size()));
-  for (const Bytes& r : records) w.WriteBytes(r.data(), r.size());
+  for (const TBytes& r : records) w.WriteBytes(r.data(), r.size());
   return std::move(w.Bytes());
 }
 
 // The bytes of a list of poses, or of cells: record 1 named "A" in row 3, record 2 at its reset.
-const Bytes kGoodList = List({Record(1, {Chunk(1, {'A'}), Chunk(3, {0x03})}), Record(2, {})});
+const TBytes kGoodList = List({Record(1, {Chunk(1, {'A'}), Chunk(3, {0x03})}), Record(2, {})});
 
 // Where a child list lies in the stream form of a table.
 struct TPlace {
   const char* Name;
-  std::function<Bytes(const Bytes& child)> Table;
-  std::function<TOutcome(const Bytes& table, bool recordsAtOnce)> Load;
+  std::function<TBytes(const TBytes& child)> Table;
+  std::function<TOutcome(const TBytes& table, bool recordsAtOnce)> Load;
 };
 
 const TPlace kPlaces[] = {
     {"poses of the second set",
-     [](const Bytes& child) {
+     [](const TBytes& child) {
        return List({Record(1, {Chunk(10, kGoodList)}), Record(2, {Chunk(10, child)})});
      },
      &LoadOutcome<TLcfAnimation2>},
     {"cells of a frame of an animation",
-     [](const Bytes& child) {
+     [](const TBytes& child) {
        return List({Record(1, {Chunk(12, List({Record(1, {Chunk(1, kGoodList)}),
                                                Record(2, {Chunk(1, child)})}))})});
      },
@@ -238,7 +238,7 @@ const TPlace kPlaces[] = {
 TEST(StoredFormList, BadBytesInAChildListFailTheLoadWithTheSameError) {
   struct TCase {
     const char* Name;
-    Bytes Child;
+    TBytes Child;
     const char* Error;  // part of the message; null for bytes that load
   };
   const TCase cases[] = {
@@ -263,14 +263,14 @@ TEST(StoredFormList, BadBytesInAChildListFailTheLoadWithTheSameError) {
   for (const TPlace& place : kPlaces) {
     for (const TCase& c : cases) {
       SCOPED_TRACE(std::string(place.Name) + ": " + c.Name);
-      const Bytes table = place.Table(c.Child);
+      const TBytes table = place.Table(c.Child);
       const TOutcome stored = place.Load(table, false);
       EXPECT_EQ(stored, place.Load(table, true));
       if (c.Error) {
         ASSERT_TRUE(stored.Error.has_value());
         EXPECT_NE(stored.Error->find(c.Error), std::string::npos) << *stored.Error;
         // Nothing of the table is kept, the records before the bad one included.
-        EXPECT_EQ(stored.Saved, Bytes{0x00});
+        EXPECT_EQ(stored.Saved, TBytes{0x00});
       } else {
         EXPECT_FALSE(stored.Error.has_value()) << *stored.Error;
       }
@@ -280,8 +280,8 @@ TEST(StoredFormList, BadBytesInAChildListFailTheLoadWithTheSameError) {
 
 TEST(StoredFormList, ACommandListThatDoesNotReadFailsItsPagesLoad) {
   // A page whose two script bytes begin an integer that never ends.
-  const Bytes page = Record(1, {Chunk(11, {0x02}), Chunk(12, {0x81, 0x81})});
-  const Bytes troops = List({Record(1, {Chunk(11, List({page}))})});
+  const TBytes page = Record(1, {Chunk(11, {0x02}), Chunk(12, {0x81, 0x81})});
+  const TBytes troops = List({Record(1, {Chunk(11, List({page}))})});
   const TOutcome stored = LoadOutcome<TLcfMonGroup>(troops, false);
   EXPECT_EQ(stored, LoadOutcome<TLcfMonGroup>(troops, true));
   ASSERT_TRUE(stored.Error.has_value());
@@ -290,7 +290,7 @@ TEST(StoredFormList, ACommandListThatDoesNotReadFailsItsPagesLoad) {
 
 // A database whose child lists hold most of its bytes: every table filled away from its defaults,
 // and battle-animation sets, animations and troops with child lists of several records.
-Bytes ChildListHeavyDataBase() {
+TBytes ChildListHeavyDataBase() {
   TLcfDataBase db;
   sample::FillDataBase();
   for (int32_t n = 0; n < 6; ++n) {
@@ -310,7 +310,7 @@ Bytes ChildListHeavyDataBase() {
 }
 
 // Loads a database file from a reset database; the error, and the database's file after.
-TOutcome LoadDataBase(TLcfDataBase& db, const Bytes& bytes, bool recordsAtOnce) {
+TOutcome LoadDataBase(TLcfDataBase& db, const TBytes& bytes, bool recordsAtOnce) {
   db.Reset();
   std::optional<std::string> error = ErrorOf([&] {
     TReader r(bytes);
@@ -327,14 +327,14 @@ TOutcome LoadDataBase(TLcfDataBase& db, const Bytes& bytes, bool recordsAtOnce) 
 }
 
 TEST(StoredFormList, ADataBaseThatDoesNotLoadFailsAsBeforeAndKeepsTheSameTables) {
-  const Bytes file = ChildListHeavyDataBase();
+  const TBytes file = ChildListHeavyDataBase();
   TLcfDataBase db;
   // A byte changed, or the file cut, anywhere: the load raises the same error or none, and leaves
   // the same tables, whether the child lists keep their stored form or not.
   std::mt19937 random(15);
   int failed = 0;
   for (int i = 0; i < 1000; ++i) {
-    Bytes bytes = file;
+    TBytes bytes = file;
     std::uniform_int_distribution<size_t> at(12, bytes.size() - 1);
     if (i % 4 == 3) {
       bytes.resize(at(random));
@@ -352,7 +352,7 @@ TEST(StoredFormList, ADataBaseThatDoesNotLoadFailsAsBeforeAndKeepsTheSameTables)
 }
 
 TEST(StoredFormList, TheTablesBeforeABadChildListKeepTheirRecords) {
-  const Bytes file = ChildListHeavyDataBase();
+  const TBytes file = ChildListHeavyDataBase();
   TLcfDataBase db;
   TReader r(file);
   db.LoadFileFromStream(r);
@@ -360,13 +360,13 @@ TEST(StoredFormList, TheTablesBeforeABadChildListKeepTheirRecords) {
   TWriter w;
   WriteBerString(w, TLcfDataBase::kHeader);
   const auto tables = TLcfDataBase::Tables();
-  Bytes sets;
+  TBytes sets;
   for (const TLcfDataBaseTable& t : tables) {
     TWriter table;
     table.TrimSets = false;
     if (t.List) {
       if (t.List == LcfAnimation2) {
-        const Bytes bad = Record(99, {Chunk(11, {0x7F, 0x01, 0x00})});
+        const TBytes bad = Record(99, {Chunk(11, {0x7F, 0x01, 0x00})});
         t.List->SaveToStream(table);
         table.Bytes()[0] += 1;  // one record more, written below
         table.WriteBytes(bad.data(), bad.size());
@@ -394,14 +394,14 @@ TEST(StoredFormList, TheTablesBeforeABadChildListKeepTheirRecords) {
 // What a loaded database gives: copies of a set, an animation and a list of poses, and the file
 // saved again.
 struct TCopies {
-  Bytes Set;
-  Bytes Animation;
-  Bytes Poses;
-  Bytes File;
+  TBytes Set;
+  TBytes Animation;
+  TBytes Poses;
+  TBytes File;
   bool operator==(const TCopies&) const = default;
 };
 
-TCopies CopiesAfterLoad(TLcfDataBase& db, const Bytes& file, bool recordsAtOnce) {
+TCopies CopiesAfterLoad(TLcfDataBase& db, const TBytes& file, bool recordsAtOnce) {
   EXPECT_FALSE(LoadDataBase(db, file, recordsAtOnce).Error.has_value());
   // LoadDataBase saved the database, which made every record: load again.
   TReader r(file);
@@ -427,7 +427,7 @@ TCopies CopiesAfterLoad(TLcfDataBase& db, const Bytes& file, bool recordsAtOnce)
 }
 
 TEST(StoredFormList, SavesAndCopiesGiveWhatTheyGiveOfRecords) {
-  const Bytes file = ChildListHeavyDataBase();
+  const TBytes file = ChildListHeavyDataBase();
   TLcfDataBase db;
   const TCopies stored = CopiesAfterLoad(db, file, false);
   EXPECT_EQ(stored, CopiesAfterLoad(db, file, true));
@@ -435,7 +435,7 @@ TEST(StoredFormList, SavesAndCopiesGiveWhatTheyGiveOfRecords) {
 }
 
 TEST(StoredFormList, OnlyTheListsUsedMakeTheirRecords) {
-  const Bytes file = ChildListHeavyDataBase();
+  const TBytes file = ChildListHeavyDataBase();
   TLcfDataBase db;
   TReader r(file);
   db.LoadFileFromStream(r);

@@ -88,7 +88,7 @@ TEST(ToolMessages, GamedataNamesTheFileAndSaysWhatIsWrong) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args);
-    const CommandResult r =
+    const TCommandResult r =
         RunCommand(std::string(GAMEDATA_EXE) + " " + c.Args + " 2>&1 >/dev/null");
     EXPECT_EQ(r.Status, 1);
     const std::string command = c.Args.substr(0, c.Args.find(' '));

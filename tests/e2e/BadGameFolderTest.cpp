@@ -8,9 +8,9 @@
 
 namespace {
 
-using e2e::Demo;
 using e2e::Kestrel;
-using e2e::TempDir;
+using e2e::TDemo;
+using e2e::TTempDir;
 using e2e::WriteFile;
 
 struct TBadFolder {
@@ -25,7 +25,7 @@ struct TBadFolder {
 };
 
 void CopyDemo(const std::string& game) {
-  std::filesystem::copy(Demo::Get().Game(), game, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
 }
 
 TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
@@ -59,11 +59,11 @@ TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
        "", "Kestrel.ldb", "it is a folder"},
   };
   for (const TBadFolder& c : kCases) {
-    TempDir dir;
+    TTempDir dir;
     std::string game = dir / "Game";
     c.Make(game);
-    CommandResult r = Kestrel("x x --headless --frames 1 --game-dir " + game + " --package-dir " +
-                              Demo::Get().Package());
+    TCommandResult r = Kestrel("x x --headless --frames 1 --game-dir " + game + " --package-dir " +
+                               TDemo::Get().Package());
     EXPECT_EQ(r.Status, 1) << c.What << ": " << r.Output;
     EXPECT_NE(r.Output.find("kestrel: "), std::string::npos) << c.What << ": " << r.Output;
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.What << ": " << r.Output;
@@ -76,22 +76,23 @@ TEST(BadGameFolder, EndsWithStatusOneAndTheReason) {
 }
 
 TEST(BadGameFolder, AMissingFolderIsNamed) {
-  CommandResult r = Kestrel("x x --headless --game-dir /nonexistent --frames 1");
+  TCommandResult r = Kestrel("x x --headless --game-dir /nonexistent --frames 1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Output.find("\"/nonexistent/\" does not exist"), std::string::npos) << r.Output;
 }
 
 TEST(BadGameFolder, NoRuntimePackageGivesTheStartUpMessage) {
   // Settings of its own: no setting names a package folder, and none stands beside the program.
-  TempDir dir;
-  CommandResult r = RunCommand("XDG_CONFIG_HOME=" + dir.Path() + " " + KESTREL_EXE +
-                               " --headless --frames 1 --game-dir " + Demo::Get().Game() + " 2>&1");
+  TTempDir dir;
+  TCommandResult r =
+      RunCommand("XDG_CONFIG_HOME=" + dir.Path() + " " + KESTREL_EXE +
+                 " --headless --frames 1 --game-dir " + TDemo::Get().Game() + " 2>&1");
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Output.find("n'est pas installé ou enregistré"), std::string::npos) << r.Output;
 }
 
 TEST(BadGameFolder, BadOptionsAndBadPlayScriptsAreErrors) {
-  TempDir dir;
+  TTempDir dir;
   e2e::WriteFile(dir / "bad.txt", "wait 3\nhold sideways 2\n");
   struct {
     std::string Args;
@@ -103,7 +104,7 @@ TEST(BadGameFolder, BadOptionsAndBadPlayScriptsAreErrors) {
       {"--input " + (dir / "missing.txt"), "cannot open the play script"},
   };
   for (const auto& c : kCases) {
-    CommandResult r = e2e::PlayDemo(c.Args);
+    TCommandResult r = e2e::PlayDemo(c.Args);
     EXPECT_EQ(r.Status, 1) << c.Args;
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Args << ": " << r.Output;
   }

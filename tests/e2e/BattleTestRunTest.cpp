@@ -12,10 +12,10 @@ namespace {
 
 using e2e::Events;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
-CommandResult RunBattleTest(int troop, int layout, const std::string& log) {
-  const e2e::Demo& d = e2e::Demo::Get();
+TCommandResult RunBattleTest(int troop, int layout, const std::string& log) {
+  const e2e::TDemo& d = e2e::TDemo::Get();
   return e2e::Kestrel("BattleTest HideTitle Window " + std::to_string(troop) + " " +
                       std::to_string(layout) + " 0 0 --headless --game-dir " + d.Game() +
                       " --package-dir " + d.Package() + " --seed 3 --input " +
@@ -30,9 +30,9 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 class BattleTestRun : public testing::TestWithParam<int> {};
 
 TEST_P(BattleTestRun, FirstCommandsWinAndTheRunRepeats) {
-  TempDir dir;
+  TTempDir dir;
   const int layout = GetParam();
-  CommandResult r = RunBattleTest(1, layout, dir / "a.log");
+  TCommandResult r = RunBattleTest(1, layout, dir / "a.log");
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "a.log");
   const std::vector<std::string> e = Events(log);

@@ -14,11 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 TEST(BrokenSound, TheGamePlaysOnAndTheLogNamesEachFileAndWhy) {
-  TempDir dir;
-  const e2e::Demo& demo = e2e::Demo::Get();
+  TTempDir dir;
+  const e2e::TDemo& demo = e2e::TDemo::Get();
   fs::copy(demo.Game(), dir / "Game", fs::copy_options::recursive);
   fs::copy(demo.Package(), dir / "Package", fs::copy_options::recursive);
   // The decision sound cut short in its data, the village's music with a wrong header.
@@ -30,7 +30,7 @@ TEST(BrokenSound, TheGamePlaysOnAndTheLogNamesEachFileAndWhy) {
   e2e::WriteFile(music, "MTrk, not a header");
   ASSERT_TRUE(fs::remove(dir / "Package/Sound/Cursor.wav"));
 
-  CommandResult r =
+  TCommandResult r =
       e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + (dir / "Game") +
                    " --package-dir " + (dir / "Package") + " --seed 1 --input " +
                    e2e::RouteIn("talk.play", dir) + " --log " + (dir / "run.log"));

@@ -13,7 +13,7 @@ namespace {
 using TJson = nlohmann::ordered_json;
 using e2e::PlayDemo;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 struct TRoute {
   const char* File;
@@ -61,10 +61,10 @@ TEST(CommandsDemo, EachRouteReachesItsSceneAndLeavesItsState) {
   };
   for (const TRoute& route : routes) {
     SCOPED_TRACE(route.File);
-    TempDir dir;
+    TTempDir dir;
     std::string routeFile = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/" + route.File;
-    CommandResult r = PlayDemo("--seed 1 --input " + routeFile + " --log " + (dir / "run.log") +
-                               " --dump-state " + (dir / "state.json"));
+    TCommandResult r = PlayDemo("--seed 1 --input " + routeFile + " --log " + (dir / "run.log") +
+                                " --dump-state " + (dir / "state.json"));
     ASSERT_EQ(r.Status, 0) << r.Output;
     ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(ReadFile(dir / "run.log"), route.Events));
     route.Check(TJson::parse(ReadFile(dir / "state.json")));

@@ -11,7 +11,7 @@ namespace {
 
 using e2e::Events;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 constexpr const char* kToTheMap =
     "until scene title\n"
@@ -23,14 +23,14 @@ bool Has(const std::vector<std::string>& e, const std::string& event) {
 }
 
 TEST(DebugKey, F9OpensTheTesterPageOnlyInATestPlay) {
-  TempDir dir;
+  TTempDir dir;
   e2e::WriteFile(dir / "test.play", std::string(kToTheMap) +
                                         "key F9\n"
                                         "until scene debug max 10\n"
                                         "wait 5\n"
                                         "press cancel until scene field max 20\n"
                                         "wait 5\n");
-  CommandResult r =
+  TCommandResult r =
       e2e::PlayDemo("--seed 1 --input " + (dir / "test.play") + " --log " + (dir / "test.log"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   EXPECT_EQ(r.Output, "");
@@ -39,7 +39,7 @@ TEST(DebugKey, F9OpensTheTesterPageOnlyInATestPlay) {
   ASSERT_NE(open, e.end()) << ReadFile(dir / "test.log");
   EXPECT_NE(std::find(open, e.end(), "debug close"), e.end());
 
-  const e2e::Demo& d = e2e::Demo::Get();
+  const e2e::TDemo& d = e2e::TDemo::Get();
   e2e::WriteFile(dir / "play.play", std::string(kToTheMap) +
                                         "key F9\n"
                                         "wait 10\n"
@@ -54,7 +54,7 @@ TEST(DebugKey, F9OpensTheTesterPageOnlyInATestPlay) {
 }
 
 TEST(DebugKey, F9OpensTheTesterPageOverABattleTestAndTheBattleGoesOn) {
-  TempDir dir;
+  TTempDir dir;
   // The battle's opening (its transition and first message) runs whole before the first frame
   // in which a key is read.
   e2e::WriteFile(dir / "battle.play",
@@ -65,10 +65,11 @@ TEST(DebugKey, F9OpensTheTesterPageOverABattleTestAndTheBattleGoesOn) {
                  "wait 5\n"
                  "press cancel until scene battle max 20\n"
                  "press decision until scene gameover max 20000\n");
-  const e2e::Demo& d = e2e::Demo::Get();
-  CommandResult r = e2e::Kestrel("BattleTest HideTitle Window 1 1 0 0 --headless --game-dir " +
-                                 d.Game() + " --package-dir " + d.Package() + " --seed 3 --input " +
-                                 (dir / "battle.play") + " --log " + (dir / "battle.log"));
+  const e2e::TDemo& d = e2e::TDemo::Get();
+  TCommandResult r =
+      e2e::Kestrel("BattleTest HideTitle Window 1 1 0 0 --headless --game-dir " + d.Game() +
+                   " --package-dir " + d.Package() + " --seed 3 --input " + (dir / "battle.play") +
+                   " --log " + (dir / "battle.log"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::vector<std::string> e = Events(ReadFile(dir / "battle.log"));
   auto open = std::find(e.begin(), e.end(), "debug open");

@@ -16,7 +16,7 @@
 namespace e2e {
 
 // A fresh folder below $TMPDIR, removed at the end.
-using TempDir = test_support::TTempFolder;
+using TTempDir = test_support::TTempFolder;
 
 inline std::string ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -31,38 +31,38 @@ inline void WriteFile(const std::string& name, const std::string& text) {
 }
 
 // The demo game of this test program: Game() and Package() folders.
-class Demo {
+class TDemo {
  public:
-  static const Demo& Get() {
-    static Demo theDemo;
+  static const TDemo& Get() {
+    static TDemo theDemo;
     return theDemo;
   }
   std::string Game() const { return Dir / "Game"; }
   std::string Package() const { return Dir / "Package"; }
 
  private:
-  Demo() {
-    CommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " gen-demo " + Dir.Path());
+  TDemo() {
+    TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " gen-demo " + Dir.Path());
     if (r.Status != 0) ADD_FAILURE() << "gamedata gen-demo failed";
   }
-  TempDir Dir;
+  TTempDir Dir;
 };
 
 // kestrel with the arguments, stderr joined to the output.
-inline CommandResult Kestrel(const std::string& args) {
+inline TCommandResult Kestrel(const std::string& args) {
   return RunCommand(std::string(KESTREL_EXE) + " " + args + " 2>&1");
 }
 
 // kestrel headless on the demo, in test play without the title.
-inline CommandResult PlayDemo(const std::string& args) {
-  const Demo& d = Demo::Get();
+inline TCommandResult PlayDemo(const std::string& args) {
+  const TDemo& d = TDemo::Get();
   return Kestrel("TestPlay HideTitle Window --headless --game-dir " + d.Game() + " --package-dir " +
                  d.Package() + " " + args);
 }
 
 // A route of tests/e2e/routes copied into `dir`, its snapshots written into `dir` too; the
 // copy's path.
-inline std::string RouteIn(const std::string& name, const TempDir& dir) {
+inline std::string RouteIn(const std::string& name, const TTempDir& dir) {
   std::string route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/" + name);
   for (size_t at = route.find("\nsnap "); at != std::string::npos;
        at = route.find("\nsnap ", at + 1))
@@ -73,7 +73,7 @@ inline std::string RouteIn(const std::string& name, const TempDir& dir) {
 
 // A route of tests/e2e/routes played on the demo (seed 1) from a copy in `dir`, its log written
 // to dir/run.log and the live state at the end to dir/state.json.
-inline CommandResult PlayRoute(const std::string& name, const TempDir& dir) {
+inline TCommandResult PlayRoute(const std::string& name, const TTempDir& dir) {
   return PlayDemo("--seed 1 --input " + RouteIn(name, dir) + " --log " + (dir / "run.log") +
                   " --dump-state " + (dir / "state.json"));
 }

@@ -11,7 +11,7 @@
 namespace {
 
 using e2e::PlayDemo;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 struct TColor {
   int R, G, B;
@@ -44,9 +44,9 @@ bool Gold(TColor c, int, int) {
 }
 
 TEST(Effects, DuskAnEmblemAndRainAtTheWellThenDaylight) {
-  TempDir dir;
+  TTempDir dir;
   // The snapshots go into the test's folder.
-  CommandResult r = PlayDemo("--seed 1 --input " + e2e::RouteIn("effects.play", dir));
+  TCommandResult r = PlayDemo("--seed 1 --input " + e2e::RouteIn("effects.play", dir));
   ASSERT_EQ(r.Status, 0) << r.Output;
   auto load = [&](const std::string& name) {
     TBitmap b;

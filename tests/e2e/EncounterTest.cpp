@@ -11,17 +11,17 @@ namespace {
 
 using e2e::PlayDemo;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 TEST(Encounter, AWalkMeetsABattleThatIsWonAndTheMapGoesOn) {
-  TempDir dir;
+  TTempDir dir;
   // Left and right only: up and down would move the cursors of the battle's windows.
   std::string route = "until scene title\npress decision until scene field\nwait 20\nhold down 8\n";
   for (int i = 0; i < 40; ++i) route += "hold right 16\nhold left 16\n";
   route += "press decision until scene field max 20000\nwait 30\nexpect scene field\n";
   e2e::WriteFile(dir / "walk.play", route);
-  CommandResult r = PlayDemo("--seed 5 --input " + (dir / "walk.play") + " --log " +
-                             (dir / "walk.log") + " --dump-state " + (dir / "state.json"));
+  TCommandResult r = PlayDemo("--seed 5 --input " + (dir / "walk.play") + " --log " +
+                              (dir / "walk.log") + " --dump-state " + (dir / "state.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "walk.log");
   ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(

@@ -15,11 +15,11 @@
 namespace {
 
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 TEST(FieldItems, WhistleHomingStoneAndWayfeatherAreUsedFromTheMenu) {
-  TempDir dir;
-  CommandResult r = e2e::PlayRoute("items.play", dir);
+  TTempDir dir;
+  TCommandResult r = e2e::PlayRoute("items.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   const std::string log = ReadFile(dir / "run.log");

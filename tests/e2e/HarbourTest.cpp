@@ -13,7 +13,7 @@ namespace {
 
 using e2e::Events;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 // How many pixels of the box [x0, x1) x [y0, y1) have the ship's sail colour (as near as the
 // board's colour depth keeps it).
@@ -29,8 +29,8 @@ int SailPixels(const TBitmap& b, int x0, int y0, int x1, int y1) {
 }
 
 TEST(Harbour, ThePartyBoardsTheShipSailsToTheIslandAndLands) {
-  TempDir dir;
-  CommandResult r = e2e::PlayRoute("harbour.play", dir);
+  TTempDir dir;
+  TCommandResult r = e2e::PlayRoute("harbour.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   e2e::ExpectInOrder(ReadFile(dir / "run.log"),

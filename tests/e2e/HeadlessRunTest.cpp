@@ -10,13 +10,13 @@ namespace {
 
 using e2e::PlayDemo;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 using e2e::WriteFile;
 
 TEST(HeadlessRun, FramesEndTheRunAndSnapshotsAreTakenAfterTheirFrame) {
-  TempDir dir;
+  TTempDir dir;
   WriteFile(dir / "start.txt", "until scene title\npress decision until scene field\nwait 600\n");
-  CommandResult r =
+  TCommandResult r =
       PlayDemo("--frames 200 --snap 0:" + (dir / "a.png") + " --snap 199:" + (dir / "b.png") +
                " --snap 200:" + (dir / "never.png") + " --log " + (dir / "log.txt") + " --input " +
                (dir / "start.txt"));
@@ -30,11 +30,11 @@ TEST(HeadlessRun, FramesEndTheRunAndSnapshotsAreTakenAfterTheirFrame) {
 }
 
 TEST(HeadlessRun, AFailedCheckEndsWithStatusTwoNamingTheLine) {
-  TempDir dir;
+  TTempDir dir;
   WriteFile(dir / "play.txt",
             "until scene title\npress decision until scene field\nexpect scene field\nuntil scene "
             "menu max 10\nwait 5\n");
-  CommandResult r = PlayDemo("--input " + (dir / "play.txt") + " --log " + (dir / "log.txt"));
+  TCommandResult r = PlayDemo("--input " + (dir / "play.txt") + " --log " + (dir / "log.txt"));
   EXPECT_EQ(r.Status, 2) << r.Output;
   EXPECT_NE(r.Output.find("play script line 4: not reached in 10 frames"), std::string::npos)
       << r.Output;
@@ -42,9 +42,9 @@ TEST(HeadlessRun, AFailedCheckEndsWithStatusTwoNamingTheLine) {
 }
 
 TEST(HeadlessRun, TheScriptsEndOrQuitEndsTheRunNormally) {
-  TempDir dir;
+  TTempDir dir;
   WriteFile(dir / "quit.txt", "wait 3\nsnap " + (dir / "q.png") + "\nquit\nexpect scene menu\n");
-  CommandResult r = PlayDemo("--input " + (dir / "quit.txt"));
+  TCommandResult r = PlayDemo("--input " + (dir / "quit.txt"));
   EXPECT_EQ(r.Status, 0) << r.Output;
   EXPECT_TRUE(std::filesystem::exists(dir / "q.png"));
   WriteFile(dir / "end.txt",
@@ -54,7 +54,7 @@ TEST(HeadlessRun, TheScriptsEndOrQuitEndsTheRunNormally) {
 }
 
 TEST(HeadlessRun, TheSameRunGivesTheSameFiles) {
-  TempDir dir;
+  TTempDir dir;
   WriteFile(dir / "play.txt",
             "until scene title\npress decision until scene field\nwait 30\nhold right 20\nhold "
             "down 12\npress decision\nwait 20\nhold left 8\n"
@@ -62,7 +62,7 @@ TEST(HeadlessRun, TheSameRunGivesTheSameFiles) {
   std::string outputs[2];
   for (int run = 0; run < 2; run++) {
     std::string p = dir / std::to_string(run);
-    CommandResult r =
+    TCommandResult r =
         PlayDemo("--seed 5 --input " + (dir / "play.txt") + " --log " + p + ".log --snap 60:" + p +
                  "a.png --snap 120:" + p + "b.png --dump-state " + p + ".json");
     ASSERT_EQ(r.Status, 0) << r.Output;
@@ -80,12 +80,13 @@ TEST(HeadlessRun, TheSameRunGivesTheSameFiles) {
 namespace {
 
 TEST(HeadlessRun, ABattleTestStartsInTheBattleWithTheTestPartyAndEndsWithIt) {
-  TempDir dir;
-  const e2e::Demo& d = e2e::Demo::Get();
+  TTempDir dir;
+  const e2e::TDemo& d = e2e::TDemo::Get();
   std::string game = " --headless --game-dir " + d.Game() + " --package-dir " + d.Package();
-  CommandResult r = e2e::Kestrel("BattleTest x x 1 0 0 1" + game + " --log " + (dir / "log") +
-                                 " --dump-state " + (dir / "state.json") + " --input " +
-                                 std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/battle.play");
+  TCommandResult r =
+      e2e::Kestrel("BattleTest x x 1 0 0 1" + game + " --log " + (dir / "log") + " --dump-state " +
+                   (dir / "state.json") + " --input " + std::string(KESTREL_SOURCE_DIR) +
+                   "/tests/e2e/routes/battle.play");
   ASSERT_EQ(r.Status, 0) << r.Output;
   std::string log = ReadFile(dir / "log");
   EXPECT_NE(log.find(" se BattleStart\n"), std::string::npos) << log;

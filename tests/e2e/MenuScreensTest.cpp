@@ -15,7 +15,7 @@
 namespace {
 
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 // The first column from `x0` on whose pixels in rows [y0, y1) include one redder than it is blue
 // by a margin: the left edge of a face on the menu's blue window; -1 for none.
@@ -29,8 +29,8 @@ int FaceLeft(const TBitmap& b, int x0, int y0, int y1) {
 }
 
 TEST(MenuScreens, StatusRowOrderAndWaitAreChosenFromTheMenu) {
-  TempDir dir;
-  CommandResult r = e2e::PlayRoute("menu.play", dir);
+  TTempDir dir;
+  TCommandResult r = e2e::PlayRoute("menu.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
 
   const std::string log = ReadFile(dir / "run.log");

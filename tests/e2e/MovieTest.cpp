@@ -14,11 +14,11 @@
 namespace {
 
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 TEST(Movie, TheLookoutGlassPlaysTheKestrelMovie) {
-  TempDir dir;
-  CommandResult r = e2e::PlayRoute("movie.play", dir);
+  TTempDir dir;
+  TCommandResult r = e2e::PlayRoute("movie.play", dir);
   ASSERT_EQ(r.Status, 0) << r.Output;
   e2e::ExpectInOrder(ReadFile(dir / "run.log"),
                      {"transfer map=3 x=1 y=4", "msg open A lookout glass on a post. You",
@@ -35,7 +35,7 @@ int KestrelLeft(const std::vector<uint16_t>& pixels, int width, int height) {
 }
 
 TEST(Movie, TheGeneratedMovieIsReadPictureByPicture) {
-  auto movie = TMovieDecoder::Open(e2e::Demo::Get().Game() + "/Movie/Kestrel.avi");
+  auto movie = TMovieDecoder::Open(e2e::TDemo::Get().Game() + "/Movie/Kestrel.avi");
   ASSERT_TRUE(movie->HasVideo());
   ASSERT_TRUE(movie->HasAudio());
   std::vector<uint16_t> pixels;

@@ -40,12 +40,12 @@ pid_t StartWriter(const std::string& dir, int first) {
 }
 
 int CheckSlot(const std::string& dir) {
-  CommandResult r = RunCommand(std::string(SAVE_WRITER_EXE) + " check " + dir);
+  TCommandResult r = RunCommand(std::string(SAVE_WRITER_EXE) + " check " + dir);
   return r.Status == 0 ? std::stoi(r.Output) : -1;
 }
 
 TEST(SaveKill, ASaveKilledWhileItWritesLeavesAWholeSave) {
-  TempDir dir;
+  TTempDir dir;
   // The old save.
   pid_t first = StartWriter(dir.Path(), 0);
   ASSERT_GT(first, 0);

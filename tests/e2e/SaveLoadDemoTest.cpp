@@ -11,25 +11,25 @@
 namespace {
 
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 using e2e::WriteFile;
 using TJson = nlohmann::ordered_json;
 
-CommandResult Play(const std::string& game, const std::string& args) {
+TCommandResult Play(const std::string& game, const std::string& args) {
   return e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game +
-                      " --package-dir " + e2e::Demo::Get().Package() + " " + args);
+                      " --package-dir " + e2e::TDemo::Get().Package() + " " + args);
 }
 
 TEST(SaveLoadDemo, AGameSavedInSlot1LoadsThroughTheTitlesContinue) {
-  TempDir dir;
+  TTempDir dir;
   const std::string game = dir / "Game";
-  std::filesystem::copy(e2e::Demo::Get().Game(), game, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
 
   // A game played a while: a new game and a few steps.
   WriteFile(dir / "walk.play",
             "until scene title\npress decision until scene field\nwait 10\nhold down 20\n"
             "wait 30\nquit\n");
-  CommandResult r = Play(
+  TCommandResult r = Play(
       game, "--seed 3 --input " + (dir / "walk.play") + " --dump-state " + (dir / "saved.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   TJson saved = TJson::parse(ReadFile(dir / "saved.json"));

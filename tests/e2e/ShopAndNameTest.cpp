@@ -12,14 +12,14 @@ namespace {
 
 using e2e::PlayDemo;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 using TJson = nlohmann::ordered_json;
 
 TEST(ShopAndName, TheInnsShopTradesAndTheGuestBookRenamesTheHero) {
-  TempDir dir;
+  TTempDir dir;
   const std::string route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/shop.play";
-  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "shop.log") +
-                             " --dump-state " + (dir / "state.json"));
+  TCommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "shop.log") +
+                              " --dump-state " + (dir / "state.json"));
   const std::string log = ReadFile(dir / "shop.log");
   ASSERT_EQ(r.Status, 0) << r.Output << log;
   // In this order: 100 G and 3 antidotes (15 G, sold at 7), then 2 potions at 20 G.

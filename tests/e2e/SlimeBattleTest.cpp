@@ -11,13 +11,13 @@ namespace {
 
 using e2e::PlayDemo;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 TEST(SlimeBattle, TheEventsBattleIsWonAndItsVictoryCaseRuns) {
-  TempDir dir;
+  TTempDir dir;
   const std::string route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/slime.play";
-  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "slime.log") +
-                             " --dump-state " + (dir / "state.json"));
+  TCommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "slime.log") +
+                              " --dump-state " + (dir / "state.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "slime.log");
   ASSERT_NO_FATAL_FAILURE(
@@ -32,10 +32,10 @@ TEST(SlimeBattle, TheEventsBattleIsWonAndItsVictoryCaseRuns) {
 }
 
 TEST(SlimeBattle, AnActorsEscapeEndsTheBattleAndTheEscapeCaseRuns) {
-  TempDir dir;
+  TTempDir dir;
   const std::string route = std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/slime-escape.play";
-  CommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "escape.log") +
-                             " --dump-state " + (dir / "state.json"));
+  TCommandResult r = PlayDemo("--seed 1 --input " + route + " --log " + (dir / "escape.log") +
+                              " --dump-state " + (dir / "state.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "escape.log");
   ASSERT_NO_FATAL_FAILURE(

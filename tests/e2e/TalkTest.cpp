@@ -12,7 +12,7 @@ namespace {
 
 using e2e::PlayDemo;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 // The share of pixels of rows [Top, Bottom) that differ between two pictures of the same size.
 double ChangedShare(const TBitmap& a, const TBitmap& b, int top, int bottom) {
@@ -23,7 +23,7 @@ double ChangedShare(const TBitmap& a, const TBitmap& b, int top, int bottom) {
 }
 
 TEST(Talk, TheGuardAsksAndTheAnswerIsHeard) {
-  TempDir dir;
+  TTempDir dir;
   std::string route = ReadFile(std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/talk.play");
   // A snapshot once the message and its choices are typed.
   const std::string typed = "press decision until msg open max 60\nwait 60\n";
@@ -34,7 +34,7 @@ TEST(Talk, TheGuardAsksAndTheAnswerIsHeard) {
   std::string walk = route.substr(0, route.find("press decision until msg open"));
   e2e::WriteFile(dir / "talk.play", route);
   e2e::WriteFile(dir / "walk.play", walk + "wait 70\nsnap " + (dir / "walk.png") + "\n");
-  CommandResult r =
+  TCommandResult r =
       PlayDemo("--seed 1 --input " + (dir / "talk.play") + " --log " + (dir / "talk.log"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   // In this order.

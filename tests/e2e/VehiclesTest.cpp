@@ -13,7 +13,7 @@
 namespace {
 
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 // The topmost row of the box [x0, x1) x [y0, y1) holding a pixel of the airship's envelope (as
 // near as the board's colour depth keeps it); -1 for none.
@@ -28,8 +28,8 @@ int EnvelopeTop(const TBitmap& b, int x0, int y0, int x1, int y1) {
 }
 
 TEST(BoatAndAirship, TheAirshipLandsOnlyOnGrassAndTheBoatKeepsToTheShallows) {
-  TempDir dir;
-  CommandResult r = e2e::PlayRoute("vehicles.play", dir);
+  TTempDir dir;
+  TCommandResult r = e2e::PlayRoute("vehicles.play", dir);
   // Every "expect" of the route held: the refused landing left the party aloft over the pond,
   // the boat was boarded from the shore and did not move east into the deep water.
   ASSERT_EQ(r.Status, 0) << r.Output;

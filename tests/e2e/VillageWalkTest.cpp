@@ -10,14 +10,14 @@ namespace {
 using e2e::Events;
 using e2e::PlayDemo;
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 std::string Route() {
   return std::string(KESTREL_SOURCE_DIR) + "/tests/e2e/routes/village.play";
 }
 
 TEST(VillageWalk, ThePartyWalksThroughTheInnDoor) {
-  TempDir dir;
+  TTempDir dir;
   // The route with a snapshot of the inn once the party has arrived and the screen is shown.
   std::string text = ReadFile(Route());
   size_t arrival = text.find("until at 9 12\nwait 40\n");
@@ -27,8 +27,9 @@ TEST(VillageWalk, ThePartyWalksThroughTheInnDoor) {
   std::string files[2];
   for (int run = 0; run < 2; run++) {
     std::string p = dir / std::to_string(run);
-    CommandResult r = PlayDemo("--seed 1 --input " + (dir / "route.play") + " --log " + p +
-                               ".log --snap 200:" + p + "-village.png --dump-state " + p + ".json");
+    TCommandResult r =
+        PlayDemo("--seed 1 --input " + (dir / "route.play") + " --log " + p +
+                 ".log --snap 200:" + p + "-village.png --dump-state " + p + ".json");
     ASSERT_EQ(r.Status, 0) << r.Output;
     files[run] = ReadFile(p + ".log") + ReadFile(p + "-village.png") + ReadFile(p + ".json") +
                  ReadFile(dir / "inn.png");

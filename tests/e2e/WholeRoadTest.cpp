@@ -14,18 +14,18 @@
 namespace {
 
 using e2e::ReadFile;
-using e2e::TempDir;
+using e2e::TTempDir;
 
 TEST(WholeRoad, TheDemoIsPlayedFromTheTitleToTheGameOverAndBack) {
-  TempDir dir;
+  TTempDir dir;
   const std::string game = dir / "Game";
-  std::filesystem::copy(e2e::Demo::Get().Game(), game, std::filesystem::copy_options::recursive);
+  std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
   // The snapshots go into the test's folder.
   const std::string route = e2e::RouteIn("road.play", dir);
   // stdout and stderr apart: stderr must stay empty.
-  CommandResult r =
+  TCommandResult r =
       RunCommand(std::string(KESTREL_EXE) + " Play Title Window --headless --game-dir " + game +
-                 " --package-dir " + e2e::Demo::Get().Package() + " --seed 1 --input " + route +
+                 " --package-dir " + e2e::TDemo::Get().Package() + " --seed 1 --input " + route +
                  " --log " + (dir / "road.log") + " 2>" + (dir / "stderr.txt"));
   const std::string log = ReadFile(dir / "road.log");
   ASSERT_EQ(r.Status, 0) << r.Output << ReadFile(dir / "stderr.txt") << log;

@@ -434,7 +434,7 @@ TEST_F(SaveFileTest, GamedataDumpsASaveAndBuildsItBackByteForByte) {
   Play();
   Save.SaveSlot(1);
   const std::string file = Save.GetSlotFileName(1);
-  CommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
+  TCommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
   ASSERT_EQ(dump.Status, 0);
   TJson json = TJson::parse(dump.Output);
   EXPECT_EQ(json["header"], "LcfSaveData");

@@ -23,7 +23,7 @@ class SystemAudio : public GameWorld {
 
   std::string WaveAsset(const std::string& folderName, const std::string& name, double seconds) {
     std::filesystem::create_directories(Folder.Path() + folderName);
-    WaveFormat s;
+    TWaveLayout s;
     std::vector<uint8_t> bytes = WaveBytes(s, Sine16(s.Rate, 1, 440, seconds, 0.1));
     std::string path = Folder.Path() + folderName + "/" + name + ".wav";
     std::ofstream(path, std::ios::binary)

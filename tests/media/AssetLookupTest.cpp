@@ -17,11 +17,11 @@ using namespace media_test;
 namespace {
 
 void Touch(const std::string& fileName, const std::string& text = "x") {
-  WriteBytes(fileName, Bytes(text.begin(), text.end()));
+  WriteBytes(fileName, TBytes(text.begin(), text.end()));
 }
 
 std::string ReadText(const std::string& fileName) {
-  Bytes b = ReadBytes(fileName);
+  TBytes b = ReadBytes(fileName);
   return std::string(b.begin(), b.end());
 }
 

@@ -59,9 +59,9 @@ inline void PutVlq(std::vector<uint8_t>& b, uint32_t v) {
 }
 
 // Tracks of events at absolute ticks; events must be added in tick order within a track.
-class MidiWriter {
+class TMidiWriter {
  public:
-  explicit MidiWriter(int division) : Division(division) {}
+  explicit TMidiWriter(int division) : Division(division) {}
 
   int AddTrack() {
     Tracks.emplace_back();
@@ -69,7 +69,7 @@ class MidiWriter {
   }
   // An event given as its raw bytes (status included, or a data byte for running status).
   void Raw(int track, uint32_t tick, std::initializer_list<uint8_t> bytes) {
-    Track& t = Tracks.at(size_t(track));
+    TTrack& t = Tracks.at(size_t(track));
     PutVlq(t.Bytes, tick - t.Last);
     t.Last = tick;
     t.Bytes.insert(t.Bytes.end(), bytes);
@@ -100,7 +100,7 @@ class MidiWriter {
     Put16(b, Tracks.size() > 1 ? 1 : 0);
     Put16(b, uint32_t(Tracks.size()));
     Put16(b, uint32_t(Division));
-    for (const Track& t : Tracks) {
+    for (const TTrack& t : Tracks) {
       PutTag(b, "MTrk");
       Put32(b, uint32_t(t.Bytes.size()));
       b.insert(b.end(), t.Bytes.begin(), t.Bytes.end());
@@ -109,16 +109,16 @@ class MidiWriter {
   }
 
  private:
-  struct Track {
+  struct TTrack {
     std::vector<uint8_t> Bytes;
     uint32_t Last = 0;
   };
   int Division;
-  std::vector<Track> Tracks;
+  std::vector<TTrack> Tracks;
 };
 
 // A RIFF WAVE file: the format fields, optional chunks before "fmt ", the data.
-struct WaveFormat {
+struct TWaveLayout {
   uint16_t Tag = 1;
   uint16_t Channels = 1;
   uint32_t Rate = 22050;
@@ -129,7 +129,7 @@ struct WaveFormat {
   std::vector<std::vector<uint8_t>> Before;  // whole chunks placed before "fmt "
 };
 
-inline std::vector<uint8_t> WaveBytes(const WaveFormat& s, const std::vector<uint8_t>& data) {
+inline std::vector<uint8_t> WaveBytes(const TWaveLayout& s, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> b;
   PutTag(b, "RIFF");
   PutLe32(b, 0);
@@ -182,13 +182,13 @@ inline std::string MakeMp3(const TTempFolder& dir, const std::string& name, doub
 }
 
 // Records every message with the audio clock's millisecond at which it was sent.
-class RecordingMidiOut : public TMidiOut {
+class TRecordingMidiOut : public TMidiOut {
  public:
-  struct Message {
+  struct TMessage {
     uint64_t Ms;
     std::vector<uint8_t> Bytes;
   };
-  explicit RecordingMidiOut(const TAudioOut& clock, std::vector<Message>& log)
+  explicit TRecordingMidiOut(const TAudioOut& clock, std::vector<TMessage>& log)
       : Clock(clock), Log(log) {}
   void ShortMsg(uint32_t m) override {
     Log.push_back({Clock.NowMs(), {uint8_t(m), uint8_t(m >> 8), uint8_t(m >> 16)}});
@@ -200,7 +200,7 @@ class RecordingMidiOut : public TMidiOut {
 
  private:
   const TAudioOut& Clock;
-  std::vector<Message>& Log;
+  std::vector<TMessage>& Log;
 };
 
 }  // namespace audio_fixtures

@@ -13,7 +13,7 @@ using namespace media_test;
 
 namespace {
 
-CommandResult Image(const std::string& fileName) {
+TCommandResult Image(const std::string& fileName) {
   return RunCommand(std::string(GAMEDATA_EXE) + " image '" + fileName + "' 2>&1");
 }
 
@@ -21,7 +21,7 @@ void Save(const std::string& fileName, const std::function<void(std::ostream&)>&
   std::ostringstream out;
   write(out);
   std::string s = out.str();
-  WriteBytes(fileName, Bytes(s.begin(), s.end()));
+  WriteBytes(fileName, TBytes(s.begin(), s.end()));
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ TEST(GamedataImage, OnePictureInEveryFormatPrintsTheSameLine) {
   Save(dir / "pic.xyz", [&](std::ostream& o) { WriteXyzImage(picture, o); });
   WriteBytes(dir / "pic.bmp", BuildBmp(37, 23, {}, picture.Palette, PackedRows(picture, 8, false)));
 
-  Bytes palette = PlteData(picture), indices;
+  TBytes palette = PlteData(picture), indices;
   for (int y = 0; y < 23; ++y)
     indices.insert(indices.end(), picture.ScanLine(y), picture.ScanLine(y) + 37);
   char expected[128];
@@ -43,7 +43,7 @@ TEST(GamedataImage, OnePictureInEveryFormatPrintsTheSameLine) {
       expected, sizeof(expected), "width=37 height=23 palette_crc32=%08lX pixels_crc32=%08lX\n",
       crc32(0, palette.data(), 768), crc32(0, indices.data(), static_cast<uInt>(indices.size())));
   for (const char* name : {"one.png", "tiny.png", "pic.xyz", "pic.bmp"}) {
-    CommandResult r = Image(dir / name);
+    TCommandResult r = Image(dir / name);
     EXPECT_EQ(r.Status, 0) << name;
     EXPECT_EQ(r.Output, expected) << name;
   }
@@ -51,8 +51,8 @@ TEST(GamedataImage, OnePictureInEveryFormatPrintsTheSameLine) {
 
 TEST(GamedataImage, RefusedFiles) {
   TTempFolder dir;
-  WriteBytes(dir / "bad.png", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
-  WriteBytes(dir / "bad.xyz", Bytes{'X', 'Y', 'Z', '1', 2, 0, 2, 0, 0x78, 0x9C, 0xFF, 0xFF});
+  WriteBytes(dir / "bad.png", TBytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
+  WriteBytes(dir / "bad.xyz", TBytes{'X', 'Y', 'Z', '1', 2, 0, 2, 0, 0x78, 0x9C, 0xFF, 0xFF});
   TBitmap rgb;
   rgb.SetFormat(TPixelFormat::pf24bit, 2, 2);
   Save(dir / "rgb.png", [&](std::ostream& o) { WritePngImage(rgb, o); });
@@ -67,7 +67,7 @@ TEST(GamedataImage, RefusedFiles) {
       {"missing.bmp", "missing.bmp"},
   };
   for (const TCase& c : cases) {
-    CommandResult r = Image(dir / c.Name);
+    TCommandResult r = Image(dir / c.Name);
     EXPECT_EQ(r.Status, 1) << c.Name;
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Name << ": " << r.Output;
     EXPECT_EQ(r.Output.find("width="), std::string::npos) << c.Name;

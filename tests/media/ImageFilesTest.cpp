@@ -19,22 +19,22 @@ using namespace media_test;
 
 namespace {
 
-TBitmap Decode(const Bytes& file) {
+TBitmap Decode(const TBytes& file) {
   TBitmap b;
   std::istringstream in = StreamOf(file);
   ReadImage(b, in);
   return b;
 }
 
-Bytes Encoded(const std::function<void(std::ostream&)>& write) {
+TBytes Encoded(const std::function<void(std::ostream&)>& write) {
   std::ostringstream out;
   write(out);
   std::string s = out.str();
-  return Bytes(s.begin(), s.end());
+  return TBytes(s.begin(), s.end());
 }
 
 // The message the decoder raises for File, or "" when it decodes.
-std::string DecodeError(const Bytes& file) {
+std::string DecodeError(const TBytes& file) {
   try {
     Decode(file);
   } catch (const Exception& e) {
@@ -43,7 +43,8 @@ std::string DecodeError(const Bytes& file) {
   return "";
 }
 
-int CountChunks(const Bytes& png, const std::string& type, std::vector<uint32_t>* sizes = nullptr) {
+int CountChunks(const TBytes& png, const std::string& type,
+                std::vector<uint32_t>* sizes = nullptr) {
   int count = 0;
   for (size_t at = 8; at + 8 <= png.size();) {
     uint32_t len = (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
@@ -63,11 +64,11 @@ TEST(ImageFiles, OnePictureDecodesAlikeFromEveryFormat) {
   const TBitmap picture = MakeTestPicture();
   struct TCase {
     const char* Name;
-    Bytes File;
+    TBytes File;
   };
-  BmpLayout topDown;
+  TBmpLayout topDown;
   topDown.TopDown = true;
-  BmpLayout rle;
+  TBmpLayout rle;
   rle.Compression = 1;
   const std::vector<TCase> cases = {
       {"our PNG writer", Encoded([&](std::ostream& o) { WritePngImage(picture, o); })},
@@ -99,7 +100,7 @@ TEST(ImageFiles, FourBitAndOneBitBmpBecomeIndexed) {
     TBitmap small = picture;
     for (int y = 0; y < small.Height(); ++y)
       for (int x = 0; x < small.Width(); ++x) small.ScanLine(y)[x] &= (1 << bits) - 1;
-    BmpLayout layout;
+    TBmpLayout layout;
     layout.BitCount = bits;
     layout.PaletteEntries = 1 << bits;
     TBitmap decoded = Decode(BuildBmp(small.Width(), small.Height(), layout, small.Palette,
@@ -116,8 +117,8 @@ TEST(ImageFiles, TruecolourPngKeepsBlueGreenRedRows) {
   for (int y = 0; y < 4; ++y)
     for (size_t x = 0; x < rgb.RowBytes(); ++x)
       rgb.ScanLine(y)[x] = static_cast<uint8_t>(x * 11 + y * 50);
-  Bytes ours = Encoded([&](std::ostream& o) { WritePngImage(rgb, o); });
-  Bytes filtered = BuildPng(
+  TBytes ours = Encoded([&](std::ostream& o) { WritePngImage(rgb, o); });
+  TBytes filtered = BuildPng(
       rgb, [](int row) { return row % 5; }, 3);
   EXPECT_TRUE(SamePicture(Decode(ours), rgb));
   EXPECT_TRUE(SamePicture(Decode(filtered), rgb));
@@ -129,7 +130,7 @@ TEST(ImageFiles, TruecolourPngKeepsBlueGreenRedRows) {
 
 TEST(ImageFiles, PngWriterChunking) {
   const TBitmap picture = MakeTestPicture();
-  Bytes png = Encoded([&](std::ostream& o) { WritePngImage(picture, o); });
+  TBytes png = Encoded([&](std::ostream& o) { WritePngImage(picture, o); });
   std::vector<uint32_t> plte;
   EXPECT_EQ(CountChunks(png, "PLTE", &plte), 1);
   EXPECT_EQ(plte[0], 768u);
@@ -142,7 +143,7 @@ TEST(ImageFiles, PngWriterChunking) {
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 400; ++x)
       noise.ScanLine(y)[x] = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
-  Bytes big = Encoded([&](std::ostream& o) { WritePngImage(noise, o); });
+  TBytes big = Encoded([&](std::ostream& o) { WritePngImage(noise, o); });
   std::vector<uint32_t> sizes;
   ASSERT_GE(CountChunks(big, "IDAT", &sizes), 3);
   for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], kPngIdatSize);
@@ -157,7 +158,7 @@ TEST(ImageFiles, PngWriterChunking) {
     TBitmap row;
     row.SetFormat(TPixelFormat::pf8bit, width, 1);
     for (int x = 0; x < width; ++x) row.ScanLine(0)[x] = noise.ScanLine(x / 400 % 400)[x % 400];
-    Bytes png2 = Encoded([&](std::ostream& o) { WritePngImage(row, o); });
+    TBytes png2 = Encoded([&](std::ostream& o) { WritePngImage(row, o); });
     std::vector<uint32_t> s2;
     CountChunks(png2, "IDAT", &s2);
     uint64_t total = 0;
@@ -173,25 +174,25 @@ TEST(ImageFiles, PngWriterChunking) {
 
 TEST(ImageFiles, PngEdgeCasesThatDecode) {
   const TBitmap picture = MakeTestPicture(11, 6);
-  Bytes z = Deflate(FilteredRows(picture, [](int row) { return row % 5; }));
+  TBytes z = Deflate(FilteredRows(picture, [](int row) { return row % 5; }));
 
   // Unknown chunks before, between and after the image data are skipped.
-  Bytes withExtras = PngSignature();
+  TBytes withExtras = PngSignature();
   AppendChunk(withExtras, "IHDR", IhdrData(11, 6, 8, 3));
   AppendChunk(withExtras, "tEXt", {'a', 0, 'b'});
   AppendChunk(withExtras, "PLTE", PlteData(picture));
   AppendChunk(withExtras, "tRNS", {0});
   // A chunk boundary at a row boundary may hold another chunk between image data chunks.
-  AppendChunk(withExtras, "IDAT", Bytes(z.begin(), z.end() - 4));
+  AppendChunk(withExtras, "IDAT", TBytes(z.begin(), z.end() - 4));
   AppendChunk(withExtras, "zzZz", {1, 2, 3});
-  AppendChunk(withExtras, "IDAT", Bytes(z.end() - 4, z.end()));  // only the checksum
+  AppendChunk(withExtras, "IDAT", TBytes(z.end() - 4, z.end()));  // only the checksum
   AppendChunk(withExtras, "IEND", {});
   EXPECT_TRUE(SamePicture(Decode(withExtras), picture));
   // A file cut right after its end chunk, before that chunk's CRC, still loads.
-  EXPECT_TRUE(SamePicture(Decode(Bytes(withExtras.begin(), withExtras.end() - 4)), picture));
+  EXPECT_TRUE(SamePicture(Decode(TBytes(withExtras.begin(), withExtras.end() - 4)), picture));
 
   // A palette of 16 entries leaves the rest black.
-  Bytes short16 = PngSignature();
+  TBytes short16 = PngSignature();
   AppendChunk(short16, "IHDR", IhdrData(11, 6, 8, 3));
   AppendChunk(short16, "PLTE", PlteData(picture, 16));
   AppendChunk(short16, "IDAT", z);
@@ -201,16 +202,16 @@ TEST(ImageFiles, PngEdgeCasesThatDecode) {
   for (int i = 16; i < 256; ++i) EXPECT_EQ(decoded.Palette[i], TPaletteEntry{}) << i;
 
   // An end chunk after half the rows leaves the other rows at index 0.
-  Bytes firstRows = FilteredRows(picture, [](int row) { return row % 5; });
+  TBytes firstRows = FilteredRows(picture, [](int row) { return row % 5; });
   firstRows.resize(3 * 12);
-  Bytes early = PngSignature();
+  TBytes early = PngSignature();
   AppendChunk(early, "IHDR", IhdrData(11, 6, 8, 3));
   AppendChunk(early, "PLTE", PlteData(picture));
   {
     // Compress the three rows and flush without finishing: the stream stops at a row boundary.
     z_stream s{};
     deflateInit(&s, Z_DEFAULT_COMPRESSION);
-    Bytes out(1024);
+    TBytes out(1024);
     s.next_in = firstRows.data();
     s.avail_in = static_cast<uInt>(firstRows.size());
     s.next_out = out.data();
@@ -229,35 +230,35 @@ TEST(ImageFiles, PngEdgeCasesThatDecode) {
 
 TEST(ImageFiles, MalformedPngIsRefused) {
   const TBitmap picture = MakeTestPicture(8, 4);
-  const Bytes z = Deflate(FilteredRows(picture, [](int) { return 0; }));
+  const TBytes z = Deflate(FilteredRows(picture, [](int) { return 0; }));
   // Stored (uncompressed) data, so that a cut after 20 bytes lies 4 bytes into the second row.
-  const Bytes stored = Deflate(FilteredRows(picture, [](int) { return 0; }), 0);
+  const TBytes stored = Deflate(FilteredRows(picture, [](int) { return 0; }), 0);
   const std::string invalid = "Image PNG non valide";
   const std::string unsupported = "Image PNG non supportée";
-  auto png = [&](const std::function<void(Bytes&)>& body) {
-    Bytes b = PngSignature();
+  auto png = [&](const std::function<void(TBytes&)>& body) {
+    TBytes b = PngSignature();
     body(b);
     return b;
   };
-  auto good = [&](Bytes& b) {
+  auto good = [&](TBytes& b) {
     AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3));
     AppendChunk(b, "PLTE", PlteData(picture));
   };
-  Bytes corrupt = z;
+  TBytes corrupt = z;
   corrupt[0] = 0x00;  // not a zlib header
-  Bytes badDeflate = z;
+  TBytes badDeflate = z;
   badDeflate[2] = 0xFF;  // an invalid block type
-  Bytes ihdr12 = IhdrData(8, 4, 8, 3);
+  TBytes ihdr12 = IhdrData(8, 4, 8, 3);
   ihdr12.pop_back();
-  Bytes ihdr14 = IhdrData(8, 4, 8, 3);
+  TBytes ihdr14 = IhdrData(8, 4, 8, 3);
   ihdr14.push_back(0);
-  Bytes bigPalette(769, 0);
-  Bytes whole = png([&](Bytes& b) {
+  TBytes bigPalette(769, 0);
+  TBytes whole = png([&](TBytes& b) {
     good(b);
     AppendChunk(b, "IDAT", z);
     AppendChunk(b, "IEND", {});
   });
-  Bytes lengthPastEnd = png([&](Bytes& b) {
+  TBytes lengthPastEnd = png([&](TBytes& b) {
     good(b);
     PutBE32(b, 5000);
     b.insert(b.end(), {'I', 'D', 'A', 'T', 1, 2, 3});
@@ -265,96 +266,96 @@ TEST(ImageFiles, MalformedPngIsRefused) {
 
   struct TCase {
     const char* Name;
-    Bytes File;
+    TBytes File;
     std::string Message;
   };
   const std::vector<TCase> cases = {
-      {"signature", Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0}, invalid},
-      {"IHDR of 12 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", ihdr12); }), invalid},
-      {"IHDR of 14 bytes", png([&](Bytes& b) { AppendChunk(b, "IHDR", ihdr14); }), invalid},
-      {"width 0", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(0, 4, 8, 3)); }), invalid},
-      {"height 0", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(4, 0, 8, 3)); }), invalid},
+      {"signature", TBytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0}, invalid},
+      {"IHDR of 12 bytes", png([&](TBytes& b) { AppendChunk(b, "IHDR", ihdr12); }), invalid},
+      {"IHDR of 14 bytes", png([&](TBytes& b) { AppendChunk(b, "IHDR", ihdr14); }), invalid},
+      {"width 0", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(0, 4, 8, 3)); }), invalid},
+      {"height 0", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(4, 0, 8, 3)); }), invalid},
       {"absurd size",
-       png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(100000, 100000, 8, 2)); }), invalid},
+       png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(100000, 100000, 8, 2)); }), invalid},
       {"size past 31 bits",
-       png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(0x80000000u, 1, 8, 3)); }), invalid},
-      {"IDAT before IHDR", png([&](Bytes& b) {
+       png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(0x80000000u, 1, 8, 3)); }), invalid},
+      {"IDAT before IHDR", png([&](TBytes& b) {
          AppendChunk(b, "IDAT", z);
          good(b);
        }),
        invalid},
-      {"PLTE before IHDR", png([&](Bytes& b) {
+      {"PLTE before IHDR", png([&](TBytes& b) {
          AppendChunk(b, "PLTE", PlteData(picture));
          good(b);
        }),
        invalid},
-      {"second IHDR", png([&](Bytes& b) {
+      {"second IHDR", png([&](TBytes& b) {
          good(b);
          AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3));
        }),
        invalid},
-      {"PLTE of 769 bytes", png([&](Bytes& b) {
+      {"PLTE of 769 bytes", png([&](TBytes& b) {
          AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3));
          AppendChunk(b, "PLTE", bigPalette);
        }),
        invalid},
       // An end before any header leaves no picture, which is reported as an invalid bitmap.
-      {"IEND before IHDR", png([&](Bytes& b) { AppendChunk(b, "IEND", {}); }),
+      {"IEND before IHDR", png([&](TBytes& b) { AppendChunk(b, "IEND", {}); }),
        "Image Bitmap non valide."},
-      {"IEND with data", png([&](Bytes& b) {
+      {"IEND with data", png([&](TBytes& b) {
          good(b);
          AppendChunk(b, "IDAT", z);
          AppendChunk(b, "IEND", {0});
        }),
        invalid},
-      {"chunk inside a row", png([&](Bytes& b) {
+      {"chunk inside a row", png([&](TBytes& b) {
          good(b);
-         AppendChunk(b, "IDAT", Bytes(stored.begin(), stored.begin() + 20));
+         AppendChunk(b, "IDAT", TBytes(stored.begin(), stored.begin() + 20));
          AppendChunk(b, "tEXt", {'x'});
-         AppendChunk(b, "IDAT", Bytes(stored.begin() + 20, stored.end()));
+         AppendChunk(b, "IDAT", TBytes(stored.begin() + 20, stored.end()));
          AppendChunk(b, "IEND", {});
        }),
        invalid},
-      {"end inside a row", png([&](Bytes& b) {
+      {"end inside a row", png([&](TBytes& b) {
          good(b);
-         AppendChunk(b, "IDAT", Bytes(stored.begin(), stored.begin() + 20));
+         AppendChunk(b, "IDAT", TBytes(stored.begin(), stored.begin() + 20));
          AppendChunk(b, "IEND", {});
        }),
        invalid},
-      {"not a zlib stream", png([&](Bytes& b) {
+      {"not a zlib stream", png([&](TBytes& b) {
          good(b);
          AppendChunk(b, "IDAT", corrupt);
          AppendChunk(b, "IEND", {});
        }),
        invalid},
-      {"corrupt deflate data", png([&](Bytes& b) {
+      {"corrupt deflate data", png([&](TBytes& b) {
          good(b);
          AppendChunk(b, "IDAT", badDeflate);
          AppendChunk(b, "IEND", {});
        }),
        invalid},
-      {"zlib stream shorter than the image", png([&](Bytes& b) {
+      {"zlib stream shorter than the image", png([&](TBytes& b) {
          good(b);
-         AppendChunk(b, "IDAT", Deflate(Bytes(10, 0)));
+         AppendChunk(b, "IDAT", Deflate(TBytes(10, 0)));
          AppendChunk(b, "IEND", {});
        }),
        invalid},
-      {"no IEND", Bytes(whole.begin(), whole.end() - 12), invalid},
-      {"cut inside a chunk", Bytes(whole.begin(), whole.begin() + 60), invalid},
+      {"no IEND", TBytes(whole.begin(), whole.end() - 12), invalid},
+      {"cut inside a chunk", TBytes(whole.begin(), whole.begin() + 60), invalid},
       {"chunk length past the end", lengthPastEnd, invalid},
-      {"greyscale", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 0)); }),
+      {"greyscale", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 0)); }),
        unsupported},
-      {"grey and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 4)); }),
+      {"grey and alpha", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 4)); }),
        unsupported},
-      {"truecolour and alpha", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 6)); }),
+      {"truecolour and alpha",
+       png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 6)); }), unsupported},
+      {"16-bit truecolour", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 16, 2)); }),
        unsupported},
-      {"16-bit truecolour", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 16, 2)); }),
+      {"1-bit indexed", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 1, 3)); }),
        unsupported},
-      {"1-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 1, 3)); }),
+      {"4-bit indexed", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 4, 3)); }),
        unsupported},
-      {"4-bit indexed", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 4, 3)); }),
-       unsupported},
-      {"interlaced", png([&](Bytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3, 1)); }),
+      {"interlaced", png([&](TBytes& b) { AppendChunk(b, "IHDR", IhdrData(8, 4, 8, 3, 1)); }),
        unsupported},
   };
   EXPECT_EQ(DecodeError(whole), "");
@@ -363,21 +364,21 @@ TEST(ImageFiles, MalformedPngIsRefused) {
 
 TEST(ImageFiles, Xyz) {
   const TBitmap picture = MakeTestPicture(13, 9);
-  Bytes xyz = Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); });
+  TBytes xyz = Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); });
   ASSERT_EQ(std::string(xyz.begin(), xyz.begin() + 4), "XYZ1");
   EXPECT_EQ(xyz[4] | (xyz[5] << 8), 13);
   EXPECT_EQ(xyz[6] | (xyz[7] << 8), 9);
   // The payload is one zlib stream at the default level: the same bytes zlib gives for it.
-  Bytes payload = PlteData(picture);
+  TBytes payload = PlteData(picture);
   for (int y = 0; y < 9; ++y)
     payload.insert(payload.end(), picture.ScanLine(y), picture.ScanLine(y) + 13);
-  EXPECT_EQ(Bytes(xyz.begin() + 8, xyz.end()), Deflate(payload));
+  EXPECT_EQ(TBytes(xyz.begin() + 8, xyz.end()), Deflate(payload));
 
   // Data cut short loads with the missing pixels as index 0.
   {
     // Store the payload uncompressed (level 0) so that a cut keeps a known prefix of it.
-    Bytes stored = Deflate(payload, 0);
-    Bytes file(xyz.begin(), xyz.begin() + 8);
+    TBytes stored = Deflate(payload, 0);
+    TBytes file(xyz.begin(), xyz.begin() + 8);
     file.insert(file.end(), stored.begin(), stored.begin() + 2 + 5 + 768 + 40);
     TBitmap partial = Decode(file);
     EXPECT_EQ(partial.Palette[255], picture.Palette[255]);
@@ -387,18 +388,18 @@ TEST(ImageFiles, Xyz) {
     }
   }
 
-  Bytes badMagic = xyz;
+  TBytes badMagic = xyz;
   badMagic[3] = '2';
-  Bytes corrupt = xyz;
+  TBytes corrupt = xyz;
   corrupt[10] = 0x07;  // a final block of the reserved type
-  Bytes huge = {'X', 'Y', 'Z', '1', 0xFF, 0xFF, 0xFF, 0xFF};
-  Bytes empty = {'X', 'Y', 'Z', '1', 0, 0, 5, 0};
-  Bytes notZlib = {'X', 'Y', 'Z', '1', 1, 0, 1, 0, 0x00, 0x00, 0x00};
+  TBytes huge = {'X', 'Y', 'Z', '1', 0xFF, 0xFF, 0xFF, 0xFF};
+  TBytes empty = {'X', 'Y', 'Z', '1', 0, 0, 5, 0};
+  TBytes notZlib = {'X', 'Y', 'Z', '1', 1, 0, 1, 0, 0x00, 0x00, 0x00};
   EXPECT_EQ(DecodeError(badMagic), "Image Bitmap non valide.");  // no longer XYZ1: read as BMP
   TBitmap b;
   std::istringstream in = StreamOf(badMagic);
   EXPECT_TRUE(RaisesMessage<EInvalidGraphic>([&] { ReadXyzImage(b, in); }, "Image XYZ non valide"));
-  EXPECT_EQ(DecodeError(Bytes{'X', 'Y', 'Z', '1', 1, 0}), "Image XYZ non valide");
+  EXPECT_EQ(DecodeError(TBytes{'X', 'Y', 'Z', '1', 1, 0}), "Image XYZ non valide");
   EXPECT_EQ(DecodeError(huge), "Image XYZ non valide");
   EXPECT_EQ(DecodeError(corrupt), "Erreur de Zlib");
   EXPECT_EQ(DecodeError(notZlib), "Erreur de Zlib");
@@ -407,23 +408,23 @@ TEST(ImageFiles, Xyz) {
 
 TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
   const TBitmap picture = MakeTestPicture(10, 6);
-  const Bytes rows = PackedRows(picture, 8, false);
-  auto bmp = [&](BmpLayout l, const Bytes& pixels) {
+  const TBytes rows = PackedRows(picture, 8, false);
+  auto bmp = [&](TBmpLayout l, const TBytes& pixels) {
     return BuildBmp(10, 6, l, picture.Palette, pixels);
   };
   // More colours claimed than 8 bits can address: the palette stops at 256 entries.
-  BmpLayout many;
+  TBmpLayout many;
   many.ColorsUsed = 100000;
   EXPECT_TRUE(SamePicture(Decode(bmp(many, rows)), picture));
 
   // Run-length codes that run past the row, move past the image or stop early write nothing
   // outside it; what they do not reach stays 0.
-  BmpLayout rle;
+  TBmpLayout rle;
   rle.Compression = 1;
-  Bytes codes = {200, 7, 0, 0,            // a run longer than the row, end of line
-                 0,   2, 3, 1,            // move 3 right, 1 up
-                 2,   9, 0, 2, 100, 100,  // two pixels, then a move far outside
-                 5,   4, 0, 1};
+  TBytes codes = {200, 7, 0, 0,            // a run longer than the row, end of line
+                  0,   2, 3, 1,            // move 3 right, 1 up
+                  2,   9, 0, 2, 100, 100,  // two pixels, then a move far outside
+                  5,   4, 0, 1};
   TBitmap decoded = Decode(bmp(rle, codes));
   for (int x = 0; x < 10; ++x) EXPECT_EQ(decoded.ScanLine(5)[x], 7);
   EXPECT_EQ(decoded.ScanLine(3)[3], 9);
@@ -431,34 +432,34 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
   EXPECT_EQ(decoded.ScanLine(3)[5], 0);
   EXPECT_EQ(decoded.ScanLine(0)[0], 0);
   // An absolute run whose bytes are missing.
-  EXPECT_EQ(DecodeError(bmp(rle, Bytes{0, 200, 1, 2, 3})), "");
+  EXPECT_EQ(DecodeError(bmp(rle, TBytes{0, 200, 1, 2, 3})), "");
 
   const std::string invalid = "Image Bitmap non valide.";
-  Bytes offsetPastEnd = bmp({}, rows);
+  TBytes offsetPastEnd = bmp({}, rows);
   offsetPastEnd[10] = 0xFF;
   offsetPastEnd[11] = 0xFF;
-  Bytes offsetInsideHeader = bmp({}, rows);
+  TBytes offsetInsideHeader = bmp({}, rows);
   offsetInsideHeader[10] = 20;
   offsetInsideHeader[11] = 0;
-  Bytes hugeSize = bmp({}, rows);
+  TBytes hugeSize = bmp({}, rows);
   hugeSize[18] = hugeSize[19] = hugeSize[20] = 0xFF;
   hugeSize[21] = 0x7F;
   hugeSize[22] = hugeSize[23] = hugeSize[24] = 0xFF;
   hugeSize[25] = 0x7F;
-  Bytes negativeWidth = bmp({}, rows);
+  TBytes negativeWidth = bmp({}, rows);
   negativeWidth[21] = 0xFF;
-  Bytes oddHeader = bmp({}, rows);
+  TBytes oddHeader = bmp({}, rows);
   oddHeader[14] = 20;
-  BmpLayout sixteen;
+  TBmpLayout sixteen;
   sixteen.BitCount = 16;
   sixteen.PaletteEntries = 0;
-  Bytes cutShort = bmp({}, rows);
+  TBytes cutShort = bmp({}, rows);
   cutShort.resize(cutShort.size() - 20);
-  BmpLayout noPalette;
+  TBmpLayout noPalette;
   noPalette.PaletteEntries = 0;
   struct TCase {
     const char* Name;
-    Bytes File;
+    TBytes File;
   };
   const std::vector<TCase> cases = {
       {"pixel data cut short", cutShort},
@@ -467,10 +468,10 @@ TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
       {"absurd size", hugeSize},
       {"negative width", negativeWidth},
       {"header of 20 bytes", oddHeader},
-      {"16 bits a pixel", bmp(sixteen, Bytes(200, 0))},
+      {"16 bits a pixel", bmp(sixteen, TBytes(200, 0))},
       {"palette past the end", bmp(noPalette, {})},
-      {"no header", Bytes{'B', 'M', 0, 0}},
-      {"empty file", Bytes{}},
+      {"no header", TBytes{'B', 'M', 0, 0}},
+      {"empty file", TBytes{}},
   };
   for (const TCase& c : cases) EXPECT_EQ(DecodeError(c.File), invalid) << c.Name;
 }
@@ -479,7 +480,7 @@ TEST(ImageFiles, LoadImageFileAndSheetLoads) {
   TTempFolder dir;
   const TBitmap picture = MakeTestPicture(20, 10);
   WriteBytes(dir / "pic.png", Encoded([&](std::ostream& o) { WritePngImage(picture, o); }));
-  WriteBytes(dir / "bad.png", Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
+  WriteBytes(dir / "bad.png", TBytes{0x89, 'P', 'N', 'G', 1, 2, 3});
 
   TBitmap b;
   LoadImageFile(b, dir / "pic.png");
@@ -520,12 +521,12 @@ TEST(ImageFiles, LoadImageFileAndSheetLoads) {
   EXPECT_EQ(sheet.ScanLine(9)[19], picture.ScanLine(9)[19]);
 
   // Embedded pictures load the same way.
-  Bytes xyz = Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); });
+  TBytes xyz = Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); });
   TCirrelSheet fromResource;
   fromResource.AutoSize = true;
   fromResource.LoadFromXyzResource(xyz, true);
   EXPECT_EQ(fromResource.ScanLine(3)[7], picture.ScanLine(3)[7]);
-  fromResource.LoadFromResourceName(Bytes{1, 2, 3});
+  fromResource.LoadFromResourceName(TBytes{1, 2, 3});
   EXPECT_EQ(fromResource.ScanLine(3)[7], 0);
 }
 
@@ -535,7 +536,7 @@ TEST(ImageFiles, IndependentWriter) {
   TTempFolder dir;
   const TBitmap picture = MakeTestPicture(29, 17);
   // Raw input: the indices, then 256 palette entries as 32-bit 0xAARRGGBB little-endian words.
-  Bytes raw;
+  TBytes raw;
   for (int y = 0; y < picture.Height(); ++y)
     raw.insert(raw.end(), picture.ScanLine(y), picture.ScanLine(y) + picture.Width());
   for (int i = 0; i < 256; ++i)
@@ -609,7 +610,7 @@ TEST(ImageFiles, IndependentReader) {
                            (dir / c.File) + " -f rawvideo -pix_fmt rgb24 " + raw)
                               .c_str()),
               0);
-    Bytes expected;
+    TBytes expected;
     for (int y = 0; y < p.Height(); ++y)
       for (int x = 0; x < p.Width(); ++x) {
         if (p.PixelFormat() == TPixelFormat::pf8bit) {

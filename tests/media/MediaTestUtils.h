@@ -20,13 +20,13 @@
 
 namespace media_test {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 using test_support::ReadBytes;
 using test_support::TTempFolder;
 using test_support::WriteBytes;
 
-inline std::istringstream StreamOf(const Bytes& data) {
+inline std::istringstream StreamOf(const TBytes& data) {
   return std::istringstream(std::string(data.begin(), data.end()));
 }
 
@@ -78,33 +78,33 @@ inline testing::AssertionResult SamePicture(const TBitmap& a, const TBitmap& b) 
 // ---------------------------------------------------------------------------------------------
 // PNG files built piece by piece.
 
-inline void PutBE32(Bytes& out, uint32_t v) {
+inline void PutBE32(TBytes& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
 }
 
-inline void AppendChunk(Bytes& out, const std::string& type, const Bytes& data) {
+inline void AppendChunk(TBytes& out, const std::string& type, const TBytes& data) {
   PutBE32(out, static_cast<uint32_t>(data.size()));
-  Bytes typed(type.begin(), type.end());
+  TBytes typed(type.begin(), type.end());
   typed.insert(typed.end(), data.begin(), data.end());
   out.insert(out.end(), typed.begin(), typed.end());
   PutBE32(out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-inline Bytes PngSignature() {
+inline TBytes PngSignature() {
   return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 }
 
-inline Bytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType,
-                      uint8_t interlace = 0) {
-  Bytes d;
+inline TBytes IhdrData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType,
+                       uint8_t interlace = 0) {
+  TBytes d;
   PutBE32(d, width);
   PutBE32(d, height);
   d.insert(d.end(), {depth, colorType, 0, 0, interlace});
   return d;
 }
 
-inline Bytes PlteData(const TBitmap& b, int entries = 256) {
-  Bytes d;
+inline TBytes PlteData(const TBitmap& b, int entries = 256) {
+  TBytes d;
   for (int i = 0; i < entries; ++i)
     d.insert(d.end(), {b.Palette[i].Red, b.Palette[i].Green, b.Palette[i].Blue});
   return d;
@@ -118,10 +118,10 @@ inline int Paeth(int a, int b, int c) {
 // The image data of a bitmap's rows (bytes as the PNG holds them, red-green-blue for 24-bit),
 // each row filtered with FilterOf(row).
 template <class F>
-Bytes FilteredRows(const TBitmap& bitmap, F filterOf) {
+TBytes FilteredRows(const TBitmap& bitmap, F filterOf) {
   const int bpp = bitmap.BytesPerPixel();
   const size_t n = bitmap.RowBytes();
-  Bytes out, prior(n, 0), raw(n);
+  TBytes out, prior(n, 0), raw(n);
   for (int y = 0; y < bitmap.Height(); ++y) {
     std::copy_n(bitmap.ScanLine(y), n, raw.begin());
     if (bpp == 3)
@@ -144,9 +144,9 @@ Bytes FilteredRows(const TBitmap& bitmap, F filterOf) {
   return out;
 }
 
-inline Bytes Deflate(const Bytes& data, int level = Z_DEFAULT_COMPRESSION) {
+inline TBytes Deflate(const TBytes& data, int level = Z_DEFAULT_COMPRESSION) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
-  Bytes out(size);
+  TBytes out(size);
   compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level);
   out.resize(size);
   return out;
@@ -155,14 +155,15 @@ inline Bytes Deflate(const Bytes& data, int level = Z_DEFAULT_COMPRESSION) {
 // A whole PNG of an indexed or truecolour bitmap: IHDR, PLTE (indexed), the compressed image data
 // split into IDAT chunks of at most PieceSize bytes, IEND.
 template <class F>
-Bytes BuildPng(const TBitmap& b, F filterOf, size_t pieceSize) {
+TBytes BuildPng(const TBitmap& b, F filterOf, size_t pieceSize) {
   const bool indexed = b.PixelFormat() == TPixelFormat::pf8bit;
-  Bytes png = PngSignature();
+  TBytes png = PngSignature();
   AppendChunk(png, "IHDR", IhdrData(b.Width(), b.Height(), 8, indexed ? 3 : 2));
   if (indexed) AppendChunk(png, "PLTE", PlteData(b));
-  Bytes z = Deflate(FilteredRows(b, filterOf));
+  TBytes z = Deflate(FilteredRows(b, filterOf));
   for (size_t at = 0; at < z.size(); at += pieceSize)
-    AppendChunk(png, "IDAT", Bytes(z.begin() + at, z.begin() + std::min(z.size(), at + pieceSize)));
+    AppendChunk(png, "IDAT",
+                TBytes(z.begin() + at, z.begin() + std::min(z.size(), at + pieceSize)));
   AppendChunk(png, "IEND", {});
   return png;
 }
@@ -170,16 +171,16 @@ Bytes BuildPng(const TBitmap& b, F filterOf, size_t pieceSize) {
 // ---------------------------------------------------------------------------------------------
 // BMP files.
 
-inline void PutLE16(Bytes& out, uint32_t v) {
+inline void PutLE16(TBytes& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
-inline void PutLE32(Bytes& out, uint32_t v) {
+inline void PutLE32(TBytes& out, uint32_t v) {
   PutLE16(out, v & 0xFFFF);
   PutLE16(out, v >> 16);
 }
 
-struct BmpLayout {
+struct TBmpLayout {
   int BitCount = 8;
   bool TopDown = false;
   uint32_t Compression = 0;
@@ -189,9 +190,9 @@ struct BmpLayout {
 
 // A BMP with a 40-byte header; Pixels is the data after the palette as given (already packed,
 // padded or run-length coded by the caller).
-inline Bytes BuildBmp(int width, int height, const BmpLayout& l, const TPalette& palette,
-                      const Bytes& pixels) {
-  Bytes b{'B', 'M'};
+inline TBytes BuildBmp(int width, int height, const TBmpLayout& l, const TPalette& palette,
+                       const TBytes& pixels) {
+  TBytes b{'B', 'M'};
   const uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(l.PaletteEntries);
   PutLE32(b, offBits + static_cast<uint32_t>(pixels.size()));
   PutLE32(b, 0);
@@ -215,12 +216,12 @@ inline Bytes BuildBmp(int width, int height, const BmpLayout& l, const TPalette&
 
 // The rows of an indexed bitmap packed at BitCount bits a pixel, 4-byte aligned, bottom row first
 // unless TopDown.
-inline Bytes PackedRows(const TBitmap& b, int bitCount, bool topDown) {
+inline TBytes PackedRows(const TBitmap& b, int bitCount, bool topDown) {
   const size_t stride = ((static_cast<size_t>(b.Width()) * bitCount + 31) / 32) * 4;
-  Bytes out;
+  TBytes out;
   for (int i = 0; i < b.Height(); ++i) {
     const uint8_t* row = b.ScanLine(topDown ? i : b.Height() - 1 - i);
-    Bytes packed(stride, 0);
+    TBytes packed(stride, 0);
     for (int x = 0; x < b.Width(); ++x) {
       const int bit = x * bitCount;
       packed[static_cast<size_t>(bit / 8)] |=
@@ -233,8 +234,8 @@ inline Bytes PackedRows(const TBitmap& b, int bitCount, bool topDown) {
 
 // A picture's index bytes run-length coded (8 bits): runs of equal bytes, absolute runs for the
 // rest, one end-of-line a row and the end-of-bitmap code.
-inline Bytes Rle8Rows(const TBitmap& b) {
-  Bytes out;
+inline TBytes Rle8Rows(const TBitmap& b) {
+  TBytes out;
   for (int i = b.Height() - 1; i >= 0; --i) {
     const uint8_t* row = b.ScanLine(i);
     int x = 0;

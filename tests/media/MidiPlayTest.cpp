@@ -21,13 +21,13 @@ TMidiSong Parse(const std::vector<uint8_t>& bytes) {
 }
 
 // A player on a null output whose messages are recorded with the millisecond they were sent in.
-struct Rig {
+struct TRig {
   TAudioOut Out{TAudioOut::Sink::Null};
-  std::vector<RecordingMidiOut::Message> Log;
-  TMidiPlayer Player{Out, std::make_unique<RecordingMidiOut>(Out, Log)};
+  std::vector<TRecordingMidiOut::TMessage> Log;
+  TMidiPlayer Player{Out, std::make_unique<TRecordingMidiOut>(Out, Log)};
   TTempFolder Dir{"midi"};
 
-  void Load(const MidiWriter& w) { Player.LoadFromFile(Dir.Write("song.mid", w.Bytes())); }
+  void Load(const TMidiWriter& w) { Player.LoadFromFile(Dir.Write("song.mid", w.Bytes())); }
   void RunMs(uint64_t ms) { Out.AdvanceMs(ms); }
 
   // Every short message matching, as (ms, data2).
@@ -54,8 +54,8 @@ struct Rig {
 };
 
 // One note on channel 0 at tick 0, off a quarter later.
-MidiWriter SimpleSong() {
-  MidiWriter w(480);
+TMidiWriter SimpleSong() {
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.Program(t, 0, 0, 0);
   w.NoteOn(t, 0, 0, 60, 100);
@@ -67,7 +67,7 @@ MidiWriter SimpleSong() {
 }  // namespace
 
 TEST(MidiSong, TracksMergeInTimeOrderLowerTrackFirstOnTies) {
-  MidiWriter w(96);
+  TMidiWriter w(96);
   int a = w.AddTrack(), b = w.AddTrack();
   w.NoteOn(a, 10, 0, 60, 1);
   w.Raw(a, 20, {61, 2});  // running status: another note-on
@@ -89,7 +89,7 @@ TEST(MidiSong, TracksMergeInTimeOrderLowerTrackFirstOnTies) {
 }
 
 TEST(MidiSong, LoopPointIsTheFirstEventAtTheLastController111) {
-  MidiWriter w(480);
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.NoteOn(t, 0, 0, 60, 100);
   w.NoteOn(t, 480, 0, 62, 100);
@@ -123,7 +123,7 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
   PutTag(sysexPastTrack, "MTrk");
   Put32(sysexPastTrack, 4);
   sysexPastTrack.insert(sysexPastTrack.end(), {0, 0x90, 60, 100});
-  struct Case {
+  struct TCase {
     const char* What;
     std::vector<uint8_t> Bytes;
     const char* Reason;  // what the reader says is wrong
@@ -147,7 +147,7 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
       {"note cut at the end of its track", track({0, 0x90, 60}, 3),
        "an event cut short in track 1"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Parse(c.Bytes), EInvalidMidiFile);
     EXPECT_EQ(RefusalReason<EInvalidMidiFile>([&] { Parse(c.Bytes); }), c.Reason);
@@ -156,27 +156,27 @@ TEST(MidiSong, BadFilesRaiseInvalidMidiFile) {
 }
 
 TEST(MidiSong, NoEventsOrTooManyEventsLoadAsSilence) {
-  MidiWriter empty(96);
+  TMidiWriter empty(96);
   empty.AddTrack();
   TMidiSong s = Parse(empty.Bytes());
   EXPECT_EQ(s.Events.Count(), 0u);
   EXPECT_TRUE(s.SysEx.empty());
 
-  MidiWriter huge(96);
+  TMidiWriter huge(96);
   int t = huge.AddTrack();
   for (uint32_t i = 0; i < TMidiEventList::kCapacity; ++i) huge.NoteOn(t, i, 0, 60, 1);
   s = Parse(huge.Bytes());
   EXPECT_EQ(s.Events.Count(), 0u);
   EXPECT_TRUE(s.SysEx.empty());
 
-  MidiWriter justFits(96);
+  TMidiWriter justFits(96);
   t = justFits.AddTrack();
   for (uint32_t i = 0; i + 1 < TMidiEventList::kCapacity; ++i) justFits.NoteOn(t, i, 0, 60, 1);
   EXPECT_EQ(Parse(justFits.Bytes()).Events.Count(), TMidiEventList::kCapacity - 1);
 }
 
 TEST(MidiPlayer, StartUpMessagesAndTheFirstNotesComeAtTheirTimes) {
-  Rig r;
+  TRig r;
   r.Load(SimpleSong());
   // Loading resets all controllers at once.
   EXPECT_EQ(r.Controller(121, 15).size(), 1u);
@@ -204,8 +204,8 @@ TEST(MidiPlayer, StartUpMessagesAndTheFirstNotesComeAtTheirTimes) {
 }
 
 TEST(MidiPlayer, LeadInStartsHalfAQuarterBeforeTheFirstNote) {
-  Rig r;
-  MidiWriter w(480);
+  TRig r;
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.Program(t, 0, 0, 5);
   w.NoteOn(t, 960, 0, 60, 100);
@@ -220,8 +220,8 @@ TEST(MidiPlayer, LeadInStartsHalfAQuarterBeforeTheFirstNote) {
 }
 
 TEST(MidiPlayer, LoopsToTheFirstEventAtController111) {
-  Rig r;
-  MidiWriter w(480);
+  TRig r;
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.NoteOn(t, 0, 0, 60, 100);
   w.Cc(t, 480, 0, 111, 0);
@@ -239,8 +239,8 @@ TEST(MidiPlayer, LoopsToTheFirstEventAtController111) {
 }
 
 TEST(MidiPlayer, WithoutController111LoopsToTheFirstEventAtItsTickWithoutLeadIn) {
-  Rig r;
-  MidiWriter w(480);
+  TRig r;
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.NoteOn(t, 480, 0, 60, 100);
   w.NoteOn(t, 960, 0, 62, 100);
@@ -255,8 +255,8 @@ TEST(MidiPlayer, WithoutController111LoopsToTheFirstEventAtItsTickWithoutLeadIn)
 }
 
 TEST(MidiPlayer, LoopPointAtTheEndStopsProducingEvents) {
-  Rig r;
-  MidiWriter w(480);
+  TRig r;
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.NoteOn(t, 0, 0, 60, 100);
   w.Cc(t, 480, 0, 111, 0);
@@ -269,8 +269,8 @@ TEST(MidiPlayer, LoopPointAtTheEndStopsProducingEvents) {
 }
 
 TEST(MidiPlayer, VolumeFadeAndBalanceScaleTheChannelControllers) {
-  Rig r;
-  MidiWriter w(480);
+  TRig r;
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.NoteOn(t, 0, 0, 60, 100);
   w.Cc(t, 4800, 3, 7, 80);  // at 140 + 4999 ms
@@ -305,7 +305,7 @@ TEST(MidiPlayer, VolumeFadeAndBalanceScaleTheChannelControllers) {
 }
 
 TEST(MidiPlayer, FadeInRisesFromSilenceAndNegativeTimesDoNotFade) {
-  Rig r;
+  TRig r;
   r.Load(SimpleSong());
   r.Player.Play();
   r.RunMs(200);
@@ -323,7 +323,7 @@ TEST(MidiPlayer, FadeInRisesFromSilenceAndNegativeTimesDoNotFade) {
 }
 
 TEST(MidiPlayer, TempoFactorScalesTheQuarterNote) {
-  Rig r;
+  TRig r;
   r.Load(SimpleSong());
   r.Player.Play();
   EXPECT_EQ(r.Player.QuarterLength(), 500000);
@@ -340,8 +340,8 @@ TEST(MidiPlayer, TempoFactorScalesTheQuarterNote) {
 }
 
 TEST(MidiPlayer, TempoZeroAndSystemEventsPlayWithoutHarm) {
-  Rig r;
-  MidiWriter w(480);
+  TRig r;
+  TMidiWriter w(480);
   int t = w.AddTrack();
   w.Tempo(t, 0, 0);
   w.NoteOn(t, 0, 0, 60, 100);
@@ -364,7 +364,7 @@ TEST(MidiPlayer, TempoZeroAndSystemEventsPlayWithoutHarm) {
 }
 
 TEST(MidiPlayer, StopSilencesEveryChannelAndNothingFollows) {
-  Rig r;
+  TRig r;
   r.Load(SimpleSong());
   r.Player.Play();
   r.RunMs(300);
@@ -380,8 +380,8 @@ TEST(MidiPlayer, StopSilencesEveryChannelAndNothingFollows) {
 }
 
 TEST(MidiPlayer, LoadPlayAndStopWhileTheAudioThreadTicks) {
-  Rig r;
-  MidiWriter dense(24);  // a note every tick: every millisecond of play sends something
+  TRig r;
+  TMidiWriter dense(24);  // a note every tick: every millisecond of play sends something
   int t = dense.AddTrack();
   for (uint32_t i = 0; i < 2000; ++i) dense.NoteOn(t, i, i % 16, 40 + int(i % 40), 90);
   std::string a = r.Dir.Write("a.mid", dense.Bytes());
@@ -413,7 +413,7 @@ TEST(MidiPlayer, LoadPlayAndStopWhileTheAudioThreadTicks) {
 }
 
 TEST(MidiPlayer, ABadFileRaisesAndLeavesNothingToPlay) {
-  Rig r;
+  TRig r;
   r.Load(SimpleSong());
   EXPECT_THROW(r.Player.LoadFromFile(r.Dir.Write("bad.mid", {'M', 'T', 'h', 'd', 0, 0})),
                EInvalidMidiFile);

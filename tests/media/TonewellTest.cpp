@@ -14,7 +14,7 @@
 
 using namespace audio_fixtures;
 using namespace audio_signal;
-using test_support::Bytes;
+using test_support::TBytes;
 
 namespace {
 
@@ -33,11 +33,11 @@ class Tonewell : public testing::Test {
   static TAudioTonewell& Facade() { return *::Tonewell(); }
 
   std::string Wave(const std::string& name, double seconds = 2.0, double hz = 1000) {
-    WaveFormat s;
+    TWaveLayout s;
     return Dir.Write(name, WaveBytes(s, Sine16(s.Rate, 1, hz, seconds, 0.05)));
   }
   std::string Midi(const std::string& name) {
-    MidiWriter w(480);
+    TMidiWriter w(480);
     int t = w.AddTrack();
     w.NoteOn(t, 0, 0, 60, 100);
     w.NoteOff(t, 480, 0, 60);
@@ -155,13 +155,13 @@ TEST_F(Tonewell, AFileThatCannotBePlayedIsNamedWithItsReasonOnce) {
   ASSERT_TRUE(TonewellInitMidi());
   const std::string mp3 = MakeMp3(Dir, "good.mp3", 500, 0.5);
   ASSERT_FALSE(mp3.empty());
-  const Bytes wave = test_support::ReadBytes(Wave("good.wav", 0.1));
-  const Bytes midi = test_support::ReadBytes(Midi("good.mid"));
-  auto cut = [](Bytes bytes, size_t size) {
+  const TBytes wave = test_support::ReadBytes(Wave("good.wav", 0.1));
+  const TBytes midi = test_support::ReadBytes(Midi("good.mid"));
+  auto cut = [](TBytes bytes, size_t size) {
     bytes.resize(size);
     return bytes;
   };
-  Bytes longHeader = midi;
+  TBytes longHeader = midi;
   longHeader[7] = 7;
   auto sound = [](const std::string& f) { return TonewellPlaySound(f.c_str(), 100, 100, 50); };
   auto pinned = [](const std::string& f) { return TonewellLoadSound(f.c_str()); };
@@ -193,7 +193,7 @@ TEST_F(Tonewell, AFileThatCannotBePlayedIsNamedWithItsReasonOnce) {
       {"wave music cut short", Dir.Write("cutmusic.wav", cut(wave, 60)), music,
        "the \"data\" chunk is cut short"},
       {"empty MP3 music", Dir.Write("empty.mp3", {}), music, "the file is empty"},
-      {"MP3 music with a wrong header", Dir.Write("header.mp3", Bytes(3000, 0x55)), music,
+      {"MP3 music with a wrong header", Dir.Write("header.mp3", TBytes(3000, 0x55)), music,
        "no MPEG audio frame"},
       {"MP3 music cut short", Dir.Write("cut.mp3", cut(test_support::ReadBytes(mp3), 40)), music,
        "no MPEG audio frame"},

@@ -35,14 +35,14 @@ const std::vector<std::pair<int, int>> kStandardCoefs = {
     {256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
 
 // A player on a null output, and a folder for its files.
-struct Rig {
+struct TRig {
   TAudioOut Out{TAudioOut::Sink::Null};
   TWavePlayer Player{Out};
   TTempFolder Dir{"wave"};
 
   std::string Tone(const std::string& name, uint32_t rate, double hz, double seconds,
                    int channels = 1, double amp = 0.5) {
-    WaveFormat s;
+    TWaveLayout s;
     s.Rate = rate;
     s.Channels = uint16_t(channels);
     return Dir.Write(name, WaveBytes(s, Sine16(rate, channels, hz, seconds, amp)));
@@ -53,7 +53,7 @@ struct Rig {
 }  // namespace
 
 TEST(WaveFile, PcmFormatsAndChunkLayouts) {
-  WaveFormat mono8;
+  TWaveLayout mono8;
   mono8.Bits = 8;
   TWaveData d = Read(WaveBytes(mono8, {0x80, 0xFF, 0x00}));
   EXPECT_EQ(d.Pcm->Bits, 8);
@@ -61,7 +61,7 @@ TEST(WaveFile, PcmFormatsAndChunkLayouts) {
   EXPECT_EQ(d.Format.AvgBytesPerSec, 22050u);
 
   // A chunk of odd size before "fmt " is skipped by exactly its stored size, no pad byte.
-  WaveFormat odd;
+  TWaveLayout odd;
   odd.Channels = 2;
   odd.Rate = 44100;
   odd.Before.push_back({'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3});
@@ -75,11 +75,11 @@ TEST(WaveFile, PcmFormatsAndChunkLayouts) {
 
 TEST(WaveFile, BadFilesAreRejected) {
   auto with = [](auto edit) {
-    WaveFormat s;
+    TWaveLayout s;
     edit(s);
     return WaveBytes(s, Sine16(s.Rate, 1, 440, 0.01));
   };
-  std::vector<uint8_t> good = with([](WaveFormat&) {});
+  std::vector<uint8_t> good = with([](TWaveLayout&) {});
   std::vector<uint8_t> notWave = good;
   notWave[8] = 'X';
   std::vector<uint8_t> dataPastEnd = good;
@@ -93,7 +93,7 @@ TEST(WaveFile, BadFilesAreRejected) {
   for (auto [at, value] :
        {std::pair{22, 2}, {24, 0}, {25, 0}, {26, 0}, {27, 0x40}, {32, 4}, {34, 16}})
     hugeRate[at] = static_cast<uint8_t>(value);
-  struct Case {
+  struct TCase {
     const char* What;
     std::vector<uint8_t> Bytes;
     const char* Reason;  // what the reader says is wrong
@@ -102,29 +102,29 @@ TEST(WaveFile, BadFilesAreRejected) {
       {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no RIFF header"},
       {"not WAVE", notWave, "a RIFF file but no WAVE"},
       {"no format chunk", noFmt, "no \"fmt \" chunk"},
-      {"format chunk of 14 bytes", with([](WaveFormat& s) { s.FmtSize = 14; }),
+      {"format chunk of 14 bytes", with([](TWaveLayout& s) { s.FmtSize = 14; }),
        "the \"fmt \" chunk is too small"},
       {"format chunk past the end", fmtPastEnd, "the \"fmt \" chunk is cut short"},
       {"no data chunk", noData, "no \"data\" chunk"},
       {"data chunk past the end", dataPastEnd, "the \"data\" chunk is cut short"},
-      {"skipped chunk past the end", with([](WaveFormat& s) {
+      {"skipped chunk past the end", with([](TWaveLayout& s) {
          s.Before.push_back({'L', 'I', 'S', 'T', 0xF0, 0xFF, 0xFF, 0xFF});
        }),
        "cut short in a chunk before the \"fmt \" chunk"},
-      {"rate 0", with([](WaveFormat& s) { s.Rate = 0; }), "a rate of 0 samples a second"},
+      {"rate 0", with([](TWaveLayout& s) { s.Rate = 0; }), "a rate of 0 samples a second"},
       {"rate 2^30 in stereo", hugeRate, "a rate of 1073741824 samples a second"},
-      {"no channels", with([](WaveFormat& s) { s.Channels = 0; }), "0 channels"},
-      {"three channels", with([](WaveFormat& s) { s.Channels = 3; }), "3 channels"},
-      {"block size 0", with([](WaveFormat& s) { s.BlockAlign = 0; }), "a block size of 0"},
-      {"24 bits", with([](WaveFormat& s) { s.Bits = 24; }), "PCM of 24 bits a sample"},
-      {"12 bits", with([](WaveFormat& s) { s.Bits = 12; }), "PCM of 12 bits a sample"},
-      {"IEEE float", with([](WaveFormat& s) {
+      {"no channels", with([](TWaveLayout& s) { s.Channels = 0; }), "0 channels"},
+      {"three channels", with([](TWaveLayout& s) { s.Channels = 3; }), "3 channels"},
+      {"block size 0", with([](TWaveLayout& s) { s.BlockAlign = 0; }), "a block size of 0"},
+      {"24 bits", with([](TWaveLayout& s) { s.Bits = 24; }), "PCM of 24 bits a sample"},
+      {"12 bits", with([](TWaveLayout& s) { s.Bits = 12; }), "PCM of 12 bits a sample"},
+      {"IEEE float", with([](TWaveLayout& s) {
          s.Tag = 3;
          s.Bits = 32;
        }),
        "format 3 is neither PCM nor MS ADPCM"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Read(c.Bytes), EInvalidWaveFile);
     EXPECT_EQ(RefusalReason<EInvalidWaveFile>([&] { Read(c.Bytes); }), c.Reason);
@@ -135,7 +135,7 @@ TEST(WaveFile, BadFilesAreRejected) {
 TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
   auto adpcm = [](int blockAlign, int samplesPerBlock, std::vector<std::pair<int, int>> coefs,
                   std::vector<uint8_t> data, int fmtSize = -1) {
-    WaveFormat s;
+    TWaveLayout s;
     s.Tag = 2;
     s.Bits = 4;
     s.BlockAlign = blockAlign;
@@ -145,7 +145,7 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
   };
   std::vector<uint8_t> block(64, 0);
   block[1] = 16;  // delta
-  struct Case {
+  struct TCase {
     const char* What;
     std::vector<uint8_t> Bytes;
     const char* Reason;  // what the reader says is wrong
@@ -167,7 +167,7 @@ TEST(WaveFile, BadAdpcmFormatsRaiseConversionErrors) {
        }(),
        "an MS ADPCM block names a predictor the format lacks"},
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     EXPECT_THROW(Read(c.Bytes), EAcmError);
     EXPECT_EQ(RefusalReason<EAcmError>([&] { Read(c.Bytes); }), c.Reason);
@@ -230,7 +230,7 @@ TEST(WaveFile, MsAdpcmDecodesAsAnIndependentDecoderDoes) {
 }
 
 TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
-  struct Case {
+  struct TCase {
     uint32_t Rate;
     int Tempo;
     double Hz;  // of a 1 kHz tone
@@ -240,9 +240,9 @@ TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
       {22050, 50, 500},
       {44100, 10000, 1000.0 * 100000 / 44100},  // capped at 100000 Hz
   };
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Tempo);
-    Rig r;
+    TRig r;
     r.Player.Music().LoadFromFile(r.Tone("t.wav", c.Rate, 1000, 2.0));
     r.Player.Music().Play(100, c.Tempo, 50, true);
     EXPECT_NEAR(ToneHz(r.RenderMs(300), 0, TAudioOut::kRate), c.Hz, c.Hz * 0.005);
@@ -250,19 +250,19 @@ TEST(WavePlayer, TempoPlaysAtAMultipleOfTheRateWithinTheLimits) {
 }
 
 TEST(WavePlayer, BalanceAndVolumeFollowTheDecibelFormulas) {
-  struct Case {
+  struct TCase {
     int Volume, Balance;
     double LeftDb, RightDb;  // against full level
   } cases[] = {
       {100, 50, 0, 0},        {100, 0, 0, -30},        {100, 100, -30, 0},
       {50, 50, -17.5, -17.5}, {1, 50, -34.65, -34.65}, {100, 25, 0, -15},
   };
-  Rig r;
+  TRig r;
   r.Player.Music().LoadFromFile(r.Tone("t.wav", 22050, 1000, 1.0));
   r.Player.Music().Play(100, 100, 50, true);
   double full = Rms(r.RenderMs(200), 0);
   r.Player.Music().Stop();
-  for (const Case& c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Volume << " " << c.Balance);
     r.Player.Music().Play(c.Volume, 100, c.Balance, true);
     std::vector<float> s = r.RenderMs(200);
@@ -275,7 +275,7 @@ TEST(WavePlayer, BalanceAndVolumeFollowTheDecibelFormulas) {
 }
 
 TEST(WavePlayer, FifthPlayOfASoundRestartsTheVoiceOfTheFirst) {
-  Rig r;
+  TRig r;
   r.Player.SetSlotCount(1);
   TWaveBuffer& b = r.Player.GetSlot(0);
   b.LoadFromFile(r.Tone("s.wav", 48000, 500, 2.0, 1, 0.2));
@@ -297,7 +297,7 @@ TEST(WavePlayer, FifthPlayOfASoundRestartsTheVoiceOfTheFirst) {
 }
 
 TEST(WavePlayer, FadesMoveEvery50MillisecondsAndNegativeTimesDoNotFade) {
-  Rig r;
+  TRig r;
   TWaveBuffer& m = r.Player.Music();
   m.LoadFromFile(r.Tone("t.wav", 22050, 1000, 1.0));
   m.Play(100, 100, 50, true);
@@ -323,7 +323,7 @@ TEST(WavePlayer, FadesMoveEvery50MillisecondsAndNegativeTimesDoNotFade) {
 }
 
 TEST(WavePlayer, OneShotEndsAndPositionCountsSeconds) {
-  Rig r;
+  TRig r;
   TWaveBuffer& m = r.Player.Music();
   m.LoadFromFile(r.Tone("t.wav", 11025, 300, 0.5, 2));
   EXPECT_FALSE(m.IsPlaying());
@@ -337,7 +337,7 @@ TEST(WavePlayer, OneShotEndsAndPositionCountsSeconds) {
 }
 
 TEST(WavePlayer, LoadingAFailedFileLeavesTheBufferEmpty) {
-  Rig r;
+  TRig r;
   TWaveBuffer& m = r.Player.Music();
   std::string good = r.Tone("t.wav", 22050, 1000, 0.2);
   m.LoadFromFile(good);
@@ -351,7 +351,7 @@ TEST(WavePlayer, LoadingAFailedFileLeavesTheBufferEmpty) {
 }
 
 TEST(WavePlayer, SlotCountGrowsAndShrinks) {
-  Rig r;
+  TRig r;
   r.Player.SetSlotCount(16);
   EXPECT_EQ(r.Player.SlotCount(), 16);
   r.Player.GetSlot(15).LoadFromFile(r.Tone("t.wav", 22050, 1000, 0.2));

@@ -43,7 +43,7 @@ TEST(ToolMessages, RavelinToolsNameTheFileAndSayWhatIsWrong) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Command);
-    const CommandResult r = RunCommand(c.Command + " 2>&1 >/dev/null");
+    const TCommandResult r = RunCommand(c.Command + " 2>&1 >/dev/null");
     EXPECT_EQ(r.Status, 1);
     EXPECT_TRUE(IsToolLine(r.Output, c.Tool, c.File, c.Phrase));
   }

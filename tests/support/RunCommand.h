@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-struct CommandResult {
+struct TCommandResult {
   int Status = -1;
   std::string Output;
 };
 
-inline CommandResult RunCommand(const std::string& commandLine) {
-  CommandResult result;
+inline TCommandResult RunCommand(const std::string& commandLine) {
+  TCommandResult result;
   FILE* p = popen(commandLine.c_str(), "r");
   if (!p) return result;
   char buf[4096];

@@ -14,10 +14,10 @@
 
 namespace test_support {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 // Writes a whole file, making the folders on the way.
-inline void WriteBytes(const std::string& fileName, const Bytes& data) {
+inline void WriteBytes(const std::string& fileName, const TBytes& data) {
   std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent);
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
@@ -25,17 +25,17 @@ inline void WriteBytes(const std::string& fileName, const Bytes& data) {
 }
 
 inline void WriteText(const std::string& fileName, const std::string& text) {
-  WriteBytes(fileName, Bytes(text.begin(), text.end()));
+  WriteBytes(fileName, TBytes(text.begin(), text.end()));
 }
 
 // A whole file; empty when it cannot be read.
-inline Bytes ReadBytes(const std::string& fileName) {
+inline TBytes ReadBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline std::string ReadText(const std::string& fileName) {
-  Bytes bytes = ReadBytes(fileName);
+  TBytes bytes = ReadBytes(fileName);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -65,7 +65,7 @@ class TTempFolder {
   std::string operator/(const std::string& name) const { return File(name); }
 
   // Writes a file inside the folder and gives its path.
-  std::string Write(const std::string& name, const Bytes& bytes) const {
+  std::string Write(const std::string& name, const TBytes& bytes) const {
     WriteBytes(File(name), bytes);
     return File(name);
   }
