@@ -354,15 +354,17 @@ class TCatalogOf : public TCatalog {
 };
 
 // A list that keeps its stored form after a load until first used (see TCatalog). Most poses,
-// weapons, frames and pages of a database are never used in a game, and their records are then
-// never made. For lists of records whose load only sets the record's own fields from its bytes
-// (no hook reads or changes anything outside the record), and whose nested lists and sub-records
-// are such too. A load reads the bytes through as follows, so that it raises what a load into
-// new records raises:
+// weapons and frames of a database are never used in a game, and their records are then never
+// made. For lists of records whose load only sets the record's own fields from its bytes (no
+// hook reads or changes anything outside the record), and whose nested lists and sub-records are
+// such too. A load reads the bytes through as follows, so that it raises what a load into new
+// records raises:
 // - records with neither lists nor sub-records: by their table alone, without a record; such a
 //   record class has no GetVarData or AfterLoad of its own;
 // - other records: into one record used again for each, so Reset must give a record what its
 //   constructor gives it.
+// A list that is used costs that reading on top of making its records: records whose load does
+// much more than read their fields (decoding a command list) are better made at once.
 template <class Base>
 class TKeepsStoredForm : public Base {
  protected:

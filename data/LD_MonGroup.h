@@ -76,7 +76,7 @@ class TLcfBattleEventPageItem : public TLcfBaseEventPageItem {
   TLcfBattleEventTrigger Trigger;
 };
 
-class TLcfBattleEventPage : public TKeepsStoredForm<TCatalogOf<TLcfBattleEventPageItem>> {};
+class TLcfBattleEventPage : public TCatalogOf<TLcfBattleEventPageItem> {};
 
 class TLcfMonGroupItem : public TCatalogItem {
  public:

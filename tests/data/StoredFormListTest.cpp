@@ -182,8 +182,8 @@ TEST(StoredFormList, EveryMethodGivesWhatItGivesOnRecords) {
     ExpectEveryMethodAsOnRecords<TLcfAnimationPattern>();
   }
   {
-    SCOPED_TRACE("battle event pages: records with a sub-record and a command list");
-    ExpectEveryMethodAsOnRecords<TLcfBattleEventPage>();
+    SCOPED_TRACE("cues: records with a sub-record");
+    ExpectEveryMethodAsOnRecords<TLcfAnimationTiming>();
   }
 }
 
@@ -278,12 +278,12 @@ TEST(StoredFormList, BadBytesInAChildListFailTheLoadWithTheSameError) {
   }
 }
 
-TEST(StoredFormList, ACommandListThatDoesNotReadFailsItsPagesLoad) {
-  // A page whose two script bytes begin an integer that never ends.
-  const TBytes page = Record(1, {Chunk(11, {0x02}), Chunk(12, {0x81, 0x81})});
-  const TBytes troops = List({Record(1, {Chunk(11, List({page}))})});
-  const TOutcome stored = LoadOutcome<TLcfMonGroup>(troops, false);
-  EXPECT_EQ(stored, LoadOutcome<TLcfMonGroup>(troops, true));
+TEST(StoredFormList, ASubRecordThatDoesNotReadFailsItsListsLoad) {
+  // A cue of an animation whose sound's volume begins an integer that its chunk does not end.
+  const TBytes sound = {0x03, 0x01, 0x81, 0x00};
+  const TBytes animations = List({Record(1, {Chunk(6, List({Record(1, {Chunk(2, sound)})}))})});
+  const TOutcome stored = LoadOutcome<TLcfAnimation>(animations, false);
+  EXPECT_EQ(stored, LoadOutcome<TLcfAnimation>(animations, true));
   ASSERT_TRUE(stored.Error.has_value());
   EXPECT_NE(stored.Error->find("data ends early"), std::string::npos) << *stored.Error;
 }
@@ -302,6 +302,7 @@ TBytes ChildListHeavyDataBase() {
     animation.Patterns.SetCount(3);
     sample::Fill(*animation.Patterns.ItemAt(1), n);
     TLcfMonGroupItem& troop = LcfMonGroup->AddNewItem();
+    sample::FillList(troop.Members, n);
     sample::FillList(troop.Pages, n);
   }
   TWriter w;
