@@ -11,12 +11,12 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 // What a load did: the error it raised, if any, and the database's file after it.
 struct TOutcome {
   std::optional<std::string> Error;
-  Bytes Saved;
+  TBytes Saved;
   bool operator==(const TOutcome&) const = default;
 };
 
@@ -38,7 +38,7 @@ TOutcome LoadOutcome(TLcfDataBase& db, F&& load) {
   return {error, std::move(w.Bytes())};
 }
 
-Bytes WithTable(Bytes file, size_t at, int32_t id, const Bytes& payload) {
+TBytes WithTable(TBytes file, size_t at, int32_t id, const TBytes& payload) {
   TWriter w;
   WriteBerInteger(w, id);
   WriteBerInteger(w, static_cast<int32_t>(payload.size()));
@@ -48,7 +48,7 @@ Bytes WithTable(Bytes file, size_t at, int32_t id, const Bytes& payload) {
 }
 
 // A database file of several times the reader's window: every table filled, and many sets.
-Bytes LargeDataBase() {
+TBytes LargeDataBase() {
   TLcfDataBase db;
   sample::FillDataBase();
   for (int32_t n = 0; n < 800; ++n) {
@@ -60,30 +60,30 @@ Bytes LargeDataBase() {
   return std::move(w.Bytes());
 }
 
-const Bytes kHeader = {0x0B, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e'};
+const TBytes kHeader = {0x0B, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e'};
 
-Bytes Joined(Bytes a, const Bytes& b) {
+TBytes Joined(TBytes a, const TBytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 TEST(DataBaseFileRead, AFileLoadsOrFailsAsItsBytesDo) {
-  const Bytes file = LargeDataBase();
+  const TBytes file = LargeDataBase();
   ASSERT_GT(file.size(), 200000u);
-  Bytes twoByteCount = Joined({0x80}, file);
+  TBytes twoByteCount = Joined({0x80}, file);
   // The count of the last set's weapons (32 records of an ID and an end marker, then the set's
   // end marker), made larger than their bytes can hold.
-  Bytes badWeapons = file;
+  TBytes badWeapons = file;
   const size_t weaponCount = file.size() - 1 - (1 + 32 * 2);
   ASSERT_EQ(badWeapons[weaponCount], 32);
   badWeapons[weaponCount] = 0x7F;
-  const std::pair<const char*, Bytes> cases[] = {
+  const std::pair<const char*, TBytes> cases[] = {
       {"the file as saved", file},
       {"an unknown table larger than the window, between two tables",
-       WithTable(file, kHeader.size(), 99, Bytes(150000, 0x81))},
+       WithTable(file, kHeader.size(), 99, TBytes(150000, 0x81))},
       {"the header's count in two bytes", twoByteCount},
       {"no bytes", {}},
-      {"half a header", Bytes(file.begin(), file.begin() + 6)},
+      {"half a header", TBytes(file.begin(), file.begin() + 6)},
       {"another header", {0x0B, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'X'}},
       {"a header's count past the end", {0x7F, 'L', 'c', 'f'}},
       {"a header's count that never ends", {0x8B, 0x81}},
@@ -92,14 +92,14 @@ TEST(DataBaseFileRead, AFileLoadsOrFailsAsItsBytesDo) {
       {"a negative table length", Joined(kHeader, {20, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F})},
       {"a table longer than the file", Joined(kHeader, {20, 0x10, 0x01, 0x01, 0x00})},
       {"an unknown table longer than the file",
-       Joined(file, Joined({99, 0x84, 0x80, 0x00}, Bytes(60000, 1)))},
-      {"the file cut in a table", Bytes(file.begin(), file.begin() + file.size() / 2)},
+       Joined(file, Joined({99, 0x84, 0x80, 0x00}, TBytes(60000, 1)))},
+      {"the file cut in a table", TBytes(file.begin(), file.begin() + file.size() / 2)},
       {"a list of weapons that does not load", badWeapons},
   };
   TLcfDataBase db;
   test_support::TTempFolder folder("dbread");
   const std::string path = folder.File("Kestrel.ldb");
-  auto expectSameOutcome = [&](const Bytes& bytes) {
+  auto expectSameOutcome = [&](const TBytes& bytes) {
     test_support::WriteBytes(path, bytes);
     const TOutcome fromFile = LoadOutcome(db, [&] { db.LoadFromFile(path); });
     EXPECT_EQ(fromFile, LoadOutcome(db, [&] {
@@ -117,7 +117,7 @@ TEST(DataBaseFileRead, AFileLoadsOrFailsAsItsBytesDo) {
   std::mt19937 random(15);
   for (int i = 0; i < 60; ++i) {
     SCOPED_TRACE(i);
-    Bytes bytes = file;
+    TBytes bytes = file;
     std::uniform_int_distribution<size_t> at(0, bytes.size() - 1);
     for (int k = 0; k < 3; ++k) bytes[at(random)] = static_cast<uint8_t>(random());
     expectSameOutcome(bytes);
