@@ -5,38 +5,16 @@
 #include <random>
 #include <string>
 
+#include "LoadOutcome.h"
 #include "SampleDataBase.h"
 #include "TempFolder.h"
 #include "data/DataBaseObj.h"
 
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
-// What a load did: the error it raised, if any, and the database's file after it.
-struct TOutcome {
-  std::optional<std::string> Error;
-  TBytes Saved;
-  bool operator==(const TOutcome&) const = default;
-};
-
-void PrintTo(const TOutcome& o, std::ostream* out) {
-  *out << (o.Error ? *o.Error : "no error") << ", " << o.Saved.size() << " bytes saved";
-}
-
-template <class F>
-TOutcome LoadOutcome(TLcfDataBase& db, F&& load) {
-  db.Reset();
-  std::optional<std::string> error;
-  try {
-    load();
-  } catch (const std::exception& e) {
-    error = std::string(typeid(e).name()) + ": " + e.what();
-  }
-  TWriter w;
-  db.SaveFileToStream(w, false);
-  return {error, std::move(w.Bytes())};
-}
+using load_outcome::DataBaseOutcome;
+using load_outcome::TBytes;
+using load_outcome::TOutcome;
 
 TBytes WithTable(TBytes file, size_t at, int32_t id, const TBytes& payload) {
   TWriter w;
@@ -101,8 +79,8 @@ TEST(DataBaseFileRead, AFileLoadsOrFailsAsItsBytesDo) {
   const std::string path = folder.File("Kestrel.ldb");
   auto expectSameOutcome = [&](const TBytes& bytes) {
     test_support::WriteBytes(path, bytes);
-    const TOutcome fromFile = LoadOutcome(db, [&] { db.LoadFromFile(path); });
-    EXPECT_EQ(fromFile, LoadOutcome(db, [&] {
+    const TOutcome fromFile = DataBaseOutcome(db, [&] { db.LoadFromFile(path); });
+    EXPECT_EQ(fromFile, DataBaseOutcome(db, [&] {
                 TReader r(bytes);
                 db.LoadFileFromStream(r);
               }));

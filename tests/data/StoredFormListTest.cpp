@@ -8,19 +8,16 @@
 #include <random>
 #include <string>
 
+#include "LoadOutcome.h"
 #include "SampleDataBase.h"
 #include "data/DataBaseObj.h"
 
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
-// What a load did: the error it raised (none when it loaded), and the list's bytes after it.
-struct TOutcome {
-  std::optional<std::string> Error;
-  TBytes Saved;
-  bool operator==(const TOutcome&) const = default;
-};
+using load_outcome::ErrorOf;
+using load_outcome::LoadWith;
+using load_outcome::TBytes;
+using load_outcome::TOutcome;
 
 TBytes SaveList(TCatalog& list) {
   TWriter w;
@@ -29,25 +26,10 @@ TBytes SaveList(TCatalog& list) {
   return std::move(w.Bytes());
 }
 
-template <class F>
-std::optional<std::string> ErrorOf(F&& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return std::string(typeid(e).name()) + ": " + e.what();
-  }
-  return std::nullopt;
-}
-
 // Loads the bytes into the list, keeping stored forms or making every record at once.
 void LoadList(TCatalog& list, const TBytes& bytes, bool recordsAtOnce) {
   TReader r(bytes);
-  if (recordsAtOnce) {
-    TCatalog::TRecordsAtOnce records;
-    list.LoadFromStream(r);
-  } else {
-    list.LoadFromStream(r);
-  }
+  LoadWith(recordsAtOnce, [&] { list.LoadFromStream(r); });
 }
 
 template <class L>
@@ -312,19 +294,10 @@ TBytes ChildListHeavyDataBase() {
 
 // Loads a database file from a reset database; the error, and the database's file after.
 TOutcome LoadDataBase(TLcfDataBase& db, const TBytes& bytes, bool recordsAtOnce) {
-  db.Reset();
-  std::optional<std::string> error = ErrorOf([&] {
+  return load_outcome::DataBaseOutcome(db, [&] {
     TReader r(bytes);
-    if (recordsAtOnce) {
-      TCatalog::TRecordsAtOnce records;
-      db.LoadFileFromStream(r);
-    } else {
-      db.LoadFileFromStream(r);
-    }
+    LoadWith(recordsAtOnce, [&] { db.LoadFileFromStream(r); });
   });
-  TWriter w;
-  db.SaveFileToStream(w, false);
-  return {error, std::move(w.Bytes())};
 }
 
 TEST(StoredFormList, ADataBaseThatDoesNotLoadFailsAsBeforeAndKeepsTheSameTables) {
@@ -407,12 +380,7 @@ TCopies CopiesAfterLoad(TLcfDataBase& db, const TBytes& file, bool recordsAtOnce
   // LoadDataBase saved the database, which made every record: load again.
   TReader r(file);
   db.Reset();
-  if (recordsAtOnce) {
-    TCatalog::TRecordsAtOnce records;
-    db.LoadFileFromStream(r);
-  } else {
-    db.LoadFileFromStream(r);
-  }
+  LoadWith(recordsAtOnce, [&] { db.LoadFileFromStream(r); });
   TCatalog& poses = LcfAnimation2->ItemAt(4)->Poses;
   EXPECT_EQ(poses.HoldsStoredForm(), !recordsAtOnce);
   TLcfAnimation2Item setCopy(1);
