@@ -729,6 +729,21 @@ bool TCatalog::VisitStream(TReader& r, const std::function<void(TCatalogItem&)>&
   return ascending;
 }
 
+bool TCatalog::CheckStream(TReader& r) const {
+  // The records are dropped at once: their lists that keep a stored form need only be read
+  // through.
+  TStoredFormLoadScope checking(TStoredFormLoad::CheckOnly);
+  size_t count = ReadBerCount(r, 2);
+  bool ascending = true;
+  int32_t previous = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t id = LoadNextItem(r)->ID;
+    if (i > 0 && previous >= id) ascending = false;
+    previous = id;
+  }
+  return ascending;
+}
+
 void TCatalog::SaveToStream(TWriter& w) {
   Decode();
   WriteBerInteger(w, Count());

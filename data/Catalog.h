@@ -269,6 +269,9 @@ class TCatalog {
   // to `visit` as soon as it is read and drops it after; the list itself does not change. Returns
   // whether the IDs ascend: then the records visited are, in order, what a load would hold.
   bool VisitStream(TReader& r, const std::function<void(TCatalogItem&)>& visit) const;
+  // Reads the stream form through as LoadFromStream does, raising the same errors, and keeps
+  // nothing. Returns whether the IDs ascend.
+  bool CheckStream(TReader& r) const;
 
   // A new record of the list's class.
   virtual std::unique_ptr<TCatalogItem> NewItem(int32_t id) const = 0;

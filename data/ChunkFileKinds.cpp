@@ -33,7 +33,7 @@ void WriteDataBase(TReader& r, TJsonWriter& out) {
   TLcfDataBase::ForEachTable(r, [&](size_t index, TReader& payload) {
     last[index] = payload;
     if (tables[index].List)
-      ascending[index] = tables[index].List->VisitStream(payload, [](TCatalogItem&) {});
+      ascending[index] = tables[index].List->CheckStream(payload);
     else
       tables[index].Record->LoadFromStream(payload);  // kept: a record table is small
   });

@@ -201,20 +201,35 @@ struct TPlace {
   const char* Name;
   std::function<TBytes(const TBytes& child)> Table;
   std::function<TOutcome(const TBytes& table, bool recordsAtOnce)> Load;
+  std::function<std::string(const TBytes& table, bool onlyCheck)> Read;
 };
+
+// Reads a list's stream form through without keeping it, by checking it or by visiting each of its
+// records: what was raised, or whether the IDs ascend.
+template <class L>
+std::string ReadThrough(const TBytes& bytes, bool onlyCheck) {
+  L list;
+  TReader r(bytes);
+  bool ascending = false;
+  std::optional<std::string> error = ErrorOf([&] {
+    ascending = onlyCheck ? list.CheckStream(r) : list.VisitStream(r, [](TCatalogItem&) {});
+  });
+  EXPECT_EQ(list.Count(), 0);
+  return error ? *error : "ascending " + std::to_string(ascending);
+}
 
 const TPlace kPlaces[] = {
     {"poses of the second set",
      [](const TBytes& child) {
        return List({Record(1, {Chunk(10, kGoodList)}), Record(2, {Chunk(10, child)})});
      },
-     &LoadOutcome<TLcfAnimation2>},
+     &LoadOutcome<TLcfAnimation2>, &ReadThrough<TLcfAnimation2>},
     {"cells of a frame of an animation",
      [](const TBytes& child) {
        return List({Record(1, {Chunk(12, List({Record(1, {Chunk(1, kGoodList)}),
                                                Record(2, {Chunk(1, child)})}))})});
      },
-     &LoadOutcome<TLcfAnimation>},
+     &LoadOutcome<TLcfAnimation>, &ReadThrough<TLcfAnimation>},
 };
 
 TEST(StoredFormList, BadBytesInAChildListFailTheLoadWithTheSameError) {
@@ -248,6 +263,8 @@ TEST(StoredFormList, BadBytesInAChildListFailTheLoadWithTheSameError) {
       const TBytes table = place.Table(c.Child);
       const TOutcome stored = place.Load(table, false);
       EXPECT_EQ(stored, place.Load(table, true));
+      // Reading the table through without keeping it (the dump's first pass) fails alike.
+      EXPECT_EQ(place.Read(table, true), place.Read(table, false));
       if (c.Error) {
         ASSERT_TRUE(stored.Error.has_value());
         EXPECT_NE(stored.Error->find(c.Error), std::string::npos) << *stored.Error;
@@ -258,6 +275,13 @@ TEST(StoredFormList, BadBytesInAChildListFailTheLoadWithTheSameError) {
       }
     }
   }
+}
+
+TEST(StoredFormList, ACheckOfAStreamFormTellsWhetherItsIdsAscend) {
+  const TBytes mixed = MixedListBytes<TLcfBattleMyCharacter>();
+  EXPECT_EQ(ReadThrough<TLcfBattleMyCharacter>(mixed, true), "ascending 0");
+  EXPECT_EQ(ReadThrough<TLcfBattleMyCharacter>(mixed, false), "ascending 0");
+  EXPECT_EQ(ReadThrough<TLcfBattleMyCharacter>(kGoodList, true), "ascending 1");
 }
 
 TEST(StoredFormList, ASubRecordThatDoesNotReadFailsItsListsLoad) {
