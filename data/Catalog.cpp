@@ -86,7 +86,10 @@ TRecordSchema::TRecordSchema(std::vector<TFieldDef> fields) : FieldList(std::mov
       DefaultListFields.push_back(static_cast<uint16_t>(i));
     if (d.Kind == TFieldKind::Buffer && d.CountAccess && d.CountUnit > 0)
       CountedBufferFields.push_back(static_cast<uint16_t>(i));
-    if (d.Kind == TFieldKind::List || d.Kind == TFieldKind::Record) IsFlat = false;
+    // The nested table is made first: no record holds a list of its own class.
+    if (d.Kind == TFieldKind::Record ||
+        (d.Kind == TFieldKind::List && !(d.StoredItemSchema && d.StoredItemSchema().ReadByTable())))
+      IsReadByTable = false;
   }
   // A load keeps one bit for each of them.
   if (DefaultListFields.size() > 32) throw std::logic_error("more than 32 lists with records");
@@ -410,16 +413,29 @@ bool NextChunk(TReader& r, int32_t& id, TReader& payload) {
   return true;
 }
 
-// Reads a record of a flat table through as a load reads it into a record without hooks, raising
-// what that load raises, but keeps nothing. Besides the chunks' headers only an integer can fail
-// to read: every other kind of field takes its chunk's bytes as they are, or ignores a chunk of
-// another length.
-void CheckFlatRecord(const TRecordSchema& schema, TReader& r) {
+void CheckRecordByTable(const TRecordSchema& schema, TReader& r);
+
+// Reads the stream form of a list through as its load reads it, the records by their table.
+void CheckListByTable(const TRecordSchema& item, TReader& r) {
+  size_t count = ReadBerCount(r, 2);
+  for (size_t i = 0; i < count; ++i) {
+    ReadBerInteger(r);
+    CheckRecordByTable(item, r);
+  }
+}
+
+// Reads a record through as a load reads it into a record without hooks, raising what that load
+// raises, but keeps nothing; for tables that ReadByTable. Besides the chunks' headers only an
+// integer or a list can fail to read: every other kind of field takes its chunk's bytes as they
+// are, or ignores a chunk of another length.
+void CheckRecordByTable(const TRecordSchema& schema, TReader& r) {
   int32_t id;
   TReader payload;
   while (NextChunk(r, id, payload)) {
     const TFieldDef* d = schema.Find(id);
-    if (d && d->Kind == TFieldKind::Integer && payload.Size() > 0) ReadBerInteger(payload);
+    if (!d) continue;
+    if (d->Kind == TFieldKind::Integer && payload.Size() > 0) ReadBerInteger(payload);
+    if (d->Kind == TFieldKind::List) CheckListByTable(d->StoredItemSchema(), payload);
   }
 }
 
@@ -675,16 +691,13 @@ std::vector<std::unique_ptr<TCatalogItem>> TCatalog::ReadItems(TReader& r) const
 }
 
 void TCatalog::CheckItems(TReader& r) const {
-  size_t count = ReadBerCount(r, 2);
   const TRecordSchema* schema = ItemSchema();
-  if (schema && schema->Flat()) {
-    for (size_t i = 0; i < count; ++i) {
-      ReadBerInteger(r);
-      CheckFlatRecord(*schema, r);
-    }
+  if (schema && schema->ReadByTable()) {
+    CheckListByTable(*schema, r);
     return;
   }
   TStoredFormLoadScope checking(TStoredFormLoad::CheckOnly);
+  size_t count = ReadBerCount(r, 2);
   std::unique_ptr<TCatalogItem> record;
   for (size_t i = 0; i < count; ++i) {
     int32_t id = ReadBerInteger(r);

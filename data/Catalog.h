@@ -24,6 +24,7 @@
 
 class TCatalogBaseItem;
 class TCatalog;
+class TRecordSchema;
 
 // Field kinds, numbered as the chunk format numbers them.
 enum class TFieldKind : uint8_t {
@@ -83,8 +84,10 @@ struct TFieldDef {
   const TBufferOps* Buffer = nullptr;
   int32_t* (*CountAccess)(TCatalogBaseItem&) = nullptr;
   int32_t CountUnit = 1;
-  // List: the number of records (IDs 1..n) a reset leaves.
+  // List: the number of records (IDs 1..n) a reset leaves; for a list that keeps its stored form,
+  // the table of its records.
   int32_t ResetCount = 0;
+  const TRecordSchema& (*StoredItemSchema)() = nullptr;
 };
 
 // The binding of one chunk for one load or save: which field, where it lives, and (for buffers)
@@ -131,8 +134,9 @@ class TRecordSchema {
   // Both as positions in Fields().
   const std::vector<uint16_t>& DefaultLists() const { return DefaultListFields; }
   const std::vector<uint16_t>& CountedBuffers() const { return CountedBufferFields; }
-  // Whether the table has neither lists nor sub-records.
-  bool Flat() const { return IsFlat; }
+  // Whether the table alone reads a record through as a load would: it has no sub-records, and
+  // its lists keep their stored form and hold records that their own tables read so.
+  bool ReadByTable() const { return IsReadByTable; }
   // The reset plan, worked out from the first record that is reset.
   const TResetPlan& ResetPlan(TCatalogBaseItem& record) const {
     const TResetPlan* plan = Plan.load(std::memory_order_acquire);
@@ -144,7 +148,7 @@ class TRecordSchema {
   std::vector<int16_t> Index;
   std::vector<uint16_t> DefaultListFields;
   std::vector<uint16_t> CountedBufferFields;
-  bool IsFlat = true;
+  bool IsReadByTable = true;
   const TResetPlan& MakePlan(TCatalogBaseItem& record) const;
 
   mutable std::atomic<const TResetPlan*> Plan{nullptr};
@@ -233,6 +237,8 @@ class TCatalog {
   TCatalog(const TCatalog&) = delete;
   TCatalog& operator=(const TCatalog&) = delete;
   virtual ~TCatalog() = default;
+  // Whether the class keeps its stored form after a load (see TKeepsStoredForm).
+  static constexpr bool kKeepsStoredForm = false;
 
   int32_t Count() const {
     Decode();
@@ -337,6 +343,7 @@ class TCatalog {
 template <class T>
 class TCatalogOf : public TCatalog {
  public:
+  using Item = T;
   T* ItemAt(int64_t index) const { return static_cast<T*>(TCatalog::ItemAt(index)); }
   T* FindItem(int32_t id) const { return static_cast<T*>(TCatalog::FindItem(id)); }
   T& GetOrCreateItem(int32_t id) { return static_cast<T&>(TCatalog::GetOrCreateItem(id)); }
@@ -362,14 +369,17 @@ class TCatalogOf : public TCatalog {
 // hook reads or changes anything outside the record), and whose nested lists and sub-records are
 // such too. A load reads the bytes through as follows, so that it raises what a load into new
 // records raises:
-// - records with neither lists nor sub-records: by their table alone, without a record; such a
-//   record class has no GetVarData or AfterLoad of its own;
+// - records without sub-records, whose lists are such lists too: by their table alone, without a
+//   record; such a record class has no GetVarData or AfterLoad of its own;
 // - other records: into one record used again for each, so Reset must give a record what its
 //   constructor gives it.
 // A list that is used costs that reading on top of making its records: records whose load does
 // much more than read their fields (decoding a command list) are better made at once.
 template <class Base>
 class TKeepsStoredForm : public Base {
+ public:
+  static constexpr bool kKeepsStoredForm = true;
+
  protected:
   bool KeepsStoredForm() const override { return true; }
 };
@@ -558,9 +568,11 @@ TFieldDef Buffer(int32_t id, const char* name, int32_t unit = 1) {
 // An owned list; a reset leaves `resetCount` records with IDs 1..n.
 template <auto M>
 TFieldDef List(int32_t id, const char* name, int32_t resetCount = 0) {
-  static_assert(std::is_base_of_v<TCatalog, typename MemberTraits<decltype(M)>::Field>);
+  using F = typename MemberTraits<decltype(M)>::Field;
+  static_assert(std::is_base_of_v<TCatalog, F>);
   TFieldDef d = Base<M>(id, name, TFieldKind::List);
   d.ResetCount = resetCount;
+  if constexpr (F::kKeepsStoredForm) d.StoredItemSchema = &F::Item::Schema;
   return d;
 }
 // An owned sub-record, always written.
