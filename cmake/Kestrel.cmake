@@ -1,5 +1,4 @@
 # Helpers shared by every folder of the tree.
-include(GoogleTest)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
@@ -54,19 +53,16 @@ set(KESTREL_TEST_ENV
   KESTREL_BINARY_DIR=${CMAKE_BINARY_DIR})
 
 # kestrel_test(<name> LABEL <label> SOURCES files... [LIBS targets...])
-# A GoogleTest program; every test in it becomes a ctest test with the label and the environment.
+# A GoogleTest program, run by ctest whole, in one process, with the label and the environment:
+# state that one test leaves behind for the next is a fault, and a run per test would hide it.
 function(kestrel_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # The environment reaches the discovered tests through env(1) as their launcher: a list given
-  # as the ENVIRONMENT property would be split into separate arguments by the discovery script.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KESTREL_TEST_ENV}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT 300)
+  # Only failures are printed in full; the whole run of a program may take a few minutes.
+  kestrel_command_test(${name} LABEL ${A_LABEL} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
 endfunction()
 
 # kestrel_command_test(<name> LABEL <label> COMMAND cmd args...)

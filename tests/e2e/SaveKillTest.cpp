@@ -63,7 +63,13 @@ TEST(SaveKill, ASaveKilledWhileItWritesLeavesAWholeSave) {
     const int base = i * 1000000;
     pid_t pid = StartWriter(dir.Path(), base);
     ASSERT_GT(pid, 0);
-    usleep(std::uniform_int_distribution<int>(0, 30000)(random));
+    if (i % 10 == 0) {
+      // Every tenth writer is killed only once a save of its own is through, so that the run
+      // shows newer saves surviving the kill however slow the machine is.
+      while (CheckSlot(dir.Path()) < base) usleep(1000);
+    } else {
+      usleep(std::uniform_int_distribution<int>(0, 30000)(random));
+    }
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -75,8 +81,8 @@ TEST(SaveKill, ASaveKilledWhileItWritesLeavesAWholeSave) {
     if (now != last) ++newer;
     last = now;
   }
-  // The kills came at different moments of the writing: some writers got a save through.
-  EXPECT_GT(newer, 0);
+  // Some writers got a save through before the kill.
+  EXPECT_GE(newer, kKills / 10);
   RecordProperty("kills", kKills);
   RecordProperty("newer", newer);
   std::printf("%d kills, %d of them after a newer save was through\n", kKills, newer);

@@ -31,6 +31,9 @@ constexpr uint8_t kSmallCellBase = 120;  // (128 + 8c, 8r): 120 + r * 4 + c
 constexpr uint8_t kTextColorBase = 200;  // colour n: 200 + n
 
 inline void MakeSkin(TCirrelSheet& skin, bool withShadow = true) {
+  // The skin is a long-lived sheet: a test before this one may have left it at another
+  // brightness, and its colour cache with it.
+  skin.Brightness = 100;
   skin.SetSize(160, 80);
   for (int i = 0; i < 256; ++i)
     skin.SetPaletteColor(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ScriptTestSupport.h"
 #include "script/ScriptEngine.h"
 
@@ -63,15 +65,25 @@ TEST(CommandsTimer, PausedSpansDoNotCount) {
   EXPECT_EQ(BoxTexts(boxes), (std::vector<std::string>{"2 1 00:01:00:00:0", "0"}));
 }
 
+// Where no display exists the runtime makes a plain core application, never a GUI one. Other
+// tests of this program make a GUI application first, so the case runs in a fresh process of its
+// own: the "threadsafe" style starts this program again with only this test.
 TEST(CommandsTimer, TimersRunWhereNoWindowCanBeShown) {
-  ASSERT_EQ(QCoreApplication::instance(), nullptr);
-  unsetenv("QT_QPA_PLATFORM");
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  const auto boxes = RunLines({"TIMER START,9,CHRONO,0 0:0:1", "WAIT EVENT,30", "INFO @EVENT()"});
-  EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"TIMER9CHRONO"});
-  ASSERT_NE(QCoreApplication::instance(), nullptr);
-  EXPECT_EQ(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (QCoreApplication::instance() != nullptr) _exit(3);
+        unsetenv("QT_QPA_PLATFORM");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        const auto boxes =
+            RunLines({"TIMER START,9,CHRONO,0 0:0:1", "WAIT EVENT,30", "INFO @EVENT()"});
+        if (BoxTexts(boxes) != std::vector<std::string>{"TIMER9CHRONO"}) _exit(4);
+        if (QCoreApplication::instance() == nullptr) _exit(5);
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) _exit(6);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
