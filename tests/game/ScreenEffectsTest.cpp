@@ -243,12 +243,24 @@ TEST_F(EffectsTest, ASandstormDrawsItsGrainsByStrength) {
   EXPECT_EQ(Pixel(60, 100), noise.Colors[4 + 128 % 4]);
 }
 
+// One RGB565 pixel of a sheet colour laid over the board's at an opacity, channel by channel.
+uint16_t LaidOver(uint16_t colour, uint16_t below, int32_t opacity) {
+  auto channel = [&](int shift, int mask) {
+    const int c = (colour >> shift) & mask, d = (below >> shift) & mask;
+    return ((c * (opacity + 1) + d * (256 - opacity)) / 256) << shift;
+  };
+  return static_cast<uint16_t>(channel(11, 31) | channel(5, 63) | channel(0, 31));
+}
+
+int32_t FloorDiv(int32_t a, int32_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
 TEST_F(EffectsTest, FogLayersAreTheNoiseBlockOverEachLayersGridDriftingApart) {
   struct TCase {
     int32_t C1, C2, ShakeX, Strength;
   };
   constexpr int32_t kFirst[] = {32, 64, 96}, kSecond[] = {64, 80, 160};
-  TCirrelBoard expected(320, 240);
   for (TCase c : {TCase{1, 1, 0, 0}, TCase{4, 8, 0, 0}, TCase{63, 127, 0, 1},
                   TCase{2000, 40, -7, 2}, TCase{5000, 100, 19, 1}}) {
     SCOPED_TRACE(::testing::Message() << "c1 " << c.C1 << " c2 " << c.C2 << " shake " << c.ShakeX);
@@ -258,23 +270,32 @@ TEST_F(EffectsTest, FogLayersAreTheNoiseBlockOverEachLayersGridDriftingApart) {
     Screen.DriftCounter2 = c.C2 - 1;
     Board.Clear();
     Screen.DrawWeather(Board);
-    // The layers block by block: the first drifts right one pixel every four frames, the second
-    // left every eight and bobs with the slow sine.
     TCirrelSheet& noise = Screen.NoiseSheet();
     Screen.ApplyTone(noise);
+    // Worked out pixel by pixel: the first layer's grid (rows 0..14, columns -16..19) drifts right
+    // one pixel every four frames; the second's (rows -16..15, columns 0..20) left every eight,
+    // bobbing with the slow sine. Each block is the noise sheet's top-left 16x16.
     const int32_t wobble =
         static_cast<int32_t>(std::trunc(8 * TableSin(static_cast<uint8_t>((c.C1 / 32) % 256))));
-    expected.Clear();
-    noise.Opacity = kFirst[c.Strength];
-    for (int32_t i = 0; i <= 14; ++i)
-      for (int32_t j = -16; j <= 19; ++j)
-        expected.Draw(j * 16 + c.ShakeX + (c.C1 / 4) % 16, i * 16, noise, Rect(0, 0, 16, 16));
-    noise.Opacity = kSecond[c.Strength];
-    for (int32_t i = -16; i <= 15; ++i)
-      for (int32_t j = 0; j <= 20; ++j)
-        expected.Draw(j * 16 + c.ShakeX - (c.C2 / 8) % 16, i * 16 + wobble - 4, noise,
-                      Rect(0, 0, 16, 16));
-    EXPECT_TRUE(std::equal(Board.GetBits(), Board.GetBits() + 320 * 240, expected.GetBits()));
+    const int32_t left1 = c.ShakeX + (c.C1 / 4) % 16, left2 = c.ShakeX - (c.C2 / 8) % 16;
+    const int32_t top2 = wobble - 4;
+    int mismatches = 0;
+    for (int32_t y = 0; y < 240; ++y)
+      for (int32_t x = 0; x < 320; ++x) {
+        uint16_t want = 0;
+        const int32_t column1 = FloorDiv(x - left1, 16), row1 = FloorDiv(y, 16);
+        if (column1 >= -16 && column1 <= 19 && row1 <= 14)
+          want = LaidOver(noise.Colors[noise.ScanLine(y - row1 * 16)[x - left1 - column1 * 16]],
+                          want, kFirst[c.Strength]);
+        const int32_t column2 = FloorDiv(x - left2, 16), row2 = FloorDiv(y - top2, 16);
+        if (column2 >= 0 && column2 <= 20 && row2 >= -16 && row2 <= 15)
+          want =
+              LaidOver(noise.Colors[noise.ScanLine(y - top2 - row2 * 16)[x - left2 - column2 * 16]],
+                       want, kSecond[c.Strength]);
+        if (Pixel(x, y) != want && ++mismatches <= 3)
+          ADD_FAILURE() << "at " << x << "," << y << ": " << Pixel(x, y) << " for " << want;
+      }
+    EXPECT_EQ(mismatches, 0);
   }
 }
 

@@ -2,6 +2,9 @@
 // depth limit, the lines-per-frame limit, waits and the parallel interpreters.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "ScriptFixture.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_ScriptTable.h"
@@ -298,6 +301,8 @@ TEST_F(ScripterFlow, MessageCommandsWaitForTheWindow) {
 TEST(EventCommandTable, IsSortedUniqueAndHoldsEveryDispatchedCode) {
   auto table = EventCommandTable();
   EXPECT_EQ(table.size(), std::size(kDispatchedEventCommands));
+  // Only the lines that mark a place for a jump do nothing when reached.
+  const std::set<int32_t> placeMarks = {kCmdLabel, kCmdLoop};
   for (size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE(table[i].Code);
     EXPECT_NE(std::string(table[i].Name), "");
@@ -305,6 +310,7 @@ TEST(EventCommandTable, IsSortedUniqueAndHoldsEveryDispatchedCode) {
       EXPECT_LT(table[i - 1].Code, table[i].Code);
     }
     EXPECT_EQ(FindEventCommand(table[i].Code), &table[i]);
+    EXPECT_EQ(table[i].Handler == nullptr, placeMarks.count(table[i].Code) == 1);
   }
   for (TEventCommandCode code : kDispatchedEventCommands)
     EXPECT_NE(FindEventCommand(code), nullptr);

@@ -14,9 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "TempFolder.h"
 
 struct TWriterUnderTest {
   std::string Name;
@@ -34,27 +35,13 @@ inline std::ostream& operator<<(std::ostream& out, const TWriterUnderTest& write
 
 class AtomicWriterTest : public testing::TestWithParam<TWriterUnderTest> {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "/writer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Dir = pattern + "/";
-    OldMask = umask(022);
-  }
-  void TearDown() override {
-    umask(OldMask);
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
-  }
+  void SetUp() override { OldMask = umask(022); }
+  void TearDown() override { umask(OldMask); }
 
   bool Write(const std::string& path, const std::string& data) {
     return GetParam().Write(path, data);
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string Read(const std::string& path) { return test_support::ReadText(path); }
   static mode_t ModeOf(const std::string& path) {
     struct stat st {};
     lstat(path.c_str(), &st);
@@ -69,7 +56,8 @@ class AtomicWriterTest : public testing::TestWithParam<TWriterUnderTest> {
     return names;
   }
 
-  std::string Dir;
+  test_support::TTempFolder Scratch{"writer"};
+  const std::string Dir = Scratch.Folder();
   mode_t OldMask = 0;
 };
 
