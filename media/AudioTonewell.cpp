@@ -31,7 +31,9 @@ std::string TAudioTonewell::ExpandFileName(const std::string& fileName) {
 }
 
 bool TAudioTonewell::InitMidi() {
-  if (!Midi) Midi = std::make_unique<TMidiPlayer>(AudioOut);
+  // The sequencer is ours and costs nothing; the synthesizer behind it is set up with the first
+  // song, in the background, so that neither the start nor the frames wait for it.
+  if (!Midi) Midi = std::make_unique<TMidiPlayer>(AudioOut, TMidiPlayer::TSynthSetUp::InBackground);
   return Midi != nullptr;
 }
 

@@ -187,19 +187,10 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
 // ---------------------------------------------------------------------------------------------
 // Playing
 
-namespace {
-
-std::unique_ptr<TMidiOut> OpenSynth(TAudioOut& audio) {
-  try {
-    return TMidiOut::CreateSynth(audio);
-  } catch (const EMidiOutError& e) {
-    throw EMidiError(e.what());
-  }
+TMidiPlayer::TMidiPlayer(TAudioOut& audio, TSynthSetUp setUp)
+    : TMidiPlayer(audio, std::unique_ptr<TMidiOut>()) {
+  SetUp = setUp;
 }
-
-}  // namespace
-
-TMidiPlayer::TMidiPlayer(TAudioOut& audio) : TMidiPlayer(audio, OpenSynth(audio)) {}
 
 TMidiPlayer::TMidiPlayer(TAudioOut& audio, std::unique_ptr<TMidiOut> output)
     : AudioOut(audio), Out(std::move(output)) {
@@ -213,7 +204,7 @@ TMidiPlayer::~TMidiPlayer() {
   AudioOut.RemoveTicker(Ticker);
   std::lock_guard lock(Mu);
   StopLocked();
-  Out->Reset();
+  if (Out) Out->Reset();
 }
 
 void TMidiPlayer::LoadFromFile(const std::string& fileName) {
@@ -232,7 +223,9 @@ void TMidiPlayer::LoadFromFile(const std::string& fileName) {
   });
 
   std::lock_guard lock(Mu);
-  for (int ch = 0; ch < 16; ++ch) SendController(ch, 121, 0);  // reset all controllers
+  // A synthesizer not made yet starts with its controllers reset.
+  if (Out)
+    for (int ch = 0; ch < 16; ++ch) SendController(ch, 121, 0);  // reset all controllers
   Song = std::move(song);
   SourceFile = fileName;
 }
@@ -260,10 +253,26 @@ void TMidiPlayer::ComputeQuarterLength() {
 }
 
 void TMidiPlayer::Play() {
+  // Made outside the lock: the tick must not wait for the synthesizer's set-up.
+  std::unique_ptr<TMidiOut> made;
+  bool needed = false;
+  {
+    std::lock_guard lock(Mu);
+    needed = !Out && Song.Events.Count() > 0;
+  }
+  if (needed) {
+    try {
+      made = SetUp == TSynthSetUp::InBackground ? TMidiOut::CreateSynthInBackground(AudioOut)
+                                                : TMidiOut::CreateSynth(AudioOut);
+    } catch (const EMidiOutError& e) {
+      throw EMidiError(e.what());
+    }
+  }
   std::lock_guard lock(Mu);
+  if (made && !Out) Out = std::move(made);
   StopLocked();
   const TMidiEventList& events = Song.Events;
-  if (events.Count() == 0) return;
+  if (events.Count() == 0 || !Out) return;
   Position = 0;
   TickPosition = 0;
   Remainder = 0;

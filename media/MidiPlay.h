@@ -83,8 +83,14 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song);
 
 class TMidiPlayer {
  public:
-  // Opens the synthesizer on `audio` (EMidiError when it cannot) and starts the tick.
-  explicit TMidiPlayer(TAudioOut& audio);
+  // How the synthesizer is set up, the first time a song is played (not before: a game that
+  // plays no MIDI music never loads it). InCaller: then and there, and Play raises EMidiError
+  // when it cannot be. InBackground: on a thread of its own while the game goes on, the song's
+  // clock running from the start all the same (see TMidiOut::CreateSynthInBackground).
+  enum class TSynthSetUp { InCaller, InBackground };
+
+  // Plays on the synthesizer of `audio`, and starts the tick.
+  explicit TMidiPlayer(TAudioOut& audio, TSynthSetUp setUp = TSynthSetUp::InCaller);
   // The same on another MIDI output.
   TMidiPlayer(TAudioOut& audio, std::unique_ptr<TMidiOut> output);
   ~TMidiPlayer();
@@ -116,7 +122,8 @@ class TMidiPlayer {
   void SendController(int channel, int controller, int value);
 
   TAudioOut& AudioOut;
-  std::unique_ptr<TMidiOut> Out;
+  TSynthSetUp SetUp = TSynthSetUp::InCaller;
+  std::unique_ptr<TMidiOut> Out;  // null until the first song is played on the synthesizer
   int Ticker = 0;
   mutable std::mutex Mu;  // the tick runs on the mixing thread
 

@@ -1,119 +1,144 @@
 #include "platform/MidiOut.h"
 
-#include <fluidsynth.h>
-
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/AudioOut.h"
+#include "platform/PlatformModule.h"
+#include "platform/SynthModule.h"
 
 namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-// FluidSynth's chatter (missing presets, unknown SysEx) goes nowhere; errors still reach stderr.
-void QuietLog(int, const char*, void*) {}
+// A synthesizer from the module, or null with the reason in `error`.
+std::unique_ptr<TSynth> OpenSynth(std::string& error) {
+  static std::once_flag once;
+  static TSynthOpenProc open = nullptr;
+  static std::string loadError;
+  std::call_once(once, [] {
+    open = reinterpret_cast<TSynthOpenProc>(PlatformModuleEntry(
+        KESTREL_SYNTH_MODULE_FILE, KESTREL_SYNTH_MODULE, KESTREL_SYNTH_OPEN, loadError));
+  });
+  if (!open) {
+    error = "the MIDI synthesizer cannot be loaded: " + loadError;
+    return nullptr;
+  }
+  char text[512] = {};
+  std::unique_ptr<TSynth> synth(
+      open(TAudioOut::kRate, TMidiOut::SoundFont().c_str(), text, sizeof text));
+  if (!synth) error = text;
+  return synth;
+}
 
-class FluidMidiOut : public TMidiOut, public TAudioGenerator {
+// The synthesizer as a MIDI output and a generator of the mix: ready at once, or set up by a
+// thread of its own.
+class TSynthMidiOut : public TMidiOut, public TAudioGenerator {
  public:
-  explicit FluidMidiOut(TAudioOut& audio) : AudioOut(audio) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] {
-      fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
-      fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
-      fluid_set_log_function(FLUID_DBG, QuietLog, nullptr);
-    });
-    Settings = new_fluid_settings();
-    if (Settings == nullptr) throw EMidiOutError("FluidSynth: no settings");
-    fluid_settings_setnum(Settings, "synth.sample-rate", TAudioOut::kRate);
-    fluid_settings_setint(Settings, "synth.threadsafe-api", 1);
-    fluid_settings_setint(Settings, "synth.dynamic-sample-loading", 1);
-    Synth = new_fluid_synth(Settings);
-    if (Synth == nullptr) {
-      delete_fluid_settings(Settings);
-      throw EMidiOutError("FluidSynth: the synthesizer could not be created");
+  TSynthMidiOut(TAudioOut& audio, std::unique_ptr<TSynth> synth) : AudioOut(audio) {
+    Synth = std::move(synth);
+    AudioOut.AddGenerator(this);
+  }
+
+  explicit TSynthMidiOut(TAudioOut& audio) : AudioOut(audio) {
+    SetUpThread = std::thread([this] { SetUp(); });
+  }
+
+  ~TSynthMidiOut() override {
+    if (SetUpThread.joinable()) SetUpThread.join();
+    if (Synth) AudioOut.RemoveGenerator(this);
+  }
+
+  void ShortMsg(uint32_t message) override {
+    std::lock_guard lock(Mu);
+    if (Synth) {
+      Synth->ShortMsg(message);
+      return;
     }
-    std::string font = SoundFont();
-    if (fluid_synth_sfload(Synth, font.c_str(), 1) == FLUID_FAILED) {
-      delete_fluid_synth(Synth);
-      delete_fluid_settings(Settings);
-      throw EMidiOutError("FluidSynth: cannot load the sound font " + font);
+    // A note of the set-up's time would sound late, out of its place in the music.
+    const uint32_t kind = message & 0xF0;
+    if (SettingUp && kind != 0x80 && kind != 0x90 && kind != 0xA0 && Pending.size() < kMaxPending)
+      Pending.push_back({message, {}});
+  }
+
+  void LongMsg(const uint8_t* data, size_t size) override {
+    std::lock_guard lock(Mu);
+    if (Synth)
+      Synth->LongMsg(data, size);
+    else if (SettingUp && Pending.size() < kMaxPending)
+      Pending.push_back({0, std::vector<uint8_t>(data, data + size)});
+  }
+
+  void Reset() override {
+    std::lock_guard lock(Mu);
+    if (Synth)
+      Synth->Reset();
+    else
+      Pending.clear();  // a new synthesizer starts reset
+  }
+
+  // Runs on the mixing thread under the output's lock; the synthesizer is added as a generator
+  // only once it is ready, and never changes after.
+  void Generate(float* mix, size_t frames) override { Synth->Render(mix, frames); }
+
+ private:
+  struct TMessage {
+    uint32_t Short;
+    std::vector<uint8_t> Long;
+  };
+  // More than any song sends while a synthesizer is set up; beyond it messages are dropped.
+  static constexpr size_t kMaxPending = 65536;
+
+  void SetUp() {
+    std::string error;
+    std::unique_ptr<TSynth> synth = OpenSynth(error);
+    {
+      std::lock_guard lock(Mu);
+      SettingUp = false;
+      if (!synth) {
+        Pending.clear();
+        static std::once_flag said;
+        std::call_once(said, [&] {
+          std::fprintf(stderr, "%s: MIDI music is not heard: %s\n", program_invocation_short_name,
+                       error.c_str());
+        });
+        return;
+      }
+      for (const TMessage& m : Pending) {
+        if (m.Long.empty())
+          synth->ShortMsg(m.Short);
+        else
+          synth->LongMsg(m.Long.data(), m.Long.size());
+      }
+      Pending.clear();
+      Synth = std::move(synth);
     }
     AudioOut.AddGenerator(this);
   }
 
-  ~FluidMidiOut() override {
-    AudioOut.RemoveGenerator(this);
-    delete_fluid_synth(Synth);
-    delete_fluid_settings(Settings);
-  }
-
-  void ShortMsg(uint32_t message) override {
-    int status = static_cast<int>(message & 0xFF);
-    int d1 = static_cast<int>((message >> 8) & 0x7F);
-    int d2 = static_cast<int>((message >> 16) & 0x7F);
-    int ch = status & 0x0F;
-    switch (status & 0xF0) {
-      case 0x80:
-        fluid_synth_noteoff(Synth, ch, d1);
-        break;
-      case 0x90:
-        fluid_synth_noteon(Synth, ch, d1, d2);
-        break;  // velocity 0 is a note-off
-      case 0xA0:
-        fluid_synth_key_pressure(Synth, ch, d1, d2);
-        break;
-      case 0xB0:
-        fluid_synth_cc(Synth, ch, d1, d2);
-        break;
-      case 0xC0:
-        fluid_synth_program_change(Synth, ch, d1);
-        break;
-      case 0xD0:
-        fluid_synth_channel_pressure(Synth, ch, d1);
-        break;
-      case 0xE0:
-        fluid_synth_pitch_bend(Synth, ch, d1 | (d2 << 7));
-        break;
-      default:
-        break;  // data bytes and system messages
-    }
-  }
-
-  void LongMsg(const uint8_t* data, size_t size) override {
-    if (size < 2 || data[0] != 0xF0) return;
-    size_t n = size - 1;
-    if (data[size - 1] == 0xF7) --n;
-    fluid_synth_sysex(Synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
-                      nullptr, nullptr, 0);
-  }
-
-  void Reset() override {
-    for (int ch = 0; ch < 16; ++ch) {
-      fluid_synth_cc(Synth, ch, 64, 0);
-      fluid_synth_all_sounds_off(Synth, ch);
-      fluid_synth_cc(Synth, ch, 121, 0);
-    }
-  }
-
-  void Generate(float* mix, size_t frames) override {
-    Buf.resize(frames * 2);
-    fluid_synth_write_float(Synth, static_cast<int>(frames), Buf.data(), 0, 2, Buf.data(), 1, 2);
-    for (size_t i = 0; i < frames * 2; ++i) mix[i] += Buf[i];
-  }
-
- private:
   TAudioOut& AudioOut;
-  fluid_settings_t* Settings = nullptr;
-  fluid_synth_t* Synth = nullptr;
-  std::vector<float> Buf;
+  std::mutex Mu;  // Synth, Pending, SettingUp
+  std::unique_ptr<TSynth> Synth;
+  std::vector<TMessage> Pending;
+  bool SettingUp = true;
+  std::thread SetUpThread;
 };
 
 }  // namespace
 
 std::unique_ptr<TMidiOut> TMidiOut::CreateSynth(TAudioOut& audio) {
-  return std::make_unique<FluidMidiOut>(audio);
+  std::string error;
+  std::unique_ptr<TSynth> synth = OpenSynth(error);
+  if (!synth) throw EMidiOutError(error);
+  return std::make_unique<TSynthMidiOut>(audio, std::move(synth));
+}
+
+std::unique_ptr<TMidiOut> TMidiOut::CreateSynthInBackground(TAudioOut& audio) {
+  return std::make_unique<TSynthMidiOut>(audio);
 }
 
 std::string TMidiOut::SoundFont() {

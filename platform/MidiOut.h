@@ -1,6 +1,7 @@
 #pragma once
 // MIDI output: short and system-exclusive messages. The program's output is a synthesizer that
 // renders into the audio output with a General MIDI sound font; tests put a recorder in its place.
+// The synthesizer is a module opened with the first one made (SynthModule.h, PlatformModule.h).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,9 +21,18 @@ class TMidiOut {
   // Silences everything at once (notes, sustain) and resets the controllers.
   virtual void Reset() = 0;
 
-  // The synthesizer, mixed into `audio` at full level until it is destroyed. Throws MidiOutError
-  // when the sound font cannot be loaded or the synthesizer cannot be made.
+  // The synthesizer, mixed into `audio` at full level until it is destroyed. Throws
+  // EMidiOutError when its module or the sound font cannot be loaded or the synthesizer cannot
+  // be made.
   static std::unique_ptr<TMidiOut> CreateSynth(TAudioOut& audio);
+
+  // The same, set up on a thread of its own while the caller goes on: loading the module and the
+  // sound font takes longer than a frame. What is sent meanwhile is kept, and what sets up the
+  // channels (controllers, programs, pitch bends, system-exclusive messages) reaches the
+  // synthesizer once it is ready; the notes of that time are dropped. When it cannot be set up,
+  // the reason goes to stderr once and the messages go nowhere. Destroying it waits for the
+  // set-up to end.
+  static std::unique_ptr<TMidiOut> CreateSynthInBackground(TAudioOut& audio);
 
   // The sound font the synthesizer loads: the environment's KESTREL_SOUNDFONT, else the General
   // MIDI font of the distribution.

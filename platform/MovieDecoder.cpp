@@ -1,215 +1,62 @@
 #include "platform/MovieDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
 
-#include <algorithm>
-#include <deque>
-
+#include "platform/MovieModule.h"
 #include "platform/PlatformError.h"
+#include "platform/PlatformModule.h"
 
 namespace {
 
-[[noreturn]] void RaiseAv(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  throw EPlatformError(code, text);
+// The module's open function, loaded with the first movie; null when it cannot be loaded, with
+// the reason in `error`.
+TMovieOpenProc MovieModule(std::string& error) {
+  static std::once_flag once;
+  static TMovieOpenProc open = nullptr;
+  static std::string loadError;
+  std::call_once(once, [] {
+    open = reinterpret_cast<TMovieOpenProc>(PlatformModuleEntry(
+        KESTREL_MOVIE_MODULE_FILE, KESTREL_MOVIE_MODULE, KESTREL_MOVIE_OPEN, loadError));
+    // Each movie then fails as one that cannot be decoded; the reason is said once.
+    if (!open)
+      std::fprintf(stderr, "%s: movies cannot be played: %s\n", program_invocation_short_name,
+                   loadError.c_str());
+  });
+  error = loadError;
+  return open;
 }
-
-// The largest picture size a movie is scaled to, whatever the caller asks.
-constexpr int kMaxPictureSide = 4096;
-
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-
-// One decoded stream: its decoder and the packets read for it but not yet decoded.
-struct Stream {
-  int Index = -1;
-  AVCodecContext* Codec = nullptr;
-  std::deque<PacketPtr> Queue;
-  bool Flushed = false;  // the end was sent to the decoder
-  bool Ended = false;    // the decoder gave everything it had
-
-  ~Stream() { avcodec_free_context(&Codec); }
-};
 
 }  // namespace
 
-struct TMovieDecoder::Impl {
-  AVFormatContext* Format = nullptr;
-  Stream Video, Audio;
-  AVFrame* Frame = av_frame_alloc();
-  SwsContext* Scaler = nullptr;
-  SwrContext* Resampler = nullptr;
-  int ResamplerRate = 0;
-  bool EndOfFile = false;
-  int64_t PicturesMade = 0;
-
-  ~Impl() {
-    sws_freeContext(Scaler);
-    swr_free(&Resampler);
-    av_frame_free(&Frame);
-    avformat_close_input(&Format);
-  }
-
-  // Finds the best stream of a type and opens its decoder; leaves S unused when there is none
-  // or when no decoder for it exists here.
-  void OpenStream(AVMediaType type, Stream& s) {
-    const AVCodec* decoder = nullptr;
-    int index = av_find_best_stream(Format, type, -1, -1, &decoder, 0);
-    if (index < 0 || !decoder) return;
-    AVCodecContext* c = avcodec_alloc_context3(decoder);
-    if (!c) throw std::bad_alloc();
-    if (avcodec_parameters_to_context(c, Format->streams[index]->codecpar) < 0 ||
-        avcodec_open2(c, decoder, nullptr) < 0) {
-      avcodec_free_context(&c);
-      return;
-    }
-    s.Codec = c;
-    s.Index = index;
-  }
-
-  // Reads one packet of the file into the queue of its stream. False at the end of the file.
-  bool ReadPacket() {
-    if (EndOfFile) return false;
-    PacketPtr pkt(av_packet_alloc());
-    if (!pkt) throw std::bad_alloc();
-    int rc = av_read_frame(Format, pkt.get());
-    if (rc < 0) {
-      // The end, or damage the demuxer cannot get past: either way no more packets come.
-      EndOfFile = true;
-      return false;
-    }
-    if (pkt->stream_index == Video.Index && Video.Codec)
-      Video.Queue.push_back(std::move(pkt));
-    else if (pkt->stream_index == Audio.Index && Audio.Codec)
-      Audio.Queue.push_back(std::move(pkt));
-    return true;
-  }
-
-  // The next decoded frame of S in Frame; false when the stream has ended.
-  bool Decode(Stream& s) {
-    if (!s.Codec || s.Ended) return false;
-    for (;;) {
-      int rc = avcodec_receive_frame(s.Codec, Frame);
-      if (rc == 0) return true;
-      if (rc != AVERROR(EAGAIN)) {
-        // The end of the stream, or a decoder that cannot go on.
-        s.Ended = true;
-        return false;
-      }
-      while (s.Queue.empty() && ReadPacket()) {
-      }
-      if (!s.Queue.empty()) {
-        PacketPtr pkt = std::move(s.Queue.front());
-        s.Queue.pop_front();
-        // A damaged packet is dropped; the decoder goes on with the next one.
-        avcodec_send_packet(s.Codec, pkt.get());
-      } else if (!s.Flushed) {
-        s.Flushed = true;
-        avcodec_send_packet(s.Codec, nullptr);
-      } else {
-        s.Ended = true;
-        return false;
-      }
-    }
-  }
-};
-
-TMovieDecoder::TMovieDecoder(std::unique_ptr<Impl> theImpl) : P(std::move(theImpl)) {}
+TMovieDecoder::TMovieDecoder(std::unique_ptr<TMovieStream> theStream) : P(std::move(theStream)) {}
 TMovieDecoder::~TMovieDecoder() = default;
 
 std::unique_ptr<TMovieDecoder> TMovieDecoder::Open(const std::string& path) {
-  av_log_set_level(AV_LOG_QUIET);
-  auto i = std::make_unique<Impl>();
-  if (!i->Frame) throw std::bad_alloc();
-  int rc = avformat_open_input(&i->Format, path.c_str(), nullptr, nullptr);
-  if (rc < 0) RaiseAv(rc);
-  rc = avformat_find_stream_info(i->Format, nullptr);
-  if (rc < 0) RaiseAv(rc);
-  bool anyStream = false;
-  for (unsigned n = 0; n < i->Format->nb_streams; n++) {
-    AVMediaType t = i->Format->streams[n]->codecpar->codec_type;
-    if (t == AVMEDIA_TYPE_VIDEO || t == AVMEDIA_TYPE_AUDIO) anyStream = true;
-  }
-  if (!anyStream) RaiseAv(AVERROR_INVALIDDATA);
-  i->OpenStream(AVMEDIA_TYPE_VIDEO, i->Video);
-  i->OpenStream(AVMEDIA_TYPE_AUDIO, i->Audio);
-  return std::unique_ptr<TMovieDecoder>(new TMovieDecoder(std::move(i)));
+  std::string error;
+  TMovieOpenProc open = MovieModule(error);
+  if (!open) throw EPlatformError(0, "the movie decoders cannot be loaded: " + error);
+  int code = 0;
+  char text[256] = {};
+  std::unique_ptr<TMovieStream> stream(open(path.c_str(), &code, text, sizeof text));
+  if (!stream) throw EPlatformError(code, text);
+  return std::unique_ptr<TMovieDecoder>(new TMovieDecoder(std::move(stream)));
 }
 
 bool TMovieDecoder::HasVideo() const {
-  return P->Video.Codec != nullptr;
+  return P->HasVideo();
 }
+
 bool TMovieDecoder::HasAudio() const {
-  return P->Audio.Codec != nullptr;
+  return P->HasAudio();
 }
 
 bool TMovieDecoder::NextPicture(int width, int height, std::vector<uint16_t>& pixels,
                                 double& time) {
-  width = std::clamp(width, 1, kMaxPictureSide);
-  height = std::clamp(height, 1, kMaxPictureSide);
-  for (;;) {
-    if (!P->Decode(P->Video)) return false;
-    AVFrame* f = P->Frame;
-    if (f->width <= 0 || f->height <= 0) continue;
-    P->Scaler =
-        sws_getCachedContext(P->Scaler, f->width, f->height, AVPixelFormat(f->format), width,
-                             height, AV_PIX_FMT_RGB565, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!P->Scaler) continue;
-    pixels.assign(size_t(width) * size_t(height), 0);
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-    int dstStride[4] = {width * 2, 0, 0, 0};
-    sws_scale(P->Scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
-
-    AVStream* st = P->Format->streams[P->Video.Index];
-    int64_t pts = f->best_effort_timestamp;
-    if (pts != AV_NOPTS_VALUE) {
-      int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-      time = double(pts - start) * av_q2d(st->time_base);
-    } else {
-      AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : AVRational{25, 1};
-      time = double(P->PicturesMade) / av_q2d(rate);
-    }
-    if (time < 0) time = 0;
-    P->PicturesMade++;
-    return true;
-  }
+  return P->NextPicture(width, height, pixels, time);
 }
 
 bool TMovieDecoder::NextSound(int rate, std::vector<int16_t>& samples) {
-  if (rate <= 0) return false;
-  for (;;) {
-    if (!P->Decode(P->Audio)) return false;
-    AVFrame* f = P->Frame;
-    if (f->nb_samples <= 0 || f->sample_rate <= 0) continue;
-    if (!P->Resampler || P->ResamplerRate != rate) {
-      swr_free(&P->Resampler);
-      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (swr_alloc_set_opts2(&P->Resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &f->ch_layout,
-                              AVSampleFormat(f->format), f->sample_rate, 0, nullptr) < 0 ||
-          swr_init(P->Resampler) < 0) {
-        swr_free(&P->Resampler);
-        return false;
-      }
-      P->ResamplerRate = rate;
-    }
-    int out = swr_get_out_samples(P->Resampler, f->nb_samples);
-    if (out <= 0) continue;
-    size_t old = samples.size();
-    samples.resize(old + size_t(out) * 2);
-    uint8_t* dst = reinterpret_cast<uint8_t*>(samples.data() + old);
-    int got = swr_convert(P->Resampler, &dst, out, const_cast<const uint8_t**>(f->extended_data),
-                          f->nb_samples);
-    samples.resize(old + size_t(std::max(got, 0)) * 2);
-    if (got > 0) return true;
-  }
+  return P->NextSound(rate, samples);
 }

@@ -1,16 +1,20 @@
 #pragma once
 // Reads a movie file (AVI, MPEG and whatever else the system's decoders know): its pictures
 // scaled to a given size as RGB565, and its sound as interleaved 16-bit stereo at a given rate.
+// The decoders are a module opened with the first movie (MovieModule.h, PlatformModule.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class TMovieStream;
+
 class TMovieDecoder {
  public:
-  // Opens Path. Raises PlatformError with the decoder library's code and text when the file is
-  // missing or is not a movie at all. A movie whose streams have no decoder here opens, and has
-  // neither pictures nor sound.
+  // Opens Path. Raises EPlatformError with the decoder library's code and text when the file is
+  // missing or is not a movie at all, and with code 0 and the loader's text when the decoders
+  // cannot be loaded (FFmpeg's libraries are not installed). A movie whose streams have no
+  // decoder here opens, and has neither pictures nor sound.
   static std::unique_ptr<TMovieDecoder> Open(const std::string& path);
   ~TMovieDecoder();
 
@@ -26,9 +30,10 @@ class TMovieDecoder {
   // second). False at the end of the sound.
   bool NextSound(int rate, std::vector<int16_t>& samples);
 
-  struct Impl;
+  TMovieDecoder(const TMovieDecoder&) = delete;
+  TMovieDecoder& operator=(const TMovieDecoder&) = delete;
 
  private:
-  explicit TMovieDecoder(std::unique_ptr<Impl> theImpl);
-  std::unique_ptr<Impl> P;
+  explicit TMovieDecoder(std::unique_ptr<TMovieStream> theStream);
+  std::unique_ptr<TMovieStream> P;
 };

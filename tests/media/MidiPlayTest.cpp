@@ -435,3 +435,25 @@ TEST(MidiPlayer, SynthRenderIsSilentForTheLeadInThenSounds) {
   EXPECT_GT(audio_signal::Rms(s, 0, 140 * kMs, 400 * kMs), 0.005);
   EXPECT_GT(audio_signal::Rms(s, 1, 140 * kMs, 150 * kMs), 0.0);
 }
+
+TEST(MidiOut, ASynthSetUpInTheBackgroundTakesWhatWasSentMeanwhile) {
+  TAudioOut out(TAudioOut::Sink::Null);
+  std::unique_ptr<TMidiOut> synth = TMidiOut::CreateSynthInBackground(out);
+  // While it is set up: channel 1 panned hard left.
+  synth->ShortMsg(0xB1 | 10 << 8 | 0 << 16);
+  // A note on channel 2 each round is dropped until the synthesizer is ready, then heard.
+  bool heard = false;
+  for (int round = 0; round < 2000 && !heard; ++round) {
+    synth->ShortMsg(0x92 | 60 << 8 | 100 << 16);
+    heard = audio_signal::Rms(out.Render(TAudioOut::kFramesPerMs * 10), 0) > 0.001;
+    if (!heard) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(heard);
+  synth->ShortMsg(0xB2 | 120 << 8);  // all sound off
+  out.Render(TAudioOut::kFramesPerMs * 100);
+  synth->ShortMsg(0x91 | 60 << 8 | 100 << 16);
+  std::vector<float> s = out.Render(TAudioOut::kFramesPerMs * 200);
+  const double left = audio_signal::Rms(s, 0), right = audio_signal::Rms(s, 1);
+  EXPECT_GT(left, 0.005);
+  EXPECT_LT(right, left / 20);
+}
