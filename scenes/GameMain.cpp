@@ -75,10 +75,12 @@ void ReportError(const std::string& caption, const std::string& message,
   TWindow::ShowErrorMessage(caption, message, parent);
 }
 
-// What the event interpreter asks of the program.
+// What the event interpreter asks of the program: in a test play, F10 held ends the running
+// event (the key is read as the window system holds it, like F9 and F12).
 class TKestrelProgramSeam : public TProgramSeam {
  public:
   bool IsTestPlay() const override { return ::IsTestPlay; }
+  bool IsEventEndKeyHeld() const override { return IsKeyHeld(KeyCode::F1 + 9); }
 };
 
 TKestrelProgramSeam ProgramSeam;
