@@ -68,14 +68,14 @@ void CmdReadEventAt(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptL
 void CmdEraseScreen(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
   int32_t transition = line.GetParam(0);
   if (transition < 0 && LcfgSystem) transition = LcfgSystem->GetTeleportEraseTransition();
-  GameSeams.Message->Close();
+  GameSeams.Message->Release();
   GameSeams.Field->EraseScreenForEvent(transition);
 }
 
 void CmdShowScreen(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
   int32_t transition = line.GetParam(0);
   if (transition < 0 && LcfgSystem) transition = LcfgSystem->GetTeleportShowTransition();
-  GameSeams.Message->Close();
+  GameSeams.Message->Release();
   GameSeams.Field->ShowScreenForEvent(transition);
 }
 

@@ -102,6 +102,11 @@ class TMessageWindowSeam : public TMessageSeam {
   void SetNumberInput(int32_t digits, int32_t variableId) override {
     Window.SetNumberInput(digits, variableId);
   }
+  void SetGoldCheck(int32_t price) override {
+    Window.GoldCheck = true;
+    Window.Price = price;
+  }
+  void Release() override { Window.Release(); }
 
  private:
   TLcfMessageWindow& Window;

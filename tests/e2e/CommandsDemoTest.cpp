@@ -4,6 +4,7 @@
 // route's log and dumped state show what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "E2eSupport.h"
@@ -69,6 +70,24 @@ TEST(CommandsDemo, EachRouteReachesItsSceneAndLeavesItsState) {
     ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(ReadFile(dir / "run.log"), route.Events));
     route.Check(TJson::parse(ReadFile(dir / "state.json")));
   }
+}
+
+// The suite costs 100 G and the party has none: the stay gets the buzzer and the offer stays open,
+// so no night is paid for (no inn music, no gold taken); the party declines instead.
+TEST(CommandsDemo, AnInnThePartyCannotPayRefusesTheStayWithTheBuzzer) {
+  TTempDir dir;
+  TCommandResult r = e2e::PlayRoute("suite.play", dir);
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string log = ReadFile(dir / "run.log");
+  ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(
+      log, {"transfer map=2 x=9 y=12",
+            "msg open \\$A bed costs \x01"
+            "100G a night.",
+            "se Buzzer", "choice 1", "msg open The suite waits for richer days."}));
+  const std::vector<std::string> events = e2e::Events(log);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "choice 0"), 0) << log;
+  EXPECT_EQ(std::count(events.begin(), events.end(), "bgm Inn"), 0) << log;
+  EXPECT_EQ(TJson::parse(ReadFile(dir / "state.json"))["LcfgPartyInfo"]["Gold"], 0);
 }
 
 }  // namespace

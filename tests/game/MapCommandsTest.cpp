@@ -178,12 +178,14 @@ TEST_F(MapCommands, TheTerrainAndTheEventOfATileAreRead) {
 TEST_F(MapCommands, EraseAndShowTakeTheTeleportTransitionsForANegativeKind) {
   LcfgSystem->Transitions[0] = 5;
   LcfgSystem->Transitions[1] = 6;
+  // A window that was shown and has closed: each command puts it away for good.
   Message.Visible = false;
+  Message.ShownBefore = true;
   RunForeground(MakeScript({Line(kCmdEraseScreen, {-1}), Line(kCmdShowScreen, {-1}),
                             Line(kCmdEraseScreen, {3}), Line(kCmdShowScreen, {2})}));
   EXPECT_EQ(Transfers.Erases, (std::vector<int32_t>{5, 3}));
   EXPECT_EQ(Transfers.Shows, (std::vector<int32_t>{6, 2}));
-  EXPECT_EQ(Message.Closes, 4);
+  EXPECT_FALSE(Message.ShownBefore);
 }
 
 TEST_F(MapCommands, PanningLocksMovesAndReturnsTheViewAndWaitsItsFrames) {

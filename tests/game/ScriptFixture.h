@@ -106,6 +106,8 @@ class TFakeMessage : public TMessageSeam {
   void Release() override {
     ++Releases;
     Visible = false;
+    ShownBefore = false;
+    Lines.clear();
   }
 };
 

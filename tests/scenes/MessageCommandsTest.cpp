@@ -9,6 +9,7 @@
 #include "SceneFixture.h"
 #include "SkinFixture.h"
 #include "data/EventCommands.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
@@ -133,6 +134,54 @@ TEST_F(MessageCommandsTest, OptionsAndAnEmptyFace) {
   EXPECT_EQ(LcfgSystem->EventsRunDuringMessages, 1);
   EXPECT_TRUE(LcfgSystem->FaceName.empty());
   EXPECT_FALSE(LcfgSystem->IsFaceShown());
+}
+
+// The shop, name-entry, erase- and show-screen commands put the window away through the seam:
+// at once, with its gold window, and the next message opens with its animation again.
+TEST_F(MessageCommandsTest, TheSeamReleasesTheWindowAtOnce) {
+  LcfgScripter->Start(0, Script({{kCmdShowMessage, 0, {}, "\\$Your purse"}}));
+  Frames(12);
+  ASSERT_TRUE(Window.IsOpen());
+  ASSERT_TRUE(Window.Gold.IsVisible());
+  ASSERT_TRUE(Window.ShownBefore);
+  Seam->Release();
+  EXPECT_FALSE(Window.IsVisible());
+  EXPECT_FALSE(Window.Gold.IsVisible());
+  EXPECT_EQ(Window.LineCount(), 0);
+  EXPECT_FALSE(Window.ShownBefore);
+}
+
+// The inn's stay is refused with the buzzer while the party's gold is short of the price: the
+// offer stays open and nothing is paid; with the gold the stay is taken and paid for.
+TEST_F(MessageCommandsTest, AnInnStayNeedsThePriceInGold) {
+  const TSharedScript inn = Script({{kCmdInn, 0, {0, 100}, ""},
+                                    {kCmdInnStayed, 0, {}, ""},
+                                    SetVariable(1, 1, 1),
+                                    {kCmdInnDeclined, 0, {}, ""},
+                                    SetVariable(1, 1, 2),
+                                    {kCmdInnEnd, 0, {}, ""}});
+  LcfgPartyInfo->Gold = 99;
+  LcfgScripter->Start(0, inn);
+  Frames(40);
+  ASSERT_TRUE(Window.Active);
+  Press(KeyCode::Return);
+  Frames(5);
+  EXPECT_TRUE(Window.IsOpen());
+  EXPECT_TRUE(Window.Active);
+  EXPECT_EQ(Window.Cursor, 0);
+  Press(KeyCode::Down);
+  Press(KeyCode::Return);
+  Frames(15);
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 2);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 99);
+
+  LcfgPartyInfo->Gold = 100;
+  LcfgScripter->Start(0, inn);
+  Frames(40);
+  Press(KeyCode::Return);
+  Frames(15);
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 1);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 0);
 }
 
 }  // namespace

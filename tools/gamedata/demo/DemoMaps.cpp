@@ -6,7 +6,8 @@
 // for the hero's name, a chest, a slime to fight, a giant bat too strong to fight, a sign, a
 // waystone that notes the place for the mage's Return and Escape, lamps that answer the Light
 // spell, and the door of the inn and shop.
-// Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, and the way out.
+// Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, the way out, and
+// the keeper of a dear suite.
 // Map 3, the harbour, down the road west of the village: a ship at the end of a pier, an island
 // across the water whose keeper notes the harbour as a place to teleport and escape to, a pedlar
 // who gives travelling items away, the ferryman they call, and the road back.
@@ -575,6 +576,21 @@ void BuildInn(TLcfMap& map) {
   }
   TouchTeleport(map, "Exit", kInnExitX, kInnExitY, "Door",
                 {kMapVillage, kInnDoorX, kInnDoorY + 1, kFaceDown});
+  // The suite across the counter costs 100 G a night: a party short of the gold hears the
+  // buzzer when it picks the stay, and can only leave.
+  {
+    TLcfEventItem& e = NewEvent(map, "Suite keeper", 12, 5);
+    TScript s;
+    s.Face(0, kFaceSheet, kFaceInnkeeper)
+        .Line(kCmdInn, 0, "", {1, 100})
+        .Line(kCmdInnStayed, 0)
+        .Message(1, {"The suite was worth it, wasn't it?"})
+        .Line(kCmdInnDeclined, 0)
+        .Message(1, {"The suite waits for richer days."})
+        .Line(kCmdInnEnd, 0)
+        .Face(0, "", 0);
+    s.Into(CharacterPage(e, 1, kVillagerSheet, 4, kDirDown).Script);
+  }
 }
 
 // --- the harbour ------------------------------------------------------------------------------
