@@ -109,7 +109,6 @@ bool TBattleRules::ResolveAttack(TLcfgUnitItem& attacker, TLcfgUnitItem& target,
 bool TBattleRules::DamageUnit(TLcfgUnitItem& target, int64_t amount, int32_t chance,
                               int32_t popupTimer, int32_t releaseChance) {
   if (!Chance(chance)) return false;
-  Sink.MarkEffect();
   amount = std::min<int64_t>(DefendHalving(target, amount), 9999);
   if (TLcfgMonsterItem* enemy = AsEnemy(target)) {
     Sink.PlayBattleSound(TBattleSound::EnemyDamage);
@@ -141,7 +140,6 @@ bool TBattleRules::HealUnit(TLcfgUnitItem& target, int64_t amount, int32_t chanc
   amount = std::min<int64_t>(amount, 9999);
   if (target.HP == 0 || amount == 0) return false;
   target.RecoverHP(amount);
-  Sink.MarkEffect();
   return true;
 }
 
@@ -155,7 +153,6 @@ bool TBattleRules::LowerParameter(TLcfgUnitItem& target, int32_t kind, int32_t c
   else if (kind >= kParamAttack && kind <= kParamAgility)
     change = target.LowerBattleParameter(kind, amount);
   if (change == 0) return false;
-  Sink.MarkEffect();
   return true;
 }
 
@@ -169,7 +166,6 @@ bool TBattleRules::RaiseParameter(TLcfgUnitItem& target, int32_t kind, int32_t c
              target.RaiseBattleParameter(kind, amount) == 0) {
     return false;
   }
-  Sink.MarkEffect();
   return true;
 }
 
@@ -178,7 +174,6 @@ bool TBattleRules::AbsorbHP(TLcfgUnitItem& user, TLcfgUnitItem& target, int32_t 
   if (!Chance(chance)) return false;
   amount = std::min<int64_t>({DefendHalving(target, amount), 9999, target.HP});
   if (amount == 0) return false;
-  Sink.MarkEffect();
   target.DamageHP(amount, true);
   if (amount > 0) user.RecoverHP(amount);
   if (target.HP == 0) KillUnit(target);
@@ -190,7 +185,6 @@ bool TBattleRules::AbsorbSP(TLcfgUnitItem& user, TLcfgUnitItem& target, int32_t 
   if (!Chance(chance)) return false;
   amount = std::min<int64_t>({amount, 999, target.SP});
   if (amount == 0) return false;
-  Sink.MarkEffect();
   target.DamageSP(amount);
   user.RecoverSP(amount);
   return true;
@@ -200,16 +194,12 @@ bool TBattleRules::InflictState(TLcfgUnitItem& target, int32_t stateId, int32_t 
   if (!Chance(chance)) return false;
   const TLcfStatusItem* state = TLcfgUnitItem::FindState(stateId);
   if (!state) return false;
-  if (target.HasState(stateId)) {
-    if (!state->Message53.empty()) Sink.MarkEffect();
-    return true;
-  }
+  if (target.HasState(stateId)) return true;
   int64_t ranked = int64_t{chance} * StateRate(*state, target.GetStateRank(stateId)) / 100;
   int64_t protection = target.GetArmorStateProtection(stateId);
   if (!(RandomInt(100) < ranked * (100 - protection) / 100)) return false;
   target.AddState(stateId);
   if (!target.HasState(stateId)) return false;
-  Sink.MarkEffect();
   if (target.HP == 0) KillUnit(target);
   return true;
 }
@@ -218,18 +208,15 @@ bool TBattleRules::CureState(TLcfgUnitItem& target, int32_t stateId, int32_t cha
   if (!Chance(chance)) return false;
   if (!target.HasState(stateId)) return false;
   target.RemoveState(stateId);
-  Sink.MarkEffect();
   return true;
 }
 
 bool TBattleRules::LowerAttributeRank(TLcfgUnitItem& target, int32_t attribId, int32_t chance) {
   if (!Chance(chance) || !target.LowerAttributeShift(attribId)) return false;
-  Sink.MarkEffect();
   return true;
 }
 
 bool TBattleRules::RaiseAttributeRank(TLcfgUnitItem& target, int32_t attribId, int32_t chance) {
   if (!Chance(chance) || !target.RaiseAttributeShift(attribId)) return false;
-  Sink.MarkEffect();
   return true;
 }

@@ -24,8 +24,6 @@ class TBattleSceneSink {
   virtual void PlayBattleSound(TBattleSound sound) = 0;
   // A flash of the whole screen (colour 0..31 each, level, frames), without repeat.
   virtual void FlashScreen(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) = 0;
-  // The action being carried out has had an effect.
-  virtual void MarkEffect() = 0;
   // An actor hit for damage: it remembers its pose and shows the damaged pose.
   virtual void ShowActorDamage(TLcfgUnitItem& actor) = 0;
 };

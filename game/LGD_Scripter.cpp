@@ -389,9 +389,6 @@ void TLcfgBattleScripter::RunFrame() {
     if (WaitingForMessage && window.IsVisible()) return;
     WaitingForMessage = 0;
     if (TimingOn) ++FrameCounter;
-    if (LcfgMonster && LcfgMonster->CountAlive() > 0 && !ExecuteCommand()) {
-      GameSeams.Battle->SetEventRunning(false);
-      return;
-    }
+    if (LcfgMonster && LcfgMonster->CountAlive() > 0 && !ExecuteCommand()) return;
   }
 }

@@ -94,9 +94,6 @@ class TBattleSceneSeam {
   // The flag that the scene's reset sets and the force-end-battle command clears: the foreground
   // interpreter runs only while it is set.
   virtual bool EventsMayRun() const { return true; }
-  // The scene's event-running flag, cleared when a battle event stops for the frame.
-  virtual void SetEventRunning(bool /*running*/) {}
-
   virtual void SetEventsMayRun(bool /*value*/) {}
   // The running battle's rules as its start gave them: escape allowed, the battle condition.
   virtual bool EscapeAllowed() const { return false; }

@@ -113,7 +113,6 @@ void TCirrelDraw::ApplyMode() {
       throw EDirectDrawError(e.Code, e.Name);
     }
   }
-  if (OnModeChange) OnModeChange();
 }
 
 bool TCirrelDraw::MouseToBoard(int& x, int& y) const {

@@ -73,8 +73,6 @@ class TCirrelDraw {
   void SetTitle(const std::string& value);
 
   TMainEvent OnMain;
-  // After every change of the screen mode.
-  std::function<void()> OnModeChange;
   // Asked when the user closes the window; false keeps it open. Unset: it may close.
   std::function<bool()> OnCloseQuery;
   // Called as each frame wait begins, with the board as the frame left it: a recorded or

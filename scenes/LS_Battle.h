@@ -140,7 +140,6 @@ class TLcfBattleScene : public TLcfScene,
   // ---- What the rules ask (TBattleSceneSink) ----
   void PlayBattleSound(TBattleSound sound) override;
   void FlashScreen(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) override;
-  void MarkEffect() override { EffectMarked = true; }
   void ShowActorDamage(TLcfgUnitItem& actor) override;
 
   // ---- What actors' strike sequences ask (TActorBattleScene) ----
@@ -162,7 +161,6 @@ class TLcfBattleScene : public TLcfScene,
   // ---- What the event commands ask (TBattleSceneSeam) ----
   bool EventsMayRun() const override { return EventsMayRunFlag; }
   void SetEventsMayRun(bool value) override { EventsMayRunFlag = value; }
-  void SetEventRunning(bool) override {}
   int32_t Condition() const override { return BattleCondition; }
   void EscapeUnit(TLcfgUnitItem& unit) override;
   void SetEndDelay(int32_t frames) override { EndDelay = frames; }
@@ -190,7 +188,6 @@ class TLcfBattleScene : public TLcfScene,
   bool EnemyActionsEnabled = true;
   bool CancelPause = false;
   bool EventsMayRunFlag = true;
-  bool EffectMarked = false;
   // The target kind an actor's skill was turned back on (none while nothing is reflected).
   uint8_t ReflectedKind = 0;
   int32_t MessageLine = 0;

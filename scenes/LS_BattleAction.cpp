@@ -132,7 +132,6 @@ bool TLcfBattleScene::PerformAction(TLcfgUnitItem& battler) {
       ProcessStateTurn(*e);
   ProcessStateTurn(battler);
   Acting = &battler;
-  EffectMarked = false;
   RunAction(battler);
   FirstStrike = false;
   if (a.SwitchOnID > 0) LcfgSystem->SetSwitch(a.SwitchOnID, 1);
@@ -225,7 +224,6 @@ void TLcfBattleScene::RunAction(TLcfgUnitItem& battler) {
       UseSkill(battler);
       break;
     case kActTransform:
-      MarkEffect();
       if (battler.IsEnemy()) static_cast<TLcfgMonsterItem&>(battler).Transform(a.TransformID);
       break;
     case kActItem:
@@ -625,7 +623,6 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
 }
 
 void TLcfBattleScene::UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target) {
-  MarkEffect();
   const TLcfItemItem* item = ItemOf(user.Action.ItemID);
   if (!item) return;
   if (target.HP > 0 && item->DeadOnly) return;

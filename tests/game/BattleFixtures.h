@@ -71,7 +71,6 @@ class TTestActor : public TLcfgUnitItem {
 class TRecordingScene : public TBattleSceneSink, public TTroopScreen {
  public:
   std::vector<std::string> Log;
-  int32_t Effects = 0;
 
   void PlayBattleSound(TBattleSound sound) override {
     static const char* kNames[] = {"enemy-attack", "enemy-damage", "actor-damage", "evasion",
@@ -82,7 +81,6 @@ class TRecordingScene : public TBattleSceneSink, public TTroopScreen {
     Log.push_back("flash " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) +
                   " " + std::to_string(level) + " " + std::to_string(frames));
   }
-  void MarkEffect() override { ++Effects; }
   void ShowActorDamage(TLcfgUnitItem& actor) override {
     Log.push_back("damaged actor " + std::to_string(actor.ID));
   }

@@ -310,12 +310,10 @@ TEST_F(Rules, InflictStateByRankAndProtection) {
     EXPECT_TRUE(BattleRules.InflictState(target, 2, 100));
   }
   EXPECT_TRUE(target.HasState(2));
-  int32_t effects = Scene.Effects;
   {
-    TScriptedRandom random{0};  // already held: true, an effect only with a message
+    TScriptedRandom random{0};  // already held: true
     EXPECT_TRUE(BattleRules.InflictState(target, 2, 100));
   }
-  EXPECT_EQ(Scene.Effects, effects);
   target.RemoveState(2);
   {
     TScriptedRandom random{0, 60};

@@ -197,8 +197,6 @@ TEST(CirrelDrawLoop, OutOfMemoryIsReportedInPlainWords) {
 
 TEST(CirrelDrawKeys, KeysActOnlyWhileTheGameLoopRuns) {
   TPaced p;
-  int modeChanges = 0;
-  p.Draw.OnModeChange = [&] { modeChanges++; };
   // Outside the game loop nothing happens.
   p.Draw.HandleKey(KeyCode::F12, false);
   p.Draw.HandleKey(KeyCode::F4, false);
@@ -229,7 +227,6 @@ TEST(CirrelDrawKeys, KeysActOnlyWhileTheGameLoopRuns) {
   EXPECT_EQ(p.Draw.Run(), 0);
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(pass, 2);
-  EXPECT_EQ(modeChanges, 2);
 }
 
 TEST(CirrelDrawScreen, TargetRectangles) {
