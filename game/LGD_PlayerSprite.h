@@ -44,8 +44,9 @@ class TActorBattleScene {
   // How many times the actor's chosen command repeats (1 normally).
   virtual int32_t ComboFactor(TLcfgPlayerItem& actor) = 0;
   // The battle event interpreter runs: sprites stand still.
-  virtual bool EventsBusy() const { return false; }
-  virtual bool EscapeAllowed() const { return true; }
+  virtual bool EventsBusy() const = 0;
+  // The battle may be run from (the party's escape command is there).
+  virtual bool EscapeAllowed() const = 0;
 };
 
 struct TPoint32 {

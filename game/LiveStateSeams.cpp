@@ -2,13 +2,24 @@
 
 namespace {
 
-TPartyStateSeam standInParty;
-TScreenSeam standInScreen;
+TPartyStateStandIn standInParty;
+TScreenStandIn standInScreen;
 
 }  // namespace
 
-TLiveStateSeams LiveStateSeams{&standInParty, &standInScreen};
+const TLiveStateSeams& LiveStateStandIns() {
+  static const TLiveStateSeams standIns{&standInParty, &standInScreen};
+  return standIns;
+}
+
+TLiveStateSeams LiveStateSeams = LiveStateStandIns();
 
 void ResetLiveStateSeams() {
-  LiveStateSeams = {&standInParty, &standInScreen};
+  LiveStateSeams = LiveStateStandIns();
+}
+
+const char* FirstStandInLiveStateSeam() {
+  if (LiveStateSeams.Party == LiveStateStandIns().Party) return "party state";
+  if (LiveStateSeams.Screen == LiveStateStandIns().Screen) return "screen";
+  return nullptr;
 }

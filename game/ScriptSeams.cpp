@@ -4,21 +4,36 @@
 
 namespace {
 
-TMessageSeam standInMessage;
-TFieldSceneSeam standInField;
-TBattleSceneSeam standInBattle;
-TProgramSeam standInProgram;
-TInputSeam standInInput;
-TSceneCallSeam standInScenes;
+TMessageStandIn standInMessage;
+TFieldSceneStandIn standInField;
+TBattleSceneStandIn standInBattle;
+TProgramStandIn standInProgram;
+TInputStandIn standInInput;
+TSceneCallStandIn standInScenes;
 
 }  // namespace
 
-TGameSeams GameSeams{&standInMessage, &standInField, &standInBattle,
-                     &standInProgram, &standInInput, &standInScenes};
+const TGameSeams& StandInSeams() {
+  static const TGameSeams standIns{&standInMessage, &standInField, &standInBattle,
+                                   &standInProgram, &standInInput, &standInScenes};
+  return standIns;
+}
+
+TGameSeams GameSeams = StandInSeams();
 
 void ResetGameSeams() {
-  GameSeams = TGameSeams{&standInMessage, &standInField, &standInBattle,
-                         &standInProgram, &standInInput, &standInScenes};
+  GameSeams = StandInSeams();
+}
+
+const char* FirstStandInSeam() {
+  const TGameSeams& s = StandInSeams();
+  if (GameSeams.Message == s.Message) return "message window";
+  if (GameSeams.Field == s.Field) return "map scene";
+  if (GameSeams.Battle == s.Battle) return "battle scene";
+  if (GameSeams.Program == s.Program) return "program";
+  if (GameSeams.Input == s.Input) return "input";
+  if (GameSeams.Scenes == s.Scenes) return "scene calls";
+  return nullptr;
 }
 
 uint32_t TMultiInputSeam::State() const {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "data/DataBaseObj.h"
@@ -20,6 +21,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
+#include "game/LiveStateSeams.h"
 #include "game/SaveData.h"
 #include "game/ScriptSeams.h"
 #include "media/CirrelBoard.h"
@@ -171,6 +173,12 @@ void TFormLcfGameMain::FormShow() {
     Scenes[row.Id] = CreateScene(row);
     SetSceneObject(row.Id, Scenes[row.Id].get());
   }
+  // Every seam that the game calls up through is answered by the program from here on.
+  const char* standIn = FirstStandInSeam();
+  if (!standIn) standIn = FirstStandInLiveStateSeam();
+  if (standIn)
+    throw std::logic_error(std::string("internal error: the ") + standIn +
+                           " seam has no implementation");
   if (THeadlessPlay::Wanted(Options)) {
     HeadlessPlayObject = std::make_unique<THeadlessPlay>(*GameDraw, devices, *GameInput, Options);
     TPlayProbe& probe = HeadlessPlayObject->Probe;

@@ -53,8 +53,7 @@ TLcfFieldScene::TLcfFieldScene() {
 }
 
 TLcfFieldScene::~TLcfFieldScene() {
-  static TFieldSceneSeam standIn;
-  if (GameSeams.Field == this) GameSeams.Field = &standIn;
+  if (GameSeams.Field == this) GameSeams.Field = StandInSeams().Field;
   if (LcfFieldScene == this) LcfFieldScene = nullptr;
 }
 

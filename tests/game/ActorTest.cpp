@@ -26,7 +26,7 @@
 
 namespace {
 
-class TQueueSeam : public TMessageSeam {
+class TQueueSeam : public TMessageStandIn {
  public:
   std::vector<std::string> Lines;
   void Queue(const std::string& text) override { Lines.push_back(text); }

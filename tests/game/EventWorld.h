@@ -19,7 +19,7 @@
 #include "game/LiveStateSeams.h"
 #include "media/RuntimeData.h"
 
-class TFakePartyState : public TPartyStateSeam {
+class TFakePartyState : public TPartyStateStandIn {
  public:
   std::vector<int32_t> Items, Members;
   int32_t Timer1 = 0, Timer2 = 0;
@@ -51,7 +51,7 @@ class TFakeScreen : public TScreenSeam {
   }
 };
 
-class TFakeField : public TFieldSceneSeam {
+class TFakeField : public TFieldSceneStandIn {
  public:
   std::vector<TBattleRequest> Battles;
   void StartBattle(const TBattleRequest& request) override { Battles.push_back(request); }

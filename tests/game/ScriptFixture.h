@@ -60,7 +60,7 @@ inline TLineRow IfSwitch(int32_t indent, int32_t id, bool on = true) {
 // The line that closes a conditional branch: a code the dispatcher does not hold.
 constexpr int32_t kBranchEnd = 22011;
 
-class TFakeMessage : public TMessageSeam {
+class TFakeMessage : public TMessageStandIn {
  public:
   bool Visible = false;
   bool Closing = false;

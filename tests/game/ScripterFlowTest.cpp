@@ -378,7 +378,7 @@ namespace {
 
 class ScripterScenes : public ScriptTest {
  protected:
-  class TFakeField : public TFieldSceneSeam {
+  class TFakeField : public TFieldSceneStandIn {
    public:
     int Inns = 0;
     void StayAtInn() override { ++Inns; }

@@ -45,6 +45,8 @@ class TFakeBattleScene : public TActorBattleScene {
   void StartSkillAnimation(TLcfgPlayerItem&) override {}
   void RunBattleEvents(TLcfgPlayerItem&) override { ++Events; }
   int32_t ComboFactor(TLcfgPlayerItem&) override { return 1; }
+  bool EventsBusy() const override { return false; }
+  bool EscapeAllowed() const override { return true; }
 };
 
 class StrikeWorld : public ::testing::Test {

@@ -37,7 +37,7 @@
 namespace {
 
 // The message window as the battle sees it: texts queued and the lines of each page.
-class TPageRecorder : public TMessageSeam {
+class TPageRecorder : public TMessageStandIn {
  public:
   std::deque<std::string> Queued;
   std::vector<std::string> Lines;

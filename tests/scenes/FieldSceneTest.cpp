@@ -85,7 +85,7 @@ TEST(FieldScene, NoEraseTransitionLeavesTheMapOnScreenAndStillShows) {
 }
 
 // Party-wide state whose leader asks for another transfer whenever the party is placed.
-class TChainingPartyState : public TPartyStateSeam {
+class TChainingPartyState : public TPartyStateStandIn {
  public:
   bool LeaderGraphic(std::string&, int32_t&, int32_t&) const override {
     if (LcfFieldScene) LcfFieldScene->RequestTeleport(1, LcfgParty->X + 1, 0, 0);
