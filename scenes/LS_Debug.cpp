@@ -98,10 +98,10 @@ void TLcfDebugRightWindow::Refresh() {
 
 void TLcfDebugValueWindow::SetupValue(int32_t theValue) {
   Value = theValue;
-  // Only seven digits fit: a larger value shows (and would be stored) as the largest.
+  // Only seven digits fit: a larger value shows as the largest, but stays what it is until a
+  // digit or the sign is edited.
   const int64_t magnitude = std::min<int64_t>(std::llabs(int64_t{Value}), kLargest);
   EditText = (Value < 0 ? "-" : "+") + Format("%.7d", static_cast<int32_t>(magnitude));
-  Rebuild();
   Columns = kCells;
   Setup(120, 104, 110, 32, false);
   ColumnWidth = 12;

@@ -134,6 +134,23 @@ TEST_F(DebugScene, TheSignedEditorStoresWhatItShows) {
   EXPECT_EQ(LcfgSystem->GetVariable(12), 9999999);
 }
 
+// A value beyond seven digits shows as the largest, and a decision without an edit keeps it.
+TEST_F(DebugScene, ADecisionWithoutAnEditKeepsALargerValue) {
+  LcfgSystem->SetVariable(5, 123456789);
+  LcfgSystem->SetVariable(6, -20000000);
+  EditVariable(5);
+  EXPECT_EQ(Scene.ValueWindow.Text(), "+9999999");
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(LcfgSystem->GetVariable(5), 123456789);
+  Scene.RightWindow.SetCursor(5);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(Scene.ValueWindow.Text(), "-9999999");
+  // An edit stores what the editor shows.
+  Step(7, KeyCode::Up);
+  Press(Scene, KeyCode::Return);
+  EXPECT_EQ(LcfgSystem->GetVariable(6), -9999990);
+}
+
 TEST_F(DebugScene, CancelWhileEditingLeavesTheVariable) {
   LcfgSystem->SetVariable(3, -5);
   EditVariable(3);
