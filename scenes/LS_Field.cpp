@@ -190,6 +190,8 @@ void TLcfFieldScene::StayAtInn() {
   kept.Assign(LcfgSystem->CurrentMusic);
   LcfgSystem->FadeOutMusic(800);
   GameSeams.Message->Close();
+  // The party sleeps standing still, not caught mid-step.
+  if (LcfgParty) LcfgParty->ResetPattern();
   FadeOut(3);
   LcfgSystem->PlayMusic(LcfgSystem->GetInnMusic());
   for (int32_t i = 0; i < LcfgPartyInfo->MemberCount(); i++)
@@ -290,8 +292,10 @@ void TLcfFieldScene::Draw() {
 
   auto* graphic = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen());
   if (!graphic) return;
-  // The timers stay clear of a message window at the top.
-  bool messageAtTop = GameSeams.Message->IsVisible() && LcfgSystem->MessagePosition == 0;
+  // The timers stay clear of a message window that opened at the top (where it opened, which
+  // the party's place may have moved from the system's setting).
+  const bool messageAtTop =
+      LcfMessageWindow && LcfMessageWindow->IsVisible() && LcfMessageWindow->Position == 0;
   int timerY = messageAtTop ? 220 : 4;
   if (LcfgPartyInfo->Timer1Shown) graphic->DrawTimer(board, 4, timerY, LcfgPartyInfo->Timer1Frames);
   if (LcfgPartyInfo->Timer2Shown)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "SkinFixture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Ground.h"
@@ -11,12 +12,16 @@
 #include "game/LGD_Character.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_System.h"
 #include "game/LiveStateSeams.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
 #include "resources/ResourceStrings.h"
+#include "scenes/GR_System.h"
+#include "scenes/GameMessageWindow.h"
 #include "scenes/LS_Field.h"
 
 namespace {
@@ -160,6 +165,57 @@ TEST(FieldScene, ATransferWithinTheMapKeepsTheEffectsAndAnotherMapEndsThem) {
   EXPECT_EQ(LcfgScreen->GetFlashLevel(), 0);
   EXPECT_FALSE(LcfgScreen->AnimationRunning);
   EXPECT_EQ(LcfgScreen->ShakeFrames, 50) << "the shake goes on";
+}
+
+TEST(FieldScene, TheInnPutsThePartyToBedStandingStillAndShowsTheMapAgain) {
+  TFieldFixture f;
+  f.Board().Brightness = 100;
+  f.Party.AnimFrame = 0;
+  f.Party.AnimCounter = 5;
+  f.Scene.StayAtInn();
+  EXPECT_EQ(f.Party.AnimFrame, 1);
+  EXPECT_EQ(f.Party.AnimCounter, 0);
+  EXPECT_EQ(f.Board().Brightness, 100);
+}
+
+// The timers keep out of a message window where it opened: the party low on the screen moves a
+// bottom message to the top, and the timer goes to the bottom.
+TEST(FieldScene, TheTimersMakeRoomForTheMessageWhereItOpened) {
+  TFieldFixture f;
+  LcfgSystem->SetScreen(std::make_unique<TLcfSystemGraphic>());
+  scenes_test::MakeSkin(SystemGraphic().Skin);
+  TLcfMessageWindow window;
+  LcfMessageWindow = &window;
+  LcfgPartyInfo->Timer1Shown = 1;
+  LcfgPartyInfo->Timer1Frames = 0;
+  f.Board().Brightness = 100;
+  const uint16_t zero = SystemGraphic().Skin.Colors[scenes_test::kDigitBase];
+  auto digitsAt = [&](int top) {
+    int n = 0;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = 4; x < 44; ++x) n += f.Board().ScanLine(y)[x] == zero;
+    return n;
+  };
+  struct TCase {
+    int32_t SettingPosition, PartyY, WindowPosition, TimerY;
+  } cases[] = {
+      {2, 14, 0, 220},  // bottom by the setting, at the top by the party
+      {0, 2, 2, 4},     // top by the setting, at the bottom by the party
+      {2, 2, 2, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.PartyY);
+    LcfgSystem->MessagePosition = c.SettingPosition;
+    LcfgSystem->MessageAvoidsHero = 1;
+    f.Party.SetPosition(1, 10, c.PartyY);
+    window.Release();
+    window.BeginMessage();
+    ASSERT_EQ(window.Position, c.WindowPosition);
+    f.Scene.Draw();
+    EXPECT_GT(digitsAt(c.TimerY), 0);
+    EXPECT_EQ(digitsAt(224 - c.TimerY), 0);
+  }
+  LcfMessageWindow = nullptr;
 }
 
 TEST(FieldScene, ResetClearsThePendingTransfer) {
