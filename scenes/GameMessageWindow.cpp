@@ -406,9 +406,10 @@ void TLcfMessageWindow::Type() {
         bytes = pair ? 2 : 1;
         text = line.substr(CharPos, bytes);
       }
-      const bool faceLeft = FaceOnLeft();
-      if (CurrentX <= (faceLeft ? 226 : 298))
-        DrawText(CurrentX + (faceLeft ? 80 : 8), CurrentLine * 16 + 8, text, TextColor, true);
+      // A face on either side leaves the text 226 pixels; on the left it also moves the text.
+      const bool faceShown = LcfgSystem && LcfgSystem->IsFaceShown();
+      if (CurrentX <= (faceShown ? 226 : 298))
+        DrawText(CurrentX + (FaceOnLeft() ? 80 : 8), CurrentLine * 16 + 8, text, TextColor, true);
       CharPos += bytes;
       CurrentX += 6 * (text == "\\" ? 1 : bytes);
       if (text == "$$") CurrentX -= 6;

@@ -223,4 +223,39 @@ TEST_F(MessageWindowTest, TheTextAppearsOnTheBoard) {
   EXPECT_GT(inked, 20);
 }
 
+// A long line stops at 226 pixels with a face on either side, and runs on to 298 without one;
+// a face on the left moves the text 72 pixels right.
+TEST_F(MessageWindowTest, ALongLineStopsShortOfTheFace) {
+  const uint16_t ink = SystemGraphic().Skin.Colors[scenes_test::kTextColorBase];
+  // Ink of the first line between two board columns.
+  auto inked = [&](int fromX, int toX) {
+    int n = 0;
+    for (int y = 160 + 10; y < 160 + 22; ++y)
+      for (int x = fromX; x < toX; ++x) n += F.Board().ScanLine(y)[x] == ink;
+    return n;
+  };
+  struct TCase {
+    const char* Face;
+    int32_t Right;
+    int LastInkedFrom, NoInkFrom;
+  } cases[] = {
+      {"", 0, 300, 314},      // no face: the last step at x 298 + 8
+      {"Hero", 1, 228, 242},  // face on the right: the last step at x 226 + 8
+      {"Hero", 0, 300, 314},  // face on the left: x 226 + 80
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Face) + (c.Right ? " right" : " left"));
+    LcfgSystem->FaceName = c.Face;
+    LcfgSystem->FaceShown = 1;
+    LcfgSystem->FaceRight = c.Right;
+    Show({std::string(60, 'H')});
+    TypeAll();
+    F.Board().Clear();
+    Window.Draw();
+    EXPECT_GT(inked(c.LastInkedFrom, c.NoInkFrom), 0);
+    EXPECT_EQ(inked(c.NoInkFrom, 320), 0);
+    Window.Release();
+  }
+}
+
 }  // namespace
