@@ -200,6 +200,8 @@ void TLcfShopPartyWindow::DrawParty(int32_t itemId, int frameCounter) {
                              takes ? step : 1, 2, 0);
       CharSets.Grey = false;
     }
+    // The indicator sits at the top of this window, over the member it is about (y 88). At
+    // y 60 it would land in the possession window above, on its "equipped" line.
     if (item && takes && item->GetEquipSlot() >= 0)
       SystemGraphic().DrawSkinCell(board, centreX, Y + 8, step, EquipIndicator(*actor, *item));
   }
