@@ -192,7 +192,7 @@ void CmdWait() {
         Clock::now() + std::chrono::microseconds(static_cast<long long>(s * 1e6));
     if (!deadline || end < *deadline) deadline = end;
   }
-  const TEventWaitMark mark(forEvent);
+  const TScriptWaitMark mark;
   while (true) {
     auto sleep = std::chrono::milliseconds(std::max(Engine.Settings.SleepTime, 0));
     if (deadline)

@@ -115,7 +115,10 @@ constexpr TStyleWordRow kStyleWordRows[] = {
     {"NOSYS", [](TPellDialog& d, const std::string&) { d.NoSystemMenu = true; }},
     {"SAVEPOS",
      [](TPellDialog& d, const std::string& w) {
-       if (!d.Design) d.SavedPositionName = "DialogPos" + UpperCase(w).substr(7, 15);
+       // "DialogPos" and the characters after the seventh of the word (none for SAVEPO).
+       const std::string upper = UpperCase(w);
+       if (!d.Design)
+         d.SavedPositionName = "DialogPos" + (upper.size() > 7 ? upper.substr(7, 15) : "");
      }},
     {"SMALLCAP", [](TPellDialog& d, const std::string&) { d.Border = TBorderStyle::ToolWindow; }},
     {"ONTOP", [](TPellDialog& d, const std::string&) { d.OnTop = true; }},
@@ -396,7 +399,7 @@ void SubShowModal(TPellDialog* dialog) {
   dialog->Modal = true;
   dialog->MayClose = true;
   QPointer<TPellDialog> guard(dialog);
-  const TEventWaitMark mark(true);
+  const TScriptWaitMark mark;
   dialog->exec();
   if (guard) guard->Modal = false;
 }
@@ -431,15 +434,21 @@ void SubCursor(TPellDialog*) {
   const std::string word = UpperCase(NextParameter());
   if (Engine.ErrorCode != 0) return;
   const int cursor = CursorFromName(word);
-  if (cursor == -22) {
+  if (cursor == kCustomCursor) {
     const std::string file = RequiredParameter();
     if (Engine.ErrorCode != 0) return;
+    // Installed as cursor -22 for the elements too; a file that does not load leaves -22 the
+    // standard cursor and selects the default one.
+    TDialogList& list = DialogList();
     QCursor loaded;
     if (LoadCursorFile(file, loaded)) {
+      list.CustomCursor = loaded;
       SetApplicationCursor(loaded);
     } else {
-      DialogList().ResetCursor();
+      list.CustomCursor.reset();
+      list.ResetCursor();
     }
+    RefreshCustomCursors();
     return;
   }
   if (cursor == 0) {

@@ -445,7 +445,7 @@ void TDialogElement::SetItemIndex(int index) {
 }
 
 bool TDialogElement::Sorted() const {
-  if (auto* list = As<QListWidget>(*this)) return list->isSortingEnabled();
+  if (auto* list = As<TPellList>(*this)) return list->SortedItems;
   if (auto* combo = As<TPellCombo>(*this)) return combo->SortedItems;
   return false;
 }
@@ -494,10 +494,13 @@ bool ChangeElementState(TPellDialog& dialog, const std::string& name, int code) 
       if (w->focusPolicy() != Qt::NoFocus) w->setFocus();
       break;
     case 1:
-      w->setEnabled(true);
-      break;
     case 2:
-      w->setEnabled(false);
+      // A tray icon goes into the tray or out of it; a failed add is tried again by every
+      // ENABLE, though the element is enabled already.
+      if (auto* icon = As<TPellTaskIcon>(*e))
+        icon->SetActive(code == 1);
+      else
+        w->setEnabled(code == 1);
       break;
     case 3:
       w->show();

@@ -65,7 +65,13 @@ enum : unsigned {
   kIgnoreUnknown = 8,   // words that are nothing are ignored without an error
   kOwnWordsFirst = 16,  // own words before cursor words, by their first six letters
   kContainer = 32,      // later elements may be put on it
+  kNoHint = 64,         // its parameters end without a hint
 };
+
+// How an element of a design-mode dialog reports a click (its name + CLICK): through the
+// mouse-button-down handler (button and position recorded), through its click handler, both, or
+// not at all.
+enum class TDesignClick { MouseDown, Click, Both, None };
 
 struct TKindRow {
   const char* Word;
@@ -76,6 +82,7 @@ struct TKindRow {
   TMakeProc Make;  // null: not available in this build
   TOptionProc Option;
   TFinishProc Finish;
+  TDesignClick Design;
 };
 
 QString Q(const std::string& text) {
@@ -135,6 +142,28 @@ void ConnectClick(TNewElement& n) {
     QObject::connect(time, &TTimeBox::Clicked, w, post);
   else
     ReportMouseDown(n);
+}
+
+// The click handler of an element in a design-mode dialog: a button's click (by the mouse or the
+// keys), a radio group's choice, and for every other kind the left button pressed on the element
+// and released over it.
+void ConnectDesignClick(TNewElement& n) {
+  QWidget* w = n.Element.Widget;
+  const std::string event = UpperCase(n.Element.Name) + "CLICK";
+  auto post = [w, event] { PostClick(w, event); };
+  if (auto* button = qobject_cast<QAbstractButton*>(w))
+    QObject::connect(button, &QAbstractButton::clicked, w, post);
+  else if (auto* glyph = qobject_cast<TPellBitBtn*>(w))
+    QObject::connect(glyph, &TPellBitBtn::Clicked, w, post);
+  else if (auto* radio = qobject_cast<TPellRadioGroup*>(w))
+    QObject::connect(radio, &TPellRadioGroup::Clicked, w, post);
+  else
+    w->setProperty("ravelinClickEvent", Q(event));
+}
+
+void ReportDesignClick(TNewElement& n, TDesignClick how) {
+  if (how == TDesignClick::MouseDown || how == TDesignClick::Both) ReportMouseDown(n);
+  if (how == TDesignClick::Click || how == TDesignClick::Both) ConnectDesignClick(n);
 }
 
 void ConnectExit(TNewElement& n) {
@@ -432,8 +461,8 @@ QWidget* MakeList(TNewElement&, QWidget* parent) {
 bool ListOption(TNewElement& n, const std::string& word) {
   auto* list = static_cast<TPellList*>(n.Element.Widget.data());
   if (word == "SORTED") {
-    list->setSortingEnabled(true);
-    list->sortItems();
+    list->SortedItems = true;
+    n.Element.SetItems(n.Element.Items());
   } else if (word == "CLICK") {
     if (!n.Dialog.Design) ConnectClick(n);
   } else if (word == "DBLCLICK") {
@@ -748,34 +777,43 @@ using K = TElementKind;
 constexpr unsigned W = kWindowed;
 constexpr int kL = -1, k8L = -8;
 
+constexpr TDesignClick kDown = TDesignClick::MouseDown, kClick = TDesignClick::Click;
+
 constexpr TKindRow kKinds[] = {
-    {"BUTTON", K::Button, W, 64, 24, kStyleFont, MakeButton, ButtonOption, FinishButton},
-    {"EDIT", K::Edit, W | kOwnWordsFirst, 180, 0, kStyleAll, MakeEdit, EditOption, nullptr},
-    {"TEXT", K::Text, kIgnoreUnknown, 0, kL, kStyleAll, MakeText, TextOption, FinishText},
-    {"TASKICON", K::TaskIcon, W | kNoBounds, 0, 0, 0, MakeTaskIcon, nullptr, FinishTaskIcon},
-    {"CHECK", K::Check, W, 180, kL, kStyleAll, MakeCheck, ClickOption, nullptr},
+    {"BUTTON", K::Button, W, 64, 24, kStyleFont, MakeButton, ButtonOption, FinishButton, kClick},
+    {"EDIT", K::Edit, W | kOwnWordsFirst, 180, 0, kStyleAll, MakeEdit, EditOption, nullptr, kDown},
+    {"TEXT", K::Text, kIgnoreUnknown, 0, kL, kStyleAll, MakeText, TextOption, FinishText, kDown},
+    {"TASKICON", K::TaskIcon, W | kNoBounds, 0, 0, 0, MakeTaskIcon, nullptr, FinishTaskIcon,
+     TDesignClick::None},
+    {"CHECK", K::Check, W, 180, kL, kStyleAll, MakeCheck, ClickOption, nullptr, kClick},
     {"GROUP", K::Group, kOneOption | kContainer, 180, 40, kStyleNoAlignment, MakeGroup, nullptr,
-     nullptr},
-    {"PROGRESS", K::Progress, 0, 150, 24, 0, MakeProgress, ProgressOption, nullptr},
-    {"STATUS", K::Status, kNoBounds | kOneOption, 0, 0, kStyleFont, MakeStatus, nullptr, nullptr},
-    {"LIST", K::List, W, 180, k8L, kStyleAll, MakeList, ListOption, nullptr},
-    {"TAB", K::Tab, kOneOption | kContainer, 220, 140, kStyleFont, MakeTab, nullptr, FinishTab},
-    {"BITMAP", K::Bitmap, 0, 32, 32, 0, MakeBitmap, BitmapOption, FinishBitmap},
-    {"RADIO", K::Radio, W | kContainer, 80, 0, kStyleAll, MakeRadio, ClickOption, nullptr},
-    {"COMBO", K::Combo, W, 180, kL, kStyleAll, MakeCombo, ComboOption, nullptr},
+     nullptr, kDown},
+    {"PROGRESS", K::Progress, 0, 150, 24, 0, MakeProgress, ProgressOption, nullptr, kClick},
+    {"STATUS", K::Status, kNoBounds | kOneOption | kNoHint, 0, 0, kStyleFont, MakeStatus, nullptr,
+     nullptr, kClick},
+    {"LIST", K::List, W, 180, k8L, kStyleAll, MakeList, ListOption, nullptr, kDown},
+    {"TAB", K::Tab, kOneOption | kContainer, 220, 140, kStyleFont, MakeTab, nullptr, FinishTab,
+     kDown},
+    {"BITMAP", K::Bitmap, 0, 32, 32, 0, MakeBitmap, BitmapOption, FinishBitmap, kDown},
+    {"RADIO", K::Radio, W | kContainer, 80, 0, kStyleAll, MakeRadio, ClickOption, nullptr,
+     TDesignClick::Both},
+    {"COMBO", K::Combo, W, 180, kL, kStyleAll, MakeCombo, ComboOption, nullptr, kDown},
     {"BITBTN", K::BitBtn, W | kOneOption | kIgnoreUnknown, 32, 32, 0, MakeBitBtn, nullptr,
-     FinishBitBtn},
-    {"TRACKBAR", K::Trackbar, W, 180, 24, 0, MakeTrackbar, TrackbarOption, nullptr},
-    {"SPIN", K::Spin, W, 100, 24, kStyleAll, MakeSpin, SpinOption, nullptr},
-    {"CALENDAR", K::Calendar, W, 185, 108, kStyleAll, MakeCalendar, CalendarOption, nullptr},
-    {"TIME", K::Time, W, 100, 24, kStyleAll, MakeTime, TimeOption, nullptr},
-    {"SCOPE", K::Scope, 0, 100, 40, 0, MakeScope, ScopeOption, nullptr},
-    {"PIECHART", K::PieChart, 0, 50, 50, 0, MakePieChart, ClickPrefixOption, nullptr},
-    {"LEVEL", K::Level, 0, 24, 150, 0, MakeLevel, ClickPrefixOption, nullptr},
-    {"ANIICON", K::AniIcon, W, 32, 32, kStyleBackground, MakeAniIcon, AniIconOption, FinishAniIcon},
-    {"COLORGRID", K::ColorGrid, W, 100, 100, kStyleBackground, MakeColorGrid, nullptr, nullptr},
-    {"GRADIENT", K::Gradient, 0, 50, 50, 0, MakeGradient, GradientOption, nullptr},
-    {"SHAPE", K::Shape, 0, 50, 50, 0, MakeShape, ShapeOption, nullptr},
+     FinishBitBtn, kClick},
+    {"TRACKBAR", K::Trackbar, W, 180, 24, 0, MakeTrackbar, TrackbarOption, nullptr, kClick},
+    {"SPIN", K::Spin, W, 100, 24, kStyleAll, MakeSpin, SpinOption, nullptr, kClick},
+    {"CALENDAR", K::Calendar, W, 185, 108, kStyleAll, MakeCalendar, CalendarOption, nullptr,
+     kClick},
+    {"TIME", K::Time, W, 100, 24, kStyleAll, MakeTime, TimeOption, nullptr, kClick},
+    {"SCOPE", K::Scope, 0, 100, 40, 0, MakeScope, ScopeOption, nullptr, kClick},
+    {"PIECHART", K::PieChart, 0, 50, 50, 0, MakePieChart, ClickPrefixOption, nullptr, kClick},
+    {"LEVEL", K::Level, 0, 24, 150, 0, MakeLevel, ClickPrefixOption, nullptr, kClick},
+    {"ANIICON", K::AniIcon, W, 32, 32, kStyleBackground, MakeAniIcon, AniIconOption, FinishAniIcon,
+     kClick},
+    {"COLORGRID", K::ColorGrid, W, 100, 100, kStyleBackground, MakeColorGrid, nullptr, nullptr,
+     kClick},
+    {"GRADIENT", K::Gradient, 0, 50, 50, 0, MakeGradient, GradientOption, nullptr, kClick},
+    {"SHAPE", K::Shape, 0, 50, 50, 0, MakeShape, ShapeOption, nullptr, kClick},
 };
 
 // STYLE and MENU have no rows: the DIALOG command handles them itself.
@@ -830,7 +868,7 @@ void ReadOption(TNewElement& n, const TKindRow& row, const std::string& word) {
   }
   auto tryCursor = [&](const std::string& candidate) {
     if (!IsCursorWord(candidate)) return false;
-    w->setCursor(CursorShapeOf(CursorFromName(candidate)));
+    SetElementCursor(w, CursorFromName(candidate));
     return true;
   };
   auto tryOwn = [&] { return row.Option && row.Option(n, upper); };
@@ -912,6 +950,28 @@ Qt::CursorShape CursorShapeOf(int cursor) {
   return Qt::ArrowCursor;
 }
 
+QCursor CursorOf(int cursor) {
+  if (cursor == kCustomCursor) {
+    const TDialogList* list = ExistingDialogList();
+    return list && list->CustomCursor ? *list->CustomCursor : QCursor(Qt::SizeAllCursor);
+  }
+  return QCursor(CursorShapeOf(cursor));
+}
+
+void SetElementCursor(QWidget* widget, int cursor) {
+  widget->setCursor(CursorOf(cursor));
+  widget->setProperty("ravelinCursor", cursor);
+}
+
+void RefreshCustomCursors() {
+  const TDialogList* list = ExistingDialogList();
+  for (int i = 0; list && i < list->Count(); ++i)
+    if (const TPellDialog* dialog = list->At(i))
+      for (const auto& e : dialog->Elements)
+        if (e->Widget && e->Widget->property("ravelinCursor").toInt() == kCustomCursor)
+          e->Widget->setCursor(CursorOf(kCustomCursor));
+}
+
 // ---- CreateDialogElement
 
 void CreateDialogElement(TPellDialog& dialog, int kindPosition, TOptionReader& reader) {
@@ -959,8 +1019,13 @@ void CreateDialogElement(TPellDialog& dialog, int kindPosition, TOptionReader& r
       widget->move(at);
       widget->resize(width, height > 0 ? height : widget->height());
     }
-    const std::string hint = reader.NextOptionWord();
-    if (!hint.empty()) widget->setToolTip(Q(hint));
+    // A press on an element is the element's, as on the platform of the scripts: it never
+    // goes on to the dialog's surface or a container beneath.
+    widget->setAttribute(Qt::WA_NoMousePropagation);
+    if (!(row->Flags & kNoHint)) {
+      const std::string hint = reader.NextOptionWord();
+      if (!hint.empty()) widget->setToolTip(Q(hint));
+    }
 
     int words = 0;
     while (!reader.AtEnd()) {
@@ -970,8 +1035,9 @@ void CreateDialogElement(TPellDialog& dialog, int kindPosition, TOptionReader& r
       if ((row->Flags & kOneOption) && ++words == 1) break;
     }
     if (row->Finish) row->Finish(n);
-    // In design mode every element but the tray icon reports a click.
-    if (dialog.Design && row->Kind != K::TaskIcon) ReportMouseDown(n);
+    // In design mode every element but the tray icon reports a click, each kind through its
+    // own handler.
+    if (dialog.Design) ReportDesignClick(n, row->Design);
     widget->show();
     if (!(row->Flags & kNoBounds)) widget->raise();
     if (auto* status = qobject_cast<TPellStatus*>(widget)) status->Align();

@@ -1,6 +1,7 @@
 #pragma once
 // The element kinds of the dialogs: how DIALOG ADD makes each kind, and what setting, reading,
 // clearing, moving and the state changes do for it.
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
@@ -112,6 +113,14 @@ int CursorFromName(const std::string& word);
 int GradientDirectionOf(const std::string& upperWord);
 // The Qt shape of a cursor number (the default arrow for those it has no shape for).
 Qt::CursorShape CursorShapeOf(int cursor);
+// The cursor of a cursor number: for -22 (CUSTOM) the cursor that DIALOG CURSOR,CUSTOM loaded,
+// the size-all cursor while none is loaded; else its shape.
+QCursor CursorOf(int cursor);
+// Gives an element the cursor of that number; it follows a later DIALOG CURSOR,CUSTOM.
+void SetElementCursor(QWidget* widget, int cursor);
+// Gives every element whose cursor is -22 the custom cursor as it is now.
+void RefreshCustomCursors();
+constexpr int kCustomCursor = -22;
 
 // A valid identifier: a letter or "_", then letters, digits and "_".
 bool IsValidIdent(std::string_view name);

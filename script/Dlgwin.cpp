@@ -42,8 +42,8 @@ int PlatformKeyCode(int qtKey) {
   }
 }
 
-// The one event filter of a run, on the application: the three mouse flags, and the dialogs'
-// key preview.
+// The one event filter of a run, on the application: the three mouse flags, the clicks that
+// elements report through the mouse, and the dialogs' key preview.
 class TRuntimeEventFilter : public QObject {
  public:
   explicit TRuntimeEventFilter(TDialogList& list) : List(list) {}
@@ -53,9 +53,13 @@ class TRuntimeEventFilter : public QObject {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
         const bool down = event->type() == QEvent::MouseButtonPress;
-        if (down && ReportMouseDown(watched, static_cast<QMouseEvent*>(event))) return true;
-        switch (static_cast<QMouseEvent*>(event)->button()) {
+        if (down)
+          ReportMouseDown(watched, mouse);
+        else
+          ReportClick(watched, mouse);
+        switch (mouse->button()) {
           case Qt::LeftButton:
             List.MouseLeft = down;
             break;
@@ -86,25 +90,47 @@ class TRuntimeEventFilter : public QObject {
   }
 
  private:
-  // A press on an element (or a dialog's surface) that reports its clicks through the
-  // mouse-button-down handler: the innermost such widget under the mouse posts its event.
-  bool ReportMouseDown(QObject* watched, QMouseEvent* mouse) {
+  // What a mouse event on Watched lands on: the element that the widget belongs to (an element may
+  // be made of several widgets), or the dialog's surface itself; null elsewhere (another window,
+  // the design handle, which hands on what is not its own).
+  QWidget* PressedPart(QObject* watched, TPellDialog*& dialog) const {
     auto* widget = qobject_cast<QWidget*>(watched);
-    auto* dialog = widget ? qobject_cast<TPellDialog*>(widget->window()) : nullptr;
-    if (!dialog || List.IndexOf(dialog) < 0) return false;
-    // The design handle takes its own presses and hands on those that are not for it.
-    if (qobject_cast<TPellHandle*>(widget)) return false;
-    for (QWidget* w = widget; w && w != dialog; w = w->parentWidget()) {
-      const QVariant report = w->property("ravelinMouseEvent");
-      if (!report.isValid()) continue;
-      const QPoint at = widget->mapTo(w, mouse->position().toPoint());
-      dialog->MouseClickEvent(w, report.toString().toStdString(), mouse->button(), at);
-      return true;
-    }
-    return false;
+    dialog = widget ? qobject_cast<TPellDialog*>(widget->window()) : nullptr;
+    if (!dialog || List.IndexOf(dialog) < 0 || qobject_cast<TPellHandle*>(widget)) return nullptr;
+    for (QWidget* w = widget; w && w != dialog; w = w->parentWidget())
+      if (w == dialog->Surface() || dialog->ElementOfWidget(w)) return w;
+    return nullptr;
+  }
+
+  // The mouse-button-down handler: an element (or the dialog's surface) that reports its clicks
+  // through it posts its event with the button and the position. The press goes on to the
+  // element all the same; it never reaches the surface under an element.
+  void ReportMouseDown(QObject* watched, QMouseEvent* mouse) {
+    TPellDialog* dialog = nullptr;
+    QWidget* part = PressedPart(watched, dialog);
+    if (!part) return;
+    Pressed = mouse->button() == Qt::LeftButton ? part : nullptr;
+    const QVariant report = part->property("ravelinMouseEvent");
+    if (!report.isValid()) return;
+    const QPoint at = static_cast<QWidget*>(watched)->mapTo(part, mouse->position().toPoint());
+    dialog->MouseClickEvent(part, QStringToAnsi(report.toString()), mouse->button(), at);
+  }
+
+  // The click handler of an element that has no click of its own: the left button pressed on it
+  // and released over it.
+  void ReportClick(QObject* watched, QMouseEvent* mouse) {
+    TPellDialog* dialog = nullptr;
+    QWidget* part = PressedPart(watched, dialog);
+    if (!part || mouse->button() != Qt::LeftButton || part != Pressed) return;
+    Pressed = nullptr;
+    const QVariant report = part->property("ravelinClickEvent");
+    const QPoint at = static_cast<QWidget*>(watched)->mapTo(part, mouse->position().toPoint());
+    if (report.isValid() && part->rect().contains(at))
+      dialog->ControlClickEvent(part, QStringToAnsi(report.toString()));
   }
 
   TDialogList& List;
+  QPointer<QWidget> Pressed;  // where the left button went down
 };
 
 std::string UpperName(const std::string& name) {
@@ -622,7 +648,8 @@ bool TDialogList::ElementBounds(const std::string& name, int (&bounds)[4]) const
 std::string TDialogList::FocusedElement() const {
   TPellDialog* dialog = Current();
   if (!dialog) return {};
-  for (QWidget* w = QApplication::focusWidget(); w && w != dialog; w = w->parentWidget())
+  // The dialog's own focus, which it keeps whether or not its window is the active one.
+  for (QWidget* w = dialog->focusWidget(); w && w != dialog; w = w->parentWidget())
     if (TDialogElement* e = dialog->ElementOfWidget(w)) return e->Name;
   return {};
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The dialog windows of a script: the window class of every dialog that DIALOG CREATE makes, the
 // ordered dialog list with its current dialog, and the reporting of user actions as events.
+#include <QCursor>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,7 +170,8 @@ class TDialogList : public TScriptDialogs {
   bool DefaultButton = false;
   // The window class name for the next dialog (CREATE ... CLASS).
   std::string WindowClassName;
-  bool CustomCursorLoaded = false;
+  // The cursor DIALOG CURSOR,CUSTOM loaded as cursor -22, when one is loaded.
+  std::optional<QCursor> CustomCursor;
 
  private:
   std::vector<QPointer<TPellDialog>> Dialogs;

@@ -180,8 +180,8 @@ void AnnounceReceivedEvent(const std::string& name) {
   Runtime().AnnounceReceivedEvent(name);
 }
 
-void MarkEventWait(bool waiting) {
-  Runtime().MarkEventWait(waiting);
+void MarkScriptWait(bool waiting) {
+  Runtime().MarkScriptWait(waiting);
 }
 
 int ScriptMessageBox(const std::string& caption, const std::string& text, int type) {

@@ -145,7 +145,7 @@ struct TGuiImports {
   decltype(&::PostScriptEvent) PostScriptEvent;
   decltype(&::AnnouncePendingEvent) AnnouncePendingEvent;
   decltype(&::AnnounceReceivedEvent) AnnounceReceivedEvent;
-  void (*MarkEventWait)(bool on);
+  void (*MarkScriptWait)(bool on);
   decltype(&::ScriptMessageBox) ScriptMessageBox;
   decltype(&::ScriptOwnerWindow) ScriptOwnerWindow;
   decltype(&::EnsureEventLoop) EnsureEventLoop;

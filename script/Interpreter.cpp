@@ -179,11 +179,13 @@ size_t StoredBytes() {
 void InterpretScript() {
   long executed = 0;
   while (true) {
-    ProcessMessages();
-    LoadCurrentLine();
     try {
+      ProcessMessages();
+      LoadCurrentLine();
       ExecuteLine();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      // A fault inside a command (memory running out included) is that command's error: the
+      // run reports it in its error box, or its error trap takes it, instead of ending unseen.
       ScriptError(14);
     }
     if (Engine.ErrorCode > 0 && !Engine.ErrorTrapLabel.empty()) {

@@ -187,11 +187,10 @@ void TPellHandle::mousePressEvent(QMouseEvent* event) {
   const QRect grown =
       Attached ? QRect(0, 0, Attached->width() + 2 * kMargin, Attached->height() + 2 * kMargin)
                : QRect();
-  if (Attached && grown.contains(at)) {
-    if (event->button() == Qt::LeftButton) {
-      Start = at;
-      IsDragging = true;
-    }
+  // Only the left button drags; the others go on to what lies beneath, as any press outside.
+  if (Attached && grown.contains(at) && event->button() == Qt::LeftButton) {
+    Start = at;
+    IsDragging = true;
     return;
   }
   DefaultCursor();

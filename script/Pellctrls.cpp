@@ -9,7 +9,10 @@
 #include <QPlainTextEdit>
 #include <QSizeGrip>
 #include <QStyle>
+#include <QStyleOptionSlider>
+#include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTextOption>
 
 #include <algorithm>
 #include <climits>
@@ -68,6 +71,59 @@ void TPellButton::SetDefault(bool on) {
 void TPellCombo::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
   if (event->reason() != Qt::PopupFocusReason) Q_EMIT Exited();
+}
+
+// ---- TPellList
+
+namespace {
+
+// Draws a line's text with the list's tab stops.
+class TTabStopDelegate : public QStyledItemDelegate {
+ public:
+  explicit TTabStopDelegate(TPellList* list) : QStyledItemDelegate(list), List(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    const QWidget* widget = item.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The background, the selection and the focus frame as the style draws them.
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (item.state & QStyle::State_Active) ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
+    layout.setWrapMode(QTextOption::NoWrap);
+    layout.setTabStopDistance(List->TabStopDistance());
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(item.palette.color(
+        group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(QRectF(item.rect.adjusted(margin, 0, -margin, 0)), text, layout);
+    painter->restore();
+  }
+
+ private:
+  TPellList* List;
+};
+
+}  // namespace
+
+TPellList::TPellList(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new TTabStopDelegate(this));
+}
+
+qreal TPellList::TabStopDistance() const {
+  return kTabWidth * fontMetrics().averageCharWidth() / 4.0;
+}
+
+void TPellList::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
 }
 
 // ---- TPellEdit
@@ -313,6 +369,28 @@ TPellTrackbar::TPellTrackbar(QWidget* parent) : QSlider(Qt::Horizontal, parent) 
   setPageStep(10);
   setTickPosition(QSlider::TicksBelow);
   setTickInterval(10);
+}
+
+void TPellTrackbar::mousePressEvent(QMouseEvent* event) {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect handle =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  QPointF at = event->position();
+  if (!handle.contains(at.toPoint())) {
+    if (orientation() == Qt::Horizontal)
+      at.setY(groove.center().y());
+    else
+      at.setX(groove.center().x());
+  }
+  QMouseEvent onGroove(event->type(), at, event->scenePosition(), event->globalPosition(),
+                       event->button(), event->buttons(), event->modifiers(),
+                       event->pointingDevice());
+  onGroove.setTimestamp(event->timestamp());
+  QSlider::mousePressEvent(&onGroove);
+  event->setAccepted(onGroove.isAccepted());
 }
 
 TPellSpinEdit::TPellSpinEdit(QWidget* parent) : QSpinBox(parent) {

@@ -68,10 +68,15 @@ class TPellButton : public QPushButton {
   void SetDefault(bool on);
 };
 
+// CHECK: as on the platform of the scripts, a click anywhere on the element ticks it, not only on
+// the box and its caption.
 class TPellCheck : public QCheckBox {
   Q_OBJECT
  public:
   using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& at) const override { return rect().contains(at); }
 };
 
 class TPellCombo : public QComboBox {
@@ -87,10 +92,21 @@ class TPellCombo : public QComboBox {
   void Exited();
 };
 
+// LIST: lines with tab stops every TabWidth quarters of the font's average character width. Its
+// selection changes only by the user or the script; SORTED keeps its lines in the order of the
+// script's own sorted lists.
 class TPellList : public QListWidget {
   Q_OBJECT
  public:
-  using QListWidget::QListWidget;
+  explicit TPellList(QWidget* parent);
+  static constexpr int kTabWidth = 16;
+  // The distance between two tab stops in pixels.
+  qreal TabStopDistance() const;
+  bool SortedItems = false;
+
+ protected:
+  // Getting the focus leaves the current line alone (Qt's list would make the first one current).
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 // EDIT: one line, or several with MULTI. The inner editor is made again whenever a flag that
@@ -154,11 +170,14 @@ class TPellGroup : public TPellCustomGroup {
   using TPellCustomGroup::TPellCustomGroup;
 };
 
-// One button of a RADIO.
+// One button of a RADIO; a click anywhere on it chooses it.
 class TPellGroupBtn : public QRadioButton {
   Q_OBJECT
  public:
   using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& at) const override { return rect().contains(at); }
 };
 
 // The radio group: Items, ItemIndex (-1 = none) and buttons laid out in columns.
@@ -202,6 +221,11 @@ class TPellTrackbar : public QSlider {
   Q_OBJECT
  public:
   explicit TPellTrackbar(QWidget* parent);
+
+ protected:
+  // A press beside the thumb pages towards the press wherever it lands on the element, the tick
+  // marks included, as the platform's track bar does; Qt's slider pages only on its thin groove.
+  void mousePressEvent(QMouseEvent* event) override;
 };
 
 class TPellSpinEdit : public QSpinBox {

@@ -48,6 +48,6 @@ void AnnouncePendingEvent(bool pending) {
   if (QObject* log = EventLog()) log->setProperty("pending", pending);
 }
 
-void MarkEventWait(bool waiting) {
+void MarkScriptWait(bool waiting) {
   if (QObject* log = EventLog()) log->setProperty("waiting", waiting);
 }

@@ -64,6 +64,10 @@ struct TScriptTimer {
   double Target = 0;
   double PauseStart = 0;
   std::string Value;
+  // Both clocks at the last tick (or start, or end of a pause): a tick that finds the wall clock
+  // moved otherwise than the steady one sees a time change.
+  double TickWall = 0;
+  long long TickSteadyMs = 0;
 };
 
 // An extension library loaded by EXTERNAL. The entry points use the C calling convention.
@@ -314,22 +318,16 @@ void AnnouncePendingEvent(bool pending);
 // Tells such a host which event the script has just read (property "event"; "pending" becomes
 // false).
 void AnnounceReceivedEvent(const std::string& name);
-// Marks for such a host the span in which the script waits for an event (property "waiting"):
-// WAIT EVENT and a modal dialog.
-void MarkEventWait(bool waiting);
-class TEventWaitMark {
+// Marks for such a host the span in which the script waits (property "waiting"): WAIT, with or
+// without EVENT, and a modal dialog. A host that works the dialogs as a user acts then, so that
+// its input lands at the same place in the script on every run.
+void MarkScriptWait(bool waiting);
+class TScriptWaitMark {
  public:
-  explicit TEventWaitMark(bool on) : On(on) {
-    if (On) MarkEventWait(true);
-  }
-  ~TEventWaitMark() {
-    if (On) MarkEventWait(false);
-  }
-  TEventWaitMark(const TEventWaitMark&) = delete;
-  TEventWaitMark& operator=(const TEventWaitMark&) = delete;
-
- private:
-  bool On;
+  TScriptWaitMark() { MarkScriptWait(true); }
+  ~TScriptWaitMark() { MarkScriptWait(false); }
+  TScriptWaitMark(const TScriptWaitMark&) = delete;
+  TScriptWaitMark& operator=(const TScriptWaitMark&) = delete;
 };
 
 // True while a dialog exists.

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QUrl>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "script/Commands.h"
 #include "script/DialogCommand.h"
@@ -38,44 +40,6 @@
 #include "script/Variables.h"
 
 namespace {
-
-class Dialogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    StartFunctionRun();
-    ASSERT_NE(EnsureApplicationForTest(), nullptr);
-  }
-  void TearDown() override {
-    EndScript();
-    Engine.StopFlag = false;
-  }
-  static QApplication* EnsureApplicationForTest() {
-    Dialog("CREATE,Probe,0,0,10,10");
-    EndScript();
-    Engine.StopFlag = false;
-    StartFunctionRun();
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-  }
-  // Runs "DIALOG <rest>" and returns the error code it left.
-  static int Dialog(const std::string& rest) {
-    Engine.ErrorCode = 0;
-    RunCommandLine(CmdDialog, "DIALOG " + rest);
-    return Engine.ErrorCode;
-  }
-  static std::string Eval(const std::string& expression) {
-    Engine.ErrorCode = 0;
-    return Evaluate(expression);
-  }
-  static TPellDialog& Current() { return *DialogList().Current(); }
-  static QWidget* Widget(const std::string& name) {
-    TDialogElement* e = Current().FindElement(name);
-    return e ? e->Widget.data() : nullptr;
-  }
-  static QImage Snapshot() {
-    QApplication::processEvents();
-    return Current().Surface()->grab().toImage();
-  }
-};
 
 TEST_F(Dialogs, DefaultSizesOfTheKindsAndTheLineHeight) {
   const int l = LineHeight();
@@ -230,6 +194,9 @@ TEST_F(Dialogs, CreateStyleWords) {
   EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,COLOR NOTACOLOUR"), 16);
   EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,SAVEPOSTWO"), 0);
   EXPECT_EQ(Current().SavedPositionName, "DialogPosTWO");
+  // Six letters are the word too; no characters follow the seventh.
+  EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,SAVEPO"), 0);
+  EXPECT_EQ(Current().SavedPositionName, "DialogPos");
   EXPECT_EQ(Dialog("CREATE,W,10,10,100,50,DESIGN,SAVEPOS"), 0);
   EXPECT_EQ(Current().SavedPositionName, "");
 }
@@ -261,51 +228,6 @@ TEST_F(Dialogs, ScaleTurnsScriptUnitsIntoScreenPixels) {
   Dialog("ADD,BUTTON,B,5,6,30,12");
   EXPECT_EQ(Widget("B")->geometry(), QRect(12, 10, 60, 24));
   EXPECT_EQ(Eval("@DLGPOS(B,TLWH)"), "5|6|30|12");
-}
-
-TEST_F(Dialogs, ANewerEventReplacesAnUnreadOne) {
-  Dialog("CREATE,E,10,10,100,50");
-  Dialog("ADD,BUTTON,ONE");
-  Dialog("ADD,BUTTON,TWO,40");
-  static_cast<QPushButton*>(Widget("ONE"))->click();
-  static_cast<QPushButton*>(Widget("TWO"))->click();
-  EXPECT_EQ(Eval("@EVENT(D)"), "TWOBUTTON|0");
-  EXPECT_EQ(Eval("@EVENT()"), "");
-}
-
-TEST_F(Dialogs, MouseClicksRecordButtonAndPosition) {
-  Dialog("CREATE,M,10,10,200,100,CLICK");
-  Dialog("ADD,TEXT,LABEL,20,20,80,,Click me,,CLICK");
-  QWidget* label = Widget("LABEL");
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 6), label->mapToGlobal(QPointF(5, 6)),
-                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(label, &press);
-  EXPECT_EQ(Eval("@EVENT()"), "LABELCLICK");
-  EXPECT_EQ(Eval("@CLICK(XYB)"), "5|6|RIGHT");
-  QWidget* surface = Current().Surface();
-  QMouseEvent onSurface(QEvent::MouseButtonPress, QPointF(150, 70),
-                        surface->mapToGlobal(QPointF(150, 70)), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-  QCoreApplication::sendEvent(surface, &onSurface);
-  EXPECT_EQ(Eval("@EVENT()"), "CLICK");
-  EXPECT_EQ(Eval("@CLICK(B)"), "LEFT");
-}
-
-TEST_F(Dialogs, HelpAndCancelKeysAreReportedByTheButtonsNamedSo) {
-  Dialog("CREATE,K,10,10,200,100");
-  Dialog("ADD,EDIT,E");
-  QWidget* edit = static_cast<TPellEdit*>(Widget("E"))->Editor();
-  auto release = [&](int key) {
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(edit, &up);
-    return Eval("@EVENT()");
-  };
-  EXPECT_EQ(release(Qt::Key_F1), "");
-  Dialog("ADD,BUTTON,HELP,40");
-  Dialog("ADD,BUTTON,CANCEL,70");
-  EXPECT_EQ(release(Qt::Key_F1), "HELPBUTTON");
-  EXPECT_EQ(release(Qt::Key_Escape), "CANCELBUTTON");
-  EXPECT_EQ(release(Qt::Key_A), "");
 }
 
 TEST_F(Dialogs, AssignmentToAnElementName) {
@@ -454,6 +376,96 @@ TEST_F(Dialogs, PictureElementTakesAnIconWhenTheFileIsNoBitmap) {
   EXPECT_FALSE(Engine.OkFlag);
 }
 
+// The element cursor word CUSTOM gives the cursor DIALOG CURSOR,CUSTOM loaded, to the elements
+// made before the load and after it; until one is loaded, and after a file that does not load,
+// it is the size-all cursor.
+TEST_F(Dialogs, CustomCursorOfTheElements) {
+  const auto folder = EmptyFolderForTest("dialog-cursor-");
+  const std::string file = WriteIcon(folder, QColor(0, 0, 255));
+  Dialog("CREATE,C,10,10,200,100");
+  ASSERT_EQ(Dialog("ADD,BUTTON,B,10,10,,,Go,,CUSTOM"), 0);
+  EXPECT_EQ(Widget("B")->cursor().shape(), Qt::SizeAllCursor);
+  ASSERT_EQ(Dialog("CURSOR,CUSTOM," + file), 0);
+  ASSERT_EQ(Dialog("ADD,EDIT,E,40,10,,,,,CUSTOM"), 0);
+  for (const char* name : {"B", "E"}) {
+    SCOPED_TRACE(name);
+    const QCursor cursor = Widget(name)->cursor();
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.pixmap().toImage().pixelColor(8, 8), QColor(0, 0, 255));
+  }
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+  ASSERT_EQ(Dialog("CURSOR,CUSTOM," + (folder / "missing.cur").string()), 0);
+  EXPECT_EQ(Widget("B")->cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// SORTED lists and combo boxes and the script's sorted lists keep one order: without regard to
+// case, lines equal but for case in the order they came.
+TEST_F(Dialogs, SortedListsComboBoxesAndScriptListsShareOneOrder) {
+  Dialog("CREATE,S,10,10,300,200");
+  ASSERT_EQ(Dialog("ADD,LIST,L,10,10,100,100,,SORTED"), 0);
+  ASSERT_EQ(Dialog("ADD,COMBO,CB,120,10,100,,,,SORTED"), 0);
+  auto list = [](const std::string& line) {
+    RunCommandLine(CmdList, line);
+    return Engine.ErrorCode;
+  };
+  ASSERT_EQ(list("LIST CREATE,1,SORTED"), 0);
+  for (const std::string name : {"L", "CB", "1"}) {
+    SCOPED_TRACE(name);
+    for (const char* item : {"b", "A", "a", "B", "c"})
+      ASSERT_EQ(list("LIST ADD," + name + "," + item), 0);
+    EXPECT_EQ(Eval("@TEXT(" + name + ")"), "A\r\na\r\nb\r\nB\r\nc");
+    ASSERT_EQ(list("LIST ASSIGN," + name + ",c@CR()B@CR()b@CR()a@CR()A"), 0);
+    EXPECT_EQ(Eval("@TEXT(" + name + ")"), "a\r\nA\r\nB\r\nb\r\nc");
+  }
+}
+
+// STATUS reads its text and then one option word, a style: its font is used; any other word is
+// error 16.
+TEST_F(Dialogs, StatusReadsItsTextThenOneStyleWord) {
+  Dialog("CREATE,S,10,10,200,100");
+  ASSERT_EQ(Dialog("ADD,STYLE,BIG,Arial,20"), 0);
+  ASSERT_EQ(Dialog("ADD,STATUS,ST,ready,BIG"), 0);
+  EXPECT_EQ(Widget("ST")->font().pointSize(), 20);
+  EXPECT_EQ(Widget("ST")->toolTip(), QString());
+  EXPECT_EQ(Dialog("ADD,STATUS,ST2,ready,NOSUCHWORD"), 16);
+  EXPECT_EQ(static_cast<TPellStatus*>(Widget("ST2"))->Text(), QStringLiteral("ready"));
+}
+
+// Tab-separated columns of a LIST line up at tab stops every 16 quarters of the font's average
+// character width.
+TEST_F(Dialogs, ListLinesLineUpAtTheirTabStops) {
+  Dialog("CREATE,T,10,10,300,200");
+  ASSERT_EQ(Dialog("ADD,LIST,L,10,10,280,100"), 0);
+  ASSERT_EQ(Dialog("SET,L,@TAB()X@CR()ab@TAB()X"), 0);
+  Dialog("SHOW");
+  auto* list = static_cast<TPellList*>(Widget("L"));
+  QApplication::processEvents();
+  const QImage shot = list->viewport()->grab().toImage();
+  const QColor background = shot.pixelColor(shot.width() - 1, 1);
+  // The columns of a row that hold ink.
+  auto ink = [&](int row) {
+    std::vector<bool> columns(static_cast<size_t>(shot.width()), false);
+    const QRect r = list->visualItemRect(list->item(row));
+    for (int x = 0; x < shot.width(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        if (shot.pixelColor(x, y) != background) columns[static_cast<size_t>(x)] = true;
+    return columns;
+  };
+  const std::vector<bool> first = ink(0), second = ink(1);
+  // The X of the first line is its only ink: where the first tab stop lies.
+  int stop = 0;
+  while (stop < shot.width() && !first[static_cast<size_t>(stop)]) ++stop;
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  EXPECT_NEAR(stop, margin + list->TabStopDistance(), 2.0);
+  // The second line's X begins there too, after a gap that follows "ab".
+  int x = 0;
+  while (x < stop && !second[static_cast<size_t>(x)]) ++x;
+  EXPECT_LT(x, stop - 2);
+  EXPECT_FALSE(second[static_cast<size_t>(stop - 1)]);
+  EXPECT_TRUE(second[static_cast<size_t>(stop)] || second[static_cast<size_t>(stop + 1)]);
+}
+
 TEST_F(Dialogs, SnapshotOfShapesAndBackground) {
   Dialog("CREATE,Shapes,10,10,120,80,COLOR 0|255|0");
   ASSERT_EQ(Dialog("ADD,SHAPE,S,10,10,40,30,255|0|0,0|0|0"), 0);
@@ -493,10 +505,6 @@ TEST_F(Dialogs, SeeThroughDialogKeepsOnlyItsElements) {
   EXPECT_TRUE(holes.contains(QPoint(103, 13)));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(Dialogs, DroppedFilesAreReportedAndListed) {
   Dialog("CREATE,Drop,10,10,100,50,DRAGDROP");
   Dialog("SHOW");
@@ -527,44 +535,6 @@ TEST_F(Dialogs, ResizeAndPaintEvents) {
   EXPECT_EQ(Eval("@EVENT()"), "PAINT");
 }
 
-TEST_F(Dialogs, ListAndEditEvents) {
-  Dialog("CREATE,L,10,10,300,200");
-  Dialog("ADD,LIST,L,10,10,100,100,,CLICK,DBLCLICK");
-  Dialog("SET,L,a@CR()b");
-  auto* list = static_cast<QListWidget*>(Widget("L"));
-  list->setCurrentRow(1);
-  EXPECT_EQ(Eval("@EVENT()"), "LCLICK");
-  EXPECT_EQ(Eval("@DLGTEXT(L)"), "b");
-  Q_EMIT list->itemDoubleClicked(list->item(1));
-  EXPECT_EQ(Eval("@EVENT()"), "LDBLCLICK");
-  // Set by the script, the list reports nothing.
-  Dialog("SET,L,c@CR()d");
-  EXPECT_EQ(Eval("@EVENT()"), "");
-  Dialog("ADD,EDIT,E,10,150,100,,,,EXIT");
-  Q_EMIT static_cast<TPellEdit*>(Widget("E"))->Exited();
-  EXPECT_EQ(Eval("@EVENT()"), "EEXIT");
-}
-
-TEST_F(Dialogs, DesignModeReportsClicksOfEveryElementAndDelete) {
-  Dialog("CREATE,D,10,10,200,100,DESIGN");
-  Dialog("ADD,BUTTON,B");
-  Dialog("ADD,EDIT,E,40,,,,,,EXIT");
-  // Nor the edit's EXIT.
-  Q_EMIT static_cast<TPellEdit*>(Widget("E"))->Exited();
-  EXPECT_EQ(Eval("@EVENT()"), "");
-  auto* button = static_cast<QPushButton*>(Widget("B"));
-  // The button's own event is not installed.
-  button->click();
-  EXPECT_EQ(Eval("@EVENT()"), "");
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), button->mapToGlobal(QPointF(3, 4)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(button, &press);
-  EXPECT_EQ(Eval("@EVENT()"), "BCLICK");
-  QKeyEvent del(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-  QCoreApplication::sendEvent(static_cast<TPellEdit*>(Widget("E"))->Editor(), &del);
-  EXPECT_EQ(Eval("@EVENT()"), "DELETE");
-}
-
 TEST_F(Dialogs, StatesOfElements) {
   Dialog("CREATE,S,10,10,200,100");
   Dialog("ADD,CHECK,C");
@@ -585,27 +555,6 @@ TEST_F(Dialogs, StatesOfElements) {
   EXPECT_EQ(Eval("@DLGTEXT(B)"), "");
   EXPECT_EQ(Engine.ErrorCode, 23);
 }
-
-}  // namespace
-
-namespace {
-
-TEST_F(Dialogs, FocusGoesToTheNamedElementAndIsReadBack) {
-  Dialog("CREATE,F,10,10,200,100");
-  Dialog("ADD,TEXT,LABEL");
-  Dialog("ADD,EDIT,FIRST,30");
-  Dialog("ADD,EDIT,SECOND,60");
-  Dialog("SHOW");
-  Current().activateWindow();
-  QApplication::processEvents();
-  // The first windowed element comes after the label, so it has the focus.
-  EXPECT_EQ(Eval("@FOCUS()"), "FIRST");
-  ASSERT_EQ(Dialog("FOCUS,SECOND"), 0);
-  QApplication::processEvents();
-  EXPECT_EQ(Eval("@FOCUS()"), "SECOND");
-}
-
-}  // namespace
 
 TEST_F(Dialogs, DisplayControlKindsTakeTheirValuesAndStyles) {
   ASSERT_EQ(Dialog("CREATE,Show,10,10,400,300"), 0);
@@ -671,8 +620,6 @@ TEST_F(Dialogs, HintsUseTheStatusBarFont) {
   EXPECT_EQ(QToolTip::font(), QApplication::font("QStatusBar"));
 }
 
-namespace {
-
 TEST_F(Dialogs, EveryKindCanBeAdded) {
   ASSERT_EQ(Dialog("CREATE,All,10,10,600,500"), 0);
   const char* kKinds[] = {"BITMAP", "TAB",      "SCOPE",    "LEVEL",    "PIECHART",
@@ -734,108 +681,6 @@ TEST_F(Dialogs, SeeThroughDialogKeepsThePiePixelsThatAreNotItsFace) {
           << x << "," << y;
   EXPECT_TRUE(mask.contains(at + QPoint(25, 15)));
   EXPECT_FALSE(mask.contains(at + QPoint(0, 0)));
-}
-
-// A design-mode dialog with the handle attached to an element, driven by mouse events sent to the
-// widget that would get them.
-class DesignHandle : public Dialogs {
- protected:
-  void SetUp() override {
-    Dialogs::SetUp();
-    ASSERT_EQ(Dialog("CREATE,Design,10,10,300,200,DESIGN"), 0);
-    ASSERT_EQ(Dialog("ADD,BUTTON,B,10,10,60,24"), 0);
-    ASSERT_EQ(Dialog("ADD,CHECK,C,100,100,80"), 0);
-    Dialog("SHOW");
-    QApplication::processEvents();
-  }
-  static TPellHandle* Handle() { return Current().DesignHandle(); }
-  // A mouse event at a point of the dialog's surface, to the widget that would get it: the one
-  // holding the mouse, else the one pressed until the button is released, else the one under it.
-  static void Mouse(QEvent::Type type, QPoint onSurface, Qt::MouseButton button,
-                    Qt::MouseButtons buttons) {
-    static QPointer<QWidget> pressed;
-    QWidget* surface = Current().Surface();
-    QWidget* target = QWidget::mouseGrabber();
-    if (!target) target = pressed;
-    if (!target) target = surface->childAt(onSurface);
-    if (!target) target = surface;
-    if (type == QEvent::MouseButtonPress) pressed = target;
-    if (type == QEvent::MouseButtonRelease) pressed = nullptr;
-    const QPoint local = target->mapFrom(surface, onSurface);
-    QMouseEvent event(type, QPointF(local), QPointF(surface->mapToGlobal(onSurface)), button,
-                      buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-  }
-  static void Drag(QPoint from, QPoint to) {
-    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-  }
-};
-
-TEST_F(DesignHandle, AttachDragAndChangeEvent) {
-  ASSERT_NE(Handle(), nullptr);
-  EXPECT_FALSE(Handle()->isVisible());
-  ASSERT_EQ(Dialog("ATTACH,B"), 0);
-  EXPECT_EQ(Handle()->Child(), Widget("B"));
-  EXPECT_TRUE(Handle()->isVisible());
-  EXPECT_EQ(Handle()->geometry(), QRect(8, 8, 65, 29));
-  // The bottom-right corner dragged 10 right and 6 down.
-  Drag({71, 35}, {81, 41});
-  EXPECT_EQ(Eval("@EVENT()"), "BCHANGE");
-  EXPECT_EQ(Eval("@DLGPOS(B,TLWH)"), "10|10|68|28");
-  // Dragged back past its top-left corner, it keeps 5 x 5 pixels.
-  Drag({79, 39}, {0, 0});
-  EXPECT_EQ(Eval("@EVENT()"), "BCHANGE");
-  EXPECT_EQ(Eval("@DLGPOS(B,WH)"), "5|5");
-  // An arrow key moves it by one pixel and reports on release.
-  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
-  QCoreApplication::sendEvent(Handle(), &left);
-  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
-  QCoreApplication::sendEvent(Handle(), &up);
-  EXPECT_EQ(Eval("@EVENT()"), "BCHANGE");
-  EXPECT_EQ(Eval("@DLGPOS(B,L)"), "9");
-  // Other keys move nothing and report nothing.
-  QKeyEvent other(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
-  QCoreApplication::sendEvent(Handle(), &other);
-  EXPECT_EQ(Eval("@EVENT()"), "");
-}
-
-TEST_F(DesignHandle, AClickElsewhereReachesTheElementBeneathAndDetaches) {
-  ASSERT_EQ(Dialog("ATTACH,B"), 0);
-  Mouse(QEvent::MouseButtonPress, {110, 105}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_EQ(Eval("@EVENT()"), "CCLICK");
-  EXPECT_EQ(Eval("@CLICK(XY)"), "10|5");
-  EXPECT_EQ(Handle()->Child(), nullptr);
-  EXPECT_FALSE(Handle()->isVisible());
-  // On the bare surface: the dialog's own click.
-  ASSERT_EQ(Dialog("ATTACH,C"), 0);
-  Mouse(QEvent::MouseButtonPress, {250, 20}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_EQ(Eval("@EVENT()"), "CLICK");
-  EXPECT_EQ(Handle()->Child(), nullptr);
-}
-
-TEST_F(DesignHandle, DetachAndRemoveTakeTheHandleOff) {
-  ASSERT_EQ(Dialog("ATTACH,B"), 0);
-  ASSERT_EQ(Dialog("DETACH,ANYTHING"), 0);
-  EXPECT_EQ(Handle()->Child(), nullptr);
-  ASSERT_EQ(Dialog("ATTACH,C"), 0);
-  EXPECT_EQ(Dialog("ATTACH,NOSUCH"), 23);
-  ASSERT_EQ(Dialog("REMOVE,C"), 0);
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  // The handle outlives the element it was on.
-  ASSERT_NE(Handle(), nullptr);
-  EXPECT_EQ(Handle()->Child(), nullptr);
-  ASSERT_EQ(Dialog("ATTACH,B"), 0);
-  EXPECT_EQ(Handle()->Child(), Widget("B"));
-}
-
-TEST_F(DesignHandle, ADialogOutsideDesignModeHasNoHandle) {
-  ASSERT_EQ(Dialog("CREATE,Plain,10,10,100,60"), 0);
-  ASSERT_EQ(Dialog("ADD,BUTTON,B"), 0);
-  EXPECT_EQ(Current().DesignHandle(), nullptr);
-  EXPECT_EQ(Dialog("ATTACH,B"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,24 @@ TEST(Interpreter, TitleIsTheCaptionOfEveryBox) {
   EXPECT_EQ(boxes[2], (TShownBox{"My Script", ErrorBox(1, 4), 48}));
   // The next run starts from "Ravelin" again.
   EXPECT_EQ(RunLines({"INFO x"})[0].Caption, "Ravelin");
+}
+
+// A fault that escapes a command (here a box that throws) is that command's error 14: the run
+// reports it with the command's line, or its error trap takes it.
+TEST(Interpreter, AnExceptionInsideACommandIsThatCommandsError) {
+  auto run = [](const TLines& lines) {
+    ShownBoxes.clear();
+    Engine.MessageBoxHandler = [](const std::string& caption, const std::string& text, int type) {
+      if (text == "boom") throw std::runtime_error("no box");
+      ShownBoxes.push_back({caption, text, type});
+      return 1;
+    };
+    RunPlainScript("host", lines);
+    return BoxTexts(ShownBoxes);
+  };
+  EXPECT_EQ(run({"REM one", "INFO boom", "INFO not shown"}), TLines{ErrorBox(14, 2)});
+  EXPECT_EQ(run({"OPTION ERRORTRAP,T", "INFO boom", "STOP", ":T", "INFO trapped @ERROR(EN)"}),
+            TLines{"trapped 14|1"});
 }
 
 TEST(Interpreter, ParametersOfTheRun) {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs one script case: run-case.sh COMPILER RUNNER CASE.rav digit|legacy
+# Runs one script case: run-case.sh COMPILER RUNNER CASE.rav digit|legacy [x11]
+# With x11 the case runs on an X display of its own (Xvfb, no window manager) through Qt's X11
+# platform, where it otherwise runs on Qt's offscreen platform.
 # The case file is a plain script whose REM lines also describe the test:
 #   REM expect LINE       a line ravelin-run --robot must print (in order; all of them, nothing else)
 #   REM robot STEP        a step of the robot file ($work: the temporary folder)
@@ -13,11 +15,13 @@
 #                         must run to its end without creating an application object
 #   REM x11               run with an X display of its own (Xvfb, no window manager); without
 #                         it a case runs with no X display at all
+#   REM xcb               as x11, and Qt's windows go to that display too (its X11 platform, where
+#                         a case otherwise runs on Qt's offscreen platform)
 # The runner is copied into the temporary folder, which so becomes the host program's folder
 # (where the default ini file goes), and the run gets a configuration folder of its own.
 # REM lines of other kinds are free text.
 set -euo pipefail
-compiler=$1 runner=$2 case=$3 format=$4
+compiler=$1 runner=$2 case=$3 format=$4 platform=${5:-}
 work=$(mktemp -d)
 xvfb=
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
@@ -66,7 +70,11 @@ while IFS= read -r line; do
 done < <(grep -E '^REM (given|file) ' "$case" || true)
 
 unset DISPLAY
-if grep -q '^REM x11' "$case"; then
+grep -q '^REM xcb' "$case" && platform=x11
+if [ "$platform" = x11 ]; then
+  export QT_QPA_PLATFORM=xcb
+fi
+if grep -q '^REM x11' "$case" || [ "$platform" = x11 ]; then
   # The server writes its display number to the descriptor once it accepts clients.
   Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$meta/display" 2>"$meta/xvfb.log" &
   xvfb=$!

@@ -1,25 +1,25 @@
 #include "Robot.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDialog>
-#include <QKeyEvent>
-#include <QKeySequence>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "InputFile.h"
+#include "WindowInput.h"
 
 namespace {
 
@@ -60,18 +61,13 @@ std::vector<QWidget*> ScriptWindows() {
   return out;
 }
 
-// True while an event the script has not read waits (the runtime's event log says so).
-bool EventPending() {
+// True while the script waits (WAIT, a modal dialog of its own): the runtime says so on its event
+// log object. A modal form or dialog of the runtime (an input box, a file dialog) is a wait too.
+bool ScriptWaits() {
   const QObject* log =
       qApp->findChild<QObject*>(QStringLiteral("RavelinEventLog"), Qt::FindDirectChildrenOnly);
-  return log && log->property("pending").toBool();
-}
-
-// True while the script waits for an event (WAIT EVENT, a modal dialog).
-bool ScriptWaiting() {
-  const QObject* log =
-      qApp->findChild<QObject*>(QStringLiteral("RavelinEventLog"), Qt::FindDirectChildrenOnly);
-  return log && log->property("waiting").toBool();
+  if (log && log->property("waiting").toBool()) return true;
+  return QApplication::activeModalWidget() != nullptr;
 }
 
 // The window of the script's current dialog, else the active window, else the last one.
@@ -101,39 +97,6 @@ QWidget* KeyTarget(QWidget* w) {
   return w;
 }
 
-void SendKey(QWidget* w, const QString& key) {
-  const QKeySequence sequence = QKeySequence::fromString(key);
-  if (sequence.isEmpty()) return;
-  const QKeyCombination combination = sequence[0];
-  QWidget* target = KeyTarget(w);
-  target->setFocus();
-  const QString text = combination.keyboardModifiers() & ~Qt::ShiftModifier ? QString()
-                       : QKeySequence(combination.key()).toString().size() == 1
-                           ? QKeySequence(combination.key()).toString()
-                           : QString();
-  QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers(), text);
-  QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers(), text);
-  QCoreApplication::sendEvent(target, &press);
-  if (target) QCoreApplication::sendEvent(target, &release);
-}
-
-// Selects item Index of a list, combo box, radio group or tab strip as a user would.
-bool SelectItem(QWidget* w, int index) {
-  if (auto* list = qobject_cast<QListWidget*>(w)) {
-    list->setCurrentRow(index);
-  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    combo->setCurrentIndex(index);
-    Q_EMIT combo->activated(index);
-  } else if (auto* tabs = w->findChild<QTabBar*>()) {
-    tabs->setCurrentIndex(index);
-  } else {
-    const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>();
-    if (index < 0 || index >= buttons.size()) return false;
-    buttons[index]->click();
-  }
-  return true;
-}
-
 // The element of that name: in the script's current dialog first, then in any window.
 QWidget* FindElement(const QString& name) {
   std::vector<QWidget*> windows = ScriptWindows();
@@ -151,55 +114,60 @@ QWidget* FindElement(const QString& name) {
   return nullptr;
 }
 
-void ClickWidget(QWidget* w) {
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-    button->click();
-    return;
+QPoint Centre(const QRect& r) {
+  return QPoint(r.left() + r.width() / 2, r.top() + r.height() / 2);
+}
+
+// A menu item clicked as a user clicks it: in its open menu, or in the menu bar (which opens its
+// menu first). False while it cannot be reached.
+bool ClickMenuItem(QAction* action) {
+  for (QObject* object : action->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(object); menu && menu->isVisible()) {
+      WindowInput::Click(menu, Centre(menu->actionGeometry(action)));
+      return true;
+    }
+    if (auto* bar = qobject_cast<QMenuBar*>(object); bar && bar->isVisible()) {
+      WindowInput::Click(bar, Centre(bar->actionGeometry(action)));
+      return true;
+    }
   }
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  const QPointF global = w->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QCoreApplication::sendEvent(w, &release);
-}
-
-// The widget a mouse event at a global point goes to: the one holding the mouse, else the one
-// pressed until the button is released (as the window system keeps it), else the innermost one
-// under the point in that window.
-QWidget* MouseTarget(QWidget* window, QPoint global, QWidget* pressed) {
-  if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
-  if (pressed) return pressed;
-  QWidget* under = window->childAt(window->mapFromGlobal(global));
-  return under ? under : window;
-}
-
-void SendMouse(QWidget* window, QEvent::Type type, QPoint global, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  static QPointer<QWidget> pressed;
-  QWidget* target = MouseTarget(window, global, pressed);
-  if (type == QEvent::MouseButtonPress) pressed = target;
-  if (type == QEvent::MouseButtonRelease) pressed = nullptr;
-  const QPointF local = target->mapFromGlobal(QPointF(global));
-  QMouseEvent event(type, local, QPointF(global), button, buttons, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &event);
-}
-
-// A drag with the left button as a user makes it: the mouse moves to the start, is pressed,
-// moves to the end in a few steps and is released there.
-void DragWidget(QWidget* widget, QPoint start, QPoint end) {
-  QWidget* window = widget->window();
-  const QPoint from = widget->mapToGlobal(start), to = widget->mapToGlobal(end);
-  SendMouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-  SendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  constexpr int kSteps = 4;
-  for (int i = 1; i <= kSteps; ++i) {
-    const QPoint at = from + (to - from) * i / kSteps;
-    SendMouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+  // An item of a menu of the menu bar: the menu's title first.
+  for (QObject* object : action->associatedObjects()) {
+    auto* menu = qobject_cast<QMenu*>(object);
+    if (!menu) continue;
+    for (QObject* holder : menu->menuAction()->associatedObjects()) {
+      auto* bar = qobject_cast<QMenuBar*>(holder);
+      if (!bar || !bar->isVisible()) continue;
+      WindowInput::Click(bar, Centre(bar->actionGeometry(menu->menuAction())));
+      if (!menu->isVisible()) return false;
+      WindowInput::Click(menu, Centre(menu->actionGeometry(action)));
+      return true;
+    }
   }
-  SendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  return false;
+}
+
+// Chooses item Index of a list, tab strip or radio group with a click on it; a combo box's item
+// is chosen as its list would choose it.
+bool SelectItem(QWidget* w, int index) {
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    QListWidgetItem* item = list->item(index);
+    if (!item) return false;
+    list->scrollToItem(item);
+    WindowInput::Click(list->viewport(), Centre(list->visualItemRect(item)));
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (index < 0 || index >= combo->count()) return false;
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+  } else if (auto* tabs = w->findChild<QTabBar*>()) {
+    if (index < 0 || index >= tabs->count()) return false;
+    WindowInput::Click(tabs, Centre(tabs->tabRect(index)));
+  } else {
+    const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>();
+    if (index < 0 || index >= buttons.size()) return false;
+    WindowInput::Click(buttons[index]);
+  }
+  return true;
 }
 
 void SetWidget(QWidget* widget, const QString& value) {
@@ -224,6 +192,20 @@ void SetWidget(QWidget* widget, const QString& value) {
   } else {
     widget->setProperty("text", value);
   }
+}
+
+// A message box of the script is up: it is answered before anything else is done.
+bool MessageBoxShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return true;
+  return false;
+}
+
+// The steady clock of the robot's waits.
+qint64 Now() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return clock.elapsed();
 }
 
 }  // namespace
@@ -312,8 +294,12 @@ bool ReadRobotFile(const std::string& path, std::vector<TRobotStep>& steps, std:
 
 TRobot::TRobot(std::vector<TRobotStep> s) : Steps(std::move(s)) {
   qApp->installEventFilter(this);
+  LastStepAt = Now();
+  // The robot acts whenever the application processes its messages: in the script's waits, in
+  // its modal loops. The timer only wakes a modal loop that has nothing else to do.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+          [this] { Act(); });
   auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, [this] { TryDialogStep(); });
   timer->start(10);
 }
 
@@ -345,7 +331,10 @@ void TRobot::AnswerBox(QMessageBox* box) {
   std::fflush(stdout);
 
   QString wanted;
-  if (Next < Steps.size() && Steps[Next].Action == TRobotStep::Box) wanted = Steps[Next++].Name;
+  if (Next < Steps.size() && Steps[Next].Action == TRobotStep::Box) {
+    wanted = Steps[Next].Name;
+    StepDone();
+  }
   QAbstractButton* chosen = nullptr;
   for (QAbstractButton* button : box->buttons()) {
     const bool first = button->property("ravelinOrder").toInt() == 0;
@@ -357,99 +346,34 @@ void TRobot::AnswerBox(QMessageBox* box) {
     HasFailed = true;
     if (!box->buttons().isEmpty()) chosen = box->buttons().front();
   }
-  if (chosen) QTimer::singleShot(0, chosen, [chosen] { chosen->click(); });
+  // Pressed once the box runs its own loop.
+  if (chosen) QTimer::singleShot(0, chosen, [chosen] { WindowInput::Click(chosen); });
 }
 
-void TRobot::TryDialogStep() {
-  if (Next >= Steps.size() || Steps[Next].Action == TRobotStep::Box) {
-    WaitingSince = -1;
-    return;
-  }
-  if (QApplication::activeModalWidget() &&
-      qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-    return;
+void TRobot::StepDone() {
+  ++Next;
+  LastStepAt = Now();
+  WaitingSince = -1;
+}
+
+void TRobot::Act() {
+  if (Acting || Next >= Steps.size()) return;
   const TRobotStep& step = Steps[Next];
-  // A step on a script dialog is done while the script waits for an event (or shows a modal
-  // form) and has read the last one: no event of the robot's replaces another before the script
-  // sees it, and the dialog is as the script left it.
-  const bool onDialog = step.Action != TRobotStep::Wait && step.Action != TRobotStep::Dialog;
-  const bool ready =
-      !onDialog || (!EventPending() && (ScriptWaiting() || QApplication::activeModalWidget()));
-  bool done = false;
-  if (!ready) {
-    // Not yet: the script is busy or has an event to read.
-  } else if (step.Action == TRobotStep::Dialog) {
-    // A modal dialog of the runtime's own (print, file, colour...): accepted or rejected as the
-    // user would with its OK or Cancel button.
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      if (step.Name == QLatin1String("accept"))
-        dialog->accept();
-      else
-        dialog->reject();
-      done = true;
-    }
-  } else if (step.Action == TRobotStep::Close) {
-    // The current dialog's close box.
-    if (QWidget* dialog = CurrentDialog()) {
-      dialog->close();
-      done = true;
-    }
-  } else if (step.Action == TRobotStep::Wait) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (WaitUntil < 0) WaitUntil = now + step.Ms;
-    if (now < WaitUntil) return;
-    WaitUntil = -1;
-    done = true;
-  } else if (step.Action == TRobotStep::Snap) {
-    if (QWidget* dialog = CurrentDialog()) {
-      const QImage picture = dialog->grab().toImage();
-      if (!picture.save(step.Name, "PNG")) {
-        std::fprintf(stderr, "ravelin-run: cannot write %s\n", step.Name.toUtf8().constData());
-        HasFailed = true;
-      }
-      const QString line = QStringLiteral("snap %1x%2").arg(picture.width()).arg(picture.height());
-      std::printf("%s\n", line.toUtf8().constData());
-      std::fflush(stdout);
-      done = true;
-    }
-  } else if (QAction* item = step.Action == TRobotStep::Click && !FindElement(step.Name)
-                                 ? FindMenuItem(step.Name)
-                                 : nullptr) {
-    item->trigger();
-    done = true;
-  } else if (QWidget* element = FindElement(step.Name)) {
-    switch (step.Action) {
-      case TRobotStep::Click:
-        ClickWidget(element);
-        break;
-      case TRobotStep::Select:
-        if (!SelectItem(element, step.Text.toInt())) {
-          std::fprintf(stderr, "ravelin-run: %s has no item %s\n", step.Name.toUtf8().constData(),
-                       step.Text.toUtf8().constData());
-          HasFailed = true;
-        }
-        break;
-      case TRobotStep::Check:
-        if (auto* button = qobject_cast<QAbstractButton*>(element);
-            button && button->isChecked() != (step.Text.toLower() == QLatin1String("on")))
-          button->click();
-        break;
-      case TRobotStep::Key:
-        SendKey(element, step.Text);
-        break;
-      case TRobotStep::Drag:
-        DragWidget(element, QPoint(step.X, step.Y), QPoint(step.ToX, step.ToY));
-        break;
-      default:
-        SetWidget(element, step.Text);
-        break;
-    }
-    done = true;
+  // A box step is used by the box it answers; nothing is done while a box is up.
+  if (step.Action == TRobotStep::Box || MessageBoxShown()) return;
+  const qint64 now = Now();
+  if (step.Action == TRobotStep::Wait) {
+    if (now - LastStepAt >= step.Ms) StepDone();
+    return;
   }
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  // A step on a dialog is done while the script waits, never between two of its commands: where
+  // it lands in the script is then the same on every run.
+  if (!ScriptWaits()) return;
+  Acting = true;
+  const bool done = DialogStep(step);
+  Acting = false;
   if (done) {
-    ++Next;
-    WaitingSince = -1;
+    StepDone();
   } else if (WaitingSince < 0) {
     WaitingSince = now;
   } else if (now - WaitingSince > kStuckMs) {
@@ -458,4 +382,86 @@ void TRobot::TryDialogStep() {
     std::fflush(stdout);
     std::_Exit(3);
   }
+}
+
+bool TRobot::DialogStep(const TRobotStep& step) {
+  switch (step.Action) {
+    case TRobotStep::Dialog: {
+      // A modal dialog of the runtime's own (print, file, colour...): accepted or rejected as the
+      // user would with its OK or Cancel button.
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return false;
+      if (step.Name == QLatin1String("accept"))
+        dialog->accept();
+      else
+        dialog->reject();
+      return true;
+    }
+    case TRobotStep::Close: {
+      // The current dialog's close box: the window system asks the window to close.
+      QWidget* dialog = CurrentDialog();
+      if (!dialog || !dialog->windowHandle()) return false;
+      dialog->windowHandle()->close();
+      return true;
+    }
+    case TRobotStep::Snap: {
+      QWidget* dialog = CurrentDialog();
+      if (!dialog) return false;
+      const QImage picture = dialog->grab().toImage();
+      if (!picture.save(step.Name, "PNG")) {
+        std::fprintf(stderr, "ravelin-run: cannot write %s\n", step.Name.toUtf8().constData());
+        HasFailed = true;
+      }
+      const QString line = QStringLiteral("snap %1x%2").arg(picture.width()).arg(picture.height());
+      std::printf("%s\n", line.toUtf8().constData());
+      std::fflush(stdout);
+      return true;
+    }
+    default:
+      break;
+  }
+  QWidget* element = FindElement(step.Name);
+  if (!element && step.Action == TRobotStep::Click) {
+    QAction* item = FindMenuItem(step.Name);
+    return item && ClickMenuItem(item);
+  }
+  if (!element) return false;
+  if (step.Action == TRobotStep::Set) {
+    SetWidget(element, step.Text);
+    return true;
+  }
+  // What the mouse and the keys reach must be on the screen.
+  if (!element->isVisible()) return false;
+  switch (step.Action) {
+    case TRobotStep::Click:
+      WindowInput::Click(element);
+      break;
+    case TRobotStep::Select:
+      if (!SelectItem(element, step.Text.toInt())) {
+        std::fprintf(stderr, "ravelin-run: %s has no item %s\n", step.Name.toUtf8().constData(),
+                     step.Text.toUtf8().constData());
+        HasFailed = true;
+      }
+      break;
+    case TRobotStep::Check:
+      if (auto* button = qobject_cast<QAbstractButton*>(element);
+          button && button->isChecked() != (step.Text.toLower() == QLatin1String("on")))
+        WindowInput::Click(button);
+      break;
+    case TRobotStep::Key: {
+      QWidget* target = KeyTarget(element);
+      target->setFocus();
+      if (!WindowInput::NamedKey(target, step.Text)) {
+        std::fprintf(stderr, "ravelin-run: no key %s\n", step.Text.toUtf8().constData());
+        HasFailed = true;
+      }
+      break;
+    }
+    case TRobotStep::Drag:
+      WindowInput::Drag(element, QPoint(step.X, step.Y), QPoint(step.ToX, step.ToY));
+      break;
+    default:
+      break;
+  }
+  return true;
 }

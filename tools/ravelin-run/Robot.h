@@ -1,6 +1,7 @@
 #pragma once
 // The robot of ravelin-run: it prints every message box the script shows, answers it, and works
-// the script's dialogs, following the steps of a robot file.
+// the script's dialogs as a user would, following the steps of a robot file. Its clicks and keys
+// enter through the window system's event path (WindowInput.h).
 #include <QObject>
 #include <QString>
 
@@ -34,10 +35,17 @@ class TRobot : public QObject {
 
  private:
   void AnswerBox(class QMessageBox* box);
-  void TryDialogStep();
+  // Called whenever the application processes its messages: carries out at most one step.
+  void Act();
+  // The next step on a dialog; false while it finds nothing to act on.
+  bool DialogStep(const TRobotStep& step);
+  void StepDone();
   std::vector<TRobotStep> Steps;
   size_t Next = 0;
   bool HasFailed = false;
+  bool Acting = false;
+  // When the last step was done (a wait counts from there), and since when the next one has
+  // found nothing to act on; milliseconds of a steady clock.
+  qint64 LastStepAt = 0;
   qint64 WaitingSince = -1;
-  qint64 WaitUntil = -1;
 };
