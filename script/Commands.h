@@ -57,6 +57,12 @@ void CmdExternal();
 
 // Script timers (CommandsTimer.cpp).
 void CmdTimer();
+// The 99 ms tick of timer Index (0-8), given the wall clock (a date-time value of local time) and
+// a clock in milliseconds that only moves forward (suspends included). A wall clock that moved
+// otherwise than that clock since the last tick was set or changed its zone: running countdowns
+// and chronometers keep their remaining and elapsed spans.
+void ScriptTimerTick(int index, double wallNow, long long steadyMs);
+long long SteadyClockMs();
 
 // The windows of other programs (CommandsWindow.cpp).
 void CmdWindow();

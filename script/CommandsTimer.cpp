@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "script/Commands.h"
 #include "script/DateTimeRoutines.h"
@@ -49,11 +50,39 @@ void StopPlatformTimer(TScriptTimer& t) {
   if (t.Timer) t.Timer->stop();
 }
 
-// The 99 ms tick of timer Index.
+// A wall clock that moved this much more or less than the steady one was set.
+constexpr TDateTime kClockJump = 1.0 / 86400;
+
+void NoteClocks(TScriptTimer& t, TDateTime wall, long long steadyMs) {
+  t.TickWall = wall;
+  t.TickSteadyMs = steadyMs;
+}
+
 void ScriptTimerProc(size_t index) {
-  TScriptTimer& t = Engine.Timers[index];
+  ScriptTimerTick(static_cast<int>(index), NowDateTime(), SteadyClockMs());
+}
+
+}  // namespace
+
+long long SteadyClockMs() {
+  timespec now{};
+  // The boot-time clock goes on while the machine sleeps: a resume is no time change.
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void ScriptTimerTick(int index, double wallNow, long long steadyMs) {
+  TScriptTimer& t = Engine.Timers[static_cast<size_t>(index)];
   if (t.Paused) return;
-  TDateTime now = NowDateTime();
+  // The time-change handler: countdowns and chronometers move with the wall clock, so that the
+  // spans they show stay; an alarm keeps its moment.
+  const TDateTime jump = (wallNow - t.TickWall) - (steadyMs - t.TickSteadyMs) / 86400000.0;
+  if (t.Kind != 0 && std::fabs(jump) > kClockJump) {
+    t.Start += jump;
+    t.Target += jump;
+  }
+  NoteClocks(t, wallNow, steadyMs);
+  TDateTime now = wallNow;
   if (now >= t.Target) {
     PostScriptEvent("TIMER" + std::to_string(index + 1) + kKindNames[t.Kind], 0);
     StopPlatformTimer(t);
@@ -61,6 +90,8 @@ void ScriptTimerProc(size_t index) {
   }
   UpdateValue(t, now);
 }
+
+namespace {
 
 // The moment an alarm is set for: a time alone is today's, or tomorrow's when it is not later
 // than now.
@@ -127,6 +158,7 @@ void StartTimer(size_t index) {
   t.Target = target;
   t.Paused = false;
   t.Start = now;
+  NoteClocks(t, now, SteadyClockMs());
   UpdateValue(t, now);
   if (!t.Timer) {
     t.Timer = std::make_unique<QTimer>();
@@ -149,6 +181,8 @@ void PauseTimer(size_t index) {
     t.Start += span;
     t.Target += span;
   }
+  // The pause's own span is counted above; the next tick looks for time changes from here.
+  if (!on) NoteClocks(t, now, SteadyClockMs());
   t.Paused = on;
 }
 

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include "ScriptTestSupport.h"
+#include "script/Commands.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptRun.h"
 
 namespace {
 
@@ -63,6 +65,34 @@ TEST(CommandsTimer, PausedSpansDoNotCount) {
                 "TIMER PAUSE,1,OFF", "INFO %A @TIMER(1,S) @TIMER(1,I)", "TIMER PAUSE,2",
                 "INFO @TIMER(2,S)"});
   EXPECT_EQ(BoxTexts(boxes), (std::vector<std::string>{"2 1 00:01:00:00:0", "0"}));
+}
+
+// The wall clock set forward or back while countdowns and chronometers run: they keep their
+// remaining and elapsed spans; an alarm keeps its moment and rings once the clock has passed it.
+TEST(CommandsTimer, ASetClockLeavesTheSpansOfCountdownsAndChronometers) {
+  StartFunctionRun();
+  for (const char* line : {"TIMER START,1,CTDOWN,0 1:00:00", "TIMER START,2,CHRONO,0 1:00:00",
+                           "TIMER START,3,ALARM,23:59:59"})
+    RunCommandLine(CmdTimer, line);
+  ASSERT_EQ(Engine.ErrorCode, 0);
+  const long long steady = SteadyClockMs();
+  const double now = Engine.Timers[0].TickWall;
+  // Five seconds on the steady clock, and the wall clock set an hour forward, then two back.
+  const double hour = 1.0 / 24, second = 1.0 / 86400;
+  for (const double wall : {now + 5 * second + hour, now + 10 * second - hour}) {
+    const long long steadyNow = steady + (wall > now ? 5000 : 10000);
+    for (int i = 0; i < 3; ++i) ScriptTimerTick(i, wall, steadyNow);
+  }
+  EXPECT_EQ(Evaluate("@TIMER(1)|@TIMER(2)"), "0 - 00:59:50:0|0 - 00:00:10:0");
+  EXPECT_EQ(Engine.PendingEvent, "");
+  // A jump is no time change where both clocks moved alike.
+  ScriptTimerTick(0, now + 20 * second - hour, steady + 20000);
+  EXPECT_EQ(Evaluate("@TIMER(1)"), "0 - 00:59:40:0");
+  // An alarm follows the wall clock: set past its moment, it rings.
+  ScriptTimerTick(2, now + 1.0, steady + 21000);
+  EXPECT_EQ(Engine.PendingEvent, "TIMER3ALARM");
+  EndScript();
+  Engine.StopFlag = false;
 }
 
 // Where no display exists the runtime makes a plain core application, never a GUI one. Other
