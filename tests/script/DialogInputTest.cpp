@@ -338,10 +338,13 @@ TEST_F(DesignHandle, AClickElsewhereReachesTheElementBeneathAndDetaches) {
   WindowInput::Click(Surface(), {250, 20});
   EXPECT_EQ(Eval("@EVENT()"), "CLICK");
   EXPECT_EQ(Handle()->Child(), nullptr);
-  // A button clicked: its click handler reports, without a position.
+  // A button clicked: its click handler reports, without a position; by the space bar too.
   WindowInput::Click(Widget("B"));
   EXPECT_EQ(Eval("@EVENT()"), "BCLICK");
   EXPECT_EQ(Eval("@CLICK(XYB)"), "-1|-1|");
+  Widget("B")->setFocus();
+  WindowInput::NamedKey(Widget("B"), QStringLiteral("Space"));
+  EXPECT_EQ(Eval("@EVENT()"), "BCLICK");
 }
 
 // The right and middle buttons pressed on the attached element go on to it; only the left one
