@@ -328,9 +328,10 @@ void TCirrelBoard::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width != PixelWidth || height != PixelHeight) {
-    Bits.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    Bits.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);  // cleared already
     PixelWidth = width;
     PixelHeight = height;
+    return;
   }
   Clear();
 }

@@ -77,6 +77,14 @@ const TCirrelGlyph& TCirrelFont::Glyph(const char* bytes, int count) {
 }
 
 void TCirrelFont::Make(const char* bytes, int count, TCirrelGlyph& mask) const {
+  try {
+    MakeFromFaces(bytes, count, mask);
+  } catch (const EPlatformError& e) {
+    throw Exception(e.what());
+  }
+}
+
+void TCirrelFont::MakeFromFaces(const char* bytes, int count, TCirrelGlyph& mask) const {
   mask.fill(0);
   const auto b0 = static_cast<uint8_t>(bytes[0]);
   if (CodePage == "CP932") {

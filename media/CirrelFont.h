@@ -32,7 +32,9 @@ class TCirrelFont {
   static TCirrelFont& OfKind(int kind);
 
  private:
+  // Makes the mask from the faces; a face that cannot be read raises Exception.
   void Make(const char* bytes, int count, TCirrelGlyph& mask) const;
+  void MakeFromFaces(const char* bytes, int count, TCirrelGlyph& mask) const;
   void ResetForCodePage();
 
   std::unique_ptr<BitmapFonts> Faces;

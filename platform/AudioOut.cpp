@@ -1,10 +1,10 @@
 #include "platform/AudioOut.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "platform/SdlLibrary.h"
 
 size_t TPcmBuffer::Frames() const {
   size_t frameBytes = static_cast<size_t>(Channels) * static_cast<size_t>(Bits / 8);
@@ -230,8 +230,10 @@ TAudioOut::TAudioOut(Sink sink)
       ChunkUsed(kFramesPerMs),
       Scratch(kFramesPerMs * 2, 0.0f) {
   if (OutputSink != Sink::Device) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    throw EAudioOutError(std::string("SDL audio: ") + SDL_GetError());
+  std::string missing;
+  if (!OpenSdlLibrary(missing)) throw EAudioOutError("SDL audio: " + missing);
+  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    throw EAudioOutError(std::string("SDL audio: ") + Sdl().GetError());
   }
   SDL_AudioSpec want{};
   want.freq = kRate;
@@ -241,19 +243,19 @@ TAudioOut::TAudioOut(Sink sink)
   want.callback = [](void* self, Uint8* stream, int len) { DeviceCallback(self, stream, len); };
   want.userdata = this;
   SDL_AudioSpec have{};
-  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  Device = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (Device == 0) {
-    std::string error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::string error = Sdl().GetError();
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     throw EAudioOutError("SDL audio device: " + error);
   }
-  SDL_PauseAudioDevice(Device, 0);
+  Sdl().PauseAudioDevice(Device, 0);
 }
 
 TAudioOut::~TAudioOut() {
   if (Device != 0) {
-    SDL_CloseAudioDevice(Device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().CloseAudioDevice(Device);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 

@@ -32,6 +32,8 @@ class BitmapFonts {
   BitmapFonts& operator=(const BitmapFonts&) = delete;
 
   // Writes the glyph of Code into Mask; false (and an empty mask) when the face has no glyph.
+  // The double-byte face is read from its file the first time (PlatformError as above when it
+  // cannot be).
   bool Render(FontFace face, uint32_t code, GlyphMask& mask) const;
 
   // The file a face of a kind is read from.

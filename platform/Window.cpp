@@ -1,12 +1,11 @@
 #include "platform/Window.h"
 
-#include <SDL.h>
-
 #include <array>
 #include <cstring>
 
 #include "platform/InputDevices.h"
 #include "platform/PlatformError.h"
+#include "platform/SdlLibrary.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ int KeyOf(const SDL_Keysym& sym) {
 }
 
 [[noreturn]] void RaiseSdl(const char* what) {
-  throw EPlatformError(0, std::string(what) + ": " + SDL_GetError());
+  throw EPlatformError(0, std::string(what) + ": " + Sdl().GetError());
 }
 
 // The 32-bit colour of each level of the three channels of an RGB565 pixel, as SDL's own pixel
@@ -78,8 +77,8 @@ struct TChannelTables {
     std::array<uint32_t, 64> widened;
     auto convert = [&](int count, int shift) {
       for (int i = 0; i < count; i++) levels[size_t(i)] = uint16_t(i << shift);
-      return SDL_ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB565, levels.data(), count * 2,
-                               SDL_PIXELFORMAT_ARGB8888, widened.data(), count * 4) == 0;
+      return Sdl().ConvertPixels(count, 1, SDL_PIXELFORMAT_RGB565, levels.data(), count * 2,
+                                 SDL_PIXELFORMAT_ARGB8888, widened.data(), count * 4) == 0;
     };
     if (!convert(32, 11)) return false;
     for (size_t i = 0; i < 32; i++) Red[i] = widened[i] & 0xFF0000;
@@ -117,20 +116,20 @@ struct TWindow::Impl {
   explicit Impl(TInputDevices& d) : Devices(d) {}
   ~Impl() {
     if (Joystick) {
-      SDL_JoystickClose(Joystick);
+      Sdl().JoystickClose(Joystick);
       Devices.SetJoystickPresent(false);
     }
-    if (Texture) SDL_DestroyTexture(Texture);
-    if (Renderer) SDL_DestroyRenderer(Renderer);
-    if (Win) SDL_DestroyWindow(Win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    if (Texture) Sdl().DestroyTexture(Texture);
+    if (Renderer) Sdl().DestroyRenderer(Renderer);
+    if (Win) Sdl().DestroyWindow(Win);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
   }
 
   void OpenJoystick(int index) {
     if (Joystick) return;
-    Joystick = SDL_JoystickOpen(index);
+    Joystick = Sdl().JoystickOpen(index);
     if (!Joystick) return;
-    JoystickInstance = SDL_JoystickInstanceID(Joystick);
+    JoystickInstance = Sdl().JoystickInstanceID(Joystick);
     Devices.SetJoystickPresent(true);
   }
 
@@ -139,7 +138,7 @@ struct TWindow::Impl {
     Active = isActive;
     Devices.SetActive(isActive);
     // The pointer is hidden over the picture while the game has the user's attention.
-    SDL_ShowCursor(isActive ? SDL_DISABLE : SDL_ENABLE);
+    Sdl().ShowCursor(isActive ? SDL_DISABLE : SDL_ENABLE);
     listener.WindowActivated(isActive);
   }
 };
@@ -148,29 +147,32 @@ TWindow::TWindow(std::unique_ptr<Impl> theImpl) : P(std::move(theImpl)) {}
 TWindow::~TWindow() = default;
 
 std::unique_ptr<TWindow> TWindow::Create(const std::string& title, TInputDevices& devices) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0)
+  std::string missing;
+  if (!OpenSdlLibrary(missing))
+    throw EPlatformError(0, "Cannot start the video system: " + missing);
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0)
     RaiseSdl("Cannot start the video system");
   auto i = std::make_unique<Impl>(devices);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  i->Win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            i->PictureW, i->PictureH, 0);
+  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  i->Win = Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              i->PictureW, i->PictureH, 0);
   if (!i->Win) RaiseSdl("Cannot create the window");
-  i->Renderer = SDL_CreateRenderer(i->Win, -1, 0);
-  if (!i->Renderer) i->Renderer = SDL_CreateRenderer(i->Win, -1, SDL_RENDERER_SOFTWARE);
+  i->Renderer = Sdl().CreateRenderer(i->Win, -1, 0);
+  if (!i->Renderer) i->Renderer = Sdl().CreateRenderer(i->Win, -1, SDL_RENDERER_SOFTWARE);
   if (!i->Renderer) RaiseSdl("Cannot create the renderer");
-  if (SDL_RenderSetLogicalSize(i->Renderer, i->PictureW, i->PictureH) != 0)
+  if (Sdl().RenderSetLogicalSize(i->Renderer, i->PictureW, i->PictureH) != 0)
     RaiseSdl("Cannot size the picture");
-  if (SDL_NumJoysticks() > 0) i->OpenJoystick(0);
+  if (Sdl().NumJoysticks() > 0) i->OpenJoystick(0);
   devices.SetActive(true);
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_SetRenderDrawColor(i->Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(i->Renderer);
-  SDL_RenderPresent(i->Renderer);
+  Sdl().ShowCursor(SDL_DISABLE);
+  Sdl().SetRenderDrawColor(i->Renderer, 0, 0, 0, 255);
+  Sdl().RenderClear(i->Renderer);
+  Sdl().RenderPresent(i->Renderer);
   return std::unique_ptr<TWindow>(new TWindow(std::move(i)));
 }
 
 void TWindow::SetTitle(const std::string& title) {
-  SDL_SetWindowTitle(P->Win, title.c_str());
+  Sdl().SetWindowTitle(P->Win, title.c_str());
 }
 
 bool TWindow::IsActive() const {
@@ -182,17 +184,17 @@ void TWindow::SetMode(bool fullScreen, int width, int height) {
   P->PictureW = width;
   P->PictureH = height;
   if (fullScreen) {
-    if (SDL_SetWindowFullscreen(P->Win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (Sdl().SetWindowFullscreen(P->Win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       RaiseSdl("Cannot switch to full screen");
   } else {
-    if (P->FullScreen && SDL_SetWindowFullscreen(P->Win, 0) != 0)
+    if (P->FullScreen && Sdl().SetWindowFullscreen(P->Win, 0) != 0)
       RaiseSdl("Cannot switch to a window");
-    SDL_SetWindowSize(P->Win, width, height);
-    SDL_SetWindowPosition(P->Win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    Sdl().SetWindowSize(P->Win, width, height);
+    Sdl().SetWindowPosition(P->Win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   P->FullScreen = fullScreen;
-  SDL_RenderSetLogicalSize(P->Renderer, width, height);
-  SDL_ShowWindow(P->Win);
+  Sdl().RenderSetLogicalSize(P->Renderer, width, height);
+  Sdl().ShowWindow(P->Win);
 }
 
 // The texture is 32-bit with no alpha, and the 16-bit frame is widened while it is copied into it:
@@ -203,34 +205,34 @@ bool TWindow::Present(const void* row0, std::ptrdiff_t pitch, int width, int hei
   if (width <= 0 || height <= 0) return false;
   if (!P->Channels.Ready && !P->Channels.Make()) return false;
   if (!P->Texture || P->TextureW != width || P->TextureH != height) {
-    if (P->Texture) SDL_DestroyTexture(P->Texture);
-    P->Texture = SDL_CreateTexture(P->Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
+    if (P->Texture) Sdl().DestroyTexture(P->Texture);
+    P->Texture = Sdl().CreateTexture(P->Renderer, SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!P->Texture) return false;
     P->TextureW = width;
     P->TextureH = height;
   }
   void* dst;
   int dstPitch;
-  if (SDL_LockTexture(P->Texture, nullptr, &dst, &dstPitch) != 0) return false;
+  if (Sdl().LockTexture(P->Texture, nullptr, &dst, &dstPitch) != 0) return false;
   const auto* src = static_cast<const uint8_t*>(row0);
   for (int y = 0; y < height; y++)
     P->Channels.ConvertRow(
         reinterpret_cast<const uint16_t*>(src + y * pitch),
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst) + std::ptrdiff_t(y) * dstPitch),
         width);
-  SDL_UnlockTexture(P->Texture);
-  SDL_SetRenderDrawColor(P->Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(P->Renderer);
+  Sdl().UnlockTexture(P->Texture);
+  Sdl().SetRenderDrawColor(P->Renderer, 0, 0, 0, 255);
+  Sdl().RenderClear(P->Renderer);
   SDL_Rect r{target.Left, target.Top, target.Width(), target.Height()};
-  bool ok = SDL_RenderCopy(P->Renderer, P->Texture, nullptr, &r) == 0;
-  SDL_RenderPresent(P->Renderer);
+  bool ok = Sdl().RenderCopy(P->Renderer, P->Texture, nullptr, &r) == 0;
+  Sdl().RenderPresent(P->Renderer);
   return ok;
 }
 
 void TWindow::Pump(TWindowListener& listener) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (Sdl().PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         listener.WindowCloseRequested();
@@ -256,7 +258,7 @@ void TWindow::Pump(TWindowListener& listener) {
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         // The texture's contents are gone; it is made again by the next frame.
-        if (P->Texture) SDL_DestroyTexture(P->Texture);
+        if (P->Texture) Sdl().DestroyTexture(P->Texture);
         P->Texture = nullptr;
         listener.WindowExposed();
         break;
@@ -285,7 +287,7 @@ void TWindow::Pump(TWindowListener& listener) {
         break;
       case SDL_JOYDEVICEREMOVED:
         if (P->Joystick && e.jdevice.which == P->JoystickInstance) {
-          SDL_JoystickClose(P->Joystick);
+          Sdl().JoystickClose(P->Joystick);
           P->Joystick = nullptr;
           P->Devices.SetJoystickPresent(false);
         }
@@ -304,15 +306,15 @@ void TWindow::Pump(TWindowListener& listener) {
 }
 
 void TWindow::WaitEvent(int timeoutMs) {
-  SDL_WaitEventTimeout(nullptr, timeoutMs);
+  Sdl().WaitEventTimeout(nullptr, timeoutMs);
 }
 
 bool TWindow::GetMouse(int& x, int& y) const {
-  if (SDL_GetMouseFocus() != P->Win) return false;
+  if (Sdl().GetMouseFocus() != P->Win) return false;
   int wx, wy;
-  SDL_GetMouseState(&wx, &wy);
+  Sdl().GetMouseState(&wx, &wy);
   float lx, ly;
-  SDL_RenderWindowToLogical(P->Renderer, wx, wy, &lx, &ly);
+  Sdl().RenderWindowToLogical(P->Renderer, wx, wy, &lx, &ly);
   x = int(lx);
   y = int(ly);
   return true;
@@ -320,20 +322,21 @@ bool TWindow::GetMouse(int& x, int& y) const {
 
 void TWindow::SetMouse(int x, int y) {
   int wx, wy;
-  SDL_RenderLogicalToWindow(P->Renderer, float(x), float(y), &wx, &wy);
-  SDL_WarpMouseInWindow(P->Win, wx, wy);
+  Sdl().RenderLogicalToWindow(P->Renderer, float(x), float(y), &wx, &wy);
+  Sdl().WarpMouseInWindow(P->Win, wx, wy);
 }
 
 std::vector<uint32_t> TWindow::ReadPicture(int& width, int& height) const {
   width = height = 0;
   SDL_Rect view;
-  SDL_RenderGetViewport(P->Renderer, &view);
+  Sdl().RenderGetViewport(P->Renderer, &view);
   float sx, sy;
-  SDL_RenderGetScale(P->Renderer, &sx, &sy);
+  Sdl().RenderGetScale(P->Renderer, &sx, &sy);
   int w = int(float(view.w) * sx), h = int(float(view.h) * sy);
   if (w <= 0 || h <= 0) return {};
   std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-  if (SDL_RenderReadPixels(P->Renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0)
+  if (Sdl().RenderReadPixels(P->Renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) !=
+      0)
     return {};
   for (auto& px : pixels) px &= 0xFFFFFF;
   width = w;
@@ -343,6 +346,9 @@ std::vector<uint32_t> TWindow::ReadPicture(int& width, int& height) const {
 
 void TWindow::ShowErrorMessage(const std::string& caption, const std::string& text,
                                TWindow* parent) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
-                           parent ? parent->P->Win : nullptr);
+  // Without SDL there is no box to show; the caller has said it on stderr.
+  std::string missing;
+  if (!OpenSdlLibrary(missing)) return;
+  Sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(),
+                             parent ? parent->P->Win : nullptr);
 }

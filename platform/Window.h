@@ -34,7 +34,8 @@ class TWindowListener {
 class TWindow {
  public:
   // Opens a window titled Title showing a black picture of 320x240, windowed. Its input goes to
-  // Devices. Raises PlatformError with the system's text when no window or renderer can be made.
+  // Devices. Raises PlatformError with the system's text when SDL cannot be loaded or no window
+  // or renderer can be made.
   static std::unique_ptr<TWindow> Create(const std::string& title, TInputDevices& devices);
   ~TWindow();
 

@@ -21,9 +21,13 @@ void CopyPicture(TCirrelBoard& target, const TCirrelBoard& source) {
 
 }  // namespace
 
-TLcfScene::TLcfScene() {
-  OldPicture.SetSize(kBoardWidth, kBoardHeight);
-  NewPicture.SetSize(kBoardWidth, kBoardHeight);
+TLcfScene::TLcfScene() = default;
+
+void TLcfScene::SizePictures() {
+  if (OldPicture.Width() != kBoardWidth || OldPicture.Height() != kBoardHeight)
+    OldPicture.SetSize(kBoardWidth, kBoardHeight);
+  if (NewPicture.Width() != kBoardWidth || NewPicture.Height() != kBoardHeight)
+    NewPicture.SetSize(kBoardWidth, kBoardHeight);
 }
 
 void TLcfScene::Reset() {
@@ -83,6 +87,7 @@ void TLcfScene::Flash() {
 }
 
 void TLcfScene::ShowScreen(uint8_t kind) {
+  SizePictures();
   TCirrelBoard& board = *GameDraw->Board();
   if (kind != 0) board.Brightness = 100;
   CopyPicture(OldPicture, board);
@@ -94,6 +99,7 @@ void TLcfScene::ShowScreen(uint8_t kind) {
 }
 
 void TLcfScene::EraseScreen(uint8_t kind) {
+  SizePictures();
   TCirrelBoard& board = *GameDraw->Board();
   Draw();
   CopyPicture(OldPicture, board);

@@ -58,8 +58,11 @@ class TLcfScene {
   void EraseScreen(uint8_t kind);
   // The transition engine: from the old picture to the new one.
   void RunTransition(bool show, uint8_t kind);
+  // Gives both transition pictures the board's size when they do not have it yet.
+  void SizePictures();
 
-  // The pictures a transition goes from and to.
+  // The pictures a transition goes from and to: made with the scene's first transition (nine
+  // scenes' pictures are megabytes to clear, and most scenes never run one early, or at all).
   TCirrelBoard OldPicture;
   TCirrelBoard NewPicture;
 

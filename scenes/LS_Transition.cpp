@@ -289,6 +289,7 @@ const TTransitionRow* FindTransition(uint8_t kind) {
 }  // namespace
 
 void TLcfScene::RunTransition(bool show, uint8_t kind) {
+  SizePictures();
   TCirrelBoard& board = *GameDraw->Board();
   if (kind == kFade) {
     if (!show)

@@ -1,6 +1,8 @@
-// FFmpeg and FluidSynth are opened the first time a movie or a MIDI song plays, not at the start:
-// kestrel links neither, a run that needs neither loads neither, and on a machine without them
-// the game goes on (the movie is skipped, the music is not heard), its log as with them.
+// FFmpeg and FluidSynth are opened the first time a movie or a MIDI song plays, not at the start,
+// and SDL when a window, a sound device or a message box is made: kestrel links none of them, a
+// run that needs none loads none (a headless run never needs SDL), and on a machine without
+// FFmpeg or FluidSynth the game goes on (the movie is skipped, the music is not heard), its log as
+// with them.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -25,11 +27,11 @@ bool Loaded(const std::string& output, const std::string& part) {
   return false;
 }
 
-TEST(LibrariesOnFirstUse, KestrelLinksNeitherTheMovieDecodersNorTheSynthesizer) {
+TEST(LibrariesOnFirstUse, KestrelLinksNoneOfThem) {
   TCommandResult r = RunCommand(std::string("ldd ") + KESTREL_EXE);
   ASSERT_EQ(r.Status, 0) << r.Output;
-  for (const char* library :
-       {"libavformat", "libavcodec", "libavutil", "libswscale", "libswresample", "libfluidsynth"})
+  for (const char* library : {"libavformat", "libavcodec", "libavutil", "libswscale",
+                              "libswresample", "libfluidsynth", "libSDL2"})
     EXPECT_EQ(r.Output.find(library), std::string::npos) << library << "\n" << r.Output;
 }
 
@@ -62,6 +64,10 @@ TEST(LibrariesOnFirstUse, EachIsLoadedByTheFirstRunThatNeedsIt) {
     EXPECT_EQ(Loaded(r.Output, "libKestrelSynth"), c.Synth);
     EXPECT_EQ(Loaded(r.Output, "libavformat"), c.Movie);
     EXPECT_EQ(Loaded(r.Output, "libKestrelMovie"), c.Movie);
+    // No window and no sound card: SDL is not needed (FluidSynth and FFmpeg bring it along).
+    if (!c.Synth && !c.Movie) {
+      EXPECT_FALSE(Loaded(r.Output, "libSDL2"));
+    }
   }
 }
 

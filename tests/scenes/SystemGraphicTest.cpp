@@ -222,6 +222,26 @@ TEST(BitmapFonts, MissingFontsNameThePackage) {
   }
 }
 
+TEST(BitmapFonts, TheDoubleByteFaceIsReadWhenFirstDrawnFrom) {
+  // The half-width faces as installed, the double-byte face there but damaged: the fonts open,
+  // half-width text draws, and the first double-byte glyph names the damaged file.
+  test_support::TTempFolder dir("fonts");
+  for (FontFace face : {FontFace::Latin1, FontFace::Kana})
+    std::filesystem::copy_file(std::string(kFontFolder) + BitmapFonts::FaceFile(face, 0),
+                               dir / BitmapFonts::FaceFile(face, 0));
+  const std::string kanji = dir.WriteText(BitmapFonts::FaceFile(FontFace::Kanji, 0), "not a font");
+  BitmapFonts fonts(0, dir.Path());
+  GlyphMask mask;
+  EXPECT_TRUE(fonts.Render(FontFace::Latin1, 'A', mask));
+  try {
+    fonts.Render(FontFace::Kanji, 0x3021, mask);
+    FAIL() << "drew from a damaged font";
+  } catch (const EPlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find(kanji), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(kFontPackage), std::string::npos) << e.what();
+  }
+}
+
 class SystemGraphicPieces : public ::testing::Test {
  protected:
   void SetUp() override { st::MakeSkin(Graphic.Skin); }
