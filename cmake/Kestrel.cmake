@@ -80,6 +80,8 @@ function(kestrel_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # The temporary folder of the tests, so that a benchmark leaves nothing behind either.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set_property(GLOBAL APPEND PROPERTY KESTREL_BENCHES ${name})
 endfunction()
 

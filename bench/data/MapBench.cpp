@@ -6,6 +6,7 @@
 #include <random>
 
 #include "../BigMap.h"
+#include "TempFolder.h"
 #include "data/LD_Map.h"
 
 namespace {
@@ -13,10 +14,11 @@ namespace {
 // A 500 x 500 map with 1,000 events of 2 pages, each page with 100 command lines, written to a
 // file once.
 const std::string& BigMapFile() {
+  static const test_support::TTempFolder folder("bench-map");
   static const std::string path = [] {
     TLcfMap map(1);
     bench_maps::FillBigMap(map, "People");
-    std::string file = (std::filesystem::temp_directory_path() / "bench-Map0001.Imu").string();
+    std::string file = folder / "Map0001.Imu";
     map.SaveToFile(file);
     return file;
   }();

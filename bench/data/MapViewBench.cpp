@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "TempFolder.h"
 #include "data/DataBaseObj.h"
 #include "data/MapView.h"
 #include "media/CirrelPng.h"
@@ -42,9 +43,8 @@ void WritePicture(const std::filesystem::path& folder, const char* name, const T
 // The game folder, its database and a 40 x 30 map, made once.
 struct TBenchGame {
   TBenchGame() {
-    const auto folder = std::filesystem::temp_directory_path() / "bench-map-view";
-    std::filesystem::create_directories(folder);
-    GameFolder = folder.string() + "/";
+    const std::filesystem::path folder = Scratch.Path();
+    GameFolder = Scratch.Folder();
     OverrideRuntimePackagePath(GameFolder + "no-package/");
     // Upper tiles (x from 288, and the bottom half of x 192..287) have holes; the upper tile 0 is
     // blank.
@@ -98,6 +98,7 @@ struct TBenchGame {
     }
   }
 
+  test_support::TTempFolder Scratch{"bench-map-view"};
   TLcfDataBase Db;
   TLcfMap Map{1};
   std::vector<TMapSprite> Sprites;

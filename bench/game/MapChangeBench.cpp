@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../BigMap.h"
+#include "TempFolder.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "game/LGD_Map.h"
@@ -33,26 +34,19 @@ constexpr double kAim = 1.00;
 // A game folder holding Map0001.Imu and Map0002.Imu; removed with the object.
 class TMapFolder {
  public:
-  TMapFolder()
-      : Dir(std::filesystem::temp_directory_path() /
-            ("kestrel-bench-mapchange-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(Dir);
+  TMapFolder() : Dir("bench-mapchange") {
     TLcfMap map(1);
     map.ChipSetID = 1;
     // No character sheet: the pictures the map shows are not what is measured.
     bench_maps::FillBigMap(map, "");
     // Two maps alike, so that each entry is one into another map.
-    map.SaveToFile((Dir / MapFileName(1)).string());
-    map.SaveToFile((Dir / MapFileName(2)).string());
+    map.SaveToFile(Dir / MapFileName(1));
+    map.SaveToFile(Dir / MapFileName(2));
   }
-  ~TMapFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Dir, ignored);
-  }
-  std::string Path() const { return Dir.string() + "/"; }
+  std::string Path() const { return Dir.Folder(); }
 
  private:
-  std::filesystem::path Dir;
+  test_support::TTempFolder Dir;
 };
 
 double Median(std::vector<double> values) {

@@ -65,7 +65,7 @@ void GrowBattle() {
 }
 
 void BM_BattleFrame(benchmark::State& state) {
-  static TDemo d("kestrel-battle-");
+  static TDemo d("battle");
   if (!d.Ok) return state.SkipWithError("gamedata gen-demo failed");
   GameFolder = d.Game() + "/";
   OverrideRuntimePackagePath(d.Package());

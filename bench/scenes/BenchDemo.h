@@ -11,21 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace bench_demo {
 
 struct TDemo {
-  explicit TDemo(const std::string& prefix) {
-    Dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
-    std::string command = std::string(GAMEDATA_EXE) + " gen-demo " + Dir.string() + " >/dev/null";
+  explicit TDemo(const std::string& prefix) : Dir(prefix) {
+    std::string command = std::string(GAMEDATA_EXE) + " gen-demo " + Dir.Path() + " >/dev/null";
     Ok = std::system(command.c_str()) == 0;
   }
-  ~TDemo() {
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
-  }
-  std::string Game() const { return (Dir / "Game").string(); }
-  std::string Package() const { return (Dir / "Package").string(); }
-  std::filesystem::path Dir;
+  std::string Game() const { return Dir / "Game"; }
+  std::string Package() const { return Dir / "Package"; }
+  test_support::TTempFolder Dir;
   bool Ok = false;
 };
 

@@ -49,7 +49,7 @@ using bench_demo::TDemo;
 using bench_demo::ThreadMicros;
 
 TDemo& TheDemo() {
-  static TDemo d("kestrel-bench-");
+  static TDemo d("bench");
   return d;
 }
 
@@ -189,14 +189,14 @@ TRunResult RunKestrel(const std::vector<std::string>& extra) {
 
 // A play script that starts a new game at the title and then waits.
 std::string StartScript() {
-  std::string start = (TheDemo().Dir / "start.play").string();
+  std::string start = TheDemo().Dir / "start.play";
   std::ofstream(start) << "until scene title\npress decision until scene field\nwait 600\n";
   return start;
 }
 
 // The frame in which the party first stands on the map: the map is drawn in it.
 int FirstMapFrame() {
-  std::string log = (TheDemo().Dir / "first.log").string();
+  std::string log = TheDemo().Dir / "first.log";
   RunKestrel({"--frames", "300", "--log", log, "--input", StartScript()});
   std::ifstream in(log);
   std::string line;
@@ -222,7 +222,7 @@ BENCHMARK(BM_StartToFirstMapFrame)->Iterations(5)->Unit(benchmark::kMillisecond)
 
 void BM_PeakMemoryOfAWalk(benchmark::State& state) {
   if (!TheDemo().Ok) return state.SkipWithError("gamedata gen-demo failed");
-  std::string walk = (TheDemo().Dir / "walk.play").string();
+  std::string walk = TheDemo().Dir / "walk.play";
   std::ofstream(walk) << "until scene title\npress decision until scene field\nhold right 32\nhold "
                          "down 32\nhold left 32\n"
                          "hold up 32\nwait 600\n";

@@ -35,7 +35,7 @@ using TClockTime = std::chrono::steady_clock::time_point;
 constexpr int kPairs = 11;
 
 const bench_demo::TDemo& Demo() {
-  static const bench_demo::TDemo demo("bench-start-");
+  static const bench_demo::TDemo demo("bench-start");
   return demo;
 }
 
@@ -164,7 +164,7 @@ std::pair<double, double> RunUntilFile(const std::vector<std::string>& words,
 void BM_FirstMapFrame(benchmark::State& state) {
   Headless();
   if (!Demo().Ok) return state.SkipWithError("gamedata gen-demo failed");
-  const std::string dir = Demo().Dir.string();
+  const std::string dir = Demo().Dir.Path();
   const std::string script = dir + "/first-map.play";
   std::ofstream(script) << "until scene title\n"
                            "press decision until scene field\n"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "ravelin-compile/RavelinEncoder.h"
 
 extern char** environ;
@@ -25,23 +26,28 @@ namespace {
 constexpr int kIterations = 100000;
 const std::string kCount = std::to_string(kIterations);
 
+// The scripts' folder, removed when the program ends.
+const test_support::TTempFolder& Scratch() {
+  static const test_support::TTempFolder folder("bench-shells");
+  return folder;
+}
+
 // A compiled script in a file of its own, written once.
 std::string ScriptFile(const char* name, const std::vector<std::string>& lines) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("bench-shells-" + std::to_string(getpid()) + name);
+  const std::string path = Scratch() / name;
   std::ofstream(path, std::ios::binary) << EncodeScript(lines, false);
-  return path.string();
+  return path;
 }
 
 const std::string& LoopScript() {
   static const std::string path =
-      ScriptFile("-loop.rvs", {"%I = 0", "WHILE @GREATER(" + kCount + ",%I)", "%I = @SUCC(%I)",
-                               "WEND", "IF @GREATER(" + kCount + ",%I)", "EXIT 1", "END"});
+      ScriptFile("loop.rvs", {"%I = 0", "WHILE @GREATER(" + kCount + ",%I)", "%I = @SUCC(%I)",
+                              "WEND", "IF @GREATER(" + kCount + ",%I)", "EXIT 1", "END"});
   return path;
 }
 
 const std::string& EmptyScript() {
-  static const std::string path = ScriptFile("-empty.rvs", {""});
+  static const std::string path = ScriptFile("empty.rvs", {""});
   return path;
 }
 
@@ -71,11 +77,10 @@ struct TShell {
 
 // tclsh reads its loop from a file, as a script is normally given to it.
 std::string TclScript() {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("bench-shells-" + std::to_string(getpid()) + "-loop.tcl");
+  const std::string path = Scratch() / "loop.tcl";
   std::ofstream(path) << "set i 0\nwhile {$i < " << kCount
                       << "} {incr i}\nexit [expr {$i != " << kCount << "}]\n";
-  return path.string();
+  return path;
 }
 
 const std::vector<TShell>& LoopShells() {

@@ -24,14 +24,13 @@ namespace fs = std::filesystem;
 class CommandsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = EmptyFolderForTest("files-");
     OldFolder = fs::current_path();
     fs::current_path(Folder);
   }
   void TearDown() override {
     fs::current_path(OldFolder);
+    // A test may take the folder's own permissions away; the folder is removed after this.
     fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(Folder);
   }
   static void Write(const std::string& name, const std::string& text) {
     fs::create_directories(fs::path(name).parent_path().empty() ? "."
@@ -54,7 +53,9 @@ class CommandsFiles : public ::testing::Test {
     EXPECT_EQ(Engine.ErrorCode, 0);
     return Engine.OkFlag;
   }
-  fs::path Folder, OldFolder;
+  const test_support::TTempFolder Scratch{"files"};
+  const fs::path Folder = Scratch.Path();
+  fs::path OldFolder;
 };
 
 TEST_F(CommandsFiles, BinFileErrors) {

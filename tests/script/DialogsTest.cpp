@@ -330,7 +330,8 @@ QImage TwoColourPicture() {
 }
 
 TEST_F(Dialogs, PictureElementDrawsItsBitmapAndTakesAnOffset) {
-  const auto folder = EmptyFolderForTest("dialog-picture-");
+  const test_support::TTempFolder scratch("dialog-picture");
+  const std::filesystem::path folder = scratch.Path();
   const std::string path = WritePicture(folder, TwoColourPicture(), "junk");
   Dialog("CREATE,P,10,10,100,60");
   ASSERT_EQ(Dialog("ADD,BITMAP,BM,10,20,0,0," + path + "|4"), 0);
@@ -362,7 +363,8 @@ std::string WriteIcon(const std::filesystem::path& folder, QColor color) {
 }
 
 TEST_F(Dialogs, PictureElementTakesAnIconWhenTheFileIsNoBitmap) {
-  const auto folder = EmptyFolderForTest("dialog-icon-");
+  const test_support::TTempFolder scratch("dialog-icon");
+  const std::filesystem::path folder = scratch.Path();
   const std::string path = WriteIcon(folder, QColor(255, 0, 0));
   Dialog("CREATE,I,10,10,100,60");
   ASSERT_EQ(Dialog("ADD,BITMAP,BM,10,10,0,0," + path), 0);
@@ -380,7 +382,8 @@ TEST_F(Dialogs, PictureElementTakesAnIconWhenTheFileIsNoBitmap) {
 // made before the load and after it; until one is loaded, and after a file that does not load,
 // it is the size-all cursor.
 TEST_F(Dialogs, CustomCursorOfTheElements) {
-  const auto folder = EmptyFolderForTest("dialog-cursor-");
+  const test_support::TTempFolder scratch("dialog-cursor");
+  const std::filesystem::path folder = scratch.Path();
   const std::string file = WriteIcon(folder, QColor(0, 0, 255));
   Dialog("CREATE,C,10,10,200,100");
   ASSERT_EQ(Dialog("ADD,BUTTON,B,10,10,,,Go,,CUSTOM"), 0);
@@ -479,7 +482,8 @@ TEST_F(Dialogs, SnapshotOfShapesAndBackground) {
 }
 
 TEST_F(Dialogs, SeeThroughDialogKeepsOnlyItsElements) {
-  const auto folder = EmptyFolderForTest("dialog-shape-");
+  const test_support::TTempFolder scratch("dialog-shape");
+  const std::filesystem::path folder = scratch.Path();
   const std::string path = WritePicture(folder, TwoColourPicture());
   Dialog("CREATE,See,10,10,200,120,INVISIBLE");
   Dialog("ADD,SHAPE,S,10,10,40,40,,,,ELLIPSE,INV");
@@ -637,7 +641,8 @@ TEST_F(Dialogs, EveryKindCanBeAdded) {
 }
 
 TEST_F(Dialogs, TrayIconStaysOutOfATraylessDesktopAndTakesIconAndTip) {
-  const auto folder = EmptyFolderForTest("dialog-tray-");
+  const test_support::TTempFolder scratch("dialog-tray");
+  const std::filesystem::path folder = scratch.Path();
   const std::string icon = WriteIcon(folder, QColor(0, 255, 0));
   Dialog("CREATE,Tray,10,10,100,60");
   ASSERT_EQ(Dialog("ADD,TASKICON,TRAY,," + std::string(70, 't')), 0);

@@ -94,9 +94,8 @@ TEST(IniFile, RefusesWhatALineCannotHold) {
 
 class IniFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override { Folder = EmptyFolderForTest("ini-"); }
-  void TearDown() override { fs::remove_all(Folder); }
-  fs::path Folder;
+  const test_support::TTempFolder Scratch{"ini"};
+  const fs::path Folder = Scratch.Path();
 };
 
 TEST_F(IniFileOnDisk, ReadAndWrite) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +31,19 @@ namespace fs = std::filesystem;
 class ScriptRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = EmptyFolderForTest("reg-");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    if (old) OldConfig = old;
     setenv("XDG_CONFIG_HOME", Folder.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(Folder); }
-  fs::path Folder;
+  void TearDown() override {
+    if (OldConfig)
+      setenv("XDG_CONFIG_HOME", OldConfig->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+  std::optional<std::string> OldConfig;
+  const test_support::TTempFolder Scratch{"reg"};
+  const fs::path Folder = Scratch.Path();
 };
 
 // Ends the test program when the guarded steps have not returned within a generous time: a

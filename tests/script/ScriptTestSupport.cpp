@@ -54,12 +54,3 @@ std::string Evaluate(const std::string& expression) {
   StartLine("INFO " + expression, 4);
   return NextParameter();
 }
-
-std::filesystem::path EmptyFolderForTest(const std::string& prefix) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}

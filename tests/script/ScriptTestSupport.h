@@ -1,10 +1,12 @@
 #pragma once
 // What the script tests share: running plain script lines in-process with every message box
 // recorded instead of shown, running one command or evaluating one expression the way the
-// interpreter would, and empty folders for tests that work on files.
+// interpreter would; tests that work on files take the shared temporary folder of TempFolder.h.
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "TempFolder.h"
 
 struct TShownBox {
   std::string Caption;
@@ -36,7 +38,3 @@ void StartFunctionRun();
 // The parameter "INFO <expression>" yields, after every call in it was evaluated. The error
 // code is left in Engine.ErrorCode.
 std::string Evaluate(const std::string& expression);
-
-// An empty folder below the temporary folder, named prefix followed by the running test's name
-// (what an earlier run left there is removed first).
-std::filesystem::path EmptyFolderForTest(const std::string& prefix);

@@ -13,7 +13,8 @@
 namespace {
 
 TEST(ToolMessages, RavelinToolsNameTheFileAndSayWhatIsWrong) {
-  const std::filesystem::path dir = EmptyFolderForTest("tools-");
+  const test_support::TTempFolder scratch("tools");
+  const std::filesystem::path dir = scratch.Path();
   const std::string folder = (dir / "folder.rav").string();
   std::filesystem::create_directories(folder);
   const std::string nul = (dir / "nul.rav").string();
