@@ -5,8 +5,9 @@
 //     pair after pair (each pair in the other order than the last), so that the machine's load
 //     falls on both alike; medians of the wall times and their ratio.
 //   BM_FirstMapFrame: a new game played from the title to the map; the time from the start of
-//     the process until the picture of the first map frame is on disk (a play script's snapshot),
-//     and until the process has ended.
+//     the process until a play script's snapshot of the first map frame is being written (the
+//     picture drawn and made into a PNG file; its temporary file appears, before the disk's
+//     flush, which is no part of drawing), and until the process has ended.
 // The load average of the machine is reported beside: the figures mean most when it is low.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "BenchDemo.h"
+#include "media/FileUtils.h"
 
 extern char** environ;
 
@@ -125,13 +127,15 @@ void BM_StartSideBySide(benchmark::State& state) {
 }
 BENCHMARK(BM_StartSideBySide)->Unit(benchmark::kMillisecond)->Iterations(kPairs)->UseRealTime();
 
-// Milliseconds until `file` (of folder `dir`) is written, and until the program has ended;
-// negative when either did not happen.
+// Milliseconds until the writing of `file` (of folder `dir`) begins, and until the program has
+// ended; negative when either did not happen. The program writes every file through a
+// temporary file beside it, whose name begins with TemporaryFilePrefix.
 std::pair<double, double> RunUntilFile(const std::vector<std::string>& words,
                                        const std::string& dir, const std::string& file) {
   unlink((dir + "/" + file).c_str());
+  const std::string temporary = TemporaryFilePrefix(dir + "/" + file);
   const int watch = inotify_init1(IN_CLOEXEC);
-  if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+  if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CREATE) < 0) {
     if (watch >= 0) close(watch);
     return {-1, -1};
   }
@@ -147,7 +151,7 @@ std::pair<double, double> RunUntilFile(const std::vector<std::string>& words,
       const ssize_t n = read(watch, buffer, sizeof buffer);
       for (ssize_t at = 0; at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (e->len > 0 && file == e->name) seen = MillisSince(start);
+        if (e->len > 0 && std::string(e->name).rfind(temporary, 0) == 0) seen = MillisSince(start);
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
       }
     } else if (fds[1].revents & POLLIN) {
