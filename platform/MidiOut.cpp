@@ -15,15 +15,16 @@ namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
+TPlatformModule& SynthModule() {
+  static auto* module =
+      new TPlatformModule(KESTREL_SYNTH_MODULE_FILE, KESTREL_SYNTH_MODULE, KESTREL_SYNTH_OPEN);
+  return *module;
+}
+
 // A synthesizer from the module, or null with the reason in `error`.
 std::unique_ptr<TSynth> OpenSynth(std::string& error) {
-  static std::once_flag once;
-  static TSynthOpenProc open = nullptr;
-  static std::string loadError;
-  std::call_once(once, [] {
-    open = reinterpret_cast<TSynthOpenProc>(PlatformModuleEntry(
-        KESTREL_SYNTH_MODULE_FILE, KESTREL_SYNTH_MODULE, KESTREL_SYNTH_OPEN, loadError));
-  });
+  std::string loadError;
+  auto open = SynthModule().Entry<TSynthOpenProc>(loadError);
   if (!open) {
     error = "the MIDI synthesizer cannot be loaded: " + loadError;
     return nullptr;

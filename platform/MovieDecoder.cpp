@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 
 #include "platform/MovieModule.h"
 #include "platform/PlatformError.h"
@@ -10,22 +9,10 @@
 
 namespace {
 
-// The module's open function, loaded with the first movie; null when it cannot be loaded, with
-// the reason in `error`.
-TMovieOpenProc MovieModule(std::string& error) {
-  static std::once_flag once;
-  static TMovieOpenProc open = nullptr;
-  static std::string loadError;
-  std::call_once(once, [] {
-    open = reinterpret_cast<TMovieOpenProc>(PlatformModuleEntry(
-        KESTREL_MOVIE_MODULE_FILE, KESTREL_MOVIE_MODULE, KESTREL_MOVIE_OPEN, loadError));
-    // Each movie then fails as one that cannot be decoded; the reason is said once.
-    if (!open)
-      std::fprintf(stderr, "%s: movies cannot be played: %s\n", program_invocation_short_name,
-                   loadError.c_str());
-  });
-  error = loadError;
-  return open;
+TPlatformModule& MovieModule() {
+  static auto* module =
+      new TPlatformModule(KESTREL_MOVIE_MODULE_FILE, KESTREL_MOVIE_MODULE, KESTREL_MOVIE_OPEN);
+  return *module;
 }
 
 }  // namespace
@@ -35,7 +22,12 @@ TMovieDecoder::~TMovieDecoder() = default;
 
 std::unique_ptr<TMovieDecoder> TMovieDecoder::Open(const std::string& path) {
   std::string error;
-  TMovieOpenProc open = MovieModule(error);
+  auto open = MovieModule().Entry<TMovieOpenProc>(error, [](bool found, const std::string& why) {
+    // Each movie then fails as one that cannot be decoded; the reason is said once.
+    if (!found)
+      std::fprintf(stderr, "%s: movies cannot be played: %s\n", program_invocation_short_name,
+                   why.c_str());
+  });
   if (!open) throw EPlatformError(0, "the movie decoders cannot be loaded: " + error);
   int code = 0;
   char text[256] = {};

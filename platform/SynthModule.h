@@ -2,15 +2,12 @@
 // The MIDI synthesizer's module, libKestrelSynth.so (see PlatformModule.h): FluidSynth with a
 // General MIDI sound font behind one open function. TMidiOut::CreateSynth is its only user.
 #include <cstddef>
-#include <cstdint>
 
-// One synthesizer; the message methods are TMidiOut's (MidiOut.h). Thread-safe.
-class TSynth {
+#include "platform/MidiOut.h"
+
+// One synthesizer: a MIDI output (thread-safe) that renders its own sound.
+class TSynth : public TMidiOut {
  public:
-  virtual ~TSynth() = default;
-  virtual void ShortMsg(uint32_t message) = 0;
-  virtual void LongMsg(const uint8_t* data, size_t size) = 0;
-  virtual void Reset() = 0;
   // Adds `frames` interleaved stereo frames of its output to `mix`.
   virtual void Render(float* mix, size_t frames) = 0;
 };
