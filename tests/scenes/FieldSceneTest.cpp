@@ -9,14 +9,17 @@
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_Player.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LiveStateSeams.h"
+#include "game/ScriptSeams.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
 #include "resources/ResourceStrings.h"
@@ -215,6 +218,36 @@ TEST(FieldScene, TheTimersMakeRoomForTheMessageWhereItOpened) {
     EXPECT_GT(digitsAt(c.TimerY), 0);
     EXPECT_EQ(digitsAt(224 - c.TimerY), 0);
   }
+  LcfMessageWindow = nullptr;
+}
+
+// The game ends when nobody in the party is alive: a message closes first, the map fades out.
+TEST(FieldScene, TheGameIsOverWhenNoMemberLives) {
+  TFieldFixture f;
+  LcfPlayer->GetOrCreateItem(1);
+  LcfPlayer->GetOrCreateItem(2);
+  LcfgPlayer->Reset();
+  LcfgPartyInfo->Members = {1, 2};
+  for (int32_t i = 0; i < 2; ++i) LcfgPartyInfo->GetMember(i)->RecoverAll();
+  TLcfMessageWindow window;
+  TLcfMessagePool pool;
+  LcfMessageWindow = &window;
+  const std::unique_ptr<TMessageSeam> seam = MakeMessageSeam(window, pool);
+  GameSeams.Message = seam.get();
+  f.Board().Brightness = 100;
+  f.Scene.Prepared = true;
+  window.BeginMessage();
+  window.AddLine("Ouch!");
+  LcfgPartyInfo->GetMember(0)->HP = 0;
+  f.Scene.CheckGameOver();
+  EXPECT_EQ(LcfgSystem->SceneId, lsField) << "one member still stands";
+  EXPECT_TRUE(window.IsVisible());
+  LcfgPartyInfo->GetMember(1)->HP = 0;
+  f.Scene.CheckGameOver();
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
+  EXPECT_EQ(f.Board().Brightness, 0);
+  GameSeams.Message = StandInSeams().Message;
   LcfMessageWindow = nullptr;
 }
 

@@ -8,8 +8,12 @@
 
 #include "SceneFixture.h"
 #include "SkinFixture.h"
+#include "data/DataBaseObj.h"
 #include "data/EventCommands.h"
+#include "data/LD_Player.h"
+#include "data/LD_Vocabulary.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
@@ -134,6 +138,39 @@ TEST_F(MessageCommandsTest, OptionsAndAnEmptyFace) {
   EXPECT_EQ(LcfgSystem->EventsRunDuringMessages, 1);
   EXPECT_TRUE(LcfgSystem->FaceName.empty());
   EXPECT_FALSE(LcfgSystem->IsFaceShown());
+}
+
+// Texts made while no message shows wait in the queue: the interpreter feeds them into the window
+// up to an empty text or four lines, and the next lot opens in the same window as it starts to
+// close. A level-up reaches the queue through the seam.
+TEST_F(MessageCommandsTest, QueuedTextsReachTheWindowInLots) {
+  LcfPlayer->GetOrCreateItem(1).Name = "Hero";
+  LcfVocabulary->Level = "Lv";
+  LcfVocabulary->LevelUp = "up!";
+  LcfgPlayer->Reset();
+  LcfgPartyInfo->Members = {1};
+  LcfgScripter->Start(0, Script({{kCmdChangeLevel, 0, {1, 1, 0, 0, 2, 1}, ""}}));
+  Frames(1);
+  ASSERT_EQ(Window.LineCount(), 1);
+  EXPECT_EQ(Window.Lines[0],
+            "Hero  Lv\x01"
+            "3\x01up!");
+  EXPECT_EQ(Pool.Count(), 0) << "the empty text after it ended the lot";
+  EXPECT_EQ(LcfgSystem->FaceShown, 0);
+  Frames(30);
+  Press(KeyCode::Return);
+  Frames(10);
+  EXPECT_FALSE(Window.IsVisible());
+
+  for (const char* text : {"one", "two", "", "three"}) Pool.Add(text);
+  Frames(1);
+  EXPECT_EQ(Window.Lines, (std::vector<std::string>{"one", "two"}));
+  Frames(30);
+  Press(KeyCode::Return);
+  EXPECT_EQ(Window.Lines, (std::vector<std::string>{"three"}));
+  EXPECT_TRUE(Window.IsVisible());
+  EXPECT_EQ(Window.CloseStep, 0) << "the closing window opened again at once";
+  EXPECT_EQ(Pool.Count(), 0);
 }
 
 // The shop, name-entry, erase- and show-screen commands put the window away through the seam:
