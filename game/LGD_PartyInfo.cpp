@@ -207,6 +207,13 @@ TLcfgUnitItem* TLcfgPartyInfo::GetMember(int32_t index) const {
   return id ? WorldHooks().FindActor(id) : nullptr;
 }
 
+bool TLcfgPartyInfo::IsDefeated() const {
+  if (MemberCount() == 0) return false;
+  for (int32_t i = 0; i < MemberCount(); i++)
+    if (TLcfgUnitItem* member = GetMember(i); !member || member->IsAlive()) return false;
+  return true;
+}
+
 bool TLcfgPartyInfo::IsMember(int32_t actorId) const {
   return std::find(Members.begin(), Members.end(), actorId) != Members.end();
 }

@@ -48,6 +48,9 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   void AddMember(int32_t actorId);
   void RemoveMember(int32_t actorId);
   bool IsMember(int32_t actorId) const;
+  // The party has members and none of them is alive: the game is over. A member whose actor
+  // cannot be found is not known to be dead.
+  bool IsDefeated() const;
   void LoadMemberFace(int32_t index);
   TCirrelSheet* GetMemberFaceSheet(int32_t index);
   void DrawMemberFace(TCirrelBoard& board, int32_t index, int32_t x, int32_t y);

@@ -206,11 +206,7 @@ void TLcfFieldScene::StayAtInn() {
 }
 
 void TLcfFieldScene::CheckGameOver() {
-  int32_t count = LcfgPartyInfo->MemberCount();
-  if (count == 0) return;
-  // A member whose battler cannot be found is not known to be dead.
-  for (int32_t i = 0; i < count; i++)
-    if (TLcfgUnitItem* member = LcfgPartyInfo->GetMember(i); !member || member->IsAlive()) return;
+  if (!LcfgPartyInfo->IsDefeated()) return;
   if (LcfgSystem->SceneId == lsField) {
     // The message finishes closing first.
     GameSeams.Message->Close();

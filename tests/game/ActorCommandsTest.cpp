@@ -27,10 +27,8 @@ TEST_F(ActorCommands, TheTargetIsThePartyAnActorOrTheActorInAVariable) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     LcfgPlayer->Reset();
-    Counting.GameOverChecks = 0;
     Run({{kCmdChangeLevel, 0, {c.Target, c.Value, 0, 0, 1, 0}}});
     EXPECT_EQ((std::vector<int32_t>{Actor(1).Level, Actor(2).Level, Actor(3).Level}), c.Raised);
-    EXPECT_EQ(Counting.GameOverChecks, 1);
   }
   LcfgPartyInfo->Members.clear();
   LcfgPlayer->Reset();
@@ -112,6 +110,21 @@ TEST_F(ActorCommands, EachCommandChangesTheActor) {
     RunForeground(MakeScript({c.Line}));
     EXPECT_EQ(c.Read(a), c.Expected);
   }
+}
+
+// Damage that kills the whole party ends the game on the map; in battle the battle decides.
+TEST_F(ActorCommands, APartyKilledOnTheMapEndsTheGame) {
+  for (int32_t id : {1, 2}) Actor(id).RecoverAll();
+  Run({{kCmdChangeHP, 0, {1, 1, 1, 0, 9999, 1}}});
+  EXPECT_EQ(LcfgSystem->SceneId, lsField) << "actor 2 still stands";
+  InBattle();
+  LcfgBattleScripter->PushFrame(MakeScript({{kCmdChangeHP, 0, {1, 2, 1, 0, 9999, 1}}}), 0);
+  LcfgBattleScripter->ExecuteCommand();
+  EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
+  LcfgSystem->SceneId = lsField;
+  Actor(2).RecoverAll();
+  Run({{kCmdChangeHP, 0, {0, 0, 1, 0, 9999, 1}}});
+  EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
 }
 
 TEST_F(ActorCommands, HPRecoveryFullRecoveryAndStatesRemoved) {

@@ -1,7 +1,7 @@
 #pragma once
 // The world of the command-family tests: the map world of the event tests with three database
 // actors (levels 1 to 50, parameters 10 x level + kind), a party of actors 1 and 2, and fakes of
-// the map scene, the battle scene and the scene calls that count what the commands ask of them.
+// the map scene, the battle scene and the scene calls that keep what the commands ask of them.
 #include <string>
 #include <vector>
 
@@ -15,12 +15,17 @@
 #include "game/LGD_Player.h"
 #include "media/SysUtils.h"
 
-class TCountingField : public TFakeField {
+// The map scene's outcomes without its pictures: the game is over when the party is defeated,
+// and a night at the inn recovers every member.
+class TOutcomeField : public TFakeField {
  public:
-  int GameOverChecks = 0;
-  int InnStays = 0;
-  void CheckGameOver() override { ++GameOverChecks; }
-  void StayAtInn() override { ++InnStays; }
+  void CheckGameOver() override {
+    if (LcfgPartyInfo->IsDefeated()) LcfgSystem->SceneId = lsGameOver;
+  }
+  void StayAtInn() override {
+    for (int32_t i = 0; i < LcfgPartyInfo->MemberCount(); ++i)
+      if (TLcfgUnitItem* member = LcfgPartyInfo->GetMember(i)) member->RecoverAll();
+  }
 };
 
 class TFakeBattle : public TBattleSceneSeam {
@@ -83,7 +88,7 @@ class CommandWorld : public EventWorld {
     for (int32_t s = 1; s <= 3; ++s) LcfStatus->GetOrCreateItem(s);
     LcfgPlayer->Reset();
     LcfgPartyInfo->Members = {1, 2};
-    GameSeams.Field = &Counting;
+    GameSeams.Field = &Outcomes;
     GameSeams.Battle = &Battle;
     GameSeams.Scenes = &Scenes;
     LiveStateSeams.Party = &RealParty;
@@ -94,7 +99,7 @@ class CommandWorld : public EventWorld {
   void Run(std::initializer_list<TLineRow> rows) { RunForeground(MakeScript(rows)); }
   void InBattle() { LcfgSystem->SceneId = lsBattle; }
 
-  TCountingField Counting;
+  TOutcomeField Outcomes;
   TFakeBattle Battle;
   TFakeScenes Scenes;
   // The party-wide state itself answers for the party (gold paid, members asked).

@@ -51,8 +51,11 @@ TEST_F(KeyInputCommand, WithoutAWaitTheHeldKeyIsStoredAtOnce) {
 TEST_F(KeyInputCommand, WithAWaitTheVariableReads0UntilAnAcceptedKeyIsPressed) {
   LcfgScripter->PushFrame(
       MakeScript({{kCmdKeyInput, 0, {3, 1, 0, 1, 0, 0, 0, 4, 1}}, SetVariable(0, 5, 1)}), 0);
+  // The input is latched anew as the command starts: a press of this frame does not answer it.
+  Input.Press(ibDecision);
   LcfgScripter->RunFrame();
-  EXPECT_EQ(Input.Updates, 1);
+  EXPECT_EQ(Var(3), 0);
+  Input.Clear();
   Input.Press(ibCancel);  // not accepted
   for (int i = 0; i < 11; ++i) {
     LcfgScripter->RunFrame();

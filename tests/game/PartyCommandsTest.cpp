@@ -91,8 +91,13 @@ TEST_F(PartyCommands, GoldAndItemsStayWithinTheirBounds) {
 TEST_F(PartyCommands, MembersJoinAndLeaveOnTheMapWithTheGameOverCheck) {
   Run({{kCmdChangeParty, 0, {0, 0, 3}}, {kCmdChangeParty, 0, {1, 0, 1}}});
   EXPECT_EQ(LcfgPartyInfo->Members, (std::vector<uint16_t>{2, 3}));
-  EXPECT_EQ(Counting.GameOverChecks, 2);
   EXPECT_TRUE(Battle.PartyChanges.empty());
+  // A party left with fallen members only: the game is over.
+  LcfgPlayer->GetItem(3).HP = 0;
+  Run({{kCmdChangeParty, 0, {1, 0, 2}}});
+  EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
+  LcfgSystem->SceneId = lsField;
+  LcfgPartyInfo->Members = {2, 3};
   // Adding a member twice or removing an absent one changes nothing.
   LcfgSystem->SetVariable(1, 3);
   Run({{kCmdChangeParty, 0, {0, 1, 1}}, {kCmdChangeParty, 0, {1, 0, 1}}});
@@ -112,7 +117,6 @@ TEST_F(PartyCommands, InBattleTheSceneHearsOfEachChangeWithThePlacesBefore) {
   // The places before each change that changed the party.
   EXPECT_EQ(Battle.PartyChanges,
             (std::vector<std::vector<int32_t>>{{1, 2, -1, -1}, {1, 2, 3, -1}}));
-  EXPECT_EQ(Counting.GameOverChecks, 0);
   EXPECT_EQ(LcfgPartyInfo->Members, (std::vector<uint16_t>{1, 3}));
 }
 

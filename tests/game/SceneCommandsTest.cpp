@@ -11,7 +11,7 @@ class SceneCommands : public CommandWorld {
  protected:
   SceneCommands() { GameSeams.Field = &Battles; }
 
-  class TBattleField : public TCountingField {
+  class TBattleField : public TOutcomeField {
    public:
     std::vector<TBattleRequest> Requests;
     // As the map scene does, the battle scene takes over.
@@ -141,13 +141,14 @@ TEST_F(SceneCommands, TheShopGetsItsKindTermsAndItemsAndReportsIntoTheShopCases)
                                       SetVariable(1, 1, 2),
                                       {kCmdShopEnd, 0}}),
                           0);
+  Message.ShownBefore = true;
   LcfgScripter->RunFrame();
   ASSERT_EQ(Scenes.Shops.size(), 1u);
   EXPECT_EQ(Scenes.Shops[0].Kind, 1);
   EXPECT_EQ(Scenes.Shops[0].MessageSet, 2);
   EXPECT_EQ(Scenes.Shops[0].Items, (std::vector<int32_t>{5, 6, 9}));
   EXPECT_EQ(LcfgSystem->SceneId, lsShop);
-  EXPECT_EQ(Message.Releases, 1);
+  EXPECT_FALSE(Message.ShownBefore) << "the window was put away";
   Scenes.Shops[0].Result(0);
   LcfgSystem->SceneId = lsField;
   LcfgScripter->RunFrame();
@@ -169,10 +170,16 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
                        SetVariable(1, 1, 2),
                        {kCmdInnEnd, 0}});
   };
+  // A night recovers the party.
+  auto wounded = [] {
+    LcfgPlayer->GetItem(1).HP = 1;
+    return LcfgPlayer->GetItem(1).GetMaxHP();
+  };
+  const int32_t maxHP = wounded();
   LcfgPartyInfo->Gold = 50;
   LcfgScripter->PushFrame(innScript(0), 0);
   LcfgScripter->RunFrame();
-  EXPECT_EQ(Battles.InnStays, 1);
+  EXPECT_EQ(LcfgPlayer->GetItem(1).HP, maxHP);
   EXPECT_EQ(Var(1), 1);
   EXPECT_TRUE(Message.Lines.empty());
 
@@ -180,12 +187,13 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
     int32_t Gold;
     uint8_t Answer;
     std::string StayChoice;
-    int32_t Stays, GoldAfter, Ran;
+    bool Stayed;
+    int32_t GoldAfter, Ran;
   };
-  for (TCase c : {TCase{50, 0, "\\C[0]Stay", 1, 20, 1}, TCase{50, 1, "\\C[0]Stay", 0, 50, 2},
-                  TCase{10, 1, "\\C[3]Stay", 0, 10, 2}}) {
+  for (TCase c : {TCase{50, 0, "\\C[0]Stay", true, 20, 1}, TCase{50, 1, "\\C[0]Stay", false, 50, 2},
+                  TCase{10, 1, "\\C[3]Stay", false, 10, 2}}) {
     SCOPED_TRACE(c.Gold);
-    Battles.InnStays = 0;
+    wounded();
     LcfgSystem->SetVariable(1, 0);
     LcfgPartyInfo->Gold = c.Gold;
     Message.Choices.clear();
@@ -199,7 +207,7 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
     Message.Result(c.Answer);
     Message.Close();
     LcfgScripter->RunFrame();
-    EXPECT_EQ(Battles.InnStays, c.Stays);
+    EXPECT_EQ(LcfgPlayer->GetItem(1).HP == maxHP, c.Stayed);
     EXPECT_EQ(LcfgPartyInfo->Gold, c.GoldAfter);
     EXPECT_EQ(Var(1), c.Ran);
   }

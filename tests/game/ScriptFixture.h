@@ -69,7 +69,6 @@ class TFakeMessage : public TMessageStandIn {
   std::deque<std::string> Queue;
   std::vector<std::string> Lines;
   int Begins = 0;
-  int Closes = 0;
 
   bool IsVisible() const override { return Visible; }
   bool IsClosing() const override { return Closing; }
@@ -83,9 +82,10 @@ class TFakeMessage : public TMessageStandIn {
   void BeginBattleMessage() override { BeginMessage(); }
   void AddLine(const std::string& text) override { Lines.push_back(text); }
   int LineCount() const override { return static_cast<int>(Lines.size()); }
+  // The window as the interpreter sees it once it has closed.
   void Close() override {
-    ++Closes;
     Visible = false;
+    Lines.clear();
   }
   int QueuedCount() const override { return static_cast<int>(Queue.size()); }
   std::string TakeQueued() override {
@@ -97,30 +97,32 @@ class TFakeMessage : public TMessageStandIn {
   std::vector<std::string> Choices;
   int32_t Cancel = 0;
   int32_t GoldCheck = -1;
-  int Releases = 0;
   std::function<void(uint8_t)> Result;
   void AddChoice(const std::string& text) override { Choices.push_back(text); }
   void SetChoiceCancel(int32_t cancel) override { Cancel = cancel; }
   void SetChoiceResult(std::function<void(uint8_t)> result) override { Result = std::move(result); }
   void SetGoldCheck(int32_t price) override { GoldCheck = price; }
   void Release() override {
-    ++Releases;
     Visible = false;
     ShownBefore = false;
     Lines.clear();
   }
 };
 
+// The poller as the interpreter sees it: a new latch makes what was pressed merely held, and a
+// flush forgets every key.
 class TFakeInput : public TInputSeam {
  public:
   uint32_t Held = 0, Pressed = 0;
   int Dir = 0;
-  int Updates = 0, Flushes = 0;
   uint32_t State() const override { return Held; }
   uint32_t Trigger() const override { return Pressed; }
   int Direction() const override { return Dir; }
-  void Update() override { ++Updates; }
-  void Flush() override { ++Flushes; }
+  void Update() override { Pressed = 0; }
+  void Flush() override {
+    Held = Pressed = 0;
+    Dir = 0;
+  }
   void Press(TMultiInputButton b) {
     Held |= ButtonBit(b);
     Pressed |= ButtonBit(b);

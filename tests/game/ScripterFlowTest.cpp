@@ -363,8 +363,11 @@ TEST_F(ScripterInput, KeyCodesByClassLaterClassesWin) {
 
 TEST_F(ScripterInput, AWaitForTheDecisionKeyIgnoresItsTenths) {
   LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {3, 1}}, SetVariable(0, 1, 1)}), 0);
+  // The input is latched anew as the wait starts: a press of this frame does not end it.
+  Input.Press(ibDecision);
   LcfgScripter->RunFrame();
-  EXPECT_EQ(Input.Updates, 1);
+  EXPECT_EQ(Var(1), 0);
+  Input.Clear();
   for (int i = 0; i < 30; ++i) LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), 0);
   Input.Press(ibDecision);
@@ -448,9 +451,10 @@ TEST_F(ScripterScenes, TheEndKeyOfATestPlayEndsTheRunningFrameOncePerFrame) {
   LcfgScripter->RunFrame();
   EXPECT_EQ(LcfgScripter->Stack.Count(), 2);  // not a test play
   Program.TestPlay = true;
+  Message.Visible = true;
   LcfgScripter->RunFrame();
   EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
-  EXPECT_EQ(Message.Closes, 1);
+  EXPECT_FALSE(Message.Visible);
   Program.EndKey = false;
   LcfgScripter->RunFrame();
   EXPECT_EQ(Var(1), 1);
@@ -470,10 +474,12 @@ TEST_F(BattleScripter, RunsOnlyWhileAnEnemyLivesAndFlushesTheInputAtTheEnd) {
   EXPECT_TRUE(LcfgBattleScripter->IsRunning());
   LcfgMonster->AddNewItem().Setup(1);
   ASSERT_GT(LcfgMonster->CountAlive(), 0);
+  Input.Press(ibDecision);
   LcfgBattleScripter->RunFrame();
   EXPECT_EQ(Var(1), 1);
   EXPECT_FALSE(LcfgBattleScripter->IsRunning());
-  EXPECT_EQ(Input.Flushes, 1);
+  // The frame's end forgets the keys, so nothing pressed for the event acts on the battle.
+  EXPECT_EQ(Input.Held, 0u);
 }
 
 TEST_F(BattleScripter, QueuedTextsOpenTheBattleWindowOneLineAtATime) {
