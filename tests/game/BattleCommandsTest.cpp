@@ -99,7 +99,7 @@ TEST_F(BattleCommands, EnemyHPSPStatesAndAppearance) {
   EXPECT_TRUE(Enemy(1).Present);
   RunInBattle({{kCmdChangeBattleBackground, 0, {}, "Ruins"}, {kCmdAbortBattle, 0}});
   EXPECT_EQ(Battle.Backdrop, "Ruins");
-  EXPECT_EQ(Battle.Aborts, 1);
+  EXPECT_EQ(Battle.EndedWith, 3);
 }
 
 TEST_F(BattleCommands, ABattleAnimationWaitsTwiceItsFrames) {

@@ -34,7 +34,9 @@ class TFakeBattle : public TBattleSceneSeam {
   bool Escapable = false;
   int32_t BattleCondition = 0;
   int32_t EndDelay = 0;
-  int Aborts = 0, FadeOuts = 0;
+  // The battle's end (3 aborted; -1 still on) and the picture's brightness.
+  int32_t EndedWith = -1;
+  int32_t Brightness = 100;
   std::vector<std::vector<int32_t>> PartyChanges;
   std::vector<int32_t> WeaponChanges;
   std::vector<const TLcfgUnitItem*> Escaped;
@@ -47,7 +49,7 @@ class TFakeBattle : public TBattleSceneSeam {
   int32_t Condition() const override { return BattleCondition; }
   void SetEndDelay(int32_t frames) override { EndDelay = frames; }
   void EscapeUnit(TLcfgUnitItem& unit) override { Escaped.push_back(&unit); }
-  void AbortBattle() override { ++Aborts; }
+  void AbortBattle() override { EndedWith = 3; }
   void SetBackdrop(const std::string& name) override { Backdrop = name; }
   void PartyChanged(const int32_t (&before)[4]) override {
     PartyChanges.emplace_back(std::begin(before), std::end(before));
@@ -57,22 +59,29 @@ class TFakeBattle : public TBattleSceneSeam {
   int32_t ChosenCommand(int32_t actorId) const override {
     return actorId == ActorId ? ActorCommand : 0;
   }
-  void FadeOut() override { ++FadeOuts; }
+  void FadeOut() override { Brightness = 0; }
 };
 
 class TFakeScenes : public TSceneCallSeam {
  public:
   std::vector<TShopCall> Shops;
   std::vector<TNameEntryCall> Names;
-  int SaveScenes = 0, TitleReturns = 0;
-  std::vector<double> FieldFades;
+  // The save scene opens to save; the map's brightness and the step it faded by.
+  bool SaveMode = false;
+  int32_t FieldBrightness = 100;
+  double FieldFadeStep = 0;
+  // The program's return to the title leaves the frame by an exception.
+  struct EBackAtTitle {};
   std::vector<std::string> Movies;
   bool MovieFails = false;
   void SetUpShop(const TShopCall& call) override { Shops.push_back(call); }
   void SetUpNameEntry(const TNameEntryCall& call) override { Names.push_back(call); }
-  void SetUpSaveScene() override { ++SaveScenes; }
-  void FadeOutField(double step) override { FieldFades.push_back(step); }
-  void ReturnToTitle() override { ++TitleReturns; }
+  void SetUpSaveScene() override { SaveMode = true; }
+  void FadeOutField(double step) override {
+    FieldBrightness = 0;
+    FieldFadeStep = step;
+  }
+  void ReturnToTitle() override { throw EBackAtTitle{}; }
   void PlayMovie(const std::string& path, int32_t x, int32_t y, int32_t w, int32_t h) override {
     Movies.push_back(path + " " + std::to_string(x) + " " + std::to_string(y) + " " +
                      std::to_string(w) + " " + std::to_string(h));

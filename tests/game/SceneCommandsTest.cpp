@@ -238,18 +238,23 @@ TEST_F(SceneCommands, NameEntrySaveMenuGameOverTitleAndThePermissions) {
   EXPECT_EQ(Scenes.Names[0].ActorID, 2);
   EXPECT_EQ(Scenes.Names[0].Page, 1);
   EXPECT_TRUE(Scenes.Names[0].StartsWithName);
-  EXPECT_EQ(Scenes.SaveScenes, 1);
-  EXPECT_EQ(Scenes.FieldFades, (std::vector<double>{3}));
+  EXPECT_TRUE(Scenes.SaveMode);
+  EXPECT_EQ(Scenes.FieldBrightness, 0);
+  EXPECT_EQ(Scenes.FieldFadeStep, 3);
   // In battle the game over fades the battle out.
   LcfgSystem->SceneId = lsBattle;
   LcfgBattleScripter->PushFrame(MakeScript({{kCmdGameOver, 0}}), 0);
   LcfgBattleScripter->ExecuteCommand();
-  EXPECT_EQ(Battle.FadeOuts, 1);
+  EXPECT_EQ(Battle.Brightness, 0);
   EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
 
+  // Back to the title: the music stops and nothing after the command runs.
   LcfgSystem->SceneId = lsField;
-  Run({{kCmdReturnToTitle, 0}});
-  EXPECT_EQ(Scenes.TitleReturns, 1);
+  LcfgScripter->Reset();
+  EXPECT_THROW(Run({{kCmdReturnToTitle, 0}, SetVariable(0, 1, 9)}), TFakeScenes::EBackAtTitle);
+  EXPECT_EQ(Var(1), 0);
+  EXPECT_EQ(LcfgSystem->MusicStopped, 1);
+  LcfgScripter->Reset();
   Run({{kCmdAllowSave, 0, {0}}, {kCmdAllowMenu, 0, {0}}});
   EXPECT_EQ(LcfgSystem->SaveAllowed, 0);
   EXPECT_EQ(LcfgSystem->MenuAllowed, 0);

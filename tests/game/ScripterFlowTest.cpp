@@ -7,6 +7,7 @@
 
 #include "ScriptFixture.h"
 #include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_ScriptTable.h"
 
 namespace {
@@ -381,10 +382,11 @@ namespace {
 
 class ScripterScenes : public ScriptTest {
  protected:
+  // The nights the party spent at the inn.
   class TFakeField : public TFieldSceneStandIn {
    public:
-    int Inns = 0;
-    void StayAtInn() override { ++Inns; }
+    int Nights = 0;
+    void StayAtInn() override { ++Nights; }
   };
   class TFakeProgram : public TProgramSeam {
    public:
@@ -433,12 +435,15 @@ TEST_F(ScripterScenes, AnInnOfferIsPaidForWhenTheWindowClosesWithStay) {
   TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
   LcfgScripter->InnOffer = TInnOffer{true, 30, LcfgScripter->HandleFor(frame, 0)};
   frame.SetBranch(0, 0);
+  LcfgPartyInfo->Gold = 100;
   Message.Visible = true;
   LcfgScripter->ExecuteCommand();
-  EXPECT_EQ(Field.Inns, 0);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 100);
+  EXPECT_EQ(Field.Nights, 0);
   Message.Visible = false;
   LcfgScripter->RunFrame();
-  EXPECT_EQ(Field.Inns, 1);
+  EXPECT_EQ(LcfgPartyInfo->Gold, 70);
+  EXPECT_EQ(Field.Nights, 1);
   EXPECT_EQ(Var(1), 1);
   EXPECT_FALSE(LcfgScripter->InnOffer.Pending);
 }
