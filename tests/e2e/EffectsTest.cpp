@@ -1,5 +1,6 @@
 // The demo's screen effects seen in the snapshots of a headless run: the dusk tone, the emblem
-// turning over the well, the rain, and the daylight back after the event.
+// turning over the well, the rain, and the daylight back after the event; the screen erased and
+// shown again by an event.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -73,6 +74,27 @@ TEST(Effects, DuskAnEmblemAndRainAtTheWellThenDaylight) {
   };
   EXPECT_GT(moved(rain, rainLater), 40);
   EXPECT_LT(moved(after, afterLater), 5);
+}
+
+// The hall's old mirror: the event darkens the screen, moves the party while it is dark (no
+// transition of the transfer shows), and brings the screen back; the bell rope then goes back
+// to the title.
+TEST(Effects, TheMirrorMovesThePartyInTheDarkAndTheBellGoesBackToTheTitle) {
+  TTempDir dir;
+  TCommandResult r = e2e::PlayRoute("mirror.play", dir);
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_NO_FATAL_FAILURE(e2e::ExpectInOrder(
+      e2e::ReadFile(dir / "run.log"),
+      {"msg open The old mirror ripples like water...", "transfer map=4 x=12 y=8",
+       "msg open ...and you stand behind it.", "choice 0", "scene field->title"}));
+  auto lit = [&](const std::string& name) {
+    TBitmap b;
+    LoadPngFile(b, dir / name);
+    return Count(b, 0, 0, 320, 240,
+                 [](TColor c, int, int) { return c.R != 0 || c.G != 0 || c.B != 0; });
+  };
+  EXPECT_EQ(lit("dark.png"), 0);
+  EXPECT_GT(lit("behind.png"), 320 * 240 / 2);
 }
 
 }  // namespace

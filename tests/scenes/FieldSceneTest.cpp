@@ -251,6 +251,21 @@ TEST(FieldScene, TheGameIsOverWhenNoMemberLives) {
   LcfMessageWindow = nullptr;
 }
 
+// An event's erase leaves a screen that is black already as it is; its show runs every time.
+TEST(FieldScene, AnEventErasesTheScreenUnlessItIsBlackAndShowsItAgain) {
+  TFieldFixture f;
+  f.Board().Brightness = 100;
+  f.Scene.EraseScreenForEvent(0);
+  EXPECT_EQ(f.Board().Brightness, 0);
+  const int waits = f.Waits;
+  EXPECT_EQ(waits, 34);
+  f.Scene.EraseScreenForEvent(0);
+  EXPECT_EQ(f.Waits, waits);
+  f.Scene.ShowScreenForEvent(0);
+  EXPECT_EQ(f.Board().Brightness, 100);
+  EXPECT_EQ(f.Waits, waits + 34);
+}
+
 TEST(FieldScene, ResetClearsThePendingTransfer) {
   TFieldFixture f;
   f.Scene.Prepared = true;

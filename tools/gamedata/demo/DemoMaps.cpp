@@ -12,8 +12,9 @@
 // across the water whose keeper notes the harbour as a place to teleport and escape to, a pedlar
 // who gives travelling items away, the ferryman they call, and the road back.
 // Map 4, the hall of trials, behind the hut's door that opens to the right key: a race against the
-// clock, a shop that gives members a fifth of their spending back, and a dark well that ends the
-// game.
+// clock, a shop that gives members a fifth of their spending back, a dark well that ends the
+// game, an old mirror that takes the party behind it in the dark, and a bell rope that goes back
+// to the title.
 //
 // The ground of a map is drawn as text, one letter a tile; the automatic tile setter gives every
 // water and autotile cell the shape that fits its neighbours, as the editor would.
@@ -781,6 +782,31 @@ void BuildTrials(TLcfMap& map) {
   }
   TouchTeleport(map, "Exit", kTrialsExitX, kTrialsExitY, "Door",
                 {kMapVillage, kHutDoorX, kHutDoorY + 1, kFaceDown});
+  // The old mirror takes whoever looks into it to the other side of it: the screen goes dark,
+  // the party is moved while it is dark, and the screen comes back.
+  {
+    TLcfEventItem& e = NewEvent(map, "Old mirror", 12, 9);
+    TScript s;
+    s.Message(0, {"The old mirror ripples like water..."})
+        .Line(kCmdEraseScreen, 0, "", {-1})
+        .Line(kCmdTeleport, 0, "", {kMapTrials, 12, 8, kFaceUp})
+        .Line(kCmdWait, 0, "", {5})
+        .Line(kCmdShowScreen, 0, "", {-1})
+        .Message(0, {"...and you stand behind it."});
+    s.Into(TilePage(e, 1, kUpShelfBottom, kLayerSame).Script);
+  }
+  // The bell rope starts the journey anew: back to the title.
+  {
+    TLcfEventItem& e = NewEvent(map, "Bell rope", 6, 9);
+    TScript s;
+    s.Message(0, {"A bell rope. Ring it to start anew?"})
+        .Line(kCmdShowChoices, 0, "", {2})
+        .Line(kCmdChoiceCase, 0, "Ring it.", {0})
+        .Line(kCmdReturnToTitle, 1)
+        .Line(kCmdChoiceCase, 0, "Leave it.", {1})
+        .Line(kCmdChoiceEnd, 0);
+    s.Into(TilePage(e, 1, kUpLampPost, kLayerSame).Script);
+  }
 }
 
 void WriteMapTree(const std::string& gameFolder) {
