@@ -10,8 +10,10 @@
 #include "SkinFixture.h"
 #include "data/DataBaseObj.h"
 #include "data/EventCommands.h"
+#include "data/LD_Monster.h"
 #include "data/LD_Player.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
@@ -171,6 +173,29 @@ TEST_F(MessageCommandsTest, QueuedTextsReachTheWindowInLots) {
   EXPECT_TRUE(Window.IsVisible());
   EXPECT_EQ(Window.CloseStep, 0) << "the closing window opened again at once";
   EXPECT_EQ(Pool.Count(), 0);
+}
+
+// In battle the queued texts go into a strip at the top, one line at a time, shown at once.
+TEST_F(MessageCommandsTest, InBattleQueuedTextsOpenTheTopStripOneLineAtATime) {
+  LcfMonster->GetOrCreateItem(1).MaxHP = 10;
+  LcfgMonster->AddNewItem().Setup(1);
+  ASSERT_GT(LcfgMonster->CountAlive(), 0);
+  LcfgSystem->SceneId = lsBattle;
+  LcfgBattleScripter->PushFrame(Script({SetVariable(0, 1, 1)}), 0);
+  Pool.Add("one");
+  Pool.Add("two");
+  LcfgBattleScripter->RunFrame();
+  EXPECT_EQ(Window.Lines, (std::vector<std::string>{"one"}));
+  EXPECT_EQ(Window.Y, 0);
+  EXPECT_EQ(Window.Height, 32);
+  EXPECT_TRUE(Window.IsOpen());
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 0);
+  Window.Close();  // in battle the window goes at once
+  LcfgBattleScripter->RunFrame();
+  EXPECT_EQ(Window.Lines, (std::vector<std::string>{"two"}));
+  Window.Close();
+  LcfgBattleScripter->RunFrame();
+  EXPECT_EQ(LcfgSystem->GetVariable(1), 1);
 }
 
 // The shop, name-entry, erase- and show-screen commands put the window away through the seam:
