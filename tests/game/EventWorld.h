@@ -1,7 +1,7 @@
 #pragma once
 // A map with live events and the party for the tests of map events and the party character: the
-// map file held as the program's map, its events with their pages, and fakes of the party-wide
-// state, the screen and the map scene.
+// map file held as the program's map, its events with their pages, the program's own party-wide
+// state and screen, and a fake of the map scene.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -16,40 +16,7 @@
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
-#include "game/LiveStateSeams.h"
 #include "media/RuntimeData.h"
-
-class TFakePartyState : public TPartyStateStandIn {
- public:
-  std::vector<int32_t> Items, Members;
-  int32_t Timer1 = 0, Timer2 = 0;
-  int32_t Steps = 0;
-  int32_t Hurt = 0;  // members that lose HP on damaging terrain
-  std::vector<int32_t> Damages, Heals;
-
-  bool HasItem(int32_t id) const override { return Contains(Items, id); }
-  bool IsMember(int32_t id) const override { return Contains(Members, id); }
-  int32_t TimerSeconds(int32_t timer) const override { return timer == 1 ? Timer1 : Timer2; }
-  void CountStep() override { ++Steps; }
-  int32_t DamageOnTerrain(int32_t hp) override {
-    Damages.push_back(hp);
-    return Hurt;
-  }
-  void HealOnTerrain(int32_t hp) override { Heals.push_back(hp); }
-
- private:
-  static bool Contains(const std::vector<int32_t>& v, int32_t x) {
-    return std::find(v.begin(), v.end(), x) != v.end();
-  }
-};
-
-class TFakeScreen : public TScreenSeam {
- public:
-  std::vector<std::vector<int32_t>> Flashes;
-  void Flash(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) override {
-    Flashes.push_back({r, g, b, level, frames});
-  }
-};
 
 class TFakeField : public TFieldSceneStandIn {
  public:
@@ -93,11 +60,9 @@ class EventWorld : public ScriptTest {
     Hero.MapID = 1;
     Hero.X = 5;
     Hero.Y = 5;
-    LiveStateSeams = {&PartyState, &Screen};
     GameSeams.Field = &Field;
   }
   ~EventWorld() override {
-    ResetLiveStateSeams();
     LcfMap = nullptr;
     LcfMapTree = nullptr;
   }
@@ -131,7 +96,5 @@ class EventWorld : public ScriptTest {
   TLcfMap File;
   TLcfMapTree Tree;
   TLcfgParty& Hero = *LcfgParty;
-  TFakePartyState PartyState;
-  TFakeScreen Screen;
   TFakeField Field;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EventWorld.h"
+#include "data/LD_Item.h"
+#include "game/LGD_PartyInfo.h"
 
 namespace {
 
@@ -13,43 +15,44 @@ TEST_F(MapEvents, TheHighestPageWhoseConditionsHoldWinsForEachKindOfCondition) {
     const char* Name;
     uint8_t Flag;
     std::function<void(TLcfEventCondition&)> Set;  // the condition of page 2
-    std::function<void(TFakePartyState&)> Meet;    // makes it hold
+    std::function<void()> Meet;                    // makes it hold
   };
   const TCase cases[] = {
       {"switch A", kCondSwitchA, [](auto& c) { c.SwitchA = 3; },
-       [](TFakePartyState&) { LcfgSystem->SetSwitch(3, 1); }},
+       [] { LcfgSystem->SetSwitch(3, 1); }},
       {"switch B", kCondSwitchB, [](auto& c) { c.SwitchB = 4; },
-       [](TFakePartyState&) { LcfgSystem->SetSwitch(4, 1); }},
+       [] { LcfgSystem->SetSwitch(4, 1); }},
       {"variable at least", kCondVariable,
        [](auto& c) {
          c.VariableID = 2;
          c.VariableValue = 5;
          c.CompareOp = 1;
        },
-       [](TFakePartyState&) { LcfgSystem->SetVariable(2, 6); }},
+       [] { LcfgSystem->SetVariable(2, 6); }},
       {"variable not equal", kCondVariable,
        [](auto& c) {
          c.VariableID = 2;
          c.VariableValue = 0;
          c.CompareOp = 5;
        },
-       [](TFakePartyState&) { LcfgSystem->SetVariable(2, -1); }},
+       [] { LcfgSystem->SetVariable(2, -1); }},
       {"item held", kCondItem, [](auto& c) { c.ItemID = 7; },
-       [](TFakePartyState& p) { p.Items = {7}; }},
+       [] { LcfgPartyInfo->AddItems(7, 1); }},
       {"actor in the party", kCondActor, [](auto& c) { c.ActorID = 2; },
-       [](TFakePartyState& p) {
-         p.Members = {1, 2};
+       [] {
+         LcfgPartyInfo->Members = {1, 2};
        }},
       {"timer 1 at most", kCondTimer, [](auto& c) { c.TimerSeconds = 30; },
-       [](TFakePartyState& p) { p.Timer1 = 30; }},
+       [] { LcfgPartyInfo->Timer1Frames = 30 * 60 + 59; }},
       {"timer 2 at most", kCondTimer2, [](auto& c) { c.Timer2Seconds = 10; },
-       [](TFakePartyState& p) { p.Timer2 = 9; }},
+       [] { LcfgPartyInfo->Timer2Frames = 9 * 60; }},
   };
+  LcfItem->GetOrCreateItem(7);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Save.ResetAll();
-    PartyState = TFakePartyState{};
-    PartyState.Timer1 = PartyState.Timer2 = 100;
+    LcfgPartyInfo->Members = {1};
+    LcfgPartyInfo->Timer1Frames = LcfgPartyInfo->Timer2Frames = 100 * 60;
     TLcfEventItem& e = AddEvent(1, 2, 2);
     AddPage(e, kTriggerDecision, MakeList({}));
     TLcfEventPageItem& second = AddPage(e, kTriggerDecision, MakeList({}));
@@ -58,7 +61,7 @@ TEST_F(MapEvents, TheHighestPageWhoseConditionsHoldWinsForEachKindOfCondition) {
     LcfgMap->Events.Clear();
     TLcfgEventItem& live = Live(1);
     EXPECT_EQ(live.GetPageNumber(), 1);
-    c.Meet(PartyState);
+    c.Meet();
     RefreshPages();
     EXPECT_EQ(live.GetPageNumber(), 2);
   }

@@ -4,6 +4,10 @@
 
 #include "EventWorld.h"
 #include "ScriptedRandom.h"
+#include "TestActors.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 
 namespace {
 
@@ -112,24 +116,41 @@ TEST_F(Party, AnAreaEncounterAppliesOnlyInsideItsRectangle) {
   EXPECT_EQ(Field.Battles.size(), 1u);
 }
 
+// Through the party-wide state and the screen themselves: each member without armour against it
+// loses the terrain's HP (never below 1) and the screen flashes for each member hurt; a healing
+// terrain heals; a blocked move is no step.
 TEST_F(Party, DamagingTerrainHurtsAndFlashesPerMemberHurt) {
+  AddTestActors(3);
+  LcfgPlayer->Reset();
+  LcfgPartyInfo->Members = {1, 2, 3};
+  TLcfgPlayerItem& hurt = LcfgPlayer->GetItem(1);
+  TLcfgPlayerItem& low = LcfgPlayer->GetItem(2);
+  TLcfgPlayerItem& fallen = LcfgPlayer->GetItem(3);
+  hurt.HP = 10;
+  low.HP = 3;
+  fallen.HP = 0;
+  TLcfgScreen& screen = *LcfgScreen;
   LcfGround->GetItem(1).Damage = 5;
-  PartyState.Hurt = 2;
   Hero.Move(kDirRight);
-  EXPECT_EQ(PartyState.Damages, (std::vector<int32_t>{5}));
-  EXPECT_EQ(Screen.Flashes,
-            (std::vector<std::vector<int32_t>>{{31, 10, 10, 20, 6}, {31, 10, 10, 20, 6}}));
-  // A healing terrain heals each member; nothing flashes.
+  EXPECT_EQ(hurt.HP, 5);
+  EXPECT_EQ(low.HP, 1);
+  EXPECT_EQ(fallen.HP, 0);
+  // Two members hurt: two flashes of 6 frames one after the other, the second one showing.
+  EXPECT_EQ(screen.FlashFrames, 6);
+  EXPECT_GT(screen.GetFlashLevel(), 0);
+  EXPECT_EQ(screen.FlashRed, 31);
+  // A healing terrain heals each living member.
   LcfGround->GetItem(1).Damage = -3;
   Hero.StepRemaining = 0;
   Hero.Move(kDirRight);
-  EXPECT_EQ(PartyState.Heals, (std::vector<int32_t>{3}));
-  EXPECT_EQ(Screen.Flashes.size(), 2u);
+  EXPECT_EQ(hurt.HP, 8);
+  EXPECT_EQ(low.HP, 4);
+  EXPECT_EQ(fallen.HP, 0);
   // A blocked move is no step: no effects.
   File.Resize(8, 15);
   Hero.StepRemaining = 0;
   Hero.Move(kDirRight);
-  EXPECT_EQ(PartyState.Heals.size(), 1u);
+  EXPECT_EQ(hurt.HP, 8);
 }
 
 TEST_F(Party, TheViewFollowsAWalkingStepPastTheOffset) {
@@ -189,7 +210,7 @@ TEST_F(Party, AHeldDirectionWalksAndTheDecisionKeyStartsTheEventAhead) {
   Input.Dir = 6;
   Frame();
   EXPECT_EQ(Hero.X, 6);
-  EXPECT_EQ(PartyState.Steps, 1);
+  EXPECT_EQ(LcfgPartyInfo->StepCount, 1);
   Input.Dir = 0;
   for (int i = 0; i < 40 && Hero.StepRemaining > 0; ++i) Frame();
   Input.Dir = 4;
