@@ -67,6 +67,27 @@ TEST_F(MapEvents, TheHighestPageWhoseConditionsHoldWinsForEachKindOfCondition) {
   }
 }
 
+// A running timer refreshes the pages itself each time it passes a whole second: a page that
+// waits for timer 1 at most 1 second is chosen as the count goes below 2 seconds.
+TEST_F(MapEvents, ARunningTimerTurnsTheTimerPageWhenItsSecondsPass) {
+  LcfgSystem->SceneId = lsField;
+  TLcfEventItem& e = AddEvent(1, 2, 2);
+  AddPage(e, kTriggerDecision, MakeList({}));
+  TLcfEventPageItem& second = AddPage(e, kTriggerDecision, MakeList({}));
+  second.Condition.Flags = kCondTimer;
+  second.Condition.TimerSeconds = 1;
+  LcfgPartyInfo->SetTimer(0, 3);
+  LcfgPartyInfo->StartTimer(0, false, false);
+  TLcfgEventItem& live = Live(1);
+  EXPECT_EQ(live.GetPageNumber(), 1);
+  for (int i = 0; i < 60; ++i) LcfgPartyInfo->UpdateTimers();
+  EXPECT_EQ(LcfgPartyInfo->GetTimer1Seconds(), 2);
+  EXPECT_EQ(live.GetPageNumber(), 1);
+  for (int i = 0; i < 60; ++i) LcfgPartyInfo->UpdateTimers();
+  EXPECT_EQ(LcfgPartyInfo->GetTimer1Seconds(), 1);
+  EXPECT_EQ(live.GetPageNumber(), 2);
+}
+
 TEST_F(MapEvents, NoPageMeansThroughAndTriggerNone) {
   TLcfEventItem& e = AddEvent(1, 2, 2);
   AddPage(e, kTriggerDecision, MakeList({})).Condition.Flags = kCondSwitchA;

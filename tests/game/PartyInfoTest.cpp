@@ -122,9 +122,8 @@ TEST_F(PartyInfo, GoldStaysWithinBothBounds) {
   }
 }
 
-TEST_F(PartyInfo, TimersCountFramesAndRefreshThePagesEachSecond) {
-  int refreshes = 0;
-  WorldHooks().RefreshMapEvents = [&] { ++refreshes; };
+// The map events' pages turning each second is shown with the events (MapEventTest).
+TEST_F(PartyInfo, TimersCountFrames) {
   struct TCase {
     int64_t Seconds;
     int32_t Frames;
@@ -148,7 +147,6 @@ TEST_F(PartyInfo, TimersCountFramesAndRefreshThePagesEachSecond) {
     ++ticks;
   }
   EXPECT_EQ(ticks, 120);
-  EXPECT_EQ(refreshes, 2);  // at 119 and 59 frames left
   EXPECT_EQ(Party.GetTimer1Seconds(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "EventWorld.h"
 #include "ScriptedRandom.h"
 #include "TestActors.h"
+#include "data/LD_Status.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
@@ -151,6 +152,33 @@ TEST_F(Party, DamagingTerrainHurtsAndFlashesPerMemberHurt) {
   Hero.StepRemaining = 0;
   Hero.Move(kDirRight);
   EXPECT_EQ(hurt.HP, 8);
+}
+
+// A held state that hurts on the map takes its HP each time the party's step count reaches a
+// multiple of its steps, never below 1, and flashes the screen; counted by the party-wide state.
+TEST_F(Party, AHeldStateHurtsItsMemberEveryFewStepsOfTheWalk) {
+  AddTestActors(1);
+  for (int32_t id = 1; id <= 2; ++id) LcfStatus->GetOrCreateItem(id);
+  TLcfStatusItem& poison = LcfStatus->GetItem(2);
+  poison.HPEffectMode = 0;
+  poison.MapHPSteps = 2;
+  poison.MapHP = 4;
+  LcfgPlayer->Reset();
+  LcfgPartyInfo->Members = {1};
+  TLcfgPlayerItem& member = LcfgPlayer->GetItem(1);
+  member.HP = 7;
+  member.AddState(2);
+  File.Resize(40, 15);
+  Input.Dir = 6;
+  const int32_t expected[] = {7, 3, 3, 1};
+  for (int32_t hp : expected) {
+    Frame();
+    EXPECT_EQ(member.HP, hp) << "step " << LcfgPartyInfo->StepCount;
+    for (int i = 0; i < 40 && Hero.StepRemaining > 0; ++i) Frame();
+  }
+  EXPECT_EQ(LcfgPartyInfo->StepCount, 4);
+  EXPECT_EQ(LcfgScreen->FlashRed, 31);
+  EXPECT_GT(LcfgScreen->GetFlashLevel(), 0);
 }
 
 TEST_F(Party, TheViewFollowsAWalkingStepPastTheOffset) {
