@@ -1,6 +1,7 @@
 #include "media/CirrelDraw.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "media/CirrelBoard.h"
 #include "media/ErrorReport.h"
+#include "media/FileUtils.h"
 #include "media/PlayLog.h"
 #include "platform/AudioOut.h"
 #include "platform/Clock.h"
@@ -18,8 +20,6 @@
 #include "platform/Window.h"
 
 namespace {
-
-const char* const kOutOfMemory = "Mémoire insuffisante.";
 
 // The longest a movie's last picture stays up when the movie says nothing of its length.
 constexpr double kMaxLastPictureSeconds = 1.0;
@@ -260,7 +260,7 @@ int TCirrelDraw::Run() {
     } catch (const ECirrelDrawReset&) {
       // A reset outside the game loop has nothing to restart.
     } catch (const std::bad_alloc&) {
-      ReportFatal(kOutOfMemory, DescribeText(kOutOfMemory));
+      ReportFatal(kOutOfMemoryText, DescribeText(kOutOfMemoryText));
       return 1;
     } catch (const std::exception& e) {
       ReportFatal(e.what(), DescribeError(e));
@@ -270,7 +270,7 @@ int TCirrelDraw::Run() {
 }
 
 void TCirrelDraw::ReportFatal(const std::string& message, const std::string& terminalLine) {
-  std::fprintf(stderr, "%s\n", terminalLine.c_str());
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, terminalLine.c_str());
   if (!OwnedWindow) return;
   try {
     // A message box is not seen over a full-screen picture.
@@ -377,6 +377,15 @@ void TCirrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width
   // Movies switched off: there is no player to play them.
   if (!UseMovieSetting) return;
   std::unique_ptr<TMovieDecoder> movie;
+  // The decoder opens the file itself: a pipe or a device would keep it waiting. A file that
+  // cannot be played fails as the decoder's failures do, with the reader's words.
+  try {
+    CheckInputFile(fileName, kStreamedFileLimit);
+  } catch (const EFOpenError& e) {
+    EDirectShowError error(-1, e.what());
+    error.FileName = fileName;
+    throw error;
+  }
   try {
     movie = TMovieDecoder::Open(fileName);
   } catch (const EPlatformError& e) {

@@ -9,6 +9,9 @@
 
 #include "media/SysUtils.h"
 
+// The platform's out-of-memory text, said when an allocation fails.
+inline constexpr const char* kOutOfMemoryText = "Mémoire insuffisante.";
+
 // The short English phrase for one of the runtime's own error texts; empty for a text that is
 // already English or not one of them.
 std::string_view EnglishPhrase(std::string_view systemText);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "media/SysUtils.h"
 
@@ -28,7 +29,13 @@ std::string XdgUserDir(const std::string& key) {
   std::string home = EnvOr("HOME", "");
   if (home.empty()) throw Exception("Le dossier de l'utilisateur est introuvable.");
   std::string config = EnvOr("XDG_CONFIG_HOME", home + "/.config");
-  std::ifstream in(config + "/user-dirs.dirs");
+  // A settings file of the desktop: small, and read through the same checks as any other.
+  std::string text;
+  try {
+    text = ReadWholeTextFile(config + "/user-dirs.dirs", kSettingsFileLimit);
+  } catch (const EFOpenError&) {
+  }
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(key + "=", 0) != 0) continue;
@@ -81,10 +88,13 @@ std::string GetPersonalFolder() {
 }
 
 bool IsRiffFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  char head[4];
-  if (!in.read(head, 4)) return false;
-  return head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
+  try {
+    TFileReader in(fileName);
+    char head[4];
+    return in.Read(head, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0;
+  } catch (const EFOpenError&) {
+    return false;
+  }
 }
 
 void RaiseCannotOpen(const std::string& fileName, const std::string& why) {
@@ -95,7 +105,31 @@ void RaiseCannotOpen(const std::string& fileName, const std::string& why) {
 }
 
 std::string WhyNotOpened(int error) {
-  return error == ENOENT ? "it does not exist" : std::strerror(error);
+  switch (error) {
+    case ENOENT:
+      return "it does not exist";
+    case ELOOP:
+      return "it is a symbolic link loop";
+    case EACCES:
+    case EPERM:
+      return "it may not be read (permission denied)";
+    case ENOTDIR:
+      return "a part of its path is not a folder";
+    case EISDIR:
+      return "it is a folder";
+    case ENAMETOOLONG:
+      return "its name is too long";
+    default:
+      return std::strerror(error);
+  }
+}
+
+std::string WhyNotOpened(const std::string& fileName, int error) {
+  // A link whose target is missing opens as "does not exist"; the link itself is there.
+  struct stat st;
+  if (error == ENOENT && lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return "it is a symbolic link to a file that does not exist";
+  return WhyNotOpened(error);
 }
 
 void RaiseCannotWrite(const std::string& fileName, const std::string& why) {
@@ -105,25 +139,49 @@ void RaiseCannotWrite(const std::string& fileName, const std::string& why) {
   throw error;
 }
 
+std::string WhyNotAFile(unsigned mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISFIFO(mode)) return "it is a named pipe (FIFO)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  return "it is not a regular file";
+}
+
 namespace {
 
-// The reason a file cannot be read as a file of data: empty for a regular file. A pipe would
-// block forever and a device (such as /dev/zero) never ends.
-std::string WhyNotReadable(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "it is a folder";
-  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  return {};
+std::string TooLarge(uint64_t limit) {
+  return "it is larger than " + std::to_string(limit) + " bytes";
+}
+
+// Opens a file for reading the way every reader of the program does: without waiting (a pipe
+// would block for ever), and only a regular file of at most Limit bytes (a device such as
+// /dev/zero never ends). Raises EFOpenError naming the file and the reason.
+int OpenBoundedFile(const std::string& fileName, uint64_t limit, uint64_t& size) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) RaiseCannotOpen(fileName, WhyNotOpened(fileName, errno));
+  struct stat st;
+  std::string why = fstat(fd, &st) == 0 ? WhyNotAFile(st.st_mode) : std::strerror(errno);
+  if (why.empty() && static_cast<uint64_t>(st.st_size) > limit) why = TooLarge(limit);
+  if (!why.empty()) {
+    close(fd);
+    RaiseCannotOpen(fileName, why);
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  return fd;
 }
 
 }  // namespace
 
-std::ifstream OpenInputFile(const std::string& fileName) {
-  struct stat st;
-  if (stat(fileName.c_str(), &st) != 0) RaiseCannotOpen(fileName, WhyNotOpened(errno));
-  const std::string why = WhyNotReadable(st);
-  if (!why.empty()) RaiseCannotOpen(fileName, why);
+void CheckInputFile(const std::string& fileName, uint64_t limit) {
+  uint64_t size = 0;
+  close(OpenBoundedFile(fileName, limit, size));
+}
+
+std::ifstream OpenInputFile(const std::string& fileName, uint64_t limit) {
+  CheckInputFile(fileName, limit);
   std::ifstream in(fileName, std::ios::binary);
-  if (!in.is_open()) RaiseCannotOpen(fileName, WhyNotOpened(errno));
+  if (!in.is_open()) RaiseCannotOpen(fileName, WhyNotOpened(fileName, errno));
   return in;
 }
 
@@ -136,20 +194,14 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t limit) 
   return bytes;
 }
 
+std::string ReadWholeTextFile(const std::string& fileName, uint64_t limit) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(fileName, limit);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TFileReader::TFileReader(const std::string& fileName, uint64_t limit)
     : FileName(fileName), Limit(limit) {
-  // Opened without waiting, so that a pipe is refused rather than waited on.
-  Fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0) RaiseCannotOpen(fileName, WhyNotOpened(errno));
-  struct stat st;
-  std::string why = fstat(Fd, &st) == 0 ? WhyNotReadable(st) : std::strerror(errno);
-  if (why.empty() && static_cast<uint64_t>(st.st_size) > limit)
-    why = "it is larger than " + std::to_string(limit) + " bytes";
-  if (!why.empty()) {
-    close(Fd);
-    RaiseCannotOpen(fileName, why);
-  }
-  OpenedSize = static_cast<uint64_t>(st.st_size);
+  Fd = OpenBoundedFile(fileName, limit, OpenedSize);
 }
 
 TFileReader::~TFileReader() {
@@ -166,8 +218,7 @@ size_t TFileReader::Read(void* dest, size_t n) {
     got += static_cast<size_t>(k);
     Total += static_cast<uint64_t>(k);
     // A file that grows while it is read is held to the same limit.
-    if (Total > Limit)
-      RaiseCannotOpen(FileName, "it is larger than " + std::to_string(Limit) + " bytes");
+    if (Total > Limit) RaiseCannotOpen(FileName, TooLarge(Limit));
   }
   return got;
 }
@@ -200,7 +251,7 @@ bool ResolveWriteTarget(const std::string& fileName, TMissingFolder missingFolde
     if (S_ISLNK(st.st_mode)) {
       char* resolved = realpath(fileName.c_str(), nullptr);
       if (!resolved) {
-        why = "it is a symbolic link that names no file";
+        why = errno == ENOENT ? "it is a symbolic link that names no file" : WhyNotOpened(errno);
         return false;
       }
       path = resolved;
@@ -210,20 +261,14 @@ bool ResolveWriteTarget(const std::string& fileName, TMissingFolder missingFolde
         return false;
       }
     }
-    if (S_ISDIR(st.st_mode)) {
-      why = "it is a folder";
-      return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      why = "it is not a regular file";
-      return false;
-    }
+    why = WhyNotAFile(st.st_mode);
+    if (!why.empty()) return false;
     exists = true;
     mode = st.st_mode & 07777;
     return true;
   }
   if (errno != ENOENT) {
-    why = std::strerror(errno);
+    why = WhyNotOpened(errno);
     return false;
   }
   const std::string folder = FolderOf(fileName);

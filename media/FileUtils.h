@@ -31,18 +31,33 @@ bool IsRiffFile(const std::string& fileName);
 // Raises EWriteError with the one message for a file that cannot be written, followed by the
 // reason when one is given.
 [[noreturn]] void RaiseCannotWrite(const std::string& fileName, const std::string& why = {});
-// The reason for RaiseCannotOpen after open or stat failed with Error.
+// The reason for RaiseCannotOpen after open or stat failed with Error ("it does not exist", "it is
+// a symbolic link loop", ...); with the file's name, a link whose target is missing is told apart
+// from a missing file.
 std::string WhyNotOpened(int error);
+std::string WhyNotOpened(const std::string& fileName, int error);
+// Why a file of that stat mode is no file of data ("it is a folder", "it is a named pipe (FIFO)",
+// "it is a device", ...); empty for a regular file.
+std::string WhyNotAFile(unsigned mode);
 
 // The most a data file (database, map tree, map, save file) may hold: far above any real one.
 constexpr uint64_t kDataFileLimit = uint64_t{256} << 20;
+// The most a settings file (ini files, the desktop's folder settings) may hold.
+constexpr uint64_t kSettingsFileLimit = uint64_t{1} << 20;
+// The most a file that is played as it is read (movies) may hold: no cap that a real one meets.
+constexpr uint64_t kStreamedFileLimit = uint64_t{1} << 40;
 
-// Opens a regular file for binary reading; raises EFOpenError naming it when that fails or when
-// it is a folder, a pipe or a device.
-std::ifstream OpenInputFile(const std::string& fileName);
-// Reads a whole regular file into memory; raises EFOpenError naming it when it cannot be opened
-// or read, is no regular file, or holds more than Limit bytes.
+// Every file the program reads is opened through the one check below: without waiting (a pipe
+// would block), and only a regular file of at most Limit bytes (a device such as /dev/zero never
+// ends). Each raises EFOpenError naming the file and saying what is wrong with it.
+
+// Only the check: for files that a decoder of the platform opens itself.
+void CheckInputFile(const std::string& fileName, uint64_t limit = kDataFileLimit);
+// Opens the file for binary reading as a stream.
+std::ifstream OpenInputFile(const std::string& fileName, uint64_t limit = kDataFileLimit);
+// Reads the whole file into memory.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t limit = kDataFileLimit);
+std::string ReadWholeTextFile(const std::string& fileName, uint64_t limit = kDataFileLimit);
 
 // A regular file read from its start a piece at a time, with the checks and errors of
 // ReadWholeFile: for files whose parts are used one after the other and need not all be held.

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "media/FileUtils.h"
+#include "media/SysUtils.h"
 
 namespace {
 
@@ -34,9 +34,20 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& fileName) {
+// The lines of an ini file, none when it is missing. A file that is there but cannot be read as a
+// settings file (a folder, a pipe, a device, one too large) gives none either; Why says what is
+// wrong with it, and is left empty for a missing file.
+std::vector<std::string> ReadLines(const std::string& fileName, std::string* why = nullptr) {
   std::vector<std::string> lines;
-  std::ifstream in(fileName, std::ios::binary);
+  std::string text;
+  try {
+    text = ReadWholeTextFile(fileName, kSettingsFileLimit);
+  } catch (const EFOpenError& e) {
+    struct stat st;
+    if (why && lstat(fileName.c_str(), &st) == 0) *why = e.what();
+    return lines;
+  }
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -98,7 +109,10 @@ std::string ReadIniString(const std::string& fileName, const std::string& sectio
 
 bool WriteIniString(const std::string& fileName, const std::string& section, const std::string& key,
                     const std::string& value) {
-  std::vector<std::string> lines = ReadLines(fileName);
+  // A file that is there but cannot be read is not replaced by one holding this key alone.
+  std::string why;
+  std::vector<std::string> lines = ReadLines(fileName, &why);
+  if (!why.empty()) return false;
   std::string current, name, lineKey, lineValue;
   bool sectionSeen = section.empty();
   size_t insertAt = std::string::npos;  // after the last line of the section
@@ -132,6 +146,12 @@ bool WriteIniString(const std::string& fileName, const std::string& section, con
   for (const std::string& line : lines) text += line + "\n";
   // The settings folder is the program's own: made when it is missing.
   return ReplaceFileContents(fileName, text, TMissingFolder::kMake);
+}
+
+std::string WhyIniFileIsNotRead(const std::string& fileName) {
+  std::string why;
+  ReadLines(fileName, &why);
+  return why;
 }
 
 TUserSettings::TUserSettings(const std::string& key) {

@@ -9,8 +9,14 @@
 std::string ReadIniString(const std::string& fileName, const std::string& section,
                           const std::string& key, const std::string& fallback);
 
+// Settings files are small: one of more than kSettingsFileLimit bytes, or one that is no regular
+// file (a folder, a pipe, a device), is read as a missing one. The message that says so, naming the
+// file and what is wrong with it; empty for a file that reads, and for a missing one.
+std::string WhyIniFileIsNotRead(const std::string& fileName);
+
 // Sets Key in Section of an ini file, keeping every other line as it was; creates the file, the
-// section and the folders above it when missing. Gives false when the file cannot be written.
+// section and the folders above it when missing. Gives false when the file cannot be written, and
+// when it is there but cannot be read (it is not replaced by one that holds this key alone).
 bool WriteIniString(const std::string& fileName, const std::string& section, const std::string& key,
                     const std::string& value);
 

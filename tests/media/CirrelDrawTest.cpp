@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -167,7 +168,8 @@ TEST(CirrelDrawLoop, ResetRestartsTheGameLoopAndOtherErrorsEndTheProgram) {
   };
   testing::internal::CaptureStderr();
   EXPECT_EQ(p.Draw.Run(), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "boom\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) + ": boom\n");
   EXPECT_EQ(entered, 3);
 }
 
@@ -191,8 +193,9 @@ TEST(CirrelDrawLoop, OutOfMemoryIsReportedInPlainWords) {
   p.Draw.OnMain = [&](bool&) { throw std::bad_alloc(); };
   testing::internal::CaptureStderr();
   EXPECT_EQ(p.Draw.Run(), 1);
-  // The runtime's own text, after its English phrase on the terminal.
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "out of memory: Mémoire insuffisante.\n");
+  // The runtime's own text, after the program's name and its English phrase on the terminal.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(program_invocation_short_name) +
+                                                        ": out of memory: Mémoire insuffisante.\n");
 }
 
 TEST(CirrelDrawKeys, KeysActOnlyWhileTheGameLoopRuns) {

@@ -59,8 +59,8 @@ TEST_F(SaveFolderWriterTest, ReadRefusalsNameTheFileAndTheReason) {
     std::string Path;
     const char* Reason;
     bool Stream;
-  } cases[] = {{Dir + "pipe.png", "not a regular file", true},
-               {Dir + "pipe.png", "not a regular file", false},
+  } cases[] = {{Dir + "pipe.png", "it is a named pipe (FIFO)", true},
+               {Dir + "pipe.png", "it is a named pipe (FIFO)", false},
                {Dir, "it is a folder", true},
                {Dir + "big.lmu", "larger than 99 bytes", false}};
   for (const auto& c : cases) {
