@@ -778,3 +778,9 @@ bool TCatalog::SameItems(const TCatalog& other) const {
 void RaiseMissing(int messageId) {
   throw Exception(LoadResString(messageId));
 }
+
+void RaiseMissing(int messageId, const std::string& reason) {
+  Exception error(LoadResString(messageId));
+  error.Reason = reason;
+  throw error;
+}

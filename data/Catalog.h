@@ -384,8 +384,10 @@ class TKeepsStoredForm : public Base {
   bool KeepsStoredForm() const override { return true; }
 };
 
-// Raises Exception with the string table's text for `messageId`.
+// Raises Exception with the string table's text for `messageId`; the reason, when given, says
+// which record was missing and where it was named.
 [[noreturn]] void RaiseMissing(int messageId);
+[[noreturn]] void RaiseMissing(int messageId, const std::string& reason);
 
 // A list whose typed accessors raise with a string of the string table when the record is missing.
 template <class T, int MissingMessage>

@@ -368,10 +368,29 @@ void TLcfMap::AfterLoad() {
 void TLcfMap::LoadFromFile(const std::string& fileName) {
   TLcfBaseMapUnit::LoadFromFile(fileName);
   // The scroll type is set by the load itself (AfterLoad). Without a database there is no tile
-  // set of any ID.
-  if (!LcfChipSet) RaiseMissing(65311);
-  SetChipSet(&LcfChipSet->GetItem(ChipSetID));
+  // set of any ID. A tile set or an event the map cannot have is a fault of this map's file.
+  NamingFile(fileName, [&] {
+    CheckEventPositions();
+    TLcfChipSetItem* chipSet = LcfChipSet ? LcfChipSet->FindItem(ChipSetID) : nullptr;
+    if (!chipSet)
+      RaiseMissing(65311,
+                   "the map's tile set " + std::to_string(ChipSetID) + " is not in the database");
+    SetChipSet(chipSet);
+  });
   PreloadCharSets();
+}
+
+void TLcfMap::CheckEventPositions() const {
+  for (int32_t i = 0; i < Events.Count(); ++i) {
+    const TLcfEventItem& event = *Events.ItemAt(i);
+    const bool insideX = LoopsHorizontally() || (event.X >= 0 && event.X < Width);
+    const bool insideY = LoopsVertically() || (event.Y >= 0 && event.Y < Height);
+    if (insideX && insideY) continue;
+    throw EReadError("event " + std::to_string(event.ID) + " stands at (" +
+                     std::to_string(event.X) + ", " + std::to_string(event.Y) +
+                     "), outside the map of " + std::to_string(Width) + " x " +
+                     std::to_string(Height) + " tiles");
+  }
 }
 
 void TLcfMap::SaveToFile(const std::string& fileName) {

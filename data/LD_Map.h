@@ -230,8 +230,11 @@ class TLcfMap : public TLcfBaseMapUnit {
   // The inherited load, the scroll type, then the tile set of LcfChipSet (Exception with string
   // 65311 when the database has none of that ID), handed to the tile graphics, and the character
   // sheets of the events loaded ahead. A tile-set or character picture that cannot be read
-  // raises its loader's error.
+  // raises its loader's error. An event outside the map raises EReadError; both name the file.
   void LoadFromFile(const std::string& fileName) override;
+  // Every event stands inside the map (on an axis that loops, anywhere along it); raises
+  // EReadError naming the first that does not.
+  void CheckEventPositions() const;
   // Counts the save, then the inherited save.
   void SaveToFile(const std::string& fileName) override;
 

@@ -74,7 +74,26 @@ void TLcfMapTree::LoadFromFile(const std::string& fileName) {
     std::vector<uint8_t> bytes = ReadWholeFile(fileName);
     TReader r(bytes);
     LoadFileFromStream(r);
+    CheckStartPositions();
   });
+}
+
+void TLcfMapTree::CheckStartPositions() const {
+  static const char* const kKindNames[] = {"the party", "the boat", "the ship", "the airship"};
+  for (int32_t kind = 0; kind < 4; ++kind) {
+    const int32_t mapId = StartPosition.GetMapID(kind);
+    if (mapId == 0) continue;
+    const std::string where = "the start position of " + std::string(kKindNames[kind]) + " (" +
+                              MapFileName(mapId) + " at " +
+                              std::to_string(StartPosition.GetX(kind)) + ", " +
+                              std::to_string(StartPosition.GetY(kind)) + ")";
+    if (mapId < 0 || !FindItem(mapId))
+      throw EReadError(where + " names a map that the map tree does not have");
+    // Whether it lies inside its map is known once the map is loaded; no map is larger than this.
+    if (!IsValidMapSize(int64_t{StartPosition.GetX(kind)} + 1,
+                        int64_t{StartPosition.GetY(kind)} + 1))
+      throw EReadError(where + " lies outside every map a game can have");
+  }
 }
 
 void TLcfMapTree::LoadFileFromStream(TReader& r) {

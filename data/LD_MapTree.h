@@ -107,8 +107,11 @@ class TLcfMapTree : public TCatalogTable<TLcfMapTreeItem, 65286> {
   // Loads the map tree of a game folder (a path ending with a separator).
   void Load(const std::string& gameFolder);
   // Deletes the working copies of the maps loaded before, then reads the file. A missing file
-  // raises EFOpenError.
+  // raises EFOpenError; start positions that CheckStartPositions refuses raise EReadError.
   void LoadFromFile(const std::string& fileName);
+  // Each start position that names a map names one of the tree, at a place no farther than the
+  // largest map reaches (whether it lies inside its own map is seen when that map is entered).
+  void CheckStartPositions() const;
   // The header ("LcfMapTree", else EReadError with string 65295), the entries, the tree order
   // (a map without an entry raises Exception with string 65286), the selected ID and the start
   // positions.

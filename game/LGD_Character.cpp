@@ -192,6 +192,16 @@ int32_t IntoLoopRange(int32_t v, int32_t lo, int32_t hi, int32_t extent) {
   return v;
 }
 
+// Where a tile coordinate lands on the screen against the view, in pixels. A coordinate far off
+// the map (an event's transfer, a damaged save) stays far off the screen instead of overflowing.
+int32_t OnScreen(int64_t pixels) {
+  constexpr int64_t kFar = int64_t{1} << 24;
+  return static_cast<int32_t>(std::clamp(pixels, -kFar, kFar));
+}
+int32_t ScreenPixels(int32_t tile, int32_t view, int32_t offset) {
+  return OnScreen(int64_t{tile} * 16 - view / 16 + offset);
+}
+
 }  // namespace
 
 int32_t TLcfgCharacter::GetScreenX() const {
@@ -199,10 +209,9 @@ int32_t TLcfgCharacter::GetScreenX() const {
   const int32_t s = StepRemaining;
   int32_t x;
   if (s > 0 && Jumping) {
-    x = static_cast<int32_t>((int64_t{256 - s} * X + int64_t{s} * JumpOriginX) / 16) -
-        map.ViewX / 16 + 8;
+    x = OnScreen((int64_t{256 - s} * X + int64_t{s} * JumpOriginX) / 16 - map.ViewX / 16 + 8);
   } else {
-    x = X * 16 - map.ViewX / 16 + 8;
+    x = ScreenPixels(X, map.ViewX, 8);
     if (s > 0) {
       if (MoveDirection == kDirRight || MoveDirection == kDirUpRight ||
           MoveDirection == kDirDownRight)
@@ -224,10 +233,9 @@ int32_t TLcfgCharacter::GetScreenY() const {
   const int32_t s = StepRemaining;
   int32_t y;
   if (s > 0 && Jumping) {
-    y = static_cast<int32_t>((int64_t{256 - s} * Y + int64_t{s} * JumpOriginY) / 16) -
-        map.ViewY / 16 + 16;
+    y = OnScreen((int64_t{256 - s} * Y + int64_t{s} * JumpOriginY) / 16 - map.ViewY / 16 + 16);
   } else {
-    y = Y * 16 - map.ViewY / 16 + 16;
+    y = ScreenPixels(Y, map.ViewY, 16);
     if (s > 0) {
       if (MoveDirection == kDirUp || MoveDirection == kDirUpRight || MoveDirection == kDirUpLeft)
         y += s >> 4;

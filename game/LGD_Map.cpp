@@ -436,6 +436,7 @@ void TLcfgMap::SetupMap(bool reset) {
   const int32_t mapId = Links.Party ? Links.Party->MapID : 0;
   if (mapId == 0 || !LcfMap) RaiseMissing(kMapMissingMessage);
   LcfMap->LoadByID(GameFolder, mapId);
+  CheckCharactersInside(mapId);
   const int32_t partyX = Links.Party->X, partyY = Links.Party->Y;
   if (LcfMap->GeneratorOn) {
     TVehicleStarts vehicles = LcfMapTree ? LcfMapTree->VehicleStartsOn(mapId) : TVehicleStarts{};
@@ -449,6 +450,22 @@ void TLcfgMap::SetupMap(bool reset) {
   if (Links.ConfigureParallax) Links.ConfigureParallax(true);
   BindChipSet();
   MakeEvents(mapId);
+}
+
+void TLcfgMap::CheckCharactersInside(int32_t mapId) const {
+  // Start positions, transfers and saves all bring the party here; none may leave it off the map.
+  static const char* const kWho[] = {"the party", "the boat", "the ship", "the airship"};
+  const TLcfgCharacter* who[] = {Links.Party, Links.Vehicles[0], Links.Vehicles[1],
+                                 Links.Vehicles[2]};
+  for (size_t i = 0; i < 4; ++i) {
+    const TLcfgCharacter* c = who[i];
+    if (!c || c->MapID != mapId || IsInside(c->X, c->Y)) continue;
+    Exception error(std::string(kWho[i]) + " stands at (" + std::to_string(c->X) + ", " +
+                    std::to_string(c->Y) + "), outside the map of " + std::to_string(GetWidth()) +
+                    " x " + std::to_string(GetHeight()) + " tiles");
+    error.FileName = GameFolder + MapFileName(mapId);
+    throw error;
+  }
 }
 
 void TLcfgMap::MakeEvents(int32_t mapId) {

@@ -157,6 +157,9 @@ class TLcfgMap : public TCatalogBaseItem {
   TMapViewTiles ViewTiles() const;
 
   bool IsInside(int32_t x, int32_t y) const;
+  // The party and the vehicles that stand on map MapId, the map file just loaded, stand inside it;
+  // raises naming the map file otherwise.
+  void CheckCharactersInside(int32_t mapId) const;
   int32_t WrapX(int32_t x) const;
   int32_t WrapY(int32_t y) const;
   // Clamps the view to the map, or wraps it on a looping axis; the number of wraps.

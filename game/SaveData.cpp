@@ -380,7 +380,9 @@ bool TLcfgSaveData::LoadSlotHeader(int32_t slot) {
 
 void TLcfgSaveData::StartNewGame() {
   ResetAll();
-  if (!LcfMapTree || LcfMapTree->StartPosition.GetMapID(0) == 0) RaiseMissing(65308);
+  // The start position is the map tree's: the message names that file.
+  if (!LcfMapTree || LcfMapTree->StartPosition.GetMapID(0) == 0)
+    NamingFile(GameFolder + TLcfMapTree::kFileName, [] { RaiseMissing(65308); });
   const TLcfMapStartPosition& start = LcfMapTree->StartPosition;
   GameSeams.Field->RequestTeleport(start.GetMapID(0), start.GetX(0), start.GetY(0), 0);
   GameSeams.Field->PerformTeleport();

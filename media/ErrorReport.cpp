@@ -26,7 +26,8 @@ constexpr TResourcePhrase kResourcePhrases[] = {
     {65284, "the event script names an item that does not exist"},
     {65285, "the event script names a class that does not exist"},
     {65286, "the event script names a map that does not exist"},
-    {65287, "the event script names a monster group that does not exist"},
+    // A battle test's words name troops too.
+    {65287, "a monster group that does not exist is named"},
     {65288, "the event script names a monster that does not exist"},
     {65289, "the event script names a hero that does not exist"},
     {65290, "the event script names a skill that does not exist"},
@@ -38,7 +39,8 @@ constexpr TResourcePhrase kResourcePhrases[] = {
     {65308, "the heroes' start position is not set"},
     {65309, "the event script names a battle animation that does not exist"},
     {65310, "the event script names an attribute that does not exist"},
-    {65311, "the event script names a tile set that does not exist"},
+    // Maps name tile sets too: the file that names it comes first on the line.
+    {65311, "a tile set that does not exist is named"},
 };
 
 // The decoders' and devices' texts: the whole text, or its start where the device's own words
