@@ -83,6 +83,10 @@ void SetRuntimePackagePath(const std::string& path) {
   if (!settings.WriteString("", kPackageValue, path)) RaiseCannotWrite(settings.FileName());
 }
 
+std::string RuntimePackageSettingFile() {
+  return TUserSettings(kPackageKey).FileName();
+}
+
 void OverrideRuntimePackagePath(const std::string& path) {
   PackageOverride() = path;
 }

@@ -20,6 +20,8 @@ extern const std::vector<std::string> MovieExtensions;  // "avi", "mpg"
 std::string GetRuntimePackagePath();
 // Writes the per-user setting "RuntimePackagePath"; raises EWriteError when it cannot.
 void SetRuntimePackagePath(const std::string& path);
+// The file of the per-user setting "RuntimePackagePath", for messages.
+std::string RuntimePackageSettingFile();
 // A folder given on the command line that stands in for the per-user setting ("" to drop it).
 void OverrideRuntimePackagePath(const std::string& path);
 

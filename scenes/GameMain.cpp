@@ -13,6 +13,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/LD_MonGroup.h"
 #include "data/LD_System.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
@@ -259,6 +260,14 @@ void TFormLcfGameMain::ResetGame() {
 void TFormLcfGameMain::StartBattleTest() {
   LcfgSystem->SceneId = lsBattle;
   TBattleRequest battle;
+  // Words 4 to 7 name the troop, layout, condition and terrain; what is wrong with them raises the
+  // missing troop's message, and the terminal is told which word.
+  auto refuse = [this](const std::string& why) {
+    Exception error(LoadResString(65287));
+    error.Reason = "BattleTest words 4 to 7 \"" + Options.Word(4) + " " + Options.Word(5) + " " +
+                   Options.Word(6) + " " + Options.Word(7) + "\": " + why;
+    throw error;
+  };
   try {
     auto number = [this](size_t word) {
       const std::string& text = Options.Word(word);
@@ -278,8 +287,11 @@ void TFormLcfGameMain::StartBattleTest() {
     else
       battle.BackdropName = LcfSystem->TestBackdrop;
   } catch (const std::exception&) {
-    throw Exception(LoadResString(65287));
+    refuse("each must be a whole number, and the terrain one of the database");
   }
+  // The troop would be missed when the battle starts, with the same message.
+  if (!LcfMonGroup || !LcfMonGroup->FindItem(battle.TroopID))
+    refuse("the database has no troop " + std::to_string(battle.TroopID));
   if (LcfFieldScene) LcfFieldScene->Battle = battle;
   while (LcfgPartyInfo->MemberCount() > 0)
     LcfgPartyInfo->RemoveMember(LcfgPartyInfo->GetMemberID(0));
@@ -334,12 +346,72 @@ int TFormLcfGameMain::Run() {
       if (status == 0) status = 1;
     }
   }
+  if (HeadlessPlayObject)
+    for (const std::string& line : HeadlessPlayObject->SnapsNotTaken())
+      std::fprintf(stderr, "kestrel: %s\n", line.c_str());
   if (HeadlessPlayObject && HeadlessPlayObject->ExitStatus() != 0) {
     std::fprintf(stderr, "kestrel: %s\n", HeadlessPlayObject->Failure().c_str());
     return HeadlessPlayObject->ExitStatus();
   }
   return status;
 }
+
+namespace {
+
+// Raised by the start-up checks below with the line the terminal gets; the message box shows the
+// runtime's own text where it has one.
+class EStartUp : public Exception {
+ public:
+  EStartUp(const std::string& boxText, const std::string& terminalLine)
+      : Exception(boxText), TerminalLine(terminalLine) {}
+  std::string TerminalLine;
+};
+
+// The game folder as a full path with a trailing delimiter: every message names files by it.
+std::string FullGameFolder(const TProgramOptions& options) {
+  std::string folder = options.GameDir.empty() ? GetExeFolder() : options.GameDir;
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(folder, ec);
+  if (!ec) folder = full.lexically_normal().string();
+  return AppendPathDelimiter(folder);
+}
+
+void CheckGameFolder(const std::string& folder) {
+  // Without its trailing delimiter, so that a file is seen as a file.
+  const std::string path = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+  struct stat st {};
+  std::string why;
+  if (stat(path.c_str(), &st) != 0)
+    why = WhyNotOpened(path, errno);
+  else if (!S_ISDIR(st.st_mode))
+    why = S_ISREG(st.st_mode) ? "it is a file, not a folder" : WhyNotAFile(st.st_mode);
+  if (!why.empty()) throw EStartUp("", folder + ": the game folder cannot be used: " + why);
+}
+
+// The settings of the game's Kestrel.ini. One that is there but cannot be read reads as a missing
+// one (its flags false, its title and code page the defaults); the terminal is told.
+void ReadGameSettings() {
+  const std::string ini = GameFolder + "Kestrel.ini";
+  const std::string why = WhyIniFileIsNotRead(ini);
+  if (!why.empty())
+    std::fprintf(stderr, "kestrel: %s Its settings are read as missing.\n", why.c_str());
+  if (!LoadGameCodePage())
+    std::fprintf(stderr,
+                 "kestrel: %s: CodePage \"%s\" is not a code page this system converts; "
+                 "CP932 is used\n",
+                 ini.c_str(), ReadIniString(ini, "Kestrel", "CodePage", "").c_str());
+}
+
+// Without a runtime package only a game that ships every asset may run.
+void CheckRuntimePackage() {
+  if (IsFullPackage() || !GetRuntimePackagePath().empty()) return;
+  const std::string text = LoadResString(65263);
+  throw EStartUp(text, DescribeText(text) + " (no \"RuntimePackagePath\" in " +
+                           RuntimePackageSettingFile() + ", no folder " + GetExeFolder() +
+                           "ZAR, and FullPackageFlag of " + GameFolder + "Kestrel.ini is not set)");
+}
+
+}  // namespace
 
 int KestrelMain(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -350,25 +422,27 @@ int KestrelMain(int argc, char** argv) {
     std::fprintf(stderr, "kestrel: %s\n", e.what());
     return 1;
   }
-  GameFolder = AppendPathDelimiter(options.GameDir.empty() ? GetExeFolder() : options.GameDir);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(GameFolder, ec)) {
-    std::fprintf(stderr, "kestrel: the game folder \"%s\" does not exist\n", GameFolder.c_str());
-    return 1;
-  }
-  if (!LoadGameCodePage())
-    std::fprintf(stderr, "kestrel: the code page of Kestrel.ini is not known; using CP932\n");
-  if (!options.PackageDir.empty()) OverrideRuntimePackagePath(options.PackageDir);
-  if (options.Headless) TAudioOut::UseNullSink();
-  if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
-    ReportError(LoadResString(65262), LoadResString(65263), DescribeText(LoadResString(65263)),
-                nullptr);
-    return 1;
-  }
+  GameFolder = FullGameFolder(options);
+  const bool headless = options.Headless;
+  const std::string packageDir = options.PackageDir;
   TFormLcfGameMain form(std::move(options));
+  // Every step of the start runs here: a failure is said on the terminal (and in a box where a
+  // window can show one) and ends the program with status 1.
   try {
+    CheckGameFolder(GameFolder);
+    ReadGameSettings();
+    if (!packageDir.empty()) OverrideRuntimePackagePath(packageDir);
+    if (headless) TAudioOut::UseNullSink();
+    CheckRuntimePackage();
     form.FormCreate();
     form.FormShow();
+  } catch (const EStartUp& e) {
+    std::fprintf(stderr, "kestrel: %s\n", e.TerminalLine.c_str());
+    if (*e.what()) TWindow::ShowErrorMessage(LoadResString(65262), e.what(), nullptr);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    ReportError(LoadResString(65262), kOutOfMemoryText, DescribeText(kOutOfMemoryText), nullptr);
+    return 1;
   } catch (const std::exception& e) {
     ReportError(GameDraw ? GameDraw->Title() : LoadResString(65262), e.what(), DescribeError(e),
                 GameDraw ? GameDraw->GetWindow() : nullptr);

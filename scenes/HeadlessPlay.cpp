@@ -1,14 +1,48 @@
 #include "scenes/HeadlessPlay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
+#include "media/FileUtils.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
 #include "platform/InputDevices.h"
 #include "scenes/SceneTable.h"
+
+namespace {
+
+std::string FullPath(const std::string& fileName) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
+  return ec ? fileName : full.lexically_normal().string();
+}
+
+// Opens the log for writing from its start. A named pipe that no program reads would keep the open
+// waiting, so it is opened without waiting, and refused.
+int OpenLog(const std::string& fileName) {
+  const int fd = open(fileName.c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    EWriteError error("cannot write the log \"" + fileName + "\": " +
+                      (errno == ENXIO ? "it is a named pipe that no program reads"
+                                      : WhyNotOpened(fileName, errno)));
+    error.FileName = fileName;
+    throw error;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
 
 THeadlessPlay::THeadlessPlay(TCirrelDraw& theDraw, TInputDevices& theDevices,
                              const TMultiInput& theInput, const TProgramOptions& options)
@@ -22,16 +56,19 @@ THeadlessPlay::THeadlessPlay(TCirrelDraw& theDraw, TInputDevices& theDevices,
     HasScript = true;
   }
   if (!options.Log.empty()) {
-    LogFile.open(options.Log, std::ios::binary | std::ios::trunc);
-    if (!LogFile) throw EFOpenError("cannot write the log \"" + options.Log + "\"");
+    LogName = FullPath(options.Log);
+    LogFd = OpenLog(LogName);
     SetPlayLogSink([this](const std::string& event) { WriteLog(event); });
   }
   std::stable_sort(Snaps.begin(), Snaps.end(),
                    [](const TSnapRequest& a, const TSnapRequest& b) { return a.Frame < b.Frame; });
+  SnapTaken.assign(Snaps.size(), false);
 }
 
 THeadlessPlay::~THeadlessPlay() {
-  if (LogFile.is_open()) SetPlayLogSink({});
+  if (LogFd < 0) return;
+  SetPlayLogSink({});
+  close(LogFd);
 }
 
 bool THeadlessPlay::Wanted(const TProgramOptions& o) {
@@ -39,8 +76,35 @@ bool THeadlessPlay::Wanted(const TProgramOptions& o) {
 }
 
 void THeadlessPlay::WriteLog(const std::string& event) {
-  LogFile << 'F' << CurrentFrame << ' ' << event << '\n';
-  LogFile.flush();
+  if (LogFd < 0 || LogFailed) return;
+  const std::string line = "F" + std::to_string(CurrentFrame) + " " + event + "\n";
+  const char* p = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    const ssize_t n = write(LogFd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A run whose log is lost is no recorded run: it ends at once, with status 1.
+      LogFailed = true;
+      FailureText = "cannot write the log \"" + LogName +
+                    "\": " + (n < 0 ? std::string(std::strerror(errno)) : "nothing was written");
+      Status = 1;
+      Quit();
+      return;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+std::vector<std::string> THeadlessPlay::SnapsNotTaken() const {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < Snaps.size(); ++i)
+    if (!SnapTaken[i])
+      lines.push_back("--snap " + std::to_string(Snaps[i].Frame) + ":" + Snaps[i].File +
+                      ": the run ended after frame " + std::to_string(CurrentFrame - 1) +
+                      "; no picture was written");
+  return lines;
 }
 
 bool THeadlessPlay::Holds(const TPlayCondition& c) const {
@@ -84,10 +148,10 @@ void THeadlessPlay::Quit() {
 }
 
 void THeadlessPlay::Fail(const TPlayCommand& command, const std::string& why) {
-  FailureText =
-      "play script line " + std::to_string(command.Line) + ": " + why + ": " + command.Text;
+  FailureText = "play script line " + std::to_string(command.Line) + ": " + why + ": " +
+                QuotePlayText(command.Text);
   Status = 2;
-  if (LogFile.is_open()) WriteLog("fail line=" + std::to_string(command.Line));
+  WriteLog("fail line=" + std::to_string(command.Line));
   Quit();
 }
 
@@ -170,8 +234,11 @@ bool THeadlessPlay::RunScript() {
 void THeadlessPlay::FrameEnded() {
   if (Ending) return;
   int64_t ended = CurrentFrame;
-  for (const TSnapRequest& s : Snaps)
-    if (s.Frame == ended) Draw.Board()->SaveToPngFile(s.File);
+  for (size_t i = 0; i < Snaps.size(); ++i)
+    if (Snaps[i].Frame == ended) {
+      Draw.Board()->SaveToPngFile(Snaps[i].File);
+      SnapTaken[i] = true;
+    }
   CurrentFrame++;
   if (FrameLimit && CurrentFrame >= *FrameLimit) {
     Quit();

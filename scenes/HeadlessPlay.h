@@ -5,7 +5,6 @@
 // frame it happened in. Frames count from 0; a run is the same run on every machine as long as
 // the clock is the virtual one.
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,7 +29,7 @@ struct TPlayProbe {
 
 class THeadlessPlay {
  public:
-  // Opens the log and reads the play script of the options; raises EPlayScript or EFOpenError.
+  // Opens the log and reads the play script of the options; raises EPlayScript or EWriteError.
   THeadlessPlay(TCirrelDraw& draw, TInputDevices& devices, const TMultiInput& input,
                 const TProgramOptions& options);
   ~THeadlessPlay();
@@ -44,10 +43,12 @@ class THeadlessPlay {
   void FrameEnded();
   // The frame now running.
   int64_t Frame() const { return CurrentFrame; }
-  // 0 unless a check of the play script failed (2).
+  // 0 unless a check of the play script failed (2) or the log could not be written (1).
   int ExitStatus() const { return Status; }
-  // A failed check's message, for stderr.
+  // The failure's message, for stderr.
   const std::string& Failure() const { return FailureText; }
+  // A line for each snapshot asked for a frame the run did not reach.
+  std::vector<std::string> SnapsNotTaken() const;
 
   TPlayProbe Probe;
 
@@ -65,6 +66,7 @@ class THeadlessPlay {
   TInputDevices& Devices;
   const TMultiInput& Input;
   std::vector<TSnapRequest> Snaps;
+  std::vector<bool> SnapTaken;
   std::optional<int64_t> FrameLimit;
   std::vector<TPlayCommand> Script;
   bool HasScript = false;
@@ -73,7 +75,9 @@ class THeadlessPlay {
   int32_t Taken = 0;
   std::vector<int32_t> HeldKeys;
   std::vector<int32_t> WantedKeys;
-  std::ofstream LogFile;
+  std::string LogName;
+  int LogFd = -1;
+  bool LogFailed = false;
   int64_t CurrentFrame = 0;
   int Status = 0;
   std::string FailureText;

@@ -1,11 +1,13 @@
 #include "scenes/PlayScript.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 
+#include "media/FileUtils.h"
 #include "media/MultiInput.h"
 #include "platform/InputDevices.h"
 #include "scenes/SceneTable.h"
@@ -53,8 +55,8 @@ class TLineReader {
     errno = 0;
     long long v = std::strtoll(w.c_str(), &end, 10);
     if (*end != '\0' || errno != 0 || v < low || v > high)
-      Fail(std::string(what) + " \"" + w + "\" is not a number from " + std::to_string(low) +
-           " to " + std::to_string(high));
+      Fail(std::string(what) + " \"" + QuotePlayText(w) + "\" is not a number from " +
+           std::to_string(low) + " to " + std::to_string(high));
     return static_cast<int32_t>(v);
   }
   void Expect(const char* word) {
@@ -62,10 +64,11 @@ class TLineReader {
     Next++;
   }
   void End() {
-    if (!AtEnd()) Fail("unexpected \"" + Words[Next] + "\"");
+    if (!AtEnd()) Fail("unexpected \"" + QuotePlayText(Words[Next]) + "\"");
   }
   [[noreturn]] void Fail(const std::string& why) const {
-    throw EPlayScript("play script line " + std::to_string(LineNo) + ": " + why + ": " + Source);
+    throw EPlayScript("play script line " + std::to_string(LineNo) + ": " + why + ": " +
+                      QuotePlayText(Source));
   }
 
  private:
@@ -78,7 +81,7 @@ class TLineReader {
 int32_t ReadButton(TLineReader& r) {
   std::string name = r.Word("button");
   int32_t b = PlayButtonByName(name);
-  if (b < 0) r.Fail("unknown button \"" + name + "\"");
+  if (b < 0) r.Fail("unknown button \"" + QuotePlayText(name) + "\"");
   return b;
 }
 
@@ -88,7 +91,7 @@ TPlayCondition ReadCondition(TLineReader& r) {
   if (what == "scene") {
     std::string name = r.Word("scene name");
     auto id = SceneIdByName(name);
-    if (!id) r.Fail("unknown scene \"" + name + "\"");
+    if (!id) r.Fail("unknown scene \"" + QuotePlayText(name) + "\"");
     c.Kind = TPlayCondKind::Scene;
     c.A = *id;
   } else if (what == "msg") {
@@ -114,7 +117,7 @@ TPlayCondition ReadCondition(TLineReader& r) {
     c.A = r.Number("x");
     c.B = r.Number("y");
   } else {
-    r.Fail("unknown condition \"" + what + "\"");
+    r.Fail("unknown condition \"" + QuotePlayText(what) + "\"");
   }
   return c;
 }
@@ -132,7 +135,7 @@ int32_t ReadKey(TLineReader& r) {
     long n = std::strtol(name.c_str() + 1, &end, 10);
     if (*end == '\0' && n >= 1 && n <= 12) return KeyCode::F1 + static_cast<int32_t>(n) - 1;
   }
-  r.Fail("unknown key \"" + name + "\" (F1 to F12)");
+  r.Fail("unknown key \"" + QuotePlayText(name) + "\" (F1 to F12)");
 }
 
 std::string StripComment(const std::string& line) {
@@ -148,15 +151,44 @@ int32_t PlayButtonByName(const std::string& name) {
   return -1;
 }
 
+std::string QuotePlayText(const std::string& text) {
+  size_t end = text.size();
+  if (end > kPlayQuoteLimit) {
+    end = kPlayQuoteLimit;
+    // Not inside a UTF-8 sequence.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  std::string quoted;
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      quoted += hex;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  if (end < text.size()) quoted += "...";
+  return quoted;
+}
+
 std::vector<TPlayCommand> ParsePlayScript(const std::string& text) {
   std::vector<TPlayCommand> commands;
-  std::istringstream in(text);
+  // A byte-order mark that an editor wrote before the first line is no part of it.
+  static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text);
   std::string raw;
   int lineNo = 0;
   while (std::getline(in, raw)) {
     lineNo++;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     TLineReader r(StripComment(raw), lineNo);
+    // Words would end at the byte unseen: the line is not what it looks like.
+    if (raw.find('\0') != std::string::npos) {
+      TLineReader whole(raw, lineNo);
+      whole.Fail("a NUL byte in the line");
+    }
     if (r.AtEnd()) continue;
     TPlayCommand c;
     c.Line = lineNo;
@@ -194,7 +226,7 @@ std::vector<TPlayCommand> ParsePlayScript(const std::string& text) {
     } else if (verb == "quit") {
       c.Kind = TPlayCommandKind::Quit;
     } else {
-      r.Fail("unknown command \"" + verb + "\"");
+      r.Fail("unknown command \"" + QuotePlayText(verb) + "\"");
     }
     r.End();
     commands.push_back(std::move(c));
@@ -203,9 +235,13 @@ std::vector<TPlayCommand> ParsePlayScript(const std::string& text) {
 }
 
 std::vector<TPlayCommand> LoadPlayScript(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EPlayScript("cannot open the play script \"" + fileName + "\"");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return ParsePlayScript(s.str());
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
+  std::string text;
+  try {
+    text = ReadWholeTextFile(ec ? fileName : full.lexically_normal().string(), kPlayScriptLimit);
+  } catch (const EFOpenError& e) {
+    throw EPlayScript(std::string("cannot read the play script: ") + e.what());
+  }
+  return ParsePlayScript(text);
 }

@@ -46,10 +46,21 @@ struct TPlayCommand {
 };
 
 constexpr int32_t kPlayDefaultMax = 600;
+// The most a play script file may hold: far more than hours of recorded play take.
+constexpr uint64_t kPlayScriptLimit = uint64_t{4} << 20;
+// The most bytes of a line (or of a word of it) that a message quotes.
+constexpr size_t kPlayQuoteLimit = 200;
 
-// Reads a whole script; raises EPlayScript at the first bad line.
+// Reads a whole script; raises EPlayScript at the first bad line (one holding a NUL byte is bad).
+// A UTF-8 byte-order mark before the first line is skipped.
 std::vector<TPlayCommand> ParsePlayScript(const std::string& text);
+// The same from a file: a regular file of at most kPlayScriptLimit bytes; raises EPlayScript
+// naming its full path and what is wrong with it.
 std::vector<TPlayCommand> LoadPlayScript(const std::string& fileName);
+
+// Text of a script for a message: at most kPlayQuoteLimit bytes of it ("..." when cut), control
+// bytes shown as \xNN.
+std::string QuotePlayText(const std::string& text);
 
 // The logical button of a name, -1 for none.
 int32_t PlayButtonByName(const std::string& name);

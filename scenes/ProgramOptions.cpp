@@ -87,6 +87,10 @@ TProgramOptions ParseProgramOptions(std::span<const std::string> args) {
     }
     row->Apply(options, value);
   }
+  // Without a window nothing but the frame count or the end of a play script ends a headless run.
+  if (options.Headless && !options.Frames && options.Input.empty())
+    throw EProgramOptions(
+        "--headless needs --frames N or --input FILE: without a window nothing else ends the run");
   return options;
 }
 

@@ -38,7 +38,8 @@ struct TProgramOptions {
   const std::string& Word(size_t n) const;
 };
 
-// Raises EProgramOptions for an unknown option, a missing value or a value out of range.
+// Raises EProgramOptions for an unknown option, a missing value, a value out of range, and for
+// --headless with neither --frames nor --input (a run that nothing could end).
 TProgramOptions ParseProgramOptions(std::span<const std::string> args);
 
 // What the words select.

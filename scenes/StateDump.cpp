@@ -1,8 +1,7 @@
 #include "scenes/StateDump.h"
 
-#include <fstream>
-
 #include "game/SaveData.h"
+#include "media/FileUtils.h"
 #include "media/SysUtils.h"
 
 TJson LiveStateToJson() {
@@ -16,8 +15,6 @@ TJson LiveStateToJson() {
 }
 
 void WriteLiveStateJson(const std::string& fileName) {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  out << LiveStateToJson().dump(1) << '\n';
-  out.flush();
-  if (!out) throw EWriteError("cannot write the state \"" + fileName + "\"");
+  // Through the one writer of whole files: a pipe or a device is refused rather than waited on.
+  WriteStringToFile(fileName, LiveStateToJson().dump(1) + "\n");
 }

@@ -98,7 +98,7 @@ TEST(HeadlessRun, ABattleTestStartsInTheBattleWithTheTestPartyAndEndsWithIt) {
   // Words that are not numbers, or a terrain that does not exist, name a missing troop.
   for (const char* words :
        {"BattleTest x x 1 zero 0 1", "BattleTest x x 1 0 0 99", "BattleTest x x"}) {
-    r = e2e::Kestrel(std::string(words) + game);
+    r = e2e::Kestrel(std::string(words) + game + " --frames 300");
     EXPECT_EQ(r.Status, 1) << words;
     EXPECT_NE(r.Output.find("groupe de monstres"), std::string::npos) << words << r.Output;
   }

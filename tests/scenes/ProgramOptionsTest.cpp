@@ -19,7 +19,7 @@ TEST(ProgramOptions, CommandLineWordsMatchExactlyOnceTheOptionsAreOut) {
       {{"BattleTest", "x", "x", "1", "0", "0", "2"}, true, true, true, false},
       {{"testplay", "hidetitle", "window"}, false, false, true, false},
       {{"TestPlayX", "HideTitle "}, false, false, true, false},
-      {{"TestPlay", "--headless", "HideTitle", "--game-dir", "/g", "Window"},
+      {{"TestPlay", "--headless", "HideTitle", "--game-dir", "/g", "--frames", "1", "Window"},
        false,
        true,
        false,
@@ -66,11 +66,19 @@ TEST(ProgramOptions, EveryOptionIsTakenOutWithItsValue) {
 
 TEST(ProgramOptions, BadOptionsAreRefusedWithTheirName) {
   const std::vector<std::vector<std::string>> kBad = {
-      {"--unknown"},       {"--game-dir"},
-      {"--seed", "x"},     {"--seed", "-1"},
-      {"--frames", "1e3"}, {"--snap", "12"},
-      {"--snap", "x:a"},   {"--headless=1"},
-      {"--snap", "3:"},    {"--frames", "99999999999"},
+      {"--unknown"},
+      {"--game-dir"},
+      {"--seed", "x"},
+      {"--seed", "-1"},
+      {"--frames", "1e3"},
+      {"--snap", "12"},
+      {"--snap", "x:a"},
+      {"--headless=1"},
+      {"--snap", "3:"},
+      {"--frames", "99999999999"},
+      // A headless run that nothing would end.
+      {"--headless"},
+      {"--headless", "--log", "x.log"},
   };
   for (const auto& args : kBad) {
     try {
