@@ -1,0 +1,55 @@
+// The program refuses to start the game while a seam still holds its do-nothing stand-in: the
+// check names the first such seam, and nothing once each has an implementation of its own.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "game/LiveStateSeams.h"
+#include "game/ScriptSeams.h"
+
+namespace {
+
+TEST(Seams, TheFirstSeamThatStillHoldsItsStandInIsNamed) {
+  TMessageStandIn message;
+  TFieldSceneStandIn field;
+  TBattleSceneStandIn battle;
+  TProgramStandIn program;
+  TInputStandIn input;
+  TSceneCallStandIn scenes;
+  TPartyStateStandIn party;
+  TScreenStandIn screen;
+  const TGameSeams keptGame = GameSeams;
+  const TLiveStateSeams keptLive = LiveStateSeams;
+  ResetGameSeams();
+  ResetLiveStateSeams();
+  // Each seam filled in the order the check reads them; a stand-in of the same class that is not
+  // the shared one counts as an implementation here.
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"message window", [&] { GameSeams.Message = &message; }},
+      {"map scene", [&] { GameSeams.Field = &field; }},
+      {"battle scene", [&] { GameSeams.Battle = &battle; }},
+      {"program", [&] { GameSeams.Program = &program; }},
+      {"input", [&] { GameSeams.Input = &input; }},
+      {"scene calls", [&] { GameSeams.Scenes = &scenes; }},
+  };
+  for (const auto& [name, fill] : steps) {
+    ASSERT_NE(FirstStandInSeam(), nullptr);
+    EXPECT_EQ(std::string(FirstStandInSeam()), name);
+    fill();
+  }
+  EXPECT_EQ(FirstStandInSeam(), nullptr);
+  EXPECT_EQ(std::string(FirstStandInLiveStateSeam()), "party state");
+  LiveStateSeams.Party = &party;
+  EXPECT_EQ(std::string(FirstStandInLiveStateSeam()), "screen");
+  LiveStateSeams.Screen = &screen;
+  EXPECT_EQ(FirstStandInLiveStateSeam(), nullptr);
+  ResetGameSeams();
+  ResetLiveStateSeams();
+  EXPECT_EQ(std::string(FirstStandInSeam()), "message window");
+  GameSeams = keptGame;
+  LiveStateSeams = keptLive;
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The battle commands of a troop page reach the program's battle scene through the interpreter's
+// battle seam: the abort, a new backdrop, the game over with its fade, and the enemies' flight,
+// which heeds whether the battle allows escape and its condition.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../data/GraphicsFixtures.h"
+#include "SceneFixture.h"
+#include "SkinFixture.h"
+#include "TestActors.h"
+#include "data/EventCommands.h"
+#include "data/LD_Battle.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "game/LGD_Monster.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_System.h"
+#include "game/ScriptSeams.h"
+#include "scenes/GR_System.h"
+#include "scenes/LS_Battle.h"
+
+namespace {
+
+class BattleSeam : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scenes_test::MakeSkin(SystemGraphic().Skin);
+    AddTestActors(2);
+    LcfgPlayer->Reset();
+    LcfgPartyInfo->Members = {1, 2};
+    for (int32_t i = 0; i < 2; ++i) LcfgPartyInfo->GetMember(i)->RecoverAll();
+    // Battlers placed by the system, so that a party of two may be surrounded.
+    LcfBattle->PlacementKind = 1;
+    TLcfMonsterItem& bat = LcfMonster->GetOrCreateItem(1);
+    bat.Name = "Bat";
+    bat.MaxHP = 500;
+    TLcfMonGroupItem& troop = LcfMonGroup->GetOrCreateItem(1);
+    for (int32_t x : {90, 170}) {
+      TLcfMonGroupMonsterItem& m = troop.Members.AddNewItem();
+      m.MonsterID = 1;
+      m.X = x;
+      m.Y = 110;
+    }
+    LcfgSystem->SceneId = lsBattle;
+  }
+
+  // The troop's page that runs as the battle starts.
+  void AtStart(std::initializer_list<TEventLineValue> lines) {
+    TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
+    page.Trigger.Flags = kBattleTrigTurn;
+    page.Trigger.TurnA = 0;
+    page.Trigger.TurnB = 0;
+    TLcfEventScriptList script;
+    for (const TEventLineValue& line : lines) script.AddLine(line);
+    script.AddLine(TLcfEventScriptLine{});
+    page.Script = script;
+  }
+  // The battle starts and runs for at most some updates (a troop page's own frames pass within
+  // one) or until it hands over to another scene.
+  void Fight(TBattleRequest request, int frames) {
+    request.TroopID = 1;
+    request.Result = [this](uint8_t value) { Results.push_back(value); };
+    Scene.SetRequest(request);
+    for (int i = 0; i < frames && LcfgSystem->SceneId == lsBattle; ++i) Scene.Update();
+  }
+
+  scenes_test::TSceneFixture F;
+  TLcfBattleScene Scene;
+  std::vector<uint8_t> Results;
+};
+
+TEST_F(BattleSeam, TheAbortEndsTheBattleWithItsOwnResult) {
+  AtStart({{kCmdAbortBattle, 0}});
+  Fight({}, 10);
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultAborted});
+  EXPECT_EQ(LcfgSystem->SceneId, lsField);
+}
+
+TEST_F(BattleSeam, ANewBackdropIsDrawnInPlaceOfTheOneTheBattleStartedWith) {
+  constexpr uint8_t kFirst = 3 + 32 * 2, kSecond = 6 + 32 * 5;
+  graphics_test::TTempGameFolder folder("battle-seam");
+  for (auto [name, index] : {std::pair{"First", kFirst}, std::pair{"Second", kSecond}}) {
+    TBitmap plain = graphics_test::CodedBitmap(320, 240);
+    for (int y = 0; y < 240; ++y) std::fill_n(plain.ScanLine(y), 320, index);
+    folder.WritePicture("Backdrop", name, plain);
+  }
+  TBattleRequest request;
+  request.BackdropName = "First";
+  Fight(request, 2);
+  Scene.Draw();
+  EXPECT_EQ(graphics_test::IndexAt(F.Board(), 40, 60), kFirst);
+  Scene.Reset();
+  AtStart({{kCmdChangeBattleBackground, 0, "Second", {}}});
+  Fight(request, 2);
+  Scene.Draw();
+  EXPECT_EQ(graphics_test::IndexAt(F.Board(), 40, 60), kSecond);
+}
+
+TEST_F(BattleSeam, AGameOverFadesTheBattleOutAndEndsTheGame) {
+  AtStart({{kCmdGameOver, 0}});
+  F.Board().Brightness = 100;
+  Fight({}, 10);
+  EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
+  EXPECT_EQ(F.Board().Brightness, 0);
+}
+
+// The flight of the enemies: every living enemy leaves when the battle allows escape, and the
+// battle is won without the rewards of a defeated enemy; a guarded flight does nothing in a
+// surrounded battle, nor any flight where escape is not allowed.
+TEST_F(BattleSeam, TheEnemiesFleeOnlyWhereTheBattleAllowsIt) {
+  LcfMonster->GetItem(1).Gold = 30;
+  LcfMonster->GetItem(1).Exp = 50;
+  struct TCase {
+    const char* Name;
+    bool EscapeAllowed;
+    int32_t Condition;
+    bool Fled;
+  };
+  for (const TCase& c :
+       {TCase{"escape allowed", true, 0, true}, TCase{"no escape", false, 0, false},
+        TCase{"surrounded, guarded", true, 3, false}}) {
+    SCOPED_TRACE(c.Name);
+    LcfMonGroup->GetItem(1).Pages.Clear();
+    AtStart({{kCmdForceBattleEnd, 0, "", {1, 0, 1}}});
+    LcfgSystem->SceneId = lsBattle;
+    LcfgPartyInfo->Gold = 0;
+    Results.clear();
+    TBattleRequest request;
+    request.EscapeAllowed = c.EscapeAllowed;
+    request.Condition = c.Condition;
+    Fight(request, 30);
+    if (c.Fled) {
+      EXPECT_EQ(Results, std::vector<uint8_t>{kResultVictory});
+      EXPECT_EQ(LcfgSystem->SceneId, lsField);
+      EXPECT_EQ(LcfgPartyInfo->Gold, 0);
+      EXPECT_EQ(LcfgPlayer->GetItem(1).Exp, 0);
+    } else {
+      EXPECT_TRUE(Results.empty());
+      EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
+      ASSERT_EQ(LcfgMonster->Count(), 2);
+      for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(LcfgMonster->ItemAt(i)->Present) << i;
+    }
+    Scene.Reset();
+  }
+}
+
+}  // namespace
