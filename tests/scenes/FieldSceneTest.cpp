@@ -2,6 +2,9 @@
 // party.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "SceneFixture.h"
 #include "SkinFixture.h"
 #include "data/DataBaseObj.h"
@@ -17,6 +20,7 @@
 #include "game/LGD_Picture.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
@@ -219,6 +223,41 @@ TEST(FieldScene, TheTimersMakeRoomForTheMessageWhereItOpened) {
     EXPECT_EQ(digitsAt(224 - c.TimerY), 0);
   }
   LcfMessageWindow = nullptr;
+}
+
+// The map scene gives the live map the skin's airship shadow: an airship aloft darkens the
+// 16 x 16 square under it, 8 pixels left of its tile's centre and 16 above its feet, and nothing
+// else on the map changes (the airship here has no picture of its own).
+TEST(FieldScene, AnAirshipAloftCastsTheSkinsShadowUnderIt) {
+  TFieldFixture f;
+  LcfgSystem->SetScreen(std::make_unique<TLcfSystemGraphic>());
+  scenes_test::MakeSkin(SystemGraphic().Skin);
+  f.Board().Brightness = 100;
+  f.Party.SetPosition(1, 1, 1);
+  TLcfgShip& airship = *VehicleOfKind(kAirship);
+  airship.SetPosition(1, 5, 5);
+  auto shot = [&](uint8_t aloft) {
+    airship.Aloft = aloft;
+    f.Board().Clear();
+    f.Scene.Draw();
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < 240; ++y)
+      pixels.insert(pixels.end(), f.Board().ScanLine(y), f.Board().ScanLine(y) + 320);
+    return pixels;
+  };
+  const std::vector<uint16_t> ground = shot(0);
+  const std::vector<uint16_t> aloft = shot(1);
+  const int left = airship.GetScreenX() - 8, top = airship.GetScreenY() - 16;
+  int changed = 0, outside = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (ground[y * 320 + x] != aloft[y * 320 + x]) {
+        ++changed;
+        if (x < left || x >= left + 16 || y < top || y >= top + 16) ++outside;
+      }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(outside, 0);
+  airship.Aloft = 0;
 }
 
 // The game ends when nobody in the party is alive: a message closes first, the map fades out.
