@@ -37,11 +37,8 @@ void CmdForceBattleEnd(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScri
       if (guarded && condition == kConditionPincer) return;
       battle.SetEndDelay(kForcedEndDelay);
       battle.SetEventsMayRun(false);
-      if (LcfgPartyInfo)
-        for (int32_t place = 0; place < LcfgPartyInfo->MemberCount(); ++place)
-          if (TLcfgUnitItem* member = LcfgPartyInfo->GetMember(place);
-              member && !member->IsIncapacitated())
-            battle.EscapeUnit(*member);
+      // Every member who can still move leaves: a forced flight does not fail as a try can.
+      battle.PartyFlees();
       break;
     case 1:
       if (guarded && condition == kConditionSurround) return;

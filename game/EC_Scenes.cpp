@@ -47,8 +47,12 @@ void CmdBattle(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScri
     request.TroopID = line.GetParam(1);
   else if (line.GetParam(0) == 1)
     request.TroopID = GetGameVariable(line.GetParam(1));
-  // No troop: no battle to start (a battle without a troop has nobody to fight).
-  if (request.TroopID <= 0) return;
+  // No troop: no battle to start (a battle without a troop has nobody to fight). The branch
+  // byte says "not run", so no case after the command reads an older outcome.
+  if (request.TroopID <= 0) {
+    frame.SetBranch(line.Indent, kBranchUnset);
+    return;
+  }
   request.Condition = ParamOr(line, 6, 0);
   switch (line.GetParam(2)) {
     case 1:

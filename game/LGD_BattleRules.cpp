@@ -114,8 +114,10 @@ bool TBattleRules::DamageUnit(TLcfgUnitItem& target, int64_t amount, int32_t cha
     Sink.PlayBattleSound(TBattleSound::EnemyDamage);
     enemy->StartBlink(20);
   } else if (amount > 0) {
+    // A hit actor takes the damaged pose and blinks as a hit enemy does.
     Sink.ShowActorDamage(target);
     Sink.PlayBattleSound(TBattleSound::ActorDamage);
+    target.StartBlink(20);
   }
   target.DamageHP(amount, true);
   target.PopupTimer = popupTimer;

@@ -160,7 +160,7 @@ void TLcfgMonsterItem::UpdateBattle() {
 
 void TLcfgMonsterItem::Draw(TCirrelBoard& board, int32_t shakeX, int32_t shakeY) {
   if (HP == 0 && DeathFadeCounter == 0) return;
-  if (BlinkCounter % 10 > 4) return;
+  if (HiddenByBlink()) return;
   const TLcfMonsterItem* enemy = Enemy();
   int32_t opacity = DeathFadeCounter > 0 ? DeathFadeCounter * 7
                     : VanishCounter > 0  ? VanishCounter * 12

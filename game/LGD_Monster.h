@@ -53,7 +53,6 @@ class TLcfgMonsterItem : public TLcfgUnitItem {
   int32_t GetDropItem() const;
   int32_t GetDropChance() const;
 
-  void StartBlink(int32_t frames) { BlinkCounter = frames; }
   void StartDeathFade() { DeathFadeCounter = 36; }
   void StartVanish() { VanishCounter = 20; }
   bool IsShown() const { return IsAlive() || DeathFadeCounter > 0 || VanishCounter > 0; }
@@ -71,7 +70,6 @@ class TLcfgMonsterItem : public TLcfgUnitItem {
   int32_t EnemyID = 0;
   TCirrelSheet Sheet;
   TCirrelSheet MirroredSheet;
-  int32_t BlinkCounter = 0;
   int32_t DeathFadeCounter = 0;
   int32_t VanishCounter = 0;
   int32_t Phase = 0;

@@ -463,6 +463,17 @@ void TLcfgPlayerItem::RemoveArmorStates(int32_t itemId) {
     if (item->HasStatus(state)) RemoveState(state);
 }
 
+void TLcfgPlayerItem::RemoveBattleArmorStates() {
+  for (int32_t slot = 1; slot < kSlots; ++slot) {
+    const TLcfItemItem* item = EquippedItem(slot);
+    if (!item || !StatesByArmor(*item)) continue;
+    for (int32_t state = 1; state <= item->StatusSetCount; ++state) {
+      const TLcfStatusItem* s = item->HasStatus(state) ? FindState(state) : nullptr;
+      if (s && s->StatusType != 1) RemoveState(state);
+    }
+  }
+}
+
 void TLcfgPlayerItem::ChangeEquipment(int32_t slot, int32_t itemId) {
   if (slot >= 0 && slot < kSlots && CanEquip(slot, itemId) && GetEquipment(slot) != itemId) {
     // Only equipping is blocked: emptying a hand always goes through.

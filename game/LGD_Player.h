@@ -7,6 +7,7 @@
 // state effects on the map.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data/Catalog.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PlayerSprite.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Unit.h"
 
 class TLcfBattlerDataItem;
@@ -94,6 +96,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void SetEquipmentSlot(int32_t slot, int32_t itemId);
   void ChangeEquipment(int32_t slot, int32_t itemId);
   void Unequip(int32_t slot) { ChangeEquipment(slot, 0); }
+  // After a battle (off the battle scene): the states that equipped armour gives only in battle
+  // are removed.
+  void RemoveBattleArmorStates();
   int32_t CountEquipCandidates(int32_t slot) const;
   int32_t GetEquipCandidate(int32_t slot, int32_t index) const;
   void BuildBattleItemList();
@@ -153,10 +158,22 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // The entry of the battle animation set that the sprite state shows, and the frame in it.
   int32_t SpriteEntry() const;
   int32_t SpriteFrame() const;
-  // Battle start: armour states, the 32 pose sheets and their mirrored copies, the idle state.
+  // Battle start: armour states, the 32 pose sheets and their mirrored copies, the weapons'
+  // pictures, the idle state.
   void LoadBattleSheets();
-  // The sprite (after its afterimages) centred on its display position.
+  // The pictures of the weapons in both hands and of their missiles, with mirrored copies: at
+  // battle start, and again when the equipment changes in battle.
+  void LoadWeaponSheets();
+  // The battle animation the sprite state's entry shows in place of a sheet, or 0.
+  int32_t PoseAnimationID() const;
+  // The frame of the pose's battle animation: one every 2 ticks, held on the last one in the
+  // states that end on it, else looping.
+  int32_t PoseAnimationFrame(int32_t frames) const;
+  // The sprite (after its afterimages) centred on its display position, with the weapon of the
+  // hand that strikes and the missiles in flight.
   void DrawBattler(TCirrelBoard& board, int32_t shakeX, int32_t shakeY);
+  // Where a battle animation stands on the actor by its placement (0 top, 1 middle, 2 bottom).
+  int32_t AnimationY(int32_t placement) const;
   // The row moved: display and home x follow by 24.
   void FollowRowChange(int32_t condition);
 
@@ -214,6 +231,21 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // Built at battle start; empty until then.
   std::vector<std::unique_ptr<TCirrelSheet>> PoseSheets;
   std::vector<std::unique_ptr<TCirrelSheet>> MirroredPoseSheets;
+  // The pictures of the weapon in each hand (slots 0 and 1) and of its missile: three 64 x 64
+  // frames each, and copies with every frame mirrored in place.
+  struct TWeaponSheets {
+    TCirrelSheet Weapon, MirroredWeapon, Missile, MirroredMissile;
+  };
+  std::array<std::unique_ptr<TWeaponSheets>, 2> WeaponSheets;
+  // The actor's own battle animations: a pose drawn as one, and a weapon drawn as one. Made by
+  // the battle scene's player factory when the battle starts.
+  std::unique_ptr<TMapAnimationPlayer> PosePlayer;
+  std::unique_ptr<TMapAnimationPlayer> WeaponPlayer;
+  // What each of them shows now (-1 nothing yet), so that it is bound only when that changes.
+  int32_t PoseBound = -1;
+  bool PoseMirror = false;
+  int32_t WeaponBound = -1;
+  bool WeaponMirror = false;
 
  protected:
   bool ArmorKeepsState(int32_t stateId) const override;
@@ -264,6 +296,11 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
   void UpdateBattle();
   void SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> player);
   void SetScreen(TTroopScreen* screen) { TargetScreen = screen; }
+  // Makes the players of the actors' own battle animations (poses and weapons shown as battle
+  // animations); the battle scene gives it. Without one, those are not drawn.
+  using TPlayerFactory = std::function<std::unique_ptr<TMapAnimationPlayer>()>;
+  void SetActorPlayerFactory(TPlayerFactory factory) { ActorPlayers = std::move(factory); }
+  std::unique_ptr<TMapAnimationPlayer> MakeActorPlayer() const;
 
   int32_t AnimationID = 0;
   int32_t AnimationTarget = 0;
@@ -275,6 +312,7 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
   void PlaceMember(int32_t index, int32_t condition, int32_t layout, int32_t terrainId);
   std::unique_ptr<TTroopAnimationPlayer> Player;
   TTroopScreen* TargetScreen = nullptr;
+  TPlayerFactory ActorPlayers;
 };
 
 extern TLcfgPlayer* LcfgPlayer;

@@ -238,14 +238,11 @@ bool TLcfgPlayerItem::StepBack() {
 }
 
 bool TLcfgPlayerItem::PoseAnimationDone() const {
-  // A pose shown as a battle animation is done on its last frame; a sheet pose has no end.
-  const TLcfAnimation2Item* set =
-      LcfAnimation2 ? LcfAnimation2->FindItem(GetBattleAnimationSet()) : nullptr;
-  int32_t entry = Sprite.State == kSpriteSkill ? 3 : 8;
-  const TLcfBattleMyCharacterItem* pose = set ? set->Poses.FindItem(entry + 1) : nullptr;
-  if (!pose || pose->PoseKind == 0) return true;
-  const TLcfAnimationItem* anim =
-      LcfAnimation ? LcfAnimation->FindItem(pose->PoseAnimation) : nullptr;
+  // The entry the sprite shows now: a battle animation is done on its last frame, a sheet pose
+  // has no end.
+  const int32_t animation = PoseAnimationID();
+  if (animation <= 0) return true;
+  const TLcfAnimationItem* anim = LcfAnimation ? LcfAnimation->FindItem(animation) : nullptr;
   int32_t frames = anim ? anim->GetPatternCount() : 0;
   return Sprite.PoseFrame >= 2 * frames - 2;
 }
@@ -368,7 +365,8 @@ bool TLcfgPlayerItem::StrikeStep(TActorBattleScene& scene) {
       if (!scene.ReflectSkill(*this)) {
         ++s.HitsHanded;
         s.FollowUp = kSpriteSkill;
-        if (const TLcfSkillItem* skill = ActionSkill(*this)) {
+        // An item that casts its skill costs no SP.
+        if (const TLcfSkillItem* skill = ActionSkill(*this); skill && !s.ItemCast) {
           int64_t cost;
           if (skill->SPCostPercent)
             cost = int64_t{GetMaxSP()} * skill->SPPercent / 100 / (HasHalfSPCostArmor() ? 2 : 1);
@@ -570,6 +568,10 @@ void TLcfgPlayer::SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> play
   Player = std::move(player);
 }
 
+std::unique_ptr<TMapAnimationPlayer> TLcfgPlayer::MakeActorPlayer() const {
+  return ActorPlayers ? ActorPlayers() : nullptr;
+}
+
 void TLcfgPlayer::ShowBattleAnimation(int32_t animationId, bool mirrored, int32_t target) {
   AnimationID = animationId;
   AnimationTarget = target;
@@ -594,6 +596,7 @@ void TLcfgPlayer::UpdateBattle() {
     TLcfgPlayerItem* a = FindItem(LcfgPartyInfo->GetMemberID(i));
     if (!a) continue;
     a->UpdateEffects();
+    if (a->BlinkCounter > 0) --a->BlinkCounter;
     if (a->PopupTimer > 0) a->PopupTimer = std::max(0, a->PopupTimer - 4);
   }
   if (!AnimationRunning) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class TLcfCBADataItem;
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
 
@@ -49,6 +50,21 @@ class TActorBattleScene {
   virtual bool EscapeAllowed() const = 0;
 };
 
+// What an actor's animation setting of a weapon says about its look in battle. The setting keeps
+// these in chunks the editor never names; WeaponLookOf reads them, the one place that says which
+// chunk is which.
+struct TWeaponLook {
+  // The weapon is drawn as its own battle animation rather than as a picture.
+  bool UsesAnimation = false;
+  // Places (0-based) of its picture and of its missile's among the set's 32 weapon graphics.
+  int32_t Graphic = 0;
+  int32_t Missile = 0;
+  // Its own battle animation.
+  int32_t Animation = 1;
+};
+// The look a setting gives (the defaults of an empty setting without one).
+TWeaponLook WeaponLookOf(const TLcfCBADataItem* setting);
+
 struct TPoint32 {
   int32_t X = 0;
   int32_t Y = 0;
@@ -65,6 +81,8 @@ struct TActorBattleSprite {
   int32_t Movement = 0;
   bool AfterimageOn = false;
   bool IsSkill = false;
+  // The skill is an item's: it costs no SP.
+  bool ItemCast = false;
   int32_t ExtraStrikes = 0;
   bool Arc = false;
   int32_t MissileMode = 0;

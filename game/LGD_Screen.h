@@ -22,6 +22,11 @@ class TMapAnimationPlayer : public TTroopAnimationPlayer {
  public:
   virtual void DrawFrame(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
                          bool largeCells) = 0;
+  // The same with a colour tint of a strength (0..31) on every cell: an actor's own animations
+  // take the actor's flash.
+  virtual void DrawFrameTinted(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
+                               int32_t red, int32_t green, int32_t blue, int32_t strength,
+                               bool largeCells) = 0;
 };
 
 class TLcfgScreen : public TCatalogBaseItem {

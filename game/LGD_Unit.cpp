@@ -65,6 +65,7 @@ void TLcfgUnitItem::Reset() {
   Charged = false;
   Row = 0;
   PopupTimer = 0;
+  BlinkCounter = 0;
   TurnCount = 0;
   CommandQueued = false;
   DisplayStates = {};

@@ -213,6 +213,9 @@ class TLcfgUnitItem : public TCatalogItem {
   void SetFlash(int32_t r, int32_t g, int32_t b, double level, int32_t frames);
   void Shake(int32_t strength, int32_t speed, int32_t frames);
   void UpdateEffects();
+  // A hit battler blinks: hidden in the frames where the counter mod 10 is above 4.
+  void StartBlink(int32_t frames) { BlinkCounter = frames; }
+  bool HiddenByBlink() const { return BlinkCounter % 10 > 4; }
 
   // ---- Fields ----
   bool Present = true;
@@ -246,6 +249,7 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t ShakeSpeed = 0;
   int32_t ShakeFrames = 0;
   int32_t ShakeOffset = 0;
+  int32_t BlinkCounter = 0;
   int32_t TurnCount = 0;
   bool CommandQueued = false;
   std::array<int32_t, 5> DisplayStates{};

@@ -86,6 +86,8 @@ struct TBattleRequest {
   bool StartedByEvent = false;
   // A backdrop image given by the battle command stands with this formation (0 from the terrain).
   int32_t Formation = 0;
+  // The battle layout (0 to 2) a battle test asks for; -1 the database's.
+  int32_t Layout = -1;
   // Where the outcome goes (0 victory, 1 escape, 2 defeat, 3 aborted): the branch byte of the
   // command that started the battle; empty for an encounter.
   std::function<void(uint8_t)> Result;
@@ -136,6 +138,8 @@ class TBattleSceneSeam {
   virtual int32_t Condition() const = 0;
   // A battler leaves the battle as by its escape action (an actor tries the party's escape).
   virtual void EscapeUnit(TLcfgUnitItem& unit) = 0;
+  // The party leaves the battle at once, as by an escape that succeeded: an event forced it.
+  virtual void PartyFlees() = 0;
   // The frames the scene waits before it looks for the battle's end again.
   virtual void SetEndDelay(int32_t frames) = 0;
   // Ends the battle at once with result 3.
@@ -150,8 +154,8 @@ class TBattleSceneSeam {
   // The party changed in battle; before holds the actor IDs of the four places beforehand (-1
   // empty).
   virtual void PartyChanged(const int32_t (&before)[4]) = 0;
-  // An actor's weapon changed during the battle: its weapon graphic is loaded again.
-  virtual void WeaponChanged(int32_t /*actorId*/) {}
+  // An actor's weapon changed during the battle: its weapon graphics are loaded again.
+  virtual void WeaponChanged(int32_t actorId) = 0;
   // The picture fades out (the game-over command in battle).
   virtual void FadeOut() = 0;
 };
@@ -164,6 +168,7 @@ class TBattleSceneStandIn : public TBattleSceneSeam {
   bool EscapeAllowed() const override { return false; }
   int32_t Condition() const override { return 0; }
   void EscapeUnit(TLcfgUnitItem& /*unit*/) override {}
+  void PartyFlees() override {}
   void SetEndDelay(int32_t /*frames*/) override {}
   void AbortBattle() override {}
   void SetBackdrop(const std::string& /*name*/) override {}

@@ -35,7 +35,7 @@ class TLcfAnimationGraphic : public TMapAnimationPlayer {
                  bool largeCells) override;
   // The same with a colour tint of the given strength on each cell.
   void DrawFrameTinted(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame, int32_t red,
-                       int32_t green, int32_t blue, int32_t strength, bool largeCells);
+                       int32_t green, int32_t blue, int32_t strength, bool largeCells) override;
   // The sounds of the timings at this (0-based) frame.
   void PlayFrameSounds(int32_t frame) override;
   TFlash GetTargetFlash(int32_t frame) const override;

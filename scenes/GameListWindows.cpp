@@ -12,6 +12,7 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/RuntimeData.h"
+#include "scenes/LS_BattleWindows.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool InBattle() {
 // Where the lists go in battle: above or below the middle by the battle layout, smaller with the
 // small-window setting.
 void SetupBattlePlace(TLcfWindow& window) {
-  int y = LcfBattle && LcfBattle->BattleLayout == 2 ? 64 : 160;
+  int y = CurrentBattleLayout() == 2 ? 64 : 160;
   if (LcfBattle && LcfBattle->SmallWindows)
     window.Setup(0, y + 12, 320, 68, false);
   else
@@ -175,7 +176,7 @@ void TLcfSkillWindow::SetupList(int32_t ownerActorId, int32_t battleCommandIndex
   Columns = 2;
   Help.Setup(0, 0, 320, 32, false);
   TLcfgPlayerItem* actor = Owner();
-  if (LcfBattle && LcfBattle->BattleLayout == 0 && actor) {
+  if (LcfBattle && CurrentBattleLayout() == 0 && actor) {
     bool small = LcfBattle->SmallWindows != 0;
     if (small)
       SPWindow.Setup(260, 154, 60, 20, false);
@@ -259,7 +260,7 @@ void TLcfSkillWindow::Draw() {
   TLcfWindow::Draw();
   Help.Draw();
   if (InMenu()) Status.Draw();
-  if (InBattle() && LcfBattle && LcfBattle->BattleLayout == 0) SPWindow.Draw();
+  if (InBattle() && CurrentBattleLayout() == 0) SPWindow.Draw();
 }
 
 void TLcfSkillWindow::Release() {

@@ -280,8 +280,9 @@ void TFormLcfGameMain::StartBattleTest() {
     int32_t layout = number(5);
     battle.Condition = number(6);
     battle.TerrainID = number(7);
-    // The test's layout stands for the database's during the test.
-    if (layout >= 0 && layout <= 2) LcfBattle->BattleLayout = layout;
+    // The test's layout stands for the database's during the test; the battle scene keeps it,
+    // the database is not written.
+    if (layout >= 0 && layout <= 2) battle.Layout = layout;
     if (layout == 0 && LcfBattle->PlacementKind == 1 && battle.TerrainID >= 1)
       battle.BackdropName = LcfGround->GetItem(battle.TerrainID).BackgroundName;
     else

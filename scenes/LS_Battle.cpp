@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Item.h"
@@ -38,6 +39,14 @@ TLcfBattleScene* LcfBattleScene = nullptr;
 
 namespace {
 
+// A battler's damage popup: the number or word in a skin colour, in the skin's palette.
+void RenderPopup(TCirrelSheet& sheet, const std::string& text, int32_t color) {
+  TLcfSystemGraphic& graphic = SystemGraphic();
+  sheet.Palette = graphic.Skin.Palette;
+  graphic.DrawText(sheet, 0, 0, text, color);
+  sheet.UpdateColors();
+}
+
 bool Pressed(TMultiInputButton button) {
   return GameInput && HasButton(GameInput->Trigger(), button);
 }
@@ -58,6 +67,8 @@ int32_t PartySize() {
 
 TLcfBattleScene::TLcfBattleScene() : Rules(*this) {
   LcfBattleScene = this;
+  BattleLayout = DataBaseBattleLayout();
+  SetUnitPopupRenderer(&RenderPopup);
   ReplacedSeam = GameSeams.Battle;
   GameSeams.Battle = this;
   ReadySlots.fill(-1);
@@ -65,7 +76,10 @@ TLcfBattleScene::TLcfBattleScene() : Rules(*this) {
 
 TLcfBattleScene::~TLcfBattleScene() {
   if (GameSeams.Battle == this) GameSeams.Battle = ReplacedSeam;
-  if (LcfBattleScene == this) LcfBattleScene = nullptr;
+  if (LcfBattleScene == this) {
+    LcfBattleScene = nullptr;
+    SetUnitPopupRenderer(nullptr);
+  }
   if (LcfgMonster) LcfgMonster->SetScreen(nullptr);
   if (LcfgPlayer) LcfgPlayer->SetScreen(nullptr);
 }
@@ -129,7 +143,10 @@ void TLcfBattleScene::Reset() {
   }
   if (LcfgMonster) LcfgMonster->Clear();
   if (LcfgBattleScripter) LcfgBattleScripter->Reset();
-  if (CurrentBattleLayout() == 0 && LcfBattle) LcfBattle->TranslucentWindows = 0;
+  BattleLayout =
+      Request.Layout >= 0 && Request.Layout <= 2 ? Request.Layout : DataBaseBattleLayout();
+  // The one write to the database at run time: layout 0 has no translucent windows.
+  if (BattleLayout == 0 && LcfBattle) LcfBattle->TranslucentWindows = 0;
 }
 
 void TLcfBattleScene::LoadBackground() {
@@ -165,12 +182,11 @@ void TLcfBattleScene::SetBackdrop(const std::string& name) {
 }
 
 void TLcfBattleScene::StartBattle() {
+  if (LcfFieldScene) Request = LcfFieldScene->Battle;
   Reset();
   Started = true;
-  if (LcfFieldScene) Request = LcfFieldScene->Battle;
   BackdropName = Request.BackdropName;
   LoadBackground();
-  BattleLayout = CurrentBattleLayout();
   BattleCondition = Request.Condition;
   FirstStrike = Request.FirstStrike;
   if (BattleCondition == 2 || BattleCondition == 4) FirstStrike = false;
@@ -182,6 +198,7 @@ void TLcfBattleScene::StartBattle() {
     PartyPlayer = party.get();
     LcfgMonster->SetAnimationPlayer(std::move(troop));
     LcfgPlayer->SetAnimationPlayer(std::move(party));
+    LcfgPlayer->SetActorPlayerFactory([] { return std::make_unique<TLcfAnimationGraphic>(); });
   }
   LcfgMonster->SetScreen(this);
   LcfgPlayer->SetScreen(this);
@@ -207,12 +224,8 @@ void TLcfBattleScene::StartBattle() {
 
   const std::string& start = VocabularyTerm(&TLcfVocabulary::BattleStart);
   if (!start.empty()) {
-    // The troop's first present enemy names the message.
-    std::string name;
-    for (int32_t i = 0; i < TroopSize() && name.empty(); ++i)
-      if (LcfgMonster->ItemAt(i)->Present) name = LcfgMonster->ItemAt(i)->GetName();
     MessageWindow.Clear();
-    MessageWindow.SetLine(0, name + start);
+    MessageWindow.SetLine(0, start);
     WaitFrames(10, 80);
   }
   if (BattleCondition == 1 || BattleCondition == 3 || (BattleCondition == 0 && FirstStrike)) {
@@ -254,10 +267,23 @@ void TLcfBattleScene::EndBattle(uint8_t result) {
   if (result == kResultDefeat) LcfgPartyInfo->IncDefeatCount();
   RefreshPages();
   LcfgSystem->SceneId = lsField;
-  if (result == kResultDefeat && encounter && LcfBattle && LcfBattle->DefeatTeleport &&
-      GameSeams.Field)
-    GameSeams.Field->RequestTeleport(LcfBattle->DefeatMapID, LcfBattle->DefeatX, LcfBattle->DefeatY,
-                                     LcfBattle->DefeatDirection);
+  // Off the battle, the states that armour gives only in battle go.
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i)) actor->RemoveBattleArmorStates();
+  if (result == kResultDefeat && encounter && LcfBattle) {
+    // The move is carried out now, on the erased screen, so that the common event below starts
+    // on the new place (a move still pending would close the event's first message).
+    if (LcfBattle->DefeatTeleport && GameSeams.Field) {
+      GameSeams.Field->RequestTeleport(LcfBattle->DefeatMapID, LcfBattle->DefeatX,
+                                       LcfBattle->DefeatY, LcfBattle->DefeatDirection);
+      GameSeams.Field->PerformTeleport();
+    }
+    // The defeat's common event runs next on the map; a game without that event has nothing to
+    // run.
+    const int32_t event = LcfBattle->DefeatCommonEvent;
+    if (LcfgScripter && LcfCommonEvent && LcfCommonEvent->FindItem(event))
+      LcfgScripter->PushCommonEvent(event);
+  }
   LcfgSystem->PlayMusic(LcfgSystem->BeforeBattleMusic);
   if (LcfFieldScene && !LcfFieldScene->BattleScreenWasBlack)
     LcfFieldScene->ShowScreen(static_cast<uint8_t>(LcfgSystem->GetBattleEndShowTransition()));
@@ -370,10 +396,11 @@ void TLcfBattleScene::UpdateFrame() {
     StatusWindow.Update();
   }
 
-  if (!InterpreterBusy()) {
-    MessageWindow.Update();
-    if (LcfMessageWindow) LcfMessageWindow->Update();
-  }
+  // The message windows: the battle interpreter runs after them in the frame and has always
+  // stopped for the frame when their turn comes, so a message that an event shows is read and
+  // closed while the event waits for it.
+  MessageWindow.Update();
+  if (LcfMessageWindow) LcfMessageWindow->Update();
   if (CheckEvents && !AnyAnimationRuns() && !InterpreterBusy() && Mode == kBattleFighting)
     LcfgBattleScripter->StartMatchingPage(LcfgMonster->TroopID, 0, nullptr);
   if (InterpreterBusy()) LcfgBattleScripter->RunFrame();
@@ -482,7 +509,8 @@ void TLcfBattleScene::OpenPartyCommand() {
   MessageWindow.Release();
   if (LcfMessageWindow) LcfMessageWindow->Close();
   SetupPartyCommandWindow();
-  CommandState = kBattlePartyCommand;
+  // An escape that the troop's events forced keeps its state: the party's part is over.
+  SetCommandState(kBattlePartyCommand);
 }
 
 void TLcfBattleScene::SetupPartyCommandWindow() {
@@ -560,7 +588,8 @@ void TLcfBattleScene::ExecuteQueueHead() {
   if (VictoryPending || DefeatPending || ActionQueue.empty() || Mode != kBattleFighting) return;
   TLcfgUnitItem* head = ActionQueue.front();
   RunBattleEvents(head, 1);
-  if (ActionQueue.empty() || ActionQueue.front() != head) return;
+  // The troop's events may have ended the party's part (a forced flight) or the queue.
+  if (CommandState == kBattleEscaped || ActionQueue.empty() || ActionQueue.front() != head) return;
   if (!PerformAction(*head)) return;
   if (head->IsEnemy()) RunBattleEvents(head, 2);
   if (!head->Action.IsBasic(kBasicDefend)) head->Action.Kind = kActNone;
@@ -670,6 +699,13 @@ void TLcfBattleScene::AdvanceGauges() {
 
 void TLcfBattleScene::Victory() {
   Mode = kBattleVictory;
+  // Every member still standing shows its victory pose from now on.
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgPlayerItem* actor = MemberAt(i); actor && actor->GetTopState() != kDeathState) {
+      actor->Sprite.State = kSpriteVictory;
+      actor->Sprite.Timer = 0;
+      actor->Sprite.PoseFrame = 0;
+    }
   LcfgSystem->PlayMusic(LcfgSystem->GetVictoryMusic());
   WaitFrames(30, 30);
   MessageWindow.Release();
@@ -823,7 +859,21 @@ int32_t TLcfBattleScene::ChosenCommand(int32_t actorId) const {
 
 void TLcfBattleScene::PartyChanged(const int32_t (&before)[4]) {
   if (!Started) return;
+  // The party's battle set-up: a newcomer gets its battle look, and every member is placed
+  // again (rows and gauges stay as they are).
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgPlayerItem* actor = MemberAt(i);
+    if (!actor || !actor->PoseSheets.empty()) continue;
+    actor->Sprite = TActorBattleSprite{};
+    actor->LoadBattleSheets();
+    actor->Sprite.Automatic = AutoBattle || actor->AutoBattle;
+  }
   LcfgPlayer->PlaceMembers(BattleCondition, BattleLayout, Request.TerrainID);
+  StatusWindow.Layout(false);
+  const int32_t countBefore = static_cast<int32_t>(
+      std::count_if(std::begin(before), std::end(before), [](int32_t id) { return id >= 0; }));
+  if (PartySize() >= countBefore) return;
+  // The party shrank: the ready slots follow the members who stayed, moved up in order.
   std::array<int32_t, kReadySlots> slots;
   slots.fill(-1);
   size_t n = 0;
@@ -834,11 +884,27 @@ void TLcfBattleScene::PartyChanged(const int32_t (&before)[4]) {
       if (LcfgPartyInfo->GetMemberID(i) == actorId) slots[n++] = i;
   }
   ReadySlots = slots;
-  StatusWindow.Layout(false);
-  if (BattleLayout == 0 && CommandState != kBattleEscaped) {
-    ActorCommandWindow.Release();
-    CommandState = kBattleChooseActor;
+  if (BattleLayout == 0) {
+    if (CommandState != kBattleEscaped) {
+      ActorCommandWindow.Release();
+      CommandState = kBattleChooseActor;
+    }
+  } else {
+    // The status window's cursor starts again: a cursor on a member who left points nowhere.
+    StatusWindow.SetActive(false);
+    StatusWindow.SetCursorVisible(false);
+    StatusWindow.SetCursor(0);
   }
+}
+
+void TLcfBattleScene::PartyFlees() {
+  if (CommandState != kBattleEscaped) BeginEscape();
+}
+
+void TLcfBattleScene::WeaponChanged(int32_t actorId) {
+  if (!Started || !LcfgPlayer) return;
+  if (TLcfgPlayerItem* actor = LcfgPlayer->FindItem(actorId); actor && !actor->PoseSheets.empty())
+    actor->LoadWeaponSheets();
 }
 
 // ---- Drawing ----
@@ -868,18 +934,24 @@ void TLcfBattleScene::DrawBattlers(TCirrelBoard& board) {
   for (const TOrder& o : order) {
     TLcfgUnitItem* unit =
         o.IsActor ? static_cast<TLcfgUnitItem*>(MemberAt(o.Index)) : LcfgMonster->ItemAt(o.Index);
-    unit->DrawPopup(board, unit->BattleX + ShakeX(), unit->BattleY);
+    // The popup stands over the battler by the battler's own place; the shake moves it along.
+    unit->DrawPopup(board, ShakeX(), 0);
   }
 }
 
 void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
-  const bool large = false;
+  // An animation whose position setting is the screen, or one over the whole screen, plays at
+  // the screen's place; others on each target by their top, middle or bottom placement.
+  auto onScreen = [](const TLcfAnimationItem& a, int32_t target) {
+    return target == TLcfgMonster::kWholeScreen || a.AnimationByte9 != 0;
+  };
   if (LcfgMonster->AnimationActive && LcfgMonster->AnimationID > 0 && TroopPlayer &&
       TroopPlayer->Animation()) {
+    const TLcfAnimationItem& a = *TroopPlayer->Animation();
     const int32_t frame = LcfgMonster->AnimationCounter / 2;
-    const bool large2 = TroopPlayer->Animation()->AnimationFlag3 != 0;
-    if (LcfgMonster->AnimationTarget == TLcfgMonster::kWholeScreen) {
-      TroopPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large2);
+    const bool large = a.AnimationFlag3 != 0;
+    if (onScreen(a, LcfgMonster->AnimationTarget)) {
+      TroopPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large);
     } else {
       for (int32_t i = 0; i < TroopSize(); ++i) {
         if (LcfgMonster->AnimationTarget != TLcfgMonster::kAllEnemies &&
@@ -887,21 +959,24 @@ void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
           continue;
         TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
         if (!enemy.IsShown()) continue;
-        TroopPlayer->DrawFrame(board, enemy.BattleX + ShakeX(), enemy.AnimationY(1), frame, large2);
+        TroopPlayer->DrawFrame(board, enemy.BattleX + ShakeX(), enemy.AnimationY(a.AnimationByte10),
+                               frame, large);
       }
     }
   }
   if (LcfgPlayer->AnimationRunning && LcfgPlayer->AnimationID > 0 && PartyPlayer &&
       PartyPlayer->Animation()) {
+    const TLcfAnimationItem& a = *PartyPlayer->Animation();
     const int32_t frame = LcfgPlayer->AnimationCounter / 2;
-    const bool large2 = PartyPlayer->Animation()->AnimationFlag3 != 0 || large;
-    if (LcfgPlayer->AnimationTarget == -2) {
-      PartyPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large2);
+    const bool large = a.AnimationFlag3 != 0;
+    if (onScreen(a, LcfgPlayer->AnimationTarget)) {
+      PartyPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large);
     } else {
       for (int32_t i = 0; i < PartySize(); ++i) {
         if (LcfgPlayer->AnimationTarget != -1 && LcfgPlayer->AnimationTarget != i) continue;
         if (TLcfgPlayerItem* actor = MemberAt(i))
-          PartyPlayer->DrawFrame(board, actor->BattleX + ShakeX(), actor->BattleY, frame, large2);
+          PartyPlayer->DrawFrame(board, actor->BattleX + ShakeX(),
+                                 actor->AnimationY(a.AnimationByte10), frame, large);
       }
     }
   }
@@ -945,12 +1020,18 @@ void TLcfBattleScene::Draw() {
     EnemyTargetWindow.Strip.Draw();
     // The cursor at the chosen enemy: its battle x plus half its width, at its battle y.
     const int32_t index = EnemyTargetWindow.TroopIndexAt(EnemyTargetWindow.Cursor);
-    if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr)
+    if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr) {
       graphic.DrawDownArrow(board, enemy->BattleX + enemy->SpriteWidth() / 2, enemy->BattleY);
+    } else if (TLcfgPlayerItem* actor =
+                   MemberAt(EnemyTargetWindow.Cursor - EnemyTargetWindow.ItemCount)) {
+      // A cursor past the listed enemies stands on the party, at an actor's battle x - 24.
+      graphic.DrawDownArrow(board, actor->BattleX - 24, actor->BattleY);
+    }
   }
+  // The timers stand above the battle windows, below the battlers' ground.
   if (LcfgPartyInfo->Timer1Shown && LcfgPartyInfo->Timer1InBattle)
-    graphic.DrawTimer(board, 4, 4, LcfgPartyInfo->Timer1Frames);
+    graphic.DrawTimer(board, 4, 140, LcfgPartyInfo->Timer1Frames);
   if (LcfgPartyInfo->Timer2Shown && LcfgPartyInfo->Timer2InBattle)
-    graphic.DrawTimer(board, 276, 4, LcfgPartyInfo->Timer2Frames);
+    graphic.DrawTimer(board, 276, 140, LcfgPartyInfo->Timer2Frames);
   if (DataBaseSystem().ShowFrame == 1) graphic.DrawFrame(board);
 }

@@ -112,6 +112,7 @@ class TLcfBattleScene : public TLcfScene,
   void UseSkill(TLcfgUnitItem& battler);
   void PerformSkill(TLcfgUnitItem& user);
   void ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& target, const TLcfSkillItem& skill);
+  void LogSkillOutcome(TLcfgUnitItem& target, int32_t hpBefore, bool effect);
   void UseItem(TLcfgUnitItem& battler);
   void UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target);
   void ShowEnemyText(TLcfgUnitItem& battler, int32_t resourceId);
@@ -163,6 +164,8 @@ class TLcfBattleScene : public TLcfScene,
   void SetEventsMayRun(bool value) override { EventsMayRunFlag = value; }
   int32_t Condition() const override { return BattleCondition; }
   void EscapeUnit(TLcfgUnitItem& unit) override;
+  void PartyFlees() override;
+  void WeaponChanged(int32_t actorId) override;
   void SetEndDelay(int32_t frames) override { EndDelay = frames; }
   void SetBackdrop(const std::string& name) override;
   int32_t CurrentTargetIndex() const override;

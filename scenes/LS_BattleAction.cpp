@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
@@ -368,6 +369,8 @@ void TLcfBattleScene::EscapeUnit(TLcfgUnitItem& unit) {
     static_cast<TLcfgMonsterItem&>(unit).StartDeathFade();
     return;
   }
+  // An actor whose party is already on its way out has nothing more to try.
+  if (CommandState == kBattleEscaped) return;
   if (!TryEscape()) {
     unit.Action.Kind = kActBasic;
     unit.Action.BasicAction = kBasicNothing;
@@ -382,7 +385,11 @@ void TLcfBattleScene::EscapeUnit(TLcfgUnitItem& unit) {
 void TLcfBattleScene::UseSkill(TLcfgUnitItem& battler) {
   const TLcfSkillItem* skill = SkillOf(battler.Action.SkillID);
   if (!skill) return;
-  if (battler.IsActor()) static_cast<TLcfgPlayerItem&>(battler).BeginSkill();
+  if (battler.IsActor()) {
+    auto& actor = static_cast<TLcfgPlayerItem&>(battler);
+    actor.Sprite.ItemCast = battler.Action.Kind == kActItem;
+    actor.BeginSkill();
+  }
   MessageWindow.Clear();
   MessageWindow.SetLine(0, battler.GetName() + " " + skill->Name);
   WaitFrames(20, 30);
@@ -509,7 +516,7 @@ void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& tar
   int32_t p = skill.HitRate;
   const bool atEnemies = skill.Scope == kScopeEnemy || skill.Scope == kScopeAllEnemies;
   if (skill.HitKind == 3 && atEnemies) {
-    double q = 100 - static_cast<double>(p) * user.GetStateHitRate() / 100;
+    double q = 100 - int64_t{p} * user.GetStateHitRate() / 100;
     if (!user.HasIgnoreEvasionWeapon()) {
       const double ratio =
           static_cast<double>(target.GetAgility()) / std::max(1, user.GetAgility());
@@ -536,6 +543,11 @@ void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& tar
       effect |= Rules.AbsorbHP(user, target, p, d);
     else if (skill.AffectHP)
       effect |= Rules.DamageUnit(target, d, p, 128, skill.PhysicalRate);
+    // A target the HP hit has killed takes nothing more.
+    if (target.HP <= 0) {
+      LogSkillOutcome(target, before, effect);
+      return;
+    }
     if (skill.AffectSP && skill.Absorb)
       effect |= Rules.AbsorbSP(user, target, p, d);
     else if (skill.AffectSP)
@@ -570,16 +582,23 @@ void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& tar
     target.ShowPopupText(VocabularyTerm(&TLcfVocabulary::Miss));
     if (skill.HitKind == 3) LcfgSystem->PlaySound(LcfgSystem->GetEvasionSound());
   }
+  LogSkillOutcome(target, before, effect);
+}
+
+void TLcfBattleScene::LogSkillOutcome(TLcfgUnitItem& target, int32_t hpBefore, bool effect) {
   if (PlayLogOpen())
     PlayLog("damage " + UnitName(target) + " " +
-            (effect ? std::to_string(before - target.HP) : std::string("miss")));
+            (effect ? std::to_string(hpBefore - target.HP) : std::string("miss")));
 }
 
 int32_t TLcfBattleScene::ComboFactor(TLcfgPlayerItem& actor) {
-  // A command an event asked the actor to repeat strikes that many times.
-  if (actor.RepeatCommand > 0 && ChosenCommand(actor.ID) == actor.RepeatCommand)
-    return std::max(1, actor.RepeatCount);
-  return 1;
+  // A command an event asked the actor to repeat strikes that many times; defend, item, escape
+  // and the commands after them once.
+  if (actor.RepeatCommand <= 0 || ChosenCommand(actor.ID) != actor.RepeatCommand) return 1;
+  const TLcfBattleCMDItem* command =
+      LcfBattle ? LcfBattle->Commands.FindItem(actor.RepeatCommand) : nullptr;
+  if (command && command->CommandKind >= 3) return 1;
+  return std::max(1, actor.RepeatCount);
 }
 
 // ---- Items ----
@@ -603,9 +622,13 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
   }
   if ((item->ItemType >= kItemWeapon && item->ItemType <= kItemAccessory) ||
       item->ItemType == kItemSkillItem) {
+    // The item's skill, once: shown like an actor's skill (an actor's sprite then casts it and
+    // hands its effect over), or applied at once.
     battler.Action.SkillID = item->SkillID;
-    if (skillDisplay) UseSkill(battler);
-    if (!skillDisplay || battler.IsActor()) PerformSkill(battler);
+    if (skillDisplay)
+      UseSkill(battler);
+    else
+      PerformSkill(battler);
   } else if (item->ItemType == kItemMedicine) {
     LcfgSystem->PlaySound(LcfgSystem->GetItemUseSound());
     if (battler.Action.TargetKind == kTargetAllActors) {

@@ -191,6 +191,9 @@ void TLcfBattleScene::UpdateActorCommand() {
       PlayDecision();
       a.Kind = kActBasic;
       a.BasicAction = kBasicEscape;
+      // The actor settles into its stance until its turn to run comes.
+      actor->Sprite.State = kSpriteSettle;
+      actor->Sprite.Timer = 0;
       done = true;
       break;
     default:

@@ -15,6 +15,7 @@
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
+#include "scenes/LS_Battle.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ void UseSmallRows(TLcfWindow& window) {
 }  // namespace
 
 int32_t CurrentBattleLayout() {
+  if (LcfBattleScene) return LcfBattleScene->BattleLayout;
+  return DataBaseBattleLayout();
+}
+
+int32_t DataBaseBattleLayout() {
   return LcfBattle ? std::clamp(LcfBattle->BattleLayout, 0, 2) : 0;
 }
 

@@ -10,8 +10,11 @@
 
 #include "scenes/GameWindows.h"
 
-// The battle layout in force (0, 1 or 2), the window places follow it.
+// The battle layout in force (0, 1 or 2), the window places follow it: the battle scene's, which
+// a battle test may choose, else the database's.
 int32_t CurrentBattleLayout();
+// The layout the database's battle settings give.
+int32_t DataBaseBattleLayout();
 
 class TLcfBattleStatusWindow : public TLcfWindow {
  public:

@@ -28,33 +28,38 @@ class BattleCommands : public CommandWorld {
 };
 
 TEST_F(BattleCommands, TheForcedEndActsOnlyWhenEscapeIsAllowedAndNotUnderItsGuard) {
+  // The party flees as a whole (the battle scene makes every member that can move run away);
+  // enemies leave one by one.
   struct TCase {
     const char* Name;
     bool Escapable;
     int32_t Condition;
     std::vector<int32_t> Params;
+    bool Fled;
     int32_t Escaped, Delay;
     bool EventsRun;
   };
   const TCase cases[] = {
-      {"the party flees", true, 0, {0, 0}, 2, 100, false},
-      {"not without escape", false, 0, {0, 0}, 0, 0, true},
-      {"guarded under a pincer", true, 4, {0, 0, 1}, 0, 0, true},
-      {"unguarded under a pincer", true, 4, {0, 0}, 2, 100, false},
-      {"all enemies leave", true, 0, {1, 0}, 2, 100, true},
-      {"guarded when surrounded", true, 3, {1, 0, 1}, 0, 0, true},
-      {"one enemy leaves", true, 0, {2, 1}, 1, 100, true},
-      {"one enemy, surrounded", true, 3, {2, 1}, 0, 0, true},
-      {"a place nobody holds", true, 0, {2, 7}, 0, 100, true},
+      {"the party flees", true, 0, {0, 0}, true, 0, 100, false},
+      {"not without escape", false, 0, {0, 0}, false, 0, 0, true},
+      {"guarded under a pincer", true, 4, {0, 0, 1}, false, 0, 0, true},
+      {"unguarded under a pincer", true, 4, {0, 0}, true, 0, 100, false},
+      {"all enemies leave", true, 0, {1, 0}, false, 2, 100, true},
+      {"guarded when surrounded", true, 3, {1, 0, 1}, false, 0, 0, true},
+      {"one enemy leaves", true, 0, {2, 1}, false, 1, 100, true},
+      {"one enemy, surrounded", true, 3, {2, 1}, false, 0, 0, true},
+      {"a place nobody holds", true, 0, {2, 7}, false, 0, 100, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Battle.Escaped.clear();
+    Battle.PartyFled = false;
     Battle.EndDelay = 0;
     Battle.MayRun = true;
     Battle.Escapable = c.Escapable;
     Battle.BattleCondition = c.Condition;
     RunInBattle({{kCmdForceBattleEnd, 0, c.Params}});
+    EXPECT_EQ(Battle.PartyFled, c.Fled);
     EXPECT_EQ(static_cast<int32_t>(Battle.Escaped.size()), c.Escaped);
     EXPECT_EQ(Battle.EndDelay, c.Delay);
     EXPECT_EQ(Battle.MayRun, c.EventsRun);

@@ -37,6 +37,8 @@ class TFakeBattle : public TBattleSceneSeam {
   // The battle's end (3 aborted; -1 still on) and the picture's brightness.
   int32_t EndedWith = -1;
   int32_t Brightness = 100;
+  // The party has left the battle as a whole, as by an escape that succeeded.
+  bool PartyFled = false;
   std::vector<std::vector<int32_t>> PartyChanges;
   std::vector<int32_t> WeaponChanges;
   std::vector<const TLcfgUnitItem*> Escaped;
@@ -49,6 +51,7 @@ class TFakeBattle : public TBattleSceneSeam {
   int32_t Condition() const override { return BattleCondition; }
   void SetEndDelay(int32_t frames) override { EndDelay = frames; }
   void EscapeUnit(TLcfgUnitItem& unit) override { Escaped.push_back(&unit); }
+  void PartyFlees() override { PartyFled = true; }
   void AbortBattle() override { EndedWith = 3; }
   void SetBackdrop(const std::string& name) override { Backdrop = name; }
   void PartyChanged(const int32_t (&before)[4]) override {

@@ -314,6 +314,8 @@ class TFakeAnimationPlayer : public TMapAnimationPlayer {
   void DrawFrame(TCirrelBoard&, int32_t x, int32_t y, int32_t frame, bool) override {
     Draws.push_back({x, y, frame});
   }
+  void DrawFrameTinted(TCirrelBoard&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                       bool) override {}
 };
 
 TEST_F(EffectsTest, AMapAnimationRunsTwoTicksAFrameFlashesAndWaits) {
