@@ -117,7 +117,8 @@ TEST_F(DemoGame, DatabaseHasTheTablesOfAGame) {
   EXPECT_EQ(Names(db["LcfPlayer"]), (std::vector<std::string>{"Alex", "Bryn"}));
   EXPECT_EQ(Names(db["LcfJob"]), (std::vector<std::string>{"Fighter", "Mage"}));
   EXPECT_GE(db["LcfSkill"].size(), 3u);
-  EXPECT_EQ(db["LcfMonster"].size(), 4u);
+  // The village's four and the arena's four.
+  EXPECT_EQ(db["LcfMonster"].size(), 8u);
   EXPECT_GE(db["LcfGround"].size(), 5u);
   EXPECT_GE(db["LcfStatus"].size(), 2u);
   // Items of the kinds a shop, the menu and a battle use: medicine, weapons, armour.
@@ -165,8 +166,9 @@ TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
   std::set<int> ids;
   for (const TJson& e : tree["Items"]) ids.insert(e["ID"].get<int>());
   EXPECT_TRUE(ids.count(1) && ids.count(2) && ids.count(3) && ids.count(4));
-  // The hall of trials lies inside the village, so it follows the inn.
-  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2, 4, 3}));
+  // The hall of trials lies inside the village, so it follows the inn; its arena pit (an
+  // encounter area) follows the hall.
+  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2, 4, 5, 3}));
   const TJson& start = tree["StartPosition"];
   EXPECT_EQ(start["Chunk1"], 1);
   EXPECT_EQ(tree["Items"][1]["Encounters"].size(), 2u);

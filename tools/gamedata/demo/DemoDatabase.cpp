@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArena.h"
 #include "DemoArt.h"
 #include "DemoChipSet.h"
 #include "DemoGame.h"
@@ -457,7 +458,7 @@ void Vocabulary() {
   v.ItemFound = " found!";
   v.LevelUp = " reached!";
   v.SkillLearned = " learned!";
-  v.BattleStart = " appeared!";
+  v.BattleStart = "Enemies draw near!";
   v.Miss = "Miss";
   v.Possessed = "Owned";
   v.Equipped = "Equipped";
@@ -619,6 +620,7 @@ void WriteDemoDatabase(const std::string& gameFolder) {
   Vocabulary();
   System();
   SwitchesVariablesAndCommonEvents();
+  AddArenaDatabase();
   db.SaveToFile(gameFolder + TLcfDataBase::kFileName);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DemoArena.h"
 #include "DemoArt.h"
 #include "DemoAudio.h"
 #include "media/FileUtils.h"
@@ -47,6 +48,8 @@ void WriteDemoArt(const std::string& game, const std::string& package) {
   DrawSlashAnimation().Save(battle + "Slash.png");
   DrawFireAnimation().Save(battle + "Fire.png");
   DrawHealAnimation().Save(battle + "Heal.png");
+  DrawSparkleAnimation().Save(battle + "Sparkle.png");
+  DrawWeaponSheet().Save(Folder(game, "BattleWeapon") + kWeaponSheet + ".png");
 }
 
 void WriteDemoAudio(const std::string& package) {

@@ -6,7 +6,8 @@
 // Layout of the folder it writes:
 //   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0004.Imu,
 //                 Kestrel.ini, and the game's own pictures (ChipSet, CharSet, FaceSet, Title,
-//                 GameOver, Backdrop, Monster, BattleCharSet, Picture) and movie (Movie)
+//                 GameOver, Backdrop, Monster, BattleCharSet, BattleWeapon, Picture) and movie
+//                 (Movie)
 //   DIR/Package   the runtime package folder of stock assets the game shares: System, System2,
 //                 Battle, Sound, Music
 // The runtime finds the package through the per-user setting or --package-dir DIR/Package.

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArena.h"
 #include "DemoArt.h"
 #include "DemoChipSet.h"
 #include "DemoGame.h"
@@ -691,6 +692,20 @@ void BuildHarbour(TLcfMap& map) {
 
 // --- the hall of trials -----------------------------------------------------------------------
 
+// The arena's corner of the hall: a sandy pit whose champion no party survives (the map tree's
+// pit area meets it on the first step), and the arena master, who lends the warding cloak.
+void BuildArenaCorner(TLcfMap& map) {
+  using namespace arena;
+  map.LowerLayer.CurrentTile = static_cast<int16_t>(KindTileId(kAutoSand));
+  for (int32_t y = kPitTop; y < kPitBottom; ++y)
+    for (int32_t x = kPitLeft; x < kPitRight; ++x) map.LowerLayer.PlaceTile(x, y);
+  TLcfEventItem& e = NewEvent(map, "Arena master", kMasterX, kMasterY);
+  TScript s;
+  s.Message(0, {"The pit's champion has never lost.", "Take this cloak for the fight."})
+      .Line(kCmdChangeEquipment, 0, "", {1, kActorAlex, 0, 0, kItemWardCloak});
+  s.Into(CharacterPage(e, 1, kVillagerSheet, 4, kDirDown).Script);
+}
+
 void BuildTrials(TLcfMap& map) {
   DrawRoom(map, 5, 14);
   DrawObjects(map, {
@@ -807,6 +822,7 @@ void BuildTrials(TLcfMap& map) {
         .Line(kCmdChoiceEnd, 0);
     s.Into(TilePage(e, 1, kUpLampPost, kLayerSame).Script);
   }
+  BuildArenaCorner(map);
 }
 
 void WriteMapTree(const std::string& gameFolder) {
@@ -858,8 +874,17 @@ void WriteMapTree(const std::string& gameFolder) {
   trials.ParentID = kMapVillage;
   trials.Chunk3 = 2;
   trials.MusicType = kMusicKeep;
+  // Only the pit's sand meets anything: the hall's floor has no encounters, and the first step
+  // on the sand meets the champion.
+  trials.EncounterSteps = 1;
+  TLcfMapTreeItem& pit = tree.GetOrCreateItem(arena::kMapPit);
+  pit.Name = "Arena pit";
+  pit.ParentID = kMapTrials;
+  pit.MapType = kMapTypeArea;
+  pit.AreaRect = {arena::kPitLeft, arena::kPitTop, arena::kPitRight, arena::kPitBottom};
+  pit.Encounters.AddNewItem().TroopID = arena::kTroopChampion;
 
-  tree.TreeOrder = {0, kMapVillage, kMapInn, kMapTrials, kMapHarbour};
+  tree.TreeOrder = {0, kMapVillage, kMapInn, kMapTrials, arena::kMapPit, kMapHarbour};
   tree.SelectedID = kMapVillage;
   tree.StartPosition.Starts[0] = {kMapVillage, kStartX, kStartY};
   // The ship waits at the end of the harbour's pier.
