@@ -92,6 +92,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // ---- Equipment ----
   int32_t GetEquipment(int32_t slot) const;
   bool CanEquip(int32_t slot, int32_t itemId) const;
+  // Whether the actor may use or wear an item: by its class when the database says that
+  // equipment goes by class, else by the actor.
+  bool MayUse(const TLcfItemItem& item) const;
   bool IsEquipped(int32_t itemId) const;
   void SetEquipmentSlot(int32_t slot, int32_t itemId);
   void ChangeEquipment(int32_t slot, int32_t itemId);
@@ -258,7 +261,6 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // With both hands filled and either two-handed, the other hand is emptied (through the
   // inventory when `returnItems`).
   void EnforceTwoHanded(int32_t changedSlot, bool returnItems);
-  bool MayUse(const TLcfItemItem& item) const;
   void LowerToMaxima();
   void LearnUpTo(int32_t oldLevel, int32_t newLevel, bool afterClassChange, bool show);
   int32_t Curve(int32_t param) const;

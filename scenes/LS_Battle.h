@@ -112,7 +112,10 @@ class TLcfBattleScene : public TLcfScene,
   void UseSkill(TLcfgUnitItem& battler);
   void PerformSkill(TLcfgUnitItem& user);
   void ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& target, const TLcfSkillItem& skill);
-  void LogSkillOutcome(TLcfgUnitItem& target, int32_t hpBefore, bool effect);
+  // The miss word over a target nothing reached (and the evasion sound of a dodged skill), and
+  // the log line of the outcome.
+  void ShowSkillOutcome(TLcfgUnitItem& target, const TLcfSkillItem& skill, int32_t hpBefore,
+                        bool effect);
   void UseItem(TLcfgUnitItem& battler);
   void UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target);
   void ShowEnemyText(TLcfgUnitItem& battler, int32_t resourceId);

@@ -11,6 +11,7 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -511,11 +512,18 @@ void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& tar
                                          const TLcfSkillItem& skill) {
   if (!target.Present) return;
   const int32_t before = target.HP;
-  const bool wasDead = target.HP <= 0;
+  if (skill.Scope != kScopeEnemy && skill.Scope != kScopeAllEnemies) {
+    // The user's own side: the rule the menu uses too, through the battle's primitives. A dead
+    // target that the skill cannot raise takes nothing and shows nothing.
+    const bool reachable = target.HP > 0 || skill.HasStatus(kDeathState);
+    const bool effect = ApplySkillToAlly(user, skill, target, &Rules);
+    if (reachable) ShowSkillOutcome(target, skill, before, effect);
+    return;
+  }
   const int64_t d = user.CalcSkillDamage(skill.ID, target);
   int32_t p = skill.HitRate;
-  const bool atEnemies = skill.Scope == kScopeEnemy || skill.Scope == kScopeAllEnemies;
-  if (skill.HitKind == 3 && atEnemies) {
+  if (skill.HitKind == 3) {
+    // Dodged as an attack is: the miss chance with integer hit rates, then the agility ratio.
     double q = 100 - int64_t{p} * user.GetStateHitRate() / 100;
     if (!user.HasIgnoreEvasionWeapon()) {
       const double ratio =
@@ -526,66 +534,44 @@ void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& tar
     if (!target.CanAct()) q = 0;
     p = 100 - static_cast<int32_t>(std::lround(q));
   }
+  if (target.HP <= 0) return;
   bool effect = false;
-  if (!atEnemies) {
-    if (target.HP <= 0 && !skill.HasStatus(kDeathState)) return;
-    if (skill.AffectHP) effect |= Rules.HealUnit(target, d, p);
-    const uint8_t raise[] = {skill.AffectSP, skill.AffectAttack, skill.AffectDefense,
-                             skill.AffectSpirit, skill.AffectAgility};
-    for (int32_t k = 1; k <= 5; ++k)
-      if (raise[k - 1]) effect |= Rules.RaiseParameter(target, k, p, d);
-    if (skill.AffectAttribRank)
-      for (int32_t a = 1; a <= skill.AttribSetCount; ++a)
-        if (skill.HasAttrib(a)) effect |= Rules.RaiseAttributeRank(target, a, p);
-  } else {
-    if (target.HP <= 0) return;
-    if (skill.AffectHP && skill.Absorb)
-      effect |= Rules.AbsorbHP(user, target, p, d);
-    else if (skill.AffectHP)
-      effect |= Rules.DamageUnit(target, d, p, 128, skill.PhysicalRate);
-    // A target the HP hit has killed takes nothing more.
-    if (target.HP <= 0) {
-      LogSkillOutcome(target, before, effect);
-      return;
-    }
+  if (skill.AffectHP && skill.Absorb)
+    effect |= Rules.AbsorbHP(user, target, p, d);
+  else if (skill.AffectHP)
+    effect |= Rules.DamageUnit(target, d, p, 128, skill.PhysicalRate);
+  // A target the HP hit has killed takes nothing more.
+  if (target.HP > 0) {
     if (skill.AffectSP && skill.Absorb)
       effect |= Rules.AbsorbSP(user, target, p, d);
     else if (skill.AffectSP)
       effect |= Rules.LowerParameter(target, 1, p, d);
-    if (target.HP > 0 && (effect || (!skill.AffectHP && !skill.AffectSP))) {
-      const uint8_t lower[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit,
-                               skill.AffectAgility};
-      for (int32_t k = 2; k <= 5; ++k)
-        if (lower[k - 2]) effect |= Rules.LowerParameter(target, k, p, d);
-      if (skill.AffectAttribRank)
-        for (int32_t a = 1; a <= skill.AttribSetCount; ++a)
-          if (skill.HasAttrib(a)) effect |= Rules.LowerAttributeRank(target, a, p);
-    }
   }
-  if (target.HP > 0 || !atEnemies) {
-    const bool cure = atEnemies == (skill.ReverseStateEffect != 0);
-    for (int32_t s = 1; s <= skill.StatusSetCount; ++s) {
-      if (!skill.HasStatus(s)) continue;
-      if (cure) {
-        effect |= Rules.CureState(target, s, p);
-      } else {
-        effect |= Rules.InflictState(target, s, p);
-      }
-    }
-    if (cure && wasDead && target.HP > 0) {
-      // Revived: d HP for an HP skill, else d percent of the maximum.
-      const int64_t hp = skill.AffectHP ? d : int64_t{target.GetMaxHP()} * d / 100;
-      target.HP = static_cast<int32_t>(std::clamp<int64_t>(hp, 1, target.GetMaxHP()));
-    }
+  if (target.HP > 0 && (effect || (!skill.AffectHP && !skill.AffectSP))) {
+    const uint8_t lower[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit,
+                             skill.AffectAgility};
+    for (int32_t k = 2; k <= 5; ++k)
+      if (lower[k - 2]) effect |= Rules.LowerParameter(target, k, p, d);
+    if (skill.AffectAttribRank)
+      for (int32_t a = 1; a <= skill.AttribSetCount; ++a)
+        if (skill.HasAttrib(a)) effect |= Rules.LowerAttributeRank(target, a, p);
   }
+  if (target.HP > 0) {
+    // On enemies the listed states are inflicted, or with the reverse flag cured.
+    const bool cure = skill.ReverseStateEffect != 0;
+    for (int32_t s = 1; s <= skill.StatusSetCount; ++s)
+      if (skill.HasStatus(s))
+        effect |= cure ? Rules.CureState(target, s, p) : Rules.InflictState(target, s, p);
+  }
+  ShowSkillOutcome(target, skill, before, effect);
+}
+
+void TLcfBattleScene::ShowSkillOutcome(TLcfgUnitItem& target, const TLcfSkillItem& skill,
+                                       int32_t hpBefore, bool effect) {
   if (!effect) {
     target.ShowPopupText(VocabularyTerm(&TLcfVocabulary::Miss));
     if (skill.HitKind == 3) LcfgSystem->PlaySound(LcfgSystem->GetEvasionSound());
   }
-  LogSkillOutcome(target, before, effect);
-}
-
-void TLcfBattleScene::LogSkillOutcome(TLcfgUnitItem& target, int32_t hpBefore, bool effect) {
   if (PlayLogOpen())
     PlayLog("damage " + UnitName(target) + " " +
             (effect ? std::to_string(hpBefore - target.HP) : std::string("miss")));
@@ -647,22 +633,9 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
 
 void TLcfBattleScene::UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target) {
   const TLcfItemItem* item = ItemOf(user.Action.ItemID);
-  if (!item) return;
-  if (target.HP > 0 && item->DeadOnly) return;
-  if (LcfSystem && LcfSystem->EquipRestrictByClass == 0 &&
-      (!item->CanActorUse(target.ID) || !item->CanClassUse(target.GetJobID())))
-    return;
-  const bool wasDead = target.HP <= 0;
+  if (!item || !target.IsActor()) return;
   const int32_t before = target.HP;
-  const int64_t hp = int64_t{target.GetMaxHP()} * item->RecoverHPPercent / 100 + item->RecoverHP;
-  if (item->RecoverHPPercent > 0 || item->RecoverHP > 0) Rules.HealUnit(target, hp, 100);
-  const int64_t sp = int64_t{target.GetMaxSP()} * item->RecoverSPPercent / 100 + item->RecoverSP;
-  if (item->RecoverSPPercent > 0 || item->RecoverSP > 0) Rules.RaiseParameter(target, 1, 100, sp);
-  for (int32_t s = 1; s <= item->StatusSetCount; ++s)
-    if (item->HasStatus(s)) Rules.CureState(target, s, 100);
-  if (wasDead && target.HP > 0)
-    target.HP = static_cast<int32_t>(
-        std::min<int64_t>(std::max<int64_t>(0, hp - 1) + 1, target.GetMaxHP()));
+  ApplyMedicine(*item, static_cast<TLcfgPlayerItem&>(target), &Rules);
   if (PlayLogOpen())
     PlayLog("damage " + UnitName(target) + " " + std::to_string(before - target.HP));
 }

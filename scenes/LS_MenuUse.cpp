@@ -7,6 +7,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -19,79 +20,27 @@ int32_t PartySize() {
   return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
 }
 
-int64_t Share(int32_t maximum, int32_t percent, int32_t amount) {
-  return int64_t{maximum} * percent / 100 + amount;
-}
-
 bool TeachSkill(const TLcfItemItem& item, TLcfgPlayerItem& member) {
-  if (!MenuMayUse(member, item) || !member.IsAlive() || member.HasSkill(item.SkillID)) return false;
+  if (!member.MayUse(item) || !member.IsAlive() || member.HasSkill(item.SkillID)) return false;
   member.LearnSkill(item.SkillID);
   return true;
 }
 
 bool FeedSeed(const TLcfItemItem& item, TLcfgPlayerItem& member) {
-  if (!MenuMayUse(member, item) || !member.IsAlive()) return false;
+  if (!member.MayUse(item) || !member.IsAlive()) return false;
   const int32_t amounts[] = {item.MaxHPUp,   item.MaxSPUp,  item.AttackUp,
                              item.DefenseUp, item.SpiritUp, item.AgilityUp};
   for (int32_t kind = 0; kind < 6; ++kind) member.ChangeParameterBonus(kind, amounts[kind]);
   return true;
 }
 
-bool SkillOnTarget(TLcfgPlayerItem& user, const TLcfSkillItem& skill, TLcfgPlayerItem& target) {
-  const int32_t value = user.CalcSkillDamage(skill.ID, target);
-  const bool wasDead = target.HP == 0;
-  bool changed = false;
-  if (skill.AffectHP && target.RecoverHP(value) > 0) changed = true;
-  if (skill.AffectSP && target.RecoverSP(value) > 0) changed = true;
-  for (int32_t state = 1; state <= skill.StatusSetCount; ++state) {
-    if (!skill.HasStatus(state)) continue;
-    const bool held = target.HasState(state);
-    if (skill.ReverseStateEffect == 0) {
-      if (!held) continue;
-      target.RemoveState(state);
-      changed = true;
-      if (wasDead && target.HP > 0) {
-        const int64_t rest =
-            skill.AffectHP ? int64_t{value} - 1 : int64_t{value} * target.GetMaxHP() / 100 - 1;
-        target.RecoverHP(rest);
-      }
-    } else if (!held) {
-      target.AddState(state);
-      changed = true;
-    }
-  }
-  return changed;
-}
-
 }  // namespace
-
-bool MenuMayUse(const TLcfgPlayerItem& member, const TLcfItemItem& item) {
-  const bool byClass = LcfSystem && LcfSystem->EquipRestrictByClass != 0;
-  return byClass ? item.CanClassUse(member.GetJobID()) != 0 : item.CanActorUse(member.ID) != 0;
-}
-
-bool ApplyMedicine(const TLcfItemItem& item, TLcfgPlayerItem& member) {
-  if (!MenuMayUse(member, item)) return false;
-  if (item.DeadOnly && member.HP > 0) return false;
-  const bool wasDead = member.HP == 0;
-  const int64_t hpAmount = Share(member.GetMaxHP(), item.RecoverHPPercent, item.RecoverHP);
-  bool changed = member.RecoverHP(hpAmount) > 0;
-  if (member.RecoverSP(Share(member.GetMaxSP(), item.RecoverSPPercent, item.RecoverSP)) > 0)
-    changed = true;
-  for (int32_t state = 1; state <= item.StatusSetCount; ++state)
-    if (item.HasStatus(state) && member.HasState(state)) {
-      member.RemoveState(state);
-      changed = true;
-    }
-  if (wasDead && member.HP > 0) member.RecoverHP(std::max<int64_t>(0, hpAmount - 1));
-  return changed;
-}
 
 bool ApplyItem(const TLcfItemItem& item, int32_t targetIndex) {
   if (item.ItemType == kItemMedicine && item.WholeParty) {
     bool any = false;
     for (int32_t i = 0; i < PartySize(); ++i)
-      if (TLcfgPlayerItem* member = MenuMember(i); member && ApplyMedicine(item, *member))
+      if (TLcfgPlayerItem* member = MenuMember(i); member && ApplyMedicine(item, *member, nullptr))
         any = true;
     return any;
   }
@@ -99,7 +48,7 @@ bool ApplyItem(const TLcfItemItem& item, int32_t targetIndex) {
   if (!member) return false;
   switch (item.ItemType) {
     case kItemMedicine:
-      return ApplyMedicine(item, *member);
+      return ApplyMedicine(item, *member, nullptr);
     case kItemSkillBook:
       return TeachSkill(item, *member);
     case kItemSeed:
@@ -117,7 +66,7 @@ TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& item) {
   TLcfgPlayerItem* best = nullptr;
   for (int32_t i = 0; i < PartySize(); ++i) {
     TLcfgPlayerItem* member = MenuMember(i);
-    if (!member || !MenuMayUse(*member, item) || !member->CanAct()) continue;
+    if (!member || !member->MayUse(item) || !member->CanAct()) continue;
     if (!best || member->GetLevel() > best->GetLevel()) best = member;
   }
   return best;
@@ -126,15 +75,16 @@ TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& item) {
 bool ApplySkill(TLcfgPlayerItem& user, const TLcfSkillItem& skill, int32_t targetIndex) {
   switch (skill.Scope) {
     case kScopeSelf:
-      return SkillOnTarget(user, skill, user);
+      return ApplySkillToAlly(user, skill, user, nullptr);
     case kScopeAlly: {
       TLcfgPlayerItem* target = MenuMember(targetIndex);
-      return target && SkillOnTarget(user, skill, *target);
+      return target && ApplySkillToAlly(user, skill, *target, nullptr);
     }
     case kScopeAllAllies: {
       bool any = false;
       for (int32_t i = 0; i < PartySize(); ++i)
-        if (TLcfgPlayerItem* target = MenuMember(i); target && SkillOnTarget(user, skill, *target))
+        if (TLcfgPlayerItem* target = MenuMember(i);
+            target && ApplySkillToAlly(user, skill, *target, nullptr))
           any = true;
       return any;
     }

@@ -1,19 +1,15 @@
 #pragma once
 // Items and skills used on the party from the menu, outside battle: medicine, skill books, seeds,
 // and skills (cast by a member or by an item) that heal, restore SP or change states. Each use
-// says whether it took effect, so that the menu keeps an item that helped nobody.
+// says whether it took effect, so that the menu keeps an item that helped nobody. Medicine and
+// the skills' effects on a member are the game's one rule (game/LGD_ItemUse), which the battle
+// uses too.
 #include <cstdint>
 
 class TLcfgPlayerItem;
 class TLcfItemItem;
 class TLcfSkillItem;
 
-// Whether a member may use an item: by actor, or by class when the database says so.
-bool MenuMayUse(const TLcfgPlayerItem& member, const TLcfItemItem& item);
-
-// Medicine on one member: HP and SP by share and amount, the states it cures, and a member
-// brought back from death recovers the rest. Whether anything changed.
-bool ApplyMedicine(const TLcfItemItem& item, TLcfgPlayerItem& member);
 // An item that is not cast as a skill, on the member at a party place (medicine for the whole
 // party on everybody): whether it took effect. Nothing is consumed here.
 bool ApplyItem(const TLcfItemItem& item, int32_t targetIndex);

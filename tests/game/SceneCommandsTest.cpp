@@ -133,6 +133,29 @@ TEST_F(SceneCommands, TheBattleOutcomeChoosesTheCaseAndAnEscapeMayEndTheScript) 
   }
 }
 
+TEST_F(SceneCommands, ABattleWithoutATroopRunsNoneOfItsCases) {
+  // A battle won at the same indent before: its outcome must not choose the cases of a battle
+  // that never started (the troop comes from variable 5, which holds 0).
+  LcfgScripter->PushFrame(MakeScript({{kCmdBattle, 0, {0, 3, 0, 2, 1, 0}},
+                                      {kCmdBattleVictory, 0},
+                                      {kCmdBattleEnd, 0},
+                                      {kCmdBattle, 0, {1, 5, 0, 2, 1, 0}},
+                                      {kCmdBattleVictory, 0},
+                                      SetVariable(1, 1, 1),
+                                      {kCmdBattleEscape, 0},
+                                      SetVariable(1, 1, 2),
+                                      {kCmdBattleEnd, 0}}),
+                          0);
+  LcfgScripter->RunFrame();
+  ASSERT_EQ(Battles.Requests.size(), 1u);
+  Battles.Requests[0].Result(0);
+  LcfgSystem->SceneId = lsField;
+  for (int i = 0; i < 3; ++i) LcfgScripter->RunFrame();
+  EXPECT_EQ(Battles.Requests.size(), 1u);
+  EXPECT_FALSE(LcfgScripter->IsRunning());
+  EXPECT_EQ(Var(1), 0);
+}
+
 TEST_F(SceneCommands, TheShopGetsItsKindTermsAndItemsAndReportsIntoTheShopCases) {
   LcfgScripter->PushFrame(MakeScript({{kCmdShop, 0, {1, 2, 0, 0, 5, 6, 9}},
                                       {kCmdShopTransaction, 0},

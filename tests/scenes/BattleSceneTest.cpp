@@ -1,10 +1,13 @@
 // The battle scene on a headless display of its own: the escape chance at its extremes, one enemy
 // a frame entering the action queue, a defending actor taking half the damage, the troop's
 // animation flashing the enemy it plays on, victory with its rewards and level-up lines, defeat
-// into the game-over scene, and a troop page that runs on its turn.
+// into the game-over scene, and a troop page that runs on its turn; animations at their
+// placement, medicine by the menu's rule, repeated commands, dodged skills, the blink of a hit
+// actor, the target cursor on the party, members joining and leaving, and a battle test's layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,13 +18,17 @@
 #include "data/EventCommands.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Battle.h"
+#include "data/LD_BattleMyCharacter.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Item.h"
+#include "data/LD_Job.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
+#include "data/LD_Skill.h"
 #include "data/LD_Status.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -508,4 +515,248 @@ TEST_F(BattleSceneTest, AToneAndAPictureFromATroopPageShowInTheBattle) {
   EXPECT_EQ(graphics_test::IndexAt(F.Board(), 175, 115), kMark);
   EXPECT_EQ(red(143, 100), 0);
   EXPECT_EQ(red(176, 100), 0);
+}
+
+namespace {
+
+// The centre row of the pixels of one palette index in a column band of the board; -1 without
+// any.
+int CentreRow(TCirrelBoard& board, int index, int x0, int x1) {
+  int sum = 0, count = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = std::max(0, x0); x < std::min(320, x1); ++x)
+      if (graphics_test::IndexAt(board, x, y) == index) {
+        sum += y;
+        ++count;
+      }
+  return count ? sum / count : -1;
+}
+
+}  // namespace
+
+TEST_F(BattleSceneTest, AnAnimationStandsOnItsTargetByItsPlacementOrOnTheScreen) {
+  // One 96 x 96 cell with a spot of index 5 at its middle; enemies 40 pixels high.
+  constexpr int kSpot = 5;
+  graphics_test::TTempGameFolder folder("battle-placement");
+  TBitmap cells = graphics_test::CodedBitmap(480, 96);
+  for (int y = 46; y < 50; ++y) std::fill_n(cells.ScanLine(y) + 46, 4, uint8_t{kSpot});
+  folder.WritePicture("Battle", "Spot", cells);
+  TBitmap blob = graphics_test::CodedBitmap(32, 40);
+  for (int y = 0; y < 40; ++y) std::fill_n(blob.ScanLine(y), 32, uint8_t{9});
+  folder.WritePicture("Monster", "Blob", blob);
+  LcfMonster->GetItem(1).GraphicName = "Blob";
+  TLcfAnimationItem& spot = LcfAnimation->GetOrCreateItem(1);
+  spot.GraphicName = "Spot";
+  spot.Patterns.SetCount(1);
+  spot.Patterns.ItemAt(0)->Cells.AddNewItem();
+  Start();
+  const TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(0);
+  const TLcfgPlayerItem& hero = Actor(1);
+  // Top, middle and bottom of the target: half the enemy's height, and 24 pixels on an actor (the
+  // spot's four rows stand from 2 above the place to 1 below it, their middle row 1 above).
+  for (uint8_t placement : {0, 1, 2}) {
+    SCOPED_TRACE(placement);
+    spot.AnimationByte10 = placement;
+    LcfgMonster->ShowBattleAnimation(1, false, 0);
+    LcfgPlayer->ClearBattleAnimation();
+    Scene.Draw();
+    EXPECT_EQ(CentreRow(F.Board(), kSpot, enemy.BattleX - 8, enemy.BattleX + 8),
+              enemy.BattleY - 20 + 20 * placement - 1);
+    LcfgMonster->ShowBattleAnimation(0, false, 0);
+    LcfgMonster->AnimationActive = false;
+    LcfgPlayer->ShowBattleAnimation(1, false, 0);
+    Scene.Draw();
+    EXPECT_EQ(CentreRow(F.Board(), kSpot, hero.BattleX - 8, hero.BattleX + 8),
+              hero.BattleY - 24 + 24 * placement - 1);
+  }
+  // An animation whose position setting is the screen plays at the screen's place, whatever
+  // its target.
+  spot.AnimationByte9 = 1;
+  LcfgPlayer->ShowBattleAnimation(1, false, 0);
+  Scene.Draw();
+  EXPECT_EQ(CentreRow(F.Board(), kSpot, 152, 168), 79);
+  EXPECT_EQ(CentreRow(F.Board(), kSpot, hero.BattleX - 8, hero.BattleX + 8), -1);
+}
+
+TEST_F(BattleSceneTest, MedicineFollowsTheMenusRuleOfWhoMayUseIt) {
+  // Hero 2 belongs to a class that the herb's class set leaves out.
+  TLcfJobItem& job = LcfJob->GetOrCreateItem(1);
+  for (int32_t p = 0; p < 6; ++p)
+    for (int32_t level = 1; level <= 99; ++level)
+      job.SetParameter(p, level, LcfPlayer->GetItem(2).GetParameter(p, level));
+  TLcfItemItem& herb = LcfItem->GetOrCreateItem(1);
+  herb.ItemType = kItemMedicine;
+  herb.RecoverHP = 30;
+  herb.ClassSet = {0};
+  herb.ClassSetCount = 1;
+  Start();
+  Actor(2).JobID = 1;
+  // By actor both may use it; by class only the first hero.
+  for (uint8_t byClass : {0, 1}) {
+    SCOPED_TRACE(byClass);
+    LcfSystem->EquipRestrictByClass = byClass;
+    for (int32_t id = 1; id <= 2; ++id) {
+      const int32_t wanted = byClass && id == 2 ? 10 : 40;
+      Actor(id).HP = 10;
+      Actor(1).Action.ItemID = 1;
+      Scene.UseMedicine(Actor(1), Actor(id));
+      EXPECT_EQ(Actor(id).HP, wanted) << "in battle, hero " << id;
+      Actor(id).HP = 10;
+      EXPECT_EQ(ApplyMedicine(herb, Actor(id), nullptr), wanted == 40);
+      EXPECT_EQ(Actor(id).HP, wanted) << "in the menu, hero " << id;
+    }
+  }
+}
+
+TEST_F(BattleSceneTest, ARepeatedCommandStrikesMoreOftenOnlyWhenItIsAnAttackOrASkill) {
+  LcfBattle->Commands.SetCount(2);
+  LcfBattle->Commands.GetItem(1).CommandKind = 0;
+  LcfBattle->Commands.GetItem(2).CommandKind = 3;
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  hero.RepeatCount = 3;
+  for (int32_t command : {1, 2}) {
+    hero.RepeatCommand = command;
+    Scene.ChosenCommands[hero.ID] = command;
+    EXPECT_EQ(Scene.ComboFactor(hero), command == 1 ? 3 : 1) << command;
+  }
+  Scene.ChosenCommands[hero.ID] = 2;
+  hero.RepeatCommand = 1;
+  EXPECT_EQ(Scene.ComboFactor(hero), 1);
+}
+
+TEST_F(BattleSceneTest, ADodgeableSkillTakesTheHitRatesInWholeNumbers) {
+  // A hit rate of 95 from a user whose state hits at 83: the miss chance is 100 - 95 x 83 div
+  // 100 = 22 with equal agility, so a draw of 78 misses (79 - 0.85 would have let it hit).
+  TLcfStatusItem& blind = LcfStatus->GetOrCreateItem(2);
+  blind.HitRate = 83;
+  TLcfSkillItem& jab = LcfSkill->GetOrCreateItem(1);
+  jab.Scope = kScopeEnemy;
+  jab.HitKind = 3;
+  jab.HitRate = 95;
+  jab.AffectHP = 1;
+  jab.Power = 5;
+  jab.Variance = 0;
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(0);
+  hero.AddState(2);
+  LcfMonster->GetItem(1).Agility = hero.GetAgility();
+  SetRandomSource([](int32_t) { return 78; });
+  const int32_t before = slime.HP;
+  Scene.ApplySkillToTarget(hero, slime, jab);
+  EXPECT_EQ(slime.HP, before);
+  EXPECT_EQ(Log.back(), "damage enemy0 miss");
+}
+
+TEST_F(BattleSceneTest, ASkillThatKillsWithItsHPHitTakesNoSP) {
+  TLcfSkillItem& drain = LcfSkill->GetOrCreateItem(1);
+  drain.Scope = kScopeEnemy;
+  drain.AffectHP = 1;
+  drain.AffectSP = 1;
+  drain.Power = 500;
+  drain.Variance = 0;
+  LcfMonster->GetItem(1).MaxSP = 20;
+  Start();
+  TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(0);
+  slime.SP = 20;
+  std::vector<int32_t> ranges;
+  SetRandomSource([&ranges](int32_t n) {
+    ranges.push_back(n);
+    return 0;
+  });
+  Scene.ApplySkillToTarget(Actor(1), slime, drain);
+  EXPECT_EQ(slime.HP, 0);
+  EXPECT_EQ(slime.SP, 20);
+  // The HP hit's chance and its state release are all it draws: no chance for the SP.
+  EXPECT_EQ(std::count(ranges.begin(), ranges.end(), 100), 1);
+}
+
+TEST_F(BattleSceneTest, AHitActorBlinksAsAHitEnemyDoes) {
+  graphics_test::TTempGameFolder folder("battle-blink");
+  TBitmap sheet = graphics_test::CodedBitmap(144, 48);
+  for (int y = 0; y < 48; ++y) std::fill_n(sheet.ScanLine(y), 144, uint8_t{7});
+  folder.WritePicture("BattleCharSet", "Hero", sheet);
+  TLcfAnimation2Item& set = LcfAnimation2->GetOrCreateItem(1);
+  for (int32_t p = 0; p < TLcfAnimation2Item::kPoses; ++p) set.Poses.ItemAt(p)->FileName = "Hero";
+  LcfPlayer->GetItem(1).BattleAnimationSetID = 1;
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(0);
+  auto shown = [&] {
+    Scene.Draw();
+    return graphics_test::IndexAt(F.Board(), hero.BattleX, hero.BattleY) == 7;
+  };
+  ASSERT_TRUE(shown());
+  SetRandomSource([](int32_t) { return 0; });
+  ASSERT_TRUE(Scene.Rules.DamageUnit(hero, 5, 100, 128, 10));
+  // Hidden in the frames where the counter mod 10 is above 4: five hidden, five shown.
+  std::string seen;
+  for (int frame = 0; frame < 20; ++frame) {
+    LcfgPlayer->UpdateBattle();
+    seen += shown() ? 'o' : '-';
+  }
+  EXPECT_EQ(seen, "-----ooooo-----ooooo");
+  EXPECT_NE(slime.HP, 0);
+}
+
+TEST_F(BattleSceneTest, ACursorPastTheEnemiesStandsOnTheParty) {
+  Start();
+  Scene.EnemyTargetWindow.SetupTargets();
+  Scene.ChoosingEnemy = true;
+  const TLcfgPlayerItem& hero = Actor(1);
+  auto arrowAt = [this](int x, int y) {
+    Scene.Draw();
+    int lit = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+      for (int dx = -12; dx <= 12; ++dx) lit += F.Board().ScanLine(y + dy)[x + dx] != 0;
+    return lit;
+  };
+  const int onHero = arrowAt(hero.BattleX - 24, hero.BattleY);
+  Scene.EnemyTargetWindow.Cursor = Scene.EnemyTargetWindow.ItemCount;
+  EXPECT_GT(arrowAt(hero.BattleX - 24, hero.BattleY), onHero);
+}
+
+TEST_F(BattleSceneTest, AMemberWhoJoinsKeepsTheReadySlotsAndOneWhoLeavesMovesThemUp) {
+  TLcfPlayerItem& third = LcfPlayer->GetOrCreateItem(3);
+  third.Name = "Hero3";
+  LcfgPlayer->Reset();
+  LcfBattle->BattleLayout = 1;
+  Start();
+  ASSERT_EQ(Scene.BattleLayout, 1);
+  Scene.CommandState = kBattleActorCommand;
+  Scene.ReadySlots = {1, 0, -1, -1, -1};
+  int32_t before[4] = {1, 2, -1, -1};
+  LcfgPartyInfo->AddMember(3);
+  Scene.PartyChanged(before);
+  EXPECT_EQ(Scene.ReadySlots, (std::array<int32_t, 5>{1, 0, -1, -1, -1}));
+  EXPECT_EQ(Scene.CommandState, kBattleActorCommand);
+  EXPECT_EQ(Scene.StatusWindow.ItemCount, 3);
+  EXPECT_FALSE(Actor(3).PoseSheets.empty());
+  // Hero 1 leaves: hero 2 moves up to place 0, the status window's cursor starts again.
+  int32_t three[4] = {1, 2, 3, -1};
+  Scene.StatusWindow.SetCursor(2);
+  LcfgPartyInfo->RemoveMember(1);
+  Scene.PartyChanged(three);
+  EXPECT_EQ(Scene.ReadySlots, (std::array<int32_t, 5>{0, -1, -1, -1, -1}));
+  EXPECT_EQ(Scene.StatusWindow.Cursor, 0);
+  EXPECT_EQ(Scene.CommandState, kBattleActorCommand);
+}
+
+TEST_F(BattleSceneTest, ABattleTestsLayoutStaysWithTheBattleScene) {
+  LcfBattle->BattleLayout = 1;
+  TBattleRequest request;
+  request.TroopID = 1;
+  request.Layout = 2;
+  Scene.SetRequest(request);
+  Scene.StartBattle();
+  EXPECT_EQ(Scene.BattleLayout, 2);
+  EXPECT_EQ(CurrentBattleLayout(), 2);
+  EXPECT_EQ(LcfBattle->BattleLayout, 1);
+  // The status window stands as layout 2 places it: the whole width.
+  EXPECT_EQ(Scene.StatusWindow.X, 0);
+  EXPECT_EQ(Scene.StatusWindow.Width, 320);
+  // A battle without a layout of its own takes the database's.
+  Start();
+  EXPECT_EQ(Scene.BattleLayout, 1);
 }

@@ -5,6 +5,7 @@
 
 #include "MenuFixture.h"
 #include "data/LD_Map.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Teleport.h"
@@ -231,7 +232,7 @@ TEST_F(MenuScene, MedicineRules) {
     else
       a.HP = c.HPBefore;
     if (c.Poisoned) a.AddState(kPoison);
-    EXPECT_EQ(ApplyMedicine(i, a), c.Took) << c.What;
+    EXPECT_EQ(ApplyMedicine(i, a, nullptr), c.Took) << c.What;
     EXPECT_EQ(a.HP, c.HPAfter) << c.What;
     if (c.Poisoned) {
       EXPECT_FALSE(a.HasState(kPoison)) << c.What;
