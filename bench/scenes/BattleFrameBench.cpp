@@ -1,8 +1,11 @@
 // A frame of the battle scene, headless: four actors against eight enemies on the demo game, with
 // the decision key pressed on every other frame so that commands are taken and attacks, skills
-// and their battle animations keep playing. The scene's update, its draw and the flip, from one
-// frame wait to the next, 600 frames, as the median and the 99th percentile of the frame's
-// 16.7 ms, on the thread's processor clock (the wall-clock figures stand beside).
+// and their battle animations keep playing. The actors draw what a battle draws at its fullest:
+// the arena's bow with its arrows in flight, the burning blade that is a battle animation, the
+// mage's staff and her sparkling cast, and the damage numbers over the hit enemies. The scene's
+// update, its draw and the flip, from one frame wait to the next, 600 frames, as the median and
+// the 99th percentile of the frame's 16.7 ms, on the thread's processor clock (the wall-clock
+// figures stand beside).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,9 +19,11 @@
 
 #include "BenchDemo.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
+#include "data/LD_Skill.h"
 #include "data/LD_System.h"
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
@@ -38,20 +43,50 @@ using bench_demo::Percentile;
 using bench_demo::TDemo;
 using bench_demo::ThreadMicros;
 
+int32_t ItemNamed(const std::string& name) {
+  for (int32_t id = 1; id <= LcfItem->Count(); id++)
+    if (LcfItem->GetItem(id).Name == name) return id;
+  return 0;
+}
+
+// The look of an actor's weapons and skills in battle, given to its copy: each animation setting
+// of the actor's, and the weapons it may wear.
+template <typename TTable>
+void CopyLooks(TTable& table, int32_t from, int32_t to) {
+  for (int32_t id = 1; id <= table.Count(); id++) {
+    auto& record = table.GetItem(id);
+    if (auto* setting = record.Animations.FindItem(from))
+      record.Animations.GetOrCreateItem(to).Assign(*setting);
+  }
+}
+
 // The demo's database grown to the benchmark's battle: four actors in the test party (copies of
-// the demo's two heroes) and its first troop grown to eight enemies too tough to fall in 600
-// frames.
-void GrowBattle() {
+// the demo's two heroes, with their looks) and its first troop grown to eight enemies too tough
+// to fall in 600 frames. The heroes hold the arena's bow, the mages their staffs, the hero's copy
+// the burning blade. Whether the demo has those arms.
+bool GrowBattle() {
   for (int32_t id = 3; id <= 4; id++) {
     TLcfPlayerItem& copy = LcfPlayer->GetOrCreateItem(id);
     copy.Assign(LcfPlayer->GetItem(id - 2));
     copy.BattleY = LcfPlayer->GetItem(id - 2).BattleY + 20;
+    CopyLooks(*LcfItem, id - 2, id);
+    CopyLooks(*LcfSkill, id - 2, id);
+  }
+  for (int32_t id = 1; id <= LcfItem->Count(); id++) {
+    TLcfItemItem& item = LcfItem->GetItem(id);
+    item.ActorSet.resize(4);
+    for (size_t a = 2; a < 4; a++) item.ActorSet[a] = item.ActorSet[a - 2];
+    item.ActorSetCount = 4;
   }
   while (LcfSystem->TestParty.Count() < 4) {
     TLcfTestPlayerItem& entry = LcfSystem->TestParty.AddNewItem();
     entry.ActorID = LcfSystem->TestParty.Count();
     entry.Level = 10;
   }
+  const int32_t weapons[] = {ItemNamed("Hunting Bow"), ItemNamed("Oak Staff"),
+                             ItemNamed("Flame Blade"), ItemNamed("Oak Staff")};
+  for (int32_t i = 0; i < 4; i++) LcfSystem->TestParty.ItemAt(i)->Equipment[0] = weapons[i];
+  if (std::count(std::begin(weapons), std::end(weapons), 0) > 0) return false;
   for (int32_t i = 1; i <= LcfMonster->Count(); i++) LcfMonster->GetItem(i).MaxHP = 99999;
   TLcfMonGroupItem& troop = LcfMonGroup->GetItem(1);
   troop.Members.Clear();
@@ -62,6 +97,7 @@ void GrowBattle() {
     m.X = 40 + 40 * (i % 4);
     m.Y = 90 + 50 * (i / 4);
   }
+  return true;
 }
 
 void BM_BattleFrame(benchmark::State& state) {
@@ -80,7 +116,7 @@ void BM_BattleFrame(benchmark::State& state) {
     try {
       form.FormCreate();
       form.FormShow();
-      GrowBattle();
+      if (!GrowBattle()) return state.SkipWithError("the demo has no arena arms");
       form.ResetGame();
     } catch (const std::exception& e) {
       return state.SkipWithError(e.what());

@@ -3,7 +3,8 @@
 // animation flashing the enemy it plays on, victory with its rewards and level-up lines, defeat
 // into the game-over scene, and a troop page that runs on its turn; animations at their
 // placement, medicine by the menu's rule, repeated commands, dodged skills, the blink of a hit
-// actor, the target cursor on the party, members joining and leaving, and a battle test's layout.
+// actor, the target cursor on the party, members joining and leaving, a battle test's layout, the
+// start message, the stance of an actor who chose to run, and poses that are battle animations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -759,4 +760,92 @@ TEST_F(BattleSceneTest, ABattleTestsLayoutStaysWithTheBattleScene) {
   // A battle without a layout of its own takes the database's.
   Start();
   EXPECT_EQ(Scene.BattleLayout, 1);
+}
+
+TEST_F(BattleSceneTest, TheStartMessageIsTheVocabularysWordAlone) {
+  LcfVocabulary->BattleStart = "Enemies appear!";
+  std::string shown;
+  F.Draw.OnWaitFrame = [&] {
+    if (shown.empty()) shown = Scene.MessageWindow.Lines[0];
+  };
+  Start();
+  EXPECT_EQ(shown, "Enemies appear!");
+}
+
+TEST_F(BattleSceneTest, AnActorWhoChoosesToRunSettlesIntoItsStance) {
+  LcfBattle->Commands.SetCount(1);
+  LcfBattle->Commands.GetItem(1).CommandKind = 5;  // escape
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  hero.OwnCommands = true;
+  hero.SetBattleCommand(0, 1);
+  hero.Sprite.State = kSpriteIdle;
+  Scene.CommandState = kBattleActorCommand;
+  Scene.CommandedIndex = 0;
+  Scene.ActorCommandWindow.SetupActor(1);
+  Scene.ActorCommandWindow.SetCursor(0);
+  Scene.ActorCommandWindow.SetActive(true);
+  F.Devices.KeyDown(KeyCode::Return);
+  F.Input.Update();
+  Scene.UpdateActorCommand();
+  F.Devices.KeyUp(KeyCode::Return);
+  F.Input.Update();
+  EXPECT_TRUE(hero.Action.IsBasic(kBasicEscape));
+  EXPECT_EQ(hero.Sprite.State, kSpriteSettle);
+}
+
+TEST_F(BattleSceneTest, APoseThatIsABattleAnimationPlaysToItsLastFrameBeforeTheActorGoesOn) {
+  // A battle animation of 50 frames: its last frame comes 98 sprite frames after its start,
+  // long after the 30 frames a pose drawn from a sheet takes.
+  LcfAnimation->GetOrCreateItem(1).Patterns.SetCount(50);
+  // The damaged pose (entry 5), the item pose (entry 11) and a skill's own pose (entry 12) are
+  // that animation; every other entry is drawn from its sheet.
+  TLcfAnimation2Item& set = LcfAnimation2->GetOrCreateItem(1);
+  for (int32_t entry : {5, 11, 12}) {
+    TLcfBattleMyCharacterItem& pose = *set.Poses.ItemAt(entry);
+    pose.PoseKind = 1;
+    pose.PoseAnimation = 1;
+  }
+  LcfPlayer->GetItem(1).BattleAnimationSetID = 1;
+  TLcfSkillItem& glow = LcfSkill->GetOrCreateItem(1);
+  glow.Scope = kScopeEnemy;
+  glow.AffectHP = 1;
+  glow.Power = 5;
+  glow.Variance = 0;
+  glow.HitRate = 100;
+  // The skill plays no animation of its own on the enemy, which the hand-over would wait for.
+  glow.BattleAnimation = 0;
+  glow.Animations.GetOrCreateItem(1).SkillPose = 12;
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  // The damaged and the item pose hold until the animation has played.
+  for (int32_t state : {int32_t{kSpriteDamaged}, 6}) {
+    SCOPED_TRACE(state);
+    hero.Sprite.State = state;
+    hero.Sprite.Timer = 0;
+    hero.Sprite.PoseFrame = 0;
+    hero.Sprite.FollowUp = 0;
+    int frames = 0;
+    while (hero.Sprite.State == state && frames < 200) {
+      Scene.UpdateFrame();
+      ++frames;
+    }
+    EXPECT_EQ(frames, 98);
+  }
+  // A skill's pose: its effect is handed over after 30 frames as always, but the actor casts on
+  // until the animation has played.
+  hero.Action.Reset();
+  hero.Action.Kind = kActSkill;
+  hero.Action.SkillID = 1;
+  hero.Action.TargetKind = kTargetEnemy;
+  hero.Action.TargetIndex = 0;
+  SetRandomSource([](int32_t) { return 0; });
+  Scene.UseSkill(hero);
+  ASSERT_EQ(hero.Sprite.State, kSpriteSkill);
+  for (int frame = 0; frame < 300 && hero.Sprite.State == kSpriteSkill; ++frame)
+    Scene.UpdateFrame();
+  EXPECT_EQ(hero.Sprite.PoseFrame, 98);
+  EXPECT_NE(std::find_if(Log.begin(), Log.end(),
+                         [](const std::string& e) { return e.rfind("damage enemy0 ", 0) == 0; }),
+            Log.end());
 }
