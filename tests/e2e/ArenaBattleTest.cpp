@@ -17,33 +17,18 @@
 #include <sstream>
 
 #include "E2eSupport.h"
-#include "media/CirrelPng.h"
+#include "SnapshotPixels.h"
 
 namespace {
 
 using TJson = nlohmann::ordered_json;
 
+using e2e::At;
+using e2e::Count;
 using e2e::Events;
 using e2e::ReadFile;
+using e2e::TColor;
 using e2e::TTempDir;
-
-struct TColor {
-  int R, G, B;
-};
-
-TColor At(const TBitmap& b, int x, int y) {
-  const uint8_t* p = b.ScanLine(y) + 3 * x;
-  return {p[2], p[1], p[0]};
-}
-
-// How many pixels of the box [x0, x1) x [y0, y1) hold.
-int Count(const TBitmap& b, int x0, int y0, int x1, int y1,
-          const std::function<bool(TColor)>& holds) {
-  int n = 0;
-  for (int y = std::max(0, y0); y < std::min(b.Height(), y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(b.Width(), x1); ++x) n += holds(At(b, x, y)) ? 1 : 0;
-  return n;
-}
 
 // The arrow's shaft and fletching, the bow's wood, the fire's red and orange, the sparkle's pale
 // yellow, and the white of the skin's first text colour that the damage numbers take.

@@ -7,30 +7,15 @@
 #include <string>
 
 #include "E2eSupport.h"
-#include "media/CirrelPng.h"
+#include "SnapshotPixels.h"
 
 namespace {
 
+using e2e::At;
+using e2e::Count;
 using e2e::PlayDemo;
+using e2e::TColor;
 using e2e::TTempDir;
-
-struct TColor {
-  int R, G, B;
-};
-
-TColor At(const TBitmap& b, int x, int y) {
-  const uint8_t* p = b.ScanLine(y) + 3 * x;
-  return {p[2], p[1], p[0]};
-}
-
-// How many pixels of the box [x0, x1) x [y0, y1) hold.
-int Count(const TBitmap& b, int x0, int y0, int x1, int y1,
-          const std::function<bool(TColor, int, int)>& holds) {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += holds(At(b, x, y), x, y) ? 1 : 0;
-  return n;
-}
 
 double MeanRed(const TBitmap& b) {
   double sum = 0;
