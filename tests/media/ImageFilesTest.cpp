@@ -530,6 +530,39 @@ TEST(ImageFiles, LoadImageFileAndSheetLoads) {
   EXPECT_EQ(fromResource.ScanLine(3)[7], 0);
 }
 
+// A picture file read again is read as it is now: rewritten in place with other pixels, it
+// decodes to its new picture, whether it is small (read whole and compared with the files read
+// before) or large (decoded as it is read); a second file of the same bytes decodes alike.
+TEST(ImageFiles, LoadImageFileReadsTheFileAsItIsNow) {
+  TTempFolder dir;
+  struct TCase {
+    const char* File;
+    int Width, Height;  // a BMP of 300 x 300 holds 90 000 bytes of pixels
+  };
+  for (const TCase& c : {TCase{"small.bmp", 20, 10}, TCase{"large.bmp", 300, 300}}) {
+    SCOPED_TRACE(c.File);
+    const TBitmap first = MakeTestPicture(c.Width, c.Height);
+    TBitmap second = first;
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x) second.ScanLine(y)[x] ^= 0x5A;
+    auto bmp = [&](const TBitmap& b) {
+      return BuildBmp(c.Width, c.Height, {}, b.Palette, PackedRows(b, 8, false));
+    };
+    const std::string file = dir / c.File, copy = dir / (std::string("copy-") + c.File);
+    TBitmap decoded;
+    for (const TBitmap* picture : std::initializer_list<const TBitmap*>{&first, &second, &first}) {
+      WriteBytes(file, bmp(*picture));
+      for (int again = 0; again < 2; ++again) {
+        LoadImageFile(decoded, file);
+        EXPECT_TRUE(SamePicture(decoded, *picture));
+      }
+    }
+    WriteBytes(copy, bmp(second));
+    LoadImageFile(decoded, copy);
+    EXPECT_TRUE(SamePicture(decoded, second));
+  }
+}
+
 // Pictures written by ffmpeg, from indices and a palette that the test chose.
 TEST(ImageFiles, IndependentWriter) {
   if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is missing";
