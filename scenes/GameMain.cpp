@@ -160,6 +160,7 @@ void TFormLcfGameMain::FormShow() {
   LcfgSystem->SetScreen(std::make_unique<TLcfSystemGraphic>());
   LcfgScreen->SetAnimationPlayer(std::make_unique<TLcfAnimationGraphic>());
   SaveData->ResetAll();
+  SaveDataFresh = true;
   MessagePool = std::make_unique<TLcfMessagePool>();
   MessageWindow = std::make_unique<TLcfMessageWindow>();
   LcfMessagePool = MessagePool.get();
@@ -242,7 +243,9 @@ void TFormLcfGameMain::ResetGame() {
   GameDraw->Flip();
   uint8_t before = LcfgSystem->SceneId;
   RunningSceneId = -1;
-  SaveData->ResetAll();
+  // The first start finds the game as FormShow reset it; a reset more would read every file again.
+  if (!SaveDataFresh) SaveData->ResetAll();
+  SaveDataFresh = false;
   MessagePool->Clear();
   MessageWindow->Release();
   for (auto& scene : Scenes) scene->Reset();

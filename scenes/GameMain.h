@@ -73,6 +73,7 @@ class TFormLcfGameMain {
   std::unique_ptr<THeadlessPlay> HeadlessPlayObject;
   int64_t AudioFrames = 0;
   int GamesStarted = 0;
+  bool SaveDataFresh = false;  // reset by FormShow and not played since
 };
 
 // The whole program: the options, the game folder, the runtime package check, the main window.
