@@ -7,7 +7,9 @@
 //   BM_FirstMapFrame: a new game played from the title to the map; the time from the start of
 //     the process until a play script's snapshot of the first map frame is being written (the
 //     picture drawn and made into a PNG file; its temporary file appears, before the disk's
-//     flush, which is no part of drawing), and until the process has ended.
+//     flush, which is no part of drawing), and until the process has ended; beside it the
+//     processor time of kestrel's main thread by the first map frame, which a loaded machine
+//     lengthens less than the wall time.
 // The load average of the machine is reported beside: the figures mean most when it is low.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -127,22 +129,38 @@ void BM_StartSideBySide(benchmark::State& state) {
 }
 BENCHMARK(BM_StartSideBySide)->Unit(benchmark::kMillisecond)->Iterations(kPairs)->UseRealTime();
 
-// Milliseconds until the writing of `file` (of folder `dir`) begins, and until the program has
-// ended; negative when either did not happen. The program writes every file through a
-// temporary file beside it, whose name begins with TemporaryFilePrefix.
-std::pair<double, double> RunUntilFile(const std::vector<std::string>& words,
-                                       const std::string& dir, const std::string& file) {
+// Milliseconds the main thread of process `pid` has run on a processor so far (the machine's load
+// does not lengthen them as it lengthens the wall time); negative when unknown.
+double MainThreadCpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                     "/schedstat");
+  double ns = -1;
+  return stat >> ns ? ns / 1e6 : -1;
+}
+
+struct TRunUntilFile {
+  double SeenMs = -1;   // until the writing of the file began
+  double CpuMs = -1;    // the main thread's processor time by then
+  double EndedMs = -1;  // until the program ended
+};
+
+// A run until the writing of `file` (of folder `dir`) begins, and on until the program has ended;
+// negative times where either did not happen. The program writes every file through a temporary
+// file beside it, whose name begins with TemporaryFilePrefix.
+TRunUntilFile RunUntilFile(const std::vector<std::string>& words, const std::string& dir,
+                           const std::string& file) {
   unlink((dir + "/" + file).c_str());
   const std::string temporary = TemporaryFilePrefix(dir + "/" + file);
   const int watch = inotify_init1(IN_CLOEXEC);
   if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CREATE) < 0) {
     if (watch >= 0) close(watch);
-    return {-1, -1};
+    return {};
   }
   const TClockTime start = std::chrono::steady_clock::now();
   const pid_t pid = Start(words);
   const int exited = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
-  double seen = -1;
+  TRunUntilFile run;
+  double& seen = run.SeenMs;
   while (seen < 0 && exited >= 0) {
     pollfd fds[2] = {{watch, POLLIN, 0}, {exited, POLLIN, 0}};
     if (poll(fds, 2, 10000) <= 0) break;
@@ -151,7 +169,10 @@ std::pair<double, double> RunUntilFile(const std::vector<std::string>& words,
       const ssize_t n = read(watch, buffer, sizeof buffer);
       for (ssize_t at = 0; at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (e->len > 0 && std::string(e->name).rfind(temporary, 0) == 0) seen = MillisSince(start);
+        if (e->len > 0 && std::string(e->name).rfind(temporary, 0) == 0) {
+          seen = MillisSince(start);
+          run.CpuMs = MainThreadCpuMs(pid);
+        }
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
       }
     } else if (fds[1].revents & POLLIN) {
@@ -162,7 +183,8 @@ std::pair<double, double> RunUntilFile(const std::vector<std::string>& words,
   const double ended = MillisSince(start);
   if (exited >= 0) close(exited);
   close(watch);
-  return {seen, ok ? ended : -1};
+  if (ok) run.EndedMs = ended;
+  return run;
 }
 
 void BM_FirstMapFrame(benchmark::State& state) {
@@ -175,17 +197,19 @@ void BM_FirstMapFrame(benchmark::State& state) {
                            "snap "
                         << dir << "/first-map.png\n";
   const std::vector<std::string> kestrel = KestrelWords({"--input", script});
-  if (RunUntilFile(kestrel, dir, "first-map.png").second < 0)
+  if (RunUntilFile(kestrel, dir, "first-map.png").EndedMs < 0)
     return state.SkipWithError("the run to the map failed");
-  std::vector<double> firstMapMs, endMs;
+  std::vector<double> firstMapMs, cpuMs, endMs;
   const double loadBefore = LoadAverage();
   for (auto _ : state) {
-    const auto [seen, ended] = RunUntilFile(kestrel, dir, "first-map.png");
-    if (seen < 0 || ended < 0) return state.SkipWithError("the run to the map failed");
-    firstMapMs.push_back(seen);
-    endMs.push_back(ended);
+    const TRunUntilFile run = RunUntilFile(kestrel, dir, "first-map.png");
+    if (run.SeenMs < 0 || run.EndedMs < 0) return state.SkipWithError("the run to the map failed");
+    firstMapMs.push_back(run.SeenMs);
+    cpuMs.push_back(run.CpuMs);
+    endMs.push_back(run.EndedMs);
   }
   state.counters["first_map_ms"] = Median(firstMapMs);
+  state.counters["first_map_cpu_ms"] = Median(cpuMs);
   state.counters["exit_ms"] = Median(endMs);
   state.counters["load"] = (loadBefore + LoadAverage()) / 2;
   state.SetLabel("aim: first_map_ms <= 60");
