@@ -161,6 +161,11 @@ class TLcfEventCondition : public TCatalogBaseItem {
   int32_t CompareOp{};
 };
 
+// A variable compared with a value by operator 0 equal, 1 greater or equal, 2 less or equal,
+// 3 greater, 4 less, 5 not equal (a page's CompareOp, a branch line's operator); another operator
+// fails.
+bool CompareValues(int32_t value, int32_t other, int32_t op);
+
 class TLcfEventPageItem : public TLcfBaseEventPageItem {
  public:
   explicit TLcfEventPageItem(int32_t id) : TLcfBaseEventPageItem(id) { Reset(); }

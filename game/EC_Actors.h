@@ -8,7 +8,7 @@
 // checks for game over.
 #include <cstdint>
 
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 class TLcfgUnitItem;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Commands of music, sounds and movies, and of the system state's music, sound, window-skin and
 // transition settings.
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdPlayMusic(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 void CmdFadeOutMusic(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);

@@ -2,7 +2,7 @@
 // Commands that act inside a running battle: the forced end, the enemies' HP, SP, states and
 // appearance, the background, battle animations and the abort. Enemies are named by their troop
 // place (0 the first); a place the troop does not have changes nothing.
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdForceBattleEnd(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                        const TLcfEventScriptLine& line);

@@ -1,7 +1,7 @@
 #pragma once
 // Calls of common events and event pages, erasing the running event, the timed wait and the key
 // input.
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdCallCommonEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                         const TLcfEventScriptLine& line);

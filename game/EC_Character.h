@@ -2,7 +2,7 @@
 // The commands that move and change the characters of the map: vehicles boarded, placed and
 // given graphics, events placed and swapped, the party hidden, characters flashed, move routes
 // set, waited for and stopped.
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdChangeVehicleGraphic(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                              const TLcfEventScriptLine& line);

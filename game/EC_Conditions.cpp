@@ -151,25 +151,6 @@ void EnterBranch(bool holds, TLcfgBaseScripter& s, TLcfgScriptData& frame,
 
 }  // namespace
 
-bool CompareValues(int32_t value, int32_t other, int32_t op) {
-  switch (op) {
-    case 0:
-      return value == other;
-    case 1:
-      return value >= other;
-    case 2:
-      return value <= other;
-    case 3:
-      return value > other;
-    case 4:
-      return value < other;
-    case 5:
-      return value != other;
-    default:
-      return false;
-  }
-}
-
 bool EvaluateBranchCondition(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
                              const TLcfEventScriptLine& line) {
   return Evaluate(kConditions, s, frame, line);

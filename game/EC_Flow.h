@@ -1,7 +1,9 @@
 #pragma once
 // Commands of the flow of a script: the end line, labels and jumps, loops and breaks, ending the
 // event, comments, and the case lines of blocks.
-#include "game/LGD_ScriptTable.h"
+#include <cstdint>
+
+#include "game/EventCommand.h"
 
 // The end line of a list, and the command that ends the event's processing.
 void CmdEndFrame(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);

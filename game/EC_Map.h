@@ -2,7 +2,9 @@
 // The commands of the map: transfers of the party and its stored place, what stands on a tile,
 // the screen erased, shown and panned, the map's tile set, encounter rate and tile substitutions,
 // and the teleport targets, the escape point and their permissions.
-#include "game/LGD_ScriptTable.h"
+#include <cstdint>
+
+#include "game/EventCommand.h"
 
 // A position operand: the value itself in mode 0, else the variable whose id it is.
 int32_t PlaceOperand(int32_t mode, int32_t value);

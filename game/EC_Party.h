@@ -1,7 +1,7 @@
 #pragma once
 // Commands of what the party holds as a whole: the two countdown timers, gold, items and the
 // members.
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdTimer(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 void CmdChangeGold(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);

@@ -3,7 +3,7 @@
 // title), the inn offer, and the permissions of the save and menu scenes. A scene is entered by
 // writing its id into the system state; the commands with an outcome (battle, shop, inn) give the
 // scene a writer of the branch byte of their indent, which their case lines then read.
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdBattle(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 void CmdShop(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);

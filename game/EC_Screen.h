@@ -2,7 +2,7 @@
 // The commands that drive the screen effects, the pictures and the parallax background: tint,
 // flash and shake the screen, the weather, show, move and erase a picture, a battle animation on
 // the map, flash a character, change the parallax background.
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdTintScreen(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 void CmdFlashScreen(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line);

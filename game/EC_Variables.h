@@ -2,7 +2,7 @@
 // Switch and variable commands.
 #include <cstdint>
 
-#include "game/LGD_ScriptTable.h"
+#include "game/EventCommand.h"
 
 void CmdChangeSwitches(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                        const TLcfEventScriptLine& line);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/EC_Conditions.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_System.h"

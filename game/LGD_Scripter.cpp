@@ -2,9 +2,9 @@
 
 #include "data/DataBaseObj.h"
 #include "data/EventCommands.h"
+#include "game/EventCommand.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_ScriptHost.h"
-#include "game/LGD_ScriptTable.h"
 #include "game/ScriptSeams.h"
 #include "media/MultiInput.h"
 #include "resources/ResourceStrings.h"

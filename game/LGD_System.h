@@ -26,6 +26,7 @@ enum TLcfSceneId : uint8_t {
   lsDebug = 8,
 };
 inline constexpr uint8_t kLastSceneId = lsDebug;
+inline constexpr int kSceneCount = kLastSceneId + 1;
 
 // What the system graphics load: the window skin, the second system image and the frame image
 // ("" when the frame overlay is off), with the skin's background mode and message font kind.

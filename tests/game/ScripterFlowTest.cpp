@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ScriptFixture.h"
+#include "game/EventCommand.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
-#include "game/LGD_ScriptTable.h"
 
 namespace {
 
@@ -306,7 +306,6 @@ TEST(EventCommandTable, IsSortedUniqueAndHoldsEveryDispatchedCode) {
   const std::set<int32_t> placeMarks = {kCmdLabel, kCmdLoop};
   for (size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE(table[i].Code);
-    EXPECT_NE(std::string(table[i].Name), "");
     if (i > 0) {
       EXPECT_LT(table[i - 1].Code, table[i].Code);
     }

@@ -1,15 +1,18 @@
 #pragma once
-// The table of event commands: one row per command code, sorted by code, giving the command's
-// name, its handler and how it waits for the message window. A code that is not in the table is
-// skipped; a row without a handler does nothing (its family is not built yet, or the line only
-// marks a place, like a label). A new family of commands is one file of handlers plus its rows.
+// An event command as the interpreter sees it: the type of its handler and its row in the table
+// of every command, one row per command code, sorted by code, giving the handler and how the
+// command waits for the message window. A code that is not in the table is skipped; a row
+// without a handler does nothing (the line only marks a place, like a label).
+//
+// The rows live in LGD_ScriptTable.cpp, the one unit that sees every family of handlers (the
+// EC_ files) and the top of game/: the interpreter and the handlers see only this header. A new
+// family of commands is one file of handlers plus its rows.
 #include <cstdint>
 #include <span>
 
-#include "data/LD_Event.h"
-
 class TLcfgBaseScripter;
 class TLcfgScriptData;
+class TLcfEventScriptLine;
 
 // A command handler. The frame's line index already points past the line. A handler that ends
 // the frame must not touch the frame or the line afterwards.
@@ -27,7 +30,6 @@ enum TEventCommandFlags : uint8_t {
 
 struct TEventCommand {
   int32_t Code;
-  const char* Name;
   TEventCommandHandler Handler;
   uint8_t Flags;
 };
