@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "scenes/SceneTable.h"
+#include "game/LGD_System.h"
 
 TCirrelDraw* GameDraw = nullptr;
 TMultiInput* GameInput = nullptr;

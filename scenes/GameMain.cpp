@@ -172,7 +172,7 @@ void TFormLcfGameMain::FormShow() {
   GameSeams.Program = &ProgramSeam;
   GameSeams.Scenes = &KestrelSceneCalls();
   for (const TSceneRow& row : SceneTable()) {
-    Scenes[row.Id] = CreateScene(row);
+    Scenes[row.Id] = row.Create();
     SetSceneObject(row.Id, Scenes[row.Id].get());
   }
   // Every seam that the game calls up through is answered by the program from here on.

@@ -25,7 +25,6 @@
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMessageWindow.h"
-#include "scenes/SceneTable.h"
 
 TLcfFieldScene* LcfFieldScene = nullptr;
 

@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "media/CirrelBoard.h"
-#include "media/CirrelDraw.h"
-#include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
 #include "scenes/LS_Battle.h"
 #include "scenes/LS_Debug.h"
@@ -35,24 +32,6 @@ const std::array<TSceneRow, kSceneCount> kScenes = {{
     {lsDebug, "debug", Make<TLcfDebugScene>},
 }};
 
-// Takes the place of a scene that is not built: the game goes on on the map. The title's
-// stand-in starts a new game there, as the title's new-game command does.
-class TStandInScene : public TLcfScene {
- public:
-  explicit TStandInScene(TLcfSceneId theId) : Id(theId) {}
-  void Update() override {
-    LcfgSystem->SceneId = lsField;
-    if (Id == lsTitle && LcfFieldScene) {
-      LcfFieldScene->StartNewGame();
-      LcfFieldScene->FadeIn(3);
-    }
-  }
-  void Draw() override { GameDraw->Board()->FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight), 0); }
-
- private:
-  TLcfSceneId Id;
-};
-
 }  // namespace
 
 std::span<const TSceneRow> SceneTable() {
@@ -68,9 +47,4 @@ std::optional<TLcfSceneId> SceneIdByName(std::string_view name) {
   for (const TSceneRow& row : kScenes)
     if (name == row.Name) return row.Id;
   return std::nullopt;
-}
-
-std::unique_ptr<TLcfScene> CreateScene(const TSceneRow& row) {
-  if (row.Create) return row.Create();
-  return std::make_unique<TStandInScene>(row.Id);
 }

@@ -12,13 +12,10 @@
 
 class TLcfScene;
 
-constexpr int kSceneCount = kLastSceneId + 1;
-
 struct TSceneRow {
   TLcfSceneId Id;
   const char* Name;
-  // Makes the scene object; null while the scene is not built, and a stand-in takes its place
-  // (below).
+  // Makes the scene object.
   std::unique_ptr<TLcfScene> (*Create)();
 };
 
@@ -29,7 +26,3 @@ std::span<const TSceneRow> SceneTable();
 std::string SceneName(int id);
 // The id of a scene name, or nothing.
 std::optional<TLcfSceneId> SceneIdByName(std::string_view name);
-
-// Makes the scene object of a row: its factory's, or, for a scene not built yet, a stand-in that
-// goes back to the map at once (for the title: starts a new game, as its new-game command does).
-std::unique_ptr<TLcfScene> CreateScene(const TSceneRow& row);
