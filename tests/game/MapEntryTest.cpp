@@ -12,48 +12,63 @@ using graphics_test::TTempGameFolder;
 
 class MapEntry : public GameWorld {
  protected:
+  // Map 1's file: 30 x 20 tiles, event 1 at (4, 0) and event 3 at (7, 9).
+  MapEntry() {
+    TLcfMap written(1);
+    written.Resize(30, 20);
+    written.Events.GetOrCreateItem(1).X = 4;
+    auto& third = written.Events.GetOrCreateItem(3);
+    third.X = 7;
+    third.Y = 9;
+    written.SaveToFile(Folder.Path() + MapFileName(1));
+  }
   TTempGameFolder Folder{"game-map-entry"};
 };
 
 TEST_F(MapEntry, SetupMapLoadsTheFileAndMakesTheLiveEventsAnew) {
-  TLcfMap written(1);
-  written.Resize(30, 20);
-  written.Events.GetOrCreateItem(1).X = 4;
-  auto& third = written.Events.GetOrCreateItem(3);
-  third.X = 7;
-  third.Y = 9;
-  written.SaveToFile(Folder.Path() + MapFileName(1));
-
   int entered = 0;
   std::vector<bool> parallax;
   Map.Links.PartyEntersMap = [&] { ++entered; };
   Map.Links.ConfigureParallax = [&](bool load) { parallax.push_back(load); };
   AddEvent(9, 0, 0);
-  Map.EncounterRate = 5;
   Hero.SetPosition(1, 15, 10);
   Map.SetupMap(false);
   EXPECT_EQ(File.Width, 30);
-  EXPECT_EQ(Map.ViewX, 15 * 256 - 2304);
-  EXPECT_EQ(Map.ViewY, 10 * 256 - 1792);
   EXPECT_EQ(entered, 1);
   EXPECT_EQ(parallax, std::vector<bool>{true});
   EXPECT_TRUE(File.ChipSetGraphic.Sheet.Transparent);
   EXPECT_TRUE(File.CharSetGraphic.ColorKey);
   EXPECT_EQ(Map.ChipSet, &Chips());
+  // Event 9 of the map before is gone; the file's two are made anew.
   ASSERT_EQ(Map.Events.Count(), 2);
   EXPECT_EQ(Map.Events.ItemAt(0)->X, 4);
   EXPECT_EQ(Map.Events.ItemAt(1)->ID, 3);
   EXPECT_EQ(Map.Events.ItemAt(1)->Y, 9);
   EXPECT_EQ(Map.Events.ItemAt(1)->MapID, 1);
-  EXPECT_EQ(Map.EncounterRate, 5);  // kept without a reset
-  // The view is clamped at the map's corner.
+}
+
+TEST_F(MapEntry, TheViewCentresOnThePartyAndStopsAtTheMapsCorner) {
+  Hero.SetPosition(1, 15, 10);
+  Map.SetupMap(false);
+  EXPECT_EQ(Map.ViewX, 15 * 256 - 2304);
+  EXPECT_EQ(Map.ViewY, 10 * 256 - 1792);
   Hero.SetPosition(1, 1, 1);
   Map.SetupMap(true);
   EXPECT_EQ(Map.ViewX, 0);
   EXPECT_EQ(Map.ViewY, 0);
+}
+
+TEST_F(MapEntry, TheEncounterRateIsKeptWithoutAResetAndClearedWithOne) {
+  Map.EncounterRate = 5;
+  Hero.SetPosition(1, 15, 10);
+  Map.SetupMap(false);
+  EXPECT_EQ(Map.EncounterRate, 5);
+  Map.SetupMap(true);
   EXPECT_EQ(Map.EncounterRate, -1);
-  // A map that has no file raises the file's error.
-  Hero.SetPosition(1 + 1, 0, 0);
+}
+
+TEST_F(MapEntry, AMapWithoutAFileRaisesTheFilesError) {
+  Hero.SetPosition(2, 0, 0);
   EXPECT_ANY_THROW(Map.SetupMap(true));
 }
 
@@ -71,7 +86,7 @@ class Drawing : public GameWorld {
   TCirrelBoard Board{320, 240};
 };
 
-TEST_F(Drawing, ACharacterFrameAndItsCopyOnASmallLoopingMap) {
+TEST_F(Drawing, ACharacterFrameSitsOnItsTilesBottomCentre) {
   TLcfgCharacter& e = AddEvent(1, 2, 3);
   e.SetGraphic("People", 0);
   Board.Clear();
@@ -81,9 +96,13 @@ TEST_F(Drawing, ACharacterFrameAndItsCopyOnASmallLoopingMap) {
   EXPECT_EQ(IndexAt(Board, 51, 63), 7);
   EXPECT_EQ(IndexAt(Board, 27, 40), 0);
   EXPECT_EQ(IndexAt(Board, 40, 64), 0);
+}
+
+TEST_F(Drawing, OnASmallLoopingMapACharacterAtOneEdgeShowsAtTheOtherToo) {
   // The map repeats one width (320 pixels) to the right: the copy falls off the board, and one
   // standing at the right edge shows at the left too.
-  e.SetPosition(1, 19, 3);
+  TLcfgCharacter& e = AddEvent(1, 19, 3);
+  e.SetGraphic("People", 0);
   Board.Clear();
   e.Draw(Board);
   EXPECT_EQ(IndexAt(Board, 19 * 16 + 8 - 12, 40), 7);
@@ -92,9 +111,11 @@ TEST_F(Drawing, ACharacterFrameAndItsCopyOnASmallLoopingMap) {
   Board.Clear();
   e.Draw(Board);
   EXPECT_EQ(IndexAt(Board, 19 * 16 + 8 - 12, 40), 7);
-  // A jump lifts the frame; an inactive character draws nothing.
-  e.SetPosition(1, 2, 3);
-  Map.SetViewX(0);
+}
+
+TEST_F(Drawing, AJumpLiftsTheFrameAndAnInactiveCharacterDrawsNothing) {
+  TLcfgCharacter& e = AddEvent(1, 2, 3);
+  e.SetGraphic("People", 0);
   e.Jumping = 1;
   e.StepRemaining = 128;
   e.JumpOriginX = 2;

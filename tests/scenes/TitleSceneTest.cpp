@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,25 +51,27 @@ class TitleSceneTest : public ::testing::Test {
         n += window.Image.ScanLine(y)[x] == scenes_test::kTextColorBase + color;
     return n;
   }
-  void Press(TLcfScene& scene, int key) {
-    F.Devices.KeyDown(key);
-    F.Input.Update();
-    scene.Update();
-    F.Devices.KeyUp(key);
-    F.Input.Update();
+  // A title scene made and shown for its first frame, without the splash; the title picture
+  // and its music as asked. `before` runs on the new scene before it starts.
+  TLcfTitleScene& Open(bool showTitle = false,
+                       const std::function<void(TLcfTitleScene&)>& before = nullptr) {
+    ShowSplash = false;
+    ShowTitle = showTitle;
+    Title.emplace();
+    if (before) before(*Title);
+    Title->Reset();
+    Title->Update();
+    return *Title;
   }
 
   TSceneFixture F;
+  std::optional<TLcfTitleScene> Title;
   std::vector<std::string> Log;
   std::pair<bool, bool> Saved;
 };
 
 TEST_F(TitleSceneTest, HideTitleShowsTheWindowHigherAtOnceWithoutMusic) {
-  ShowSplash = false;
-  ShowTitle = false;
-  TLcfTitleScene title;
-  title.Reset();
-  title.Update();
+  TLcfTitleScene& title = Open();
   EXPECT_EQ(title.CommandWindow.Y, 88);
   EXPECT_EQ(title.CommandWindow.OpenStep, 8);
   EXPECT_EQ(title.CommandWindow.Width, 6 * 9 + 16);
@@ -76,43 +80,32 @@ TEST_F(TitleSceneTest, HideTitleShowsTheWindowHigherAtOnceWithoutMusic) {
 }
 
 TEST_F(TitleSceneTest, TheTitleOpensItsWindowWithTheMusic) {
-  ShowSplash = false;
-  ShowTitle = true;
-  TLcfTitleScene title;
-  title.Reset();
-  title.Update();
+  TLcfTitleScene& title = Open(true);
   EXPECT_EQ(title.CommandWindow.Y, 148);
   EXPECT_LT(title.CommandWindow.OpenStep, 8);  // opening with the animation
   EXPECT_TRUE(Logged("bgm Theme"));
 }
 
 TEST_F(TitleSceneTest, ContinueWithoutASaveIsGreyAndBuzzes) {
-  ShowSplash = false;
-  ShowTitle = false;
-  TLcfTitleScene title;
-  title.Reset();
-  title.Update();
+  TLcfTitleScene& title = Open();
   EXPECT_FALSE(title.SaveExists);
   EXPECT_GT(Inked(title.CommandWindow, 24, 3), 10);
   EXPECT_EQ(Inked(title.CommandWindow, 24, 0), 0);
-  Press(title, KeyCode::Down);
+  F.Press(title, KeyCode::Down);
   EXPECT_EQ(title.CommandWindow.Cursor, 1);
-  Press(title, KeyCode::Return);
+  F.Press(title, KeyCode::Return);
   EXPECT_TRUE(Logged("se Buzzer"));
   EXPECT_EQ(LcfgSystem->SceneId, lsField);  // nothing changed
 }
 
 TEST_F(TitleSceneTest, ASavedSlotMakesContinueAvailable) {
-  ShowSplash = false;
-  ShowTitle = false;
-  TLcfTitleScene title;
   std::vector<int> asked;
-  title.SlotHasSave = [&](int slot) {
-    asked.push_back(slot);
-    return slot == 3;
-  };
-  title.Reset();
-  title.Update();
+  TLcfTitleScene& title = Open(false, [&](TLcfTitleScene& t) {
+    t.SlotHasSave = [&](int slot) {
+      asked.push_back(slot);
+      return slot == 3;
+    };
+  });
   EXPECT_TRUE(title.SaveExists);
   EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));  // the scan stops at the first save
   EXPECT_GT(Inked(title.CommandWindow, 24, 0), 10);
