@@ -47,6 +47,22 @@ void EditStart(const std::string& game, int32_t map, int32_t x, int32_t y) {
   });
 }
 
+// The start map cut down to its top left Width x Height tiles, without its events.
+void CropStartMap(const std::string& game, int width, int height) {
+  EditDataFile(game + "/Map0001.Imu", [&](TJson& j) {
+    const int oldWidth = j["Width"];
+    for (const char* layer : {"LowerLayer", "UpperLayer"}) {
+      TJson kept = TJson::array();
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) kept.push_back(j[layer][size_t(y * oldWidth + x)]);
+      j[layer] = kept;
+    }
+    j["Width"] = width;
+    j["Height"] = height;
+    j["Events"] = TJson::array();
+  });
+}
+
 // The first kestrel line of the output that holds Text, or "".
 std::string LineWith(const std::string& output, const std::string& text) {
   std::istringstream in(output);
@@ -141,12 +157,13 @@ TEST(BadGameFolder, EndsWithStatusOneNamingTheFileAndWhy) {
        },
        1, "Kestrel.lmt",
        "the start position of the party (Map0001.Imu at 11, -2147483648) lies outside every map"},
-      {"a start outside the start map",
+      {"a start of (500, 500) on a start map of 20 x 15",
        [](const std::string& g) {
          CopyDemo(g);
+         CropStartMap(g, 20, 15);
          EditStart(g, 1, 500, 500);
        },
-       1, "Map0001.Imu", "the party stands at (500, 500), outside the map of 30 x 22 tiles"},
+       1, "Map0001.Imu", "the party stands at (500, 500), outside the map of 20 x 15 tiles"},
       {"a vehicle's start outside its map",
        [](const std::string& g) {
          CopyDemo(g);
@@ -156,17 +173,7 @@ TEST(BadGameFolder, EndsWithStatusOneNamingTheFileAndWhy) {
       {"a start map one tile wide",
        [](const std::string& g) {
          CopyDemo(g);
-         EditDataFile(g + "/Map0001.Imu", [](TJson& j) {
-           const int width = j["Width"];
-           for (const char* layer : {"LowerLayer", "UpperLayer"}) {
-             TJson column = TJson::array();
-             for (size_t i = 0; i < j[layer].size(); i += static_cast<size_t>(width))
-               column.push_back(j[layer][i]);
-             j[layer] = column;
-           }
-           j["Width"] = 1;
-           j["Events"] = TJson::array();
-         });
+         CropStartMap(g, 1, 22);
        },
        1, "Map0001.Imu", "the party stands at (11, 8), outside the map of 1 x 22 tiles"},
       {"an event outside its map",
