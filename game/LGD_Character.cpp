@@ -166,14 +166,9 @@ void TLcfgCharacter::SetHidden(bool hidden) {
 
 void TLcfgCharacter::SetGraphic(const std::string& sheetName, int32_t index) {
   if (!sheetName.empty()) {
-    if (TLcfCharSetGraphic* cache = Map().GetCharSetGraphic()) {
-      // A picture that cannot be read leaves a blank sheet in the cache; moving on is all a
-      // character can do about it.
-      try {
-        cache->AcquireSheet(sheetName);
-      } catch (const std::exception&) {
-      }
-    }
+    // A character set that cannot be read raises here, naming its file, as it does when a map
+    // brings it in: the game does not go on with characters it cannot show.
+    if (TLcfCharSetGraphic* cache = Map().GetCharSetGraphic()) cache->AcquireSheet(sheetName);
   }
   SheetName = sheetName;
   CharIndex = index;

@@ -8,6 +8,7 @@
 #include "data/DataBaseObj.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
+#include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
 #include "media/Random.h"
 #include "media/RuntimeData.h"
@@ -67,7 +68,7 @@ void TLcfgMonsterItem::LoadGraphics() {
     return;
   }
   std::string file = FindAssetFile(enemy->GraphicName, "Monster", ImageExtensions);
-  Sheet.LoadFromFile(file);
+  LoadPictureOrReport(Sheet, file);
   MirroredSheet.LoadFromFile(file);
   Sheet.RotateHue(enemy->Hue);
   MirroredSheet.RotateHue(enemy->Hue);

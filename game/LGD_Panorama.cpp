@@ -4,6 +4,7 @@
 
 #include "game/EffectMath.h"
 #include "game/LGD_Map.h"
+#include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
 
@@ -84,7 +85,7 @@ void TLcfgPanorama::LoadFrom(const std::string& folder, const std::string& name)
   TCirrelSheet image;
   image.AutoSize = true;
   // An image that cannot be read leaves no background rather than ending the game.
-  image.LoadFromFile(FindAssetFile(name, folder, ImageExtensions), false);
+  LoadPictureOrReport(image, FindAssetFile(name, folder, ImageExtensions));
   const int32_t w = image.Width(), h = image.Height();
   if (w < 1 || h < 1) {
     ImageWidth = ImageHeight = 0;

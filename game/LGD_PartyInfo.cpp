@@ -11,6 +11,7 @@
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
 #include "game/WorldHooks.h"
+#include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
 
@@ -249,7 +250,7 @@ void TLcfgPartyInfo::LoadMemberFace(int32_t index) {
   }
   int32_t cell = std::clamp(WorldHooks().ActorFaceIndex(id), 0, 15);
   TPoint origin{(cell % 4) * kFaceSize, (cell / 4) * kFaceSize};
-  face.LoadFromFileAt(FindAssetFile(name, "FaceSet", ImageExtensions), origin);
+  LoadPictureOrReport(face, FindAssetFile(name, "FaceSet", ImageExtensions), origin);
 }
 
 TCirrelSheet* TLcfgPartyInfo::GetMemberFaceSheet(int32_t index) {

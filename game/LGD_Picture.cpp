@@ -6,6 +6,7 @@
 
 #include "game/EffectMath.h"
 #include "game/LGD_Screen.h"
+#include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
 
@@ -97,17 +98,11 @@ void TLcfgPictureItem::LoadImage() {
   LowerSheet.FreeImage();
   WholeSheet.FreeImage();
   if (Name.empty()) return;
-  std::string file;
-  try {
-    file = FindAssetFile(Name, "Picture", ImageExtensions);
-  } catch (const std::exception&) {
-    return;
-  }
-  for (TCirrelSheet* sheet : {&UpperSheet, &LowerSheet}) {
-    sheet->AutoSize = true;
-    sheet->LoadFromFile(file, false);
-    sheet->Transparent = Transparent != 0;
-  }
+  const std::string file = FindAssetFile(Name, "Picture", ImageExtensions);
+  UpperSheet.AutoSize = LowerSheet.AutoSize = true;
+  LoadPictureOrReport(UpperSheet, file);
+  LowerSheet.LoadFromFile(file, false);
+  UpperSheet.Transparent = LowerSheet.Transparent = Transparent != 0;
   if (!Transparent) return;
   WholeSheet.AutoSize = true;
   WholeSheet.LoadFromFile(file, false);

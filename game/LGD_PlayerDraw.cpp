@@ -13,6 +13,7 @@
 #include "data/LD_Status.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
 
@@ -51,7 +52,7 @@ void LoadFrames(TCirrelSheet& sheet, TCirrelSheet& mirrored, const std::string& 
   sheet.SetSize(size * kPoseFrames, size);
   mirrored.SetSize(size * kPoseFrames, size);
   const std::string file = FindAssetFile(name, folder, ImageExtensions);
-  sheet.LoadFromFileAt(file, TPoint{0, row * size});
+  LoadPictureOrReport(sheet, file, TPoint{0, row * size});
   mirrored.LoadFromFileAt(file, TPoint{0, row * size});
   MirrorFrames(sheet, mirrored, size);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "media/AssetReport.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
 #include "media/Tonewell.h"
@@ -315,7 +316,7 @@ void TLcfgSystem::UpdateFaceSheet() {
   // The face image holds 4 columns and 4 rows of 48x48 cells.
   int32_t cell = std::clamp(FaceIndex, 0, 15);
   TPoint origin{(cell % 4) * kFaceSize, (cell / 4) * kFaceSize};
-  FaceSheet.LoadFromFileAt(FindAssetFile(FaceName, "FaceSet", ImageExtensions), origin);
+  LoadPictureOrReport(FaceSheet, FindAssetFile(FaceName, "FaceSet", ImageExtensions), origin);
   if (FaceMirrored) FaceSheet.FlipHorizontal();
 }
 

@@ -101,6 +101,7 @@ void RaiseCannotOpen(const std::string& fileName, const std::string& why) {
   EFOpenError error("Cannot open file \"" + fileName + "\"" +
                     (why.empty() ? "." : ": " + why + "."));
   error.FileName = fileName;
+  error.Why = why;
   throw error;
 }
 

@@ -119,10 +119,14 @@ std::string FindAssetFile(const std::string& name, const std::string& folder,
   const std::string relative = folder + "/" + GameNameToFileName(name);
   std::string found = FirstExisting(GameFolder + relative, extensions);
   if (!found.empty()) return found;
-  // GetRuntimePackagePath is "" when there is no package folder: the relative path is tried then.
-  found = FirstExisting(GetRuntimePackagePath() + relative, extensions);
-  if (!found.empty()) return found;
-  return GameNameToFileName(name);
+  // Without a package folder only the game folder counts: the folder the program was started
+  // from is never searched.
+  const std::string package = GetRuntimePackagePath();
+  if (!package.empty()) {
+    found = FirstExisting(package + relative, extensions);
+    if (!found.empty()) return found;
+  }
+  return GameFolder + relative;
 }
 
 const std::string& GameCodePage() {

@@ -29,8 +29,10 @@ void OverrideRuntimePackagePath(const std::string& path);
 bool IsFullPackage();
 
 // The first existing file Folder/Name.ext over Extensions, first in the game folder, then in the
-// runtime package folder (or relative to the current folder when there is none); Name itself when
-// none exists, and "" for an empty Name. Name is taken as bytes in the game's code page.
+// runtime package folder when there is one; "" for an empty Name. When none exists, the name in
+// the game folder without an extension (GameFolder + Folder/Name), so that opening it fails
+// naming the place the game looked, and a file of the folder the program was started from is
+// never taken for it. Name is taken as bytes in the game's code page.
 std::string FindAssetFile(const std::string& name, const std::string& folder,
                           const std::vector<std::string>& extensions);
 

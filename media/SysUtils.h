@@ -34,6 +34,9 @@ class EWriteError : public Exception {
 class EFOpenError : public Exception {
  public:
   explicit EFOpenError(const std::string& message) : Exception(message) {}
+  // Why it could not be opened, in a few English words ("it does not exist"); empty when the
+  // message says no more than that it could not be.
+  std::string Why;
 };
 
 // A picture file that cannot be decoded, or a bitmap of the wrong kind.

@@ -1,22 +1,13 @@
 #include "media/Tonewell.h"
 #include "platform/AudioOut.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <memory>
-#include <set>
 
-#include "media/ErrorReport.h"
-#include "media/PlayLog.h"
+#include "media/AssetReport.h"
 
 namespace {
 
 std::unique_ptr<TAudioTonewell> gTonewell;
-// The failures said already since the facade was made, on stderr and in the play log: a broken
-// sound played at every step is reported once, and a system sound that failed before the log was
-// opened is logged the next time it fails.
-std::set<std::string> gPrinted;
-std::set<std::string> gLogged;
 
 // Runs `fn` on the facade; false when there is none or anything raised.
 template <typename Fn>
@@ -29,16 +20,10 @@ bool With(Fn fn) {
   }
 }
 
-// The game plays on without a sound or music file that cannot be played; the file and the reason
-// go to stderr. A file that is there but cannot be played goes to the play log too, as an event
-// of the run; a name that opens no file (a sound the game does not ship) is said on stderr only,
-// so that a run's log is the same with or without the sounds a game lacks.
+// The game plays on without a sound or music file that cannot be played, whether it is missing
+// or broken: the file and the reason go to stderr and to the play log, once each.
 void ReportFailure(const std::exception& error, const std::string& fileName) {
-  const std::string line = DescribeError(error, fileName);
-  if (gPrinted.insert(line).second)
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
-  const bool opened = dynamic_cast<const EFOpenError*>(&error) == nullptr;
-  if (opened && PlayLogOpen() && gLogged.insert(line).second) PlayLog("sound failed " + line);
+  ReportAssetFailure("sound", error, fileName);
 }
 
 // As With, for the functions that open the file `fileName` names; an empty name is no file, and
@@ -67,8 +52,7 @@ bool TonewellCreate() {
   if (gTonewell) return false;
   try {
     gTonewell = std::make_unique<TAudioTonewell>(TAudioOut::Shared());
-    gPrinted.clear();
-    gLogged.clear();
+    ForgetReportedAssetFailures();
     return true;
   } catch (...) {
     return false;

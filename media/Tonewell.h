@@ -1,8 +1,8 @@
 #pragma once
 // The flat audio functions over the one global facade. Each returns whether it succeeded and
 // never raises: false (or 0) when the facade does not exist or anything inside failed. A music or
-// sound file that cannot be played is reported once, the file and why: on stderr, and in the play
-// log as "sound failed ..." when the file could be opened; the game goes on without it.
+// sound file that cannot be played, missing or broken, is reported once, the file and why: on
+// stderr, and in the play log as "sound failed ..."; the game goes on without it.
 // Volumes are percentages 0..100, tempos percentages (100 normal), balances 0..100 (50 centre),
 // fade times milliseconds.
 #include "media/AudioTonewell.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "media/AssetReport.h"
 #include "media/CirrelDraw.h"
 #include "media/CirrelFont.h"
 #include "media/RuntimeData.h"
@@ -64,10 +65,16 @@ void TLcfSystemGraphic::LoadGraphics(const std::string& skinName, const std::str
       sheet.Clear();
       return;
     }
-    sheet.LoadFromFileAt(FindAssetFile(name, folder, ImageExtensions), origin);
+    LoadPictureOrReport(sheet, FindAssetFile(name, folder, ImageExtensions), origin);
     sheet.UpdateColors();
   };
-  load(Skin, skinName, "System", {0, 0});
+  // Every window and every text is drawn from the skin: a game whose skin cannot be read cannot
+  // show anything, and that is an error naming the file.
+  if (skinName.empty())
+    Skin.Clear();
+  else
+    Skin.LoadFromFile(FindAssetFile(skinName, "System", ImageExtensions), true);
+  Skin.UpdateColors();
   load(System2, system2Name, "System2", {0, 0});
   load(TranslucentStrip, system2Name, "System2", {0, 64});
   if (frameName.empty()) {

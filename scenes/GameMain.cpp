@@ -406,6 +406,16 @@ void ReadGameSettings() {
                  ini.c_str(), ReadIniString(ini, "Kestrel", "CodePage", "").c_str());
 }
 
+// A package folder named on the command line that is not there would leave every stock asset
+// missing.
+void CheckPackageFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return;
+  const bool there = std::filesystem::exists(folder, ec);
+  throw EStartUp("", "the runtime package folder \"" + folder + "\" " +
+                         (there ? "is not a folder" : "does not exist"));
+}
+
 // Without a runtime package only a game that ships every asset may run.
 void CheckRuntimePackage() {
   if (IsFullPackage() || !GetRuntimePackagePath().empty()) return;
@@ -435,7 +445,10 @@ int KestrelMain(int argc, char** argv) {
   try {
     CheckGameFolder(GameFolder);
     ReadGameSettings();
-    if (!packageDir.empty()) OverrideRuntimePackagePath(packageDir);
+    if (!packageDir.empty()) {
+      CheckPackageFolder(packageDir);
+      OverrideRuntimePackagePath(packageDir);
+    }
     if (headless) TAudioOut::UseNullSink();
     CheckRuntimePackage();
     form.FormCreate();

@@ -21,6 +21,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
@@ -172,7 +173,8 @@ void TLcfBattleScene::LoadBackground() {
   Background.SetSize(320, 240);
   std::string name = BackdropName;
   if (name.empty() && terrain) name = terrain->BackgroundName;
-  if (!name.empty()) Background.LoadFromFile(FindAssetFile(name, "Backdrop", ImageExtensions));
+  if (!name.empty())
+    LoadPictureOrReport(Background, FindAssetFile(name, "Backdrop", ImageExtensions));
 }
 
 void TLcfBattleScene::SetBackdrop(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "scenes/LS_GameOver.h"
 
 #include "game/LGD_System.h"
+#include "media/AssetReport.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
 #include "media/RuntimeData.h"
@@ -15,8 +16,8 @@ void TLcfGameOverScene::Reset() {
 void TLcfGameOverScene::Update() {
   if (!Prepared) {
     Picture.SetSize(320, 240);
-    Picture.LoadFromFile(
-        FindAssetFile(DataBaseSystem().GameOverGraphic, "GameOver", ImageExtensions));
+    LoadPictureOrReport(
+        Picture, FindAssetFile(DataBaseSystem().GameOverGraphic, "GameOver", ImageExtensions));
     Prepared = true;
     FadeIn(1);
   }

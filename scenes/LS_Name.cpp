@@ -4,6 +4,7 @@
 
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
+#include "media/AssetReport.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
@@ -216,8 +217,8 @@ void TLcfNameScene::Prepare() {
   FaceSheet.Transparent = true;
   if (actor && !actor->GetFaceName().empty()) {
     const int cell = std::clamp(actor->GetFaceIndex(), 0, 15);
-    FaceSheet.LoadFromFileAt(FindAssetFile(actor->GetFaceName(), "FaceSet", ImageExtensions),
-                             TPoint{cell % 4 * 48, cell / 4 * 48});
+    LoadPictureOrReport(FaceSheet, FindAssetFile(actor->GetFaceName(), "FaceSet", ImageExtensions),
+                        TPoint{cell % 4 * 48, cell / 4 * 48});
     FaceSheet.Transparent = true;
   }
   GameDraw->Board()->Clear();

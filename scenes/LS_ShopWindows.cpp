@@ -173,11 +173,8 @@ void TLcfShopPartyWindow::LoadSprites() {
   for (int32_t i = 0; i < TLcfgPartyInfo::kMaxMembers; ++i) {
     const TLcfgPlayerItem* actor = Member(i);
     if (!actor || actor->GetCharSetName().empty()) continue;
-    // A sheet that cannot be read stays cleared in the cache: that member is not seen.
-    try {
-      CharSets.AcquireSheet(actor->GetCharSetName());
-    } catch (const std::exception&) {
-    }
+    // A sheet that cannot be read raises, naming its file, as it does on the map.
+    CharSets.AcquireSheet(actor->GetCharSetName());
   }
 }
 

@@ -1,6 +1,5 @@
 // The demo with a broken sound effect, broken music and a missing sound: the game plays on without
-// them; stderr names each file and says what is wrong with it, once, and so does the play log for
-// the files that are there.
+// them; stderr names each file and says what is wrong with it, once, and so does the play log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,11 +54,14 @@ TEST(BrokenSound, TheGamePlaysOnAndTheLogNamesEachFileAndWhy) {
     EXPECT_NE(r.Output.find("kestrel: " + line + "\n"), std::string::npos) << r.Output;
   }
   EXPECT_GT(std::count(events.begin(), events.end(), "se Decision"), 1) << log;
-  // The missing cursor sound, asked for by its name alone, is said on stderr only.
-  EXPECT_NE(r.Output.find("Cursor\": it does not exist."), std::string::npos) << r.Output;
+  // The missing cursor sound is named where the game folder would hold it, once on stderr and
+  // once in the log.
+  const std::string missing = dir / "Game/Sound/Cursor: it does not exist";
+  EXPECT_EQ(std::count(events.begin(), events.end(), "sound failed " + missing), 1) << log;
+  EXPECT_NE(r.Output.find("kestrel: " + missing + "\n"), std::string::npos) << r.Output;
   EXPECT_EQ(std::count_if(events.begin(), events.end(),
                           [](const std::string& e) { return e.starts_with("sound failed "); }),
-            2)
+            3)
       << log;
   e2e::ExpectInOrder(log, {"se Cursor", "choice 1"});
 }

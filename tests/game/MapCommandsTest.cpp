@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "BlankPicture.h"
 #include "EventWorld.h"
 #include "GameWorld.h"
 #include "data/DataBaseObj.h"
@@ -278,6 +279,9 @@ TEST_F(MapCommands, TeleportTargetsTheEscapePointAndTheirPermissions) {
 }
 
 TEST_F(MapCommands, AVehicleGraphicEqualToTheDatabasesIsNoOverride) {
+  TMapFolder folder({});
+  for (const char* name : {"Sky", "Balloon", "Nothing"})
+    test_support::WriteBlankPicture(GameFolder, "CharSet", name);
   LcfSystem->AirshipGraphic = "Sky";
   LcfSystem->AirshipIndex = 1;
   RunForeground(MakeScript({Line(kCmdChangeVehicleGraphic, {2, 3}, "Balloon")}));

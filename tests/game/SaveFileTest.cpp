@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BlankPicture.h"
 #include "RunCommand.h"
 #include "TempFolder.h"
 #include "data/CatalogJson.h"
@@ -154,6 +155,7 @@ TEST_F(SaveFileTest, TheFileHoldsEveryChunkInOrderAndEndsAfterTheLast) {
 }
 
 TEST_F(SaveFileTest, VehiclesAndTeleportTargetsComeBackFromASlot) {
+  test_support::WriteBlankPicture(GameFolder, "CharSet", "Raft");
   LcfgShip1->SetPosition(1, 2, 3);
   LcfgShip1->SetFacing(kDirUp);
   LcfgShip1->SetGraphicOverride("Raft", 5);

@@ -2,6 +2,7 @@
 // animation and aloft drawing, and the party boarding a boat, sailing and landing again.
 #include <gtest/gtest.h>
 
+#include "BlankPicture.h"
 #include "EventWorld.h"
 #include "data/DataBaseObj.h"
 #include "game/LGD_Ship.h"
@@ -126,6 +127,9 @@ TEST_F(Vehicles, ANewGamePlacesEachVehicleOnItsStartAndOnlyThoseOnThePartysMapCo
 }
 
 TEST_F(Vehicles, AGraphicEqualToTheDatabasesClearsTheOverride) {
+  TMapFolder folder({});
+  for (const char* name : {"Boats", "Raft", "NewBoats"})
+    test_support::WriteBlankPicture(GameFolder, "CharSet", name);
   LcfSystem->BoatGraphic = "Boats";
   LcfSystem->BoatIndex = 2;
   TLcfgShip& boat = Ship(kBoat);

@@ -81,10 +81,11 @@ TEST_F(AssetLookup, SearchOrder) {
       {"c", "Picture", ImageExtensions, Package / "Picture/c.png"},
       {"f", "Picture", ImageExtensions, Game / "Picture/f.png"},
       {"m", "Music", MusicExtensions, Game / "Music/m.wav"},
-      {"s", "Sound", SoundExtensions, "s"},
-      {"missing", "Picture", ImageExtensions, "missing"},
+      // A missing asset is named where the game folder would hold it.
+      {"s", "Sound", SoundExtensions, Game / "Sound/s"},
+      {"missing", "Picture", ImageExtensions, Game / "Picture/missing"},
       {"x.bmp", "Picture", ImageExtensions, Game / "Picture/x.bmp.bmp"},
-      {"A", "Picture", ImageExtensions, "A"},  // case follows the file system
+      {"A", "Picture", ImageExtensions, Game / "Picture/A"},  // case follows the file system
       {"", "Picture", ImageExtensions, ""},
   };
   for (const TCase& c : cases)
@@ -110,15 +111,28 @@ TEST_F(AssetLookup, NamesFromGameDataAreConverted) {
   EXPECT_EQ(FindAssetFile("caf\xe9", "FaceSet", ImageExtensions), Game / "FaceSet/caf\u00e9.bmp");
 }
 
-TEST_F(AssetLookup, WithoutPackageFolderTheRelativePathIsTried) {
-  OverrideRuntimePackagePath("");
-  // The test program's folder has no "ZAR" folder and the setting is empty.
-  ASSERT_EQ(GetRuntimePackagePath(), "");
+TEST_F(AssetLookup, TheCurrentFolderIsNeverSearched) {
+  // Files of the folder the program was started from, under the names and in the folders assets
+  // have: none of them is taken, with a package folder or without one.
   TTempFolder cwd;
   Touch(cwd / "Picture/e.png");
+  Touch(cwd / "g");
+  Touch(cwd / "Sound/Cursor.wav");
+  Touch(cwd / "Cursor");
+  const std::string old = std::filesystem::current_path();
   ASSERT_EQ(chdir(cwd.Path().c_str()), 0);
-  EXPECT_EQ(FindAssetFile("e", "Picture", ImageExtensions), "Picture/e.png");
-  EXPECT_EQ(FindAssetFile("g", "Picture", ImageExtensions), "g");
+  for (const bool package : {true, false}) {
+    SCOPED_TRACE(package);
+    OverrideRuntimePackagePath(package ? Package.Folder() : "");
+    // The test program's folder has no "ZAR" folder and the setting is empty.
+    if (!package) {
+      ASSERT_EQ(GetRuntimePackagePath(), "");
+    }
+    EXPECT_EQ(FindAssetFile("e", "Picture", ImageExtensions), Game / "Picture/e");
+    EXPECT_EQ(FindAssetFile("g", "Picture", ImageExtensions), Game / "Picture/g");
+    EXPECT_EQ(FindAssetFile("Cursor", "Sound", SoundExtensions), Game / "Sound/Cursor");
+  }
+  ASSERT_EQ(chdir(old.c_str()), 0);
 }
 
 TEST_F(AssetLookup, PackageFolderSetting) {

@@ -171,10 +171,9 @@ TEST_F(Tonewell, AFileThatCannotBePlayedIsNamedWithItsReasonOnce) {
     std::string File;
     std::function<bool(const std::string&)> Play;
     std::string Why;
-    bool Opened = true;  // a file that opens is logged as well as printed
   } cases[] = {
-      {"a missing sound", Dir.File("missing.wav"), sound, "it does not exist", false},
-      {"a folder as a sound", Dir.Path(), sound, "it is a folder", false},
+      {"a missing sound", Dir.File("missing.wav"), sound, "it does not exist"},
+      {"a folder as a sound", Dir.Path(), sound, "it is a folder"},
       {"an empty sound", Dir.Write("empty.wav", {}), sound, "the file is empty"},
       {"a sound with a wrong header", Dir.Write("header.wav", {'R', 'I', 'F', 'X', 1, 2, 3, 4}),
        sound, "no RIFF header"},
@@ -182,7 +181,7 @@ TEST_F(Tonewell, AFileThatCannotBePlayedIsNamedWithItsReasonOnce) {
        "the \"data\" chunk is cut short"},
       {"a system sound cut short in its format", Dir.Write("system.wav", cut(wave, 30)), pinned,
        "the \"fmt \" chunk is cut short"},
-      {"missing music", Dir.File("missing.mid"), music, "it does not exist", false},
+      {"missing music", Dir.File("missing.mid"), music, "it does not exist"},
       {"empty music", Dir.Write("empty.mid", {}), music, "the file is empty"},
       {"music with a wrong header", Dir.Write("header.mid", {'M', 'T', 'h', 'x', 0, 0, 0, 6}),
        music, "starts with neither MThd nor RIFF"},
@@ -210,17 +209,15 @@ TEST_F(Tonewell, AFileThatCannotBePlayedIsNamedWithItsReasonOnce) {
     EXPECT_NE(printed.find(c.File), std::string::npos) << printed;
     EXPECT_NE(printed.find(c.Why), std::string::npos) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-    ASSERT_EQ(logged.size(), c.Opened ? 1u : 0u);
-    if (c.Opened) {
-      // The same line as on stderr.
-      EXPECT_EQ(logged[0].rfind("sound failed ", 0), 0u) << logged[0];
-      EXPECT_NE(printed.find(logged[0].substr(13) + "\n"), std::string::npos) << printed;
-    }
+    // Logged too, a missing file as well as a broken one: the same line as on stderr.
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("sound failed ", 0), 0u) << logged[0];
+    EXPECT_NE(printed.find(": " + logged[0].substr(13) + "\n"), std::string::npos) << printed;
     // Asked for again, it fails again without another report.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c.Play(c.File));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(logged.size(), c.Opened ? 1u : 0u);
+    EXPECT_EQ(logged.size(), 1u);
   }
   SetPlayLogSink({});
   // The facade plays on.
