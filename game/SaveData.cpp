@@ -24,6 +24,7 @@
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
 #include "game/SaveHeader.h"
+#include "game/SaveIdCheck.h"
 #include "game/ScriptSeams.h"
 #include "media/ErrorReport.h"
 #include "media/HelperUtils.h"
@@ -136,13 +137,34 @@ std::string FolderOwnName(const std::string& folder) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string DocumentsFolder() {
+// The header of a save file read on its own, or nothing for a file that is not a whole save file
+// (or no regular file).
+bool ReadHeaderOf(const std::string& fileName, TLcfgSaveHeader& header) {
   try {
-    return AppendPathDelimiter(GetPersonalFolder());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    for (const TChunkSpan& span : ScanChunks(bytes))
+      if (span.Id == TLcfgSaveData::kFirstChunk) {
+        TReader r = ChunkReader(bytes, span);
+        header.LoadFromStream(r);
+        return true;
+      }
   } catch (const std::exception&) {
-    const char* home = std::getenv("HOME");
-    return AppendPathDelimiter(home && *home ? home : ".");
   }
+  return false;
+}
+
+// Whether anything stands under a name: a file, a folder, a link, whatever it names.
+bool SomethingAt(const std::string& fileName) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(fileName, ec));
+}
+
+std::string SlotName(int32_t slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Save%.2d.lsd", slot);
+  return name;
 }
 
 }  // namespace
@@ -252,21 +274,64 @@ void SavedRecordFromJson(TCatalogBaseItem* record, TCatalog* list, const TJson& 
 // ---------------------------------------------------------------------------------------------
 // Where save files go
 
+bool TLcfgSaveData::SavesGoToDocuments() const {
+  return ProgramReadOnly || access(GameSaveFolder().c_str(), W_OK) != 0;
+}
+
+std::string TLcfgSaveData::GameSaveFolder() const {
+  return AppendPathDelimiter(GameFolder.empty() ? std::string(".") : GameFolder);
+}
+
+std::string TLcfgSaveData::DocumentsSaveFolder() const {
+  // Raises when the user's folders are not known (no HOME): saves never go to the folder the
+  // program was started from.
+  const std::string name =
+      GameFolderName.empty() ? FolderOwnName(GameSaveFolder()) : GameFolderName;
+  return AppendPathDelimiter(GetPersonalFolder()) + name + "/";
+}
+
 std::string TLcfgSaveData::GetSaveFolder() const {
-  std::string folder = AppendPathDelimiter(GameFolder.empty() ? std::string(".") : GameFolder);
-  if (ProgramReadOnly || access(folder.c_str(), W_OK) != 0) {
-    std::string name = GameFolderName.empty() ? FolderOwnName(folder) : GameFolderName;
-    folder = DocumentsFolder() + name + "/";
-  }
+  const std::string folder = SavesGoToDocuments() ? DocumentsSaveFolder() : GameSaveFolder();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return folder;
 }
 
 std::string TLcfgSaveData::GetSlotFileName(int32_t slot) const {
-  char name[32];
-  std::snprintf(name, sizeof name, "Save%.2d.lsd", slot);
-  return GetSaveFolder() + name;
+  return GetSaveFolder() + SlotName(slot);
+}
+
+std::string TLcfgSaveData::FindSlotFile(int32_t slot) const {
+  std::vector<std::string> candidates{GameSaveFolder() + SlotName(slot)};
+  if (SavesGoToDocuments()) {
+    try {
+      candidates.insert(candidates.begin(), DocumentsSaveFolder() + SlotName(slot));
+    } catch (const std::exception&) {
+      // No documents folder: the game folder's saves are all there are.
+    }
+  }
+  std::string newest, present;
+  double newestStamp = 0;
+  for (const std::string& file : candidates) {
+    TLcfgSaveHeader header;
+    if (ReadHeaderOf(file, header) && (newest.empty() || header.TimeStamp > newestStamp)) {
+      newest = file;
+      newestStamp = header.TimeStamp;
+    }
+    if (present.empty() && SomethingAt(file)) present = file;
+  }
+  return newest.empty() ? present : newest;
+}
+
+TLcfgSaveData::TSlotKind TLcfgSaveData::ScanSlot(int32_t slot) {
+  if (LcfgSaveHeader) LcfgSaveHeader->Reset();
+  const std::string file = FindSlotFile(slot);
+  if (file.empty()) return TSlotKind::kEmpty;
+  TLcfgSaveHeader header;
+  if (!ReadHeaderOf(file, header)) return TSlotKind::kDamaged;
+  if (LcfgSaveHeader) LcfgSaveHeader->Assign(header);
+  // A header without a time of saving is no game that can be shown or loaded.
+  return header.TimeStamp > 0 ? TSlotKind::kGame : TSlotKind::kDamaged;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,12 +379,14 @@ void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
 
 void TLcfgSaveData::ReadFromBytes(const std::vector<uint8_t>& bytes) {
   // Nothing changes before the file's layout has been checked whole.
+  Dropped = {};
   ScanChunks(bytes);
   HeaderOnly = false;
   std::vector<uint8_t> before = Snapshot();
   try {
     ResetAll();
     LoadChunks(bytes);
+    Dropped = DropIdsTheDatabaseLacks();
   } catch (const std::exception& e) {
     // A record that does not read: the game goes on as it was.
     try {
@@ -338,41 +405,30 @@ void TLcfgSaveData::LoadFromFile(const std::string& fileName) {
 
 bool TLcfgSaveData::LoadSlot(int32_t slot) {
   HeaderOnly = false;
-  std::string fileName = GetSlotFileName(slot);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+  const std::string fileName = FindSlotFile(slot);
+  if (fileName.empty()) return false;
   try {
     LoadFromFile(fileName);
   } catch (const std::exception& e) {
     if (PlayLogOpen()) PlayLog("load failed slot=" + std::to_string(slot) + ": " + e.what());
     throw;
   }
+  if (!Dropped.Empty()) {
+    // The save is taken as far as the database goes; the player learns what was left out.
+    const std::string what = Dropped.Describe();
+    std::fprintf(stderr, "kestrel: load slot %d: %s: dropped what the database lacks: %s\n", slot,
+                 fileName.c_str(), what.c_str());
+    if (PlayLogOpen()) PlayLog("load dropped slot=" + std::to_string(slot) + ": " + what);
+  }
   if (PlayLogOpen()) PlayLog("load slot=" + std::to_string(slot));
   return true;
 }
 
 bool TLcfgSaveData::LoadSlotHeader(int32_t slot) {
-  if (LcfgSaveHeader) LcfgSaveHeader->Reset();
   HeaderOnly = true;
-  bool loaded = false;
-  try {
-    std::string fileName = GetSlotFileName(slot);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(fileName, ec) && LcfgSaveHeader) {
-      std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-      for (const TChunkSpan& span : ScanChunks(bytes))
-        if (span.Id == kFirstChunk) {
-          TReader r = ChunkReader(bytes, span);
-          LcfgSaveHeader->LoadFromStream(r);
-          loaded = true;
-          break;
-        }
-    }
-  } catch (const std::exception&) {
-    loaded = false;
-  }
+  const TSlotKind kind = ScanSlot(slot);
   HeaderOnly = false;
-  return loaded;
+  return kind == TSlotKind::kGame;
 }
 
 // ---------------------------------------------------------------------------------------------

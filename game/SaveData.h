@@ -22,6 +22,7 @@
 
 #include "data/Catalog.h"
 #include "data/ChunkFileKinds.h"
+#include "game/SaveIdCheck.h"
 
 // A live-state record created on its own, outside the live-state set (the tools read and write
 // save files with these, so that no record reaches for the running game).
@@ -78,12 +79,30 @@ class TLcfgSaveData {
   // them at start); the folder itself is GameFolder.
   std::string GameFolderName;
   bool ProgramReadOnly = false;
-  // The folder of the save files, with a trailing delimiter: the game folder, or, when the
-  // program is read-only or the game folder cannot be written, the game folder's name below the
-  // user's documents folder (the home folder when there is none). Created when missing.
+  // Whether saves go to the documents folder: the program is read-only or the game folder
+  // cannot be written.
+  bool SavesGoToDocuments() const;
+  // The folder of the save files, with a trailing delimiter: the game folder, or, while saves go
+  // to the documents folder, the game folder's name below the user's documents folder. Created
+  // when missing. Raises when saves go to the documents folder and the user's folders are not
+  // known (no HOME): a save never goes to the folder the program was started from.
   std::string GetSaveFolder() const;
-  // "Save%.2d.lsd" in the save folder.
+  // "Save%.2d.lsd" in the save folder: where a slot is saved. Raises as GetSaveFolder.
   std::string GetSlotFileName(int32_t slot) const;
+  // The file a slot is read from. While saves go to the documents folder, a slot may have a file
+  // there and one in the game folder (saved before the game folder could no longer be written):
+  // the one whose header is the newer. A file that is there but does not read as a save counts
+  // only where no file reads. "" when no file stands for the slot.
+  std::string FindSlotFile(int32_t slot) const;
+  // What a slot holds, as the slot lists show it.
+  enum class TSlotKind {
+    kEmpty,    // no file
+    kGame,     // a save file whose header reads and tells when it was saved
+    kDamaged,  // a file that is not that (cut short, not a save file, a folder, ...)
+  };
+  // The slot's kind; for a game its header is in LcfgSaveHeader (reset first in every case).
+  // Nothing else of the live state is touched.
+  TSlotKind ScanSlot(int32_t slot);
 
   // ---- Saving ----
   // The whole file: the header refreshed from the party, then every chunk.
@@ -100,13 +119,16 @@ class TLcfgSaveData {
   // whole save file (resource string 65295 for a wrong header) with the live state as it was.
   void ReadFromBytes(const std::vector<uint8_t>& bytes);
   void LoadFromFile(const std::string& fileName);
-  // False, with nothing changed, when the slot's file does not exist; raises as ReadFromBytes.
+  // Loads the slot's file (FindSlotFile). False, with nothing changed, when there is none;
+  // raises as ReadFromBytes.
   bool LoadSlot(int32_t slot);
-  // Reads the header of a slot's file into LcfgSaveHeader (reset first) and nothing else; false
-  // when the file is missing or is not a whole save file.
+  // Reads the header of a slot's file into LcfgSaveHeader (reset first) and nothing else; true
+  // when the slot holds a game (ScanSlot).
   bool LoadSlotHeader(int32_t slot);
   // Set while a header is scanned.
   bool HeaderOnly = false;
+  // What the last load dropped because the database lacks it.
+  TDroppedIds Dropped;
 
   // ---- New game ----
   // Every record reset, then the party placed at the map tree's start position through the map
@@ -120,6 +142,8 @@ class TLcfgSaveData {
   // Every saved chunk's payload as it stands, written without refreshing anything.
   std::vector<uint8_t> Snapshot();
   void LoadChunks(const std::vector<uint8_t>& bytes);
+  std::string GameSaveFolder() const;
+  std::string DocumentsSaveFolder() const;
 
   std::vector<TEntry> EntryList;
 };

@@ -54,6 +54,9 @@ const std::array<std::string, kLastResString - kFirstResString + 1> kTable = {
     "Le script d'évènement fait référence à une variable qui n'existe pas.",           // 65293
     "Dépassement de la pile lors de l'appel de l'évènement.",                          // 65294
     "Le script d'évènement fait référence à un \"shigunichi\" qui n'existe pas.",      // 65295
+    "Impossible de sauvegarder la partie.",     // 65296: save scene, a save that failed
+    "Impossible de charger cette sauvegarde.",  // 65297: save scene, a load that failed
+    "Sauvegarde endommagée",                    // 65298: save scene, a slot that does not read
     "",
     "",
     "",
@@ -62,10 +65,7 @@ const std::array<std::string, kLastResString - kFirstResString + 1> kTable = {
     "",
     "",
     "",
-    "",
-    "",
-    "",
-    "",                                                        // 65296..65307: unused
+    "",                                                        // 65299..65307: unused
     "Vous devez configurer la position de départ des héros.",  // 65308
     "Le script d'évènement fait référence à une animation de combat qui n'existe pas.",  // 65309
     "Le script d'évènement fait référence à un attribut qui n'existe pas.",              // 65310

@@ -19,6 +19,38 @@ void CopyPicture(TCirrelBoard& target, const TCirrelBoard& source) {
   target.DrawBoard(0, 0, source, Bounds(0, 0, source.Width(), source.Height()));
 }
 
+// The program's own texts are French. A code page without its accented letters (Shift-JIS, the
+// default) gets them without their accents, which reads far better than bytes of another code
+// page; anything else it lacks becomes "?".
+std::string WithoutAccents(const std::string& utf8) {
+  static const struct {
+    const char* Letter;
+    const char* Plain;
+  } kFolds[] = {
+      {"à", "a"}, {"á", "a"},  {"â", "a"}, {"ä", "a"},  {"ç", "c"},  {"è", "e"}, {"é", "e"},
+      {"ê", "e"}, {"ë", "e"},  {"î", "i"}, {"ï", "i"},  {"ô", "o"},  {"ö", "o"}, {"ù", "u"},
+      {"û", "u"}, {"ü", "u"},  {"ÿ", "y"}, {"œ", "oe"}, {"æ", "ae"}, {"À", "A"}, {"Â", "A"},
+      {"Ç", "C"}, {"É", "E"},  {"È", "E"}, {"Ê", "E"},  {"Î", "I"},  {"Ô", "O"}, {"Ù", "U"},
+      {"Û", "U"}, {"Œ", "OE"}, {"’", "'"}, {"«", "\""}, {"»", "\""},
+  };
+  std::string out;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[at]);
+    if (c < 0x80) {
+      out += utf8[at++];
+      continue;
+    }
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const std::string letter = utf8.substr(at, length);
+    at += length;
+    const char* plain = "?";
+    for (const auto& fold : kFolds)
+      if (letter == fold.Letter) plain = fold.Plain;
+    out += plain;
+  }
+  return out;
+}
+
 }  // namespace
 
 TLcfScene::TLcfScene() = default;
@@ -116,7 +148,11 @@ const std::string& VocabularyTerm(std::string TLcfVocabulary::*member) {
 }
 
 std::string ResourceText(int id) {
-  return ConvertCodePage(LoadResString(id), "UTF-8", GameCodePage());
+  const std::string& text = LoadResString(id);
+  const std::string converted = ConvertCodePage(text, "UTF-8", GameCodePage());
+  // The conversion gives the text back unchanged when the code page lacks one of its letters.
+  if (converted != text || GameCodePage() == "UTF-8") return converted;
+  return ConvertCodePage(WithoutAccents(text), "UTF-8", GameCodePage());
 }
 
 bool ButtonPressed(TMultiInputButton button) {

@@ -9,6 +9,7 @@
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 #include "game/SaveHeader.h"
+#include "media/AssetReport.h"
 #include "media/CirrelDraw.h"
 #include "media/ErrorReport.h"
 #include "media/MultiInput.h"
@@ -30,7 +31,11 @@ std::string Format(const char* pattern, int value) {
 }  // namespace
 
 bool SaveSlotHoldsGame(int slot) {
-  return LcfgSaveData && LcfgSaveData->LoadSlotHeader(slot) && LcfgSaveHeader->TimeStamp > 0;
+  return LcfgSaveData && LcfgSaveData->LoadSlotHeader(slot);
+}
+
+bool SaveSlotHoldsFile(int slot) {
+  return LcfgSaveData && LcfgSaveData->ScanSlot(slot) != TLcfgSaveData::TSlotKind::kEmpty;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -42,15 +47,21 @@ void TLcfSaveFileWindow::SetupSlot(int theSlot, bool saveMode) {
   ItemCount = 1;
   const std::string& fileWord = VocabularyTerm(&TLcfVocabulary::File);
   ItemWidth = 6 * static_cast<int>(fileWord.size()) + 15;
-  const bool holds = LcfgSaveData && LcfgSaveData->LoadSlotHeader(Slot);
-  TimeStamp = holds ? LcfgSaveHeader->TimeStamp : 0;
+  const TLcfgSaveData::TSlotKind kind =
+      LcfgSaveData ? LcfgSaveData->ScanSlot(Slot) : TLcfgSaveData::TSlotKind::kEmpty;
+  TimeStamp = kind == TLcfgSaveData::TSlotKind::kGame ? LcfgSaveHeader->TimeStamp : 0;
+  Damaged = kind == TLcfgSaveData::TSlotKind::kDamaged;
   const bool shown = TimeStamp > 0;
-  DrawText(8, 8, fileWord + '\x01' + Format("%2d", Slot), shown || saveMode ? 0 : 3, true);
+  DrawText(8, 8, fileWord + '\x01' + Format("%2d", Slot), shown || Damaged || saveMode ? 0 : 3,
+           true);
   for (TCirrelSheet& face : Faces) {
     face.SetSize(kFaceSize, kFaceSize);
     face.Clear();
     face.Transparent = true;
   }
+  // A file that is there but does not read is shown as such, so that it is not saved over
+  // unknowingly, nor taken for an empty slot.
+  if (Damaged) DrawText(8, 24, ResourceText(kDamagedSlotString), 4, true);
   if (!shown) return;
   const TLcfgSaveHeader& header = *LcfgSaveHeader;
   DrawText(8, 24, header.LeaderName, 0, true);
@@ -64,7 +75,7 @@ void TLcfSaveFileWindow::SetupSlot(int theSlot, bool saveMode) {
     const int cell = std::clamp(header.GetFaceIndex(i), 0, 15);
     // A face that cannot be found or read leaves its sheet empty.
     TCirrelSheet& face = Faces[static_cast<size_t>(i)];
-    face.LoadFromFileAt(FindAssetFile(name, "FaceSet", ImageExtensions),
+    LoadPictureOrReport(face, FindAssetFile(name, "FaceSet", ImageExtensions),
                         TPoint{cell % 4 * kFaceSize, cell / 4 * kFaceSize});
     face.Transparent = true;
   }
@@ -164,8 +175,9 @@ void TLcfSaveFileScene::Save() {
   } catch (const std::exception& e) {
     LcfgSystem->LastSaveSlot = oldSlot;
     LcfgSystem->SaveCount = oldCount;
-    std::fprintf(stderr, "kestrel: %s\n", DescribeError(e).c_str());
+    std::fprintf(stderr, "kestrel: save slot %d: %s\n", CursorSlot, DescribeError(e).c_str());
     LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
+    HelpWindow.SetText(ResourceText(kSaveFailedString));
     return;
   }
   LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
@@ -174,19 +186,22 @@ void TLcfSaveFileScene::Save() {
 }
 
 void TLcfSaveFileScene::Load() {
-  if (SlotWindow(CursorSlot).TimeStamp <= 0) {
+  const TLcfSaveFileWindow& window = SlotWindow(CursorSlot);
+  if (!window.Damaged && window.TimeStamp <= 0) {
     LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
     return;
   }
   // The file is read whole before anything is left: a file that does not read keeps the scene
   // and the game as they are.
-  std::vector<uint8_t> bytes;
-  const std::string fileName = LcfgSaveData->GetSlotFileName(CursorSlot);
+  const std::string fileName = LcfgSaveData->FindSlotFile(CursorSlot);
   try {
-    bytes = ReadWholeFile(fileName);
-    TLcfgSaveData::CheckFile(bytes);
+    TLcfgSaveData::CheckFile(ReadWholeFile(fileName));
   } catch (const std::exception& e) {
-    LoadFailed(DescribeError(e, fileName));
+    LoadFailed(CursorSlot, DescribeError(e, fileName));
+    return;
+  }
+  if (window.Damaged) {
+    LoadFailed(CursorSlot, fileName + ": the save does not tell when it was made");
     return;
   }
   LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
@@ -198,9 +213,16 @@ void TLcfSaveFileScene::Load() {
   try {
     LcfgSaveData->LoadSlot(CursorSlot);
   } catch (const std::exception& e) {
-    // The game was put back as it was: stay here and say so.
+    // The game was put back as it was: back to the list, on the same slot, with the title's
+    // music again, and say so.
+    const int slot = CursorSlot;
     Prepare();
-    LoadFailed(DescribeError(e));
+    SlotWindow(CursorSlot).SetCursorVisible(false);
+    CursorSlot = slot;
+    TopSlot = std::clamp(TopSlot, std::max(1, slot - kVisibleSlots + 1), slot);
+    SlotWindow(CursorSlot).SetActive(true);
+    if (ShowTitle) LcfgSystem->PlayMusic(LcfgSystem->GetTitleMusic());
+    LoadFailed(slot, DescribeError(e, fileName));
     return;
   }
   LcfgSystem->SceneId = lsField;
@@ -210,10 +232,10 @@ void TLcfSaveFileScene::Load() {
   if (LcfFieldScene) LcfFieldScene->FadeIn(3);
 }
 
-void TLcfSaveFileScene::LoadFailed(const std::string& why) {
-  std::fprintf(stderr, "kestrel: %s\n", why.c_str());
+void TLcfSaveFileScene::LoadFailed(int slot, const std::string& why) {
+  std::fprintf(stderr, "kestrel: load slot %d: %s\n", slot, why.c_str());
   LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
-  HelpWindow.SetText(LoadResString(65295));
+  HelpWindow.SetText(ResourceText(kLoadFailedString));
 }
 
 void TLcfSaveFileScene::Update() {

@@ -3,9 +3,10 @@
 // help line; the chosen slot is saved into, or loaded from. The title enters it to load; the menu
 // and the save command set save mode (and whether to go back to the menu) before switching to it.
 //
-// Nothing is lost here: a save that cannot be written plays the buzzer and keeps the scene, the
-// old file and the save count and last slot as they were; a load of a file that does not read
-// plays the buzzer, says so on the help line and leaves the game as it was.
+// Nothing is lost here: a save that cannot be written plays the buzzer, says so on the help line
+// and keeps the scene, the old file and the save count and last slot as they were; a load of a
+// file that does not read plays the buzzer, says so on the help line and leaves the game as it
+// was. A slot whose file does not read as a save is shown as damaged.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,8 @@ class TLcfSaveFileWindow : public TLcfWindow {
 
   int Slot = 1;
   double TimeStamp = 0;
+  // A file is there that does not read as a save.
+  bool Damaged = false;
   std::array<TCirrelSheet, kFaceCount> Faces;
 };
 
@@ -60,10 +63,12 @@ class TLcfSaveFileScene : public TLcfScene {
   void MoveCursor();
   void Save();
   void Load();
-  // A load that did not go through: the buzzer, and the help line says so.
-  void LoadFailed(const std::string& why);
+  // A load that did not go through: the buzzer, the help line says so, stderr says why.
+  void LoadFailed(int slot, const std::string& why);
   TLcfSaveFileWindow& SlotWindow(int slot) { return SlotWindows[static_cast<size_t>(slot - 1)]; }
 };
 
 // Whether save slot 1..15 holds a game: its header reads and has a time stamp.
 bool SaveSlotHoldsGame(int slot);
+// Whether anything stands for save slot 1..15: a game or a damaged file.
+bool SaveSlotHoldsFile(int slot);

@@ -5,6 +5,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_System.h"
+#include "media/AssetReport.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
 #include "media/RuntimeData.h"
@@ -20,7 +21,9 @@ constexpr int kSaveSlots = 15;
 
 }  // namespace
 
-TLcfTitleScene::TLcfTitleScene() : SlotHasSave(SaveSlotHoldsGame) {}
+// Continue stays open while any slot holds a file, a damaged one too: the save scene shows it
+// for what it is.
+TLcfTitleScene::TLcfTitleScene() : SlotHasSave(SaveSlotHoldsFile) {}
 
 void TLcfTitleScene::Reset() {
   TLcfScene::Reset();
@@ -41,7 +44,8 @@ void TLcfTitleScene::Prepare() {
   }
   SaveExists = false;
   for (int slot = 1; slot <= kSaveSlots && !SaveExists; ++slot) SaveExists = SlotHasSave(slot);
-  Picture.LoadFromFile(FindAssetFile(DataBaseSystem().TitleGraphic, "Title", ImageExtensions));
+  LoadPictureOrReport(Picture,
+                      FindAssetFile(DataBaseSystem().TitleGraphic, "Title", ImageExtensions));
   if (ShowTitle) LcfgSystem->PlayMusic(LcfgSystem->GetTitleMusic());
   const std::string& newGame = VocabularyTerm(&TLcfVocabulary::TitleNewGame);
   const std::string& continueGame = VocabularyTerm(&TLcfVocabulary::TitleContinue);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,20 @@
 #include "media/DateTime.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
+#include "resources/ResourceStrings.h"
 #include "scenes/GR_System.h"
+#include "scenes/LS_Base.h"
 #include "scenes/LS_SaveFile.h"
 
 namespace {
 
 using scenes_test::TSceneFixture;
+
+// A text as the help line shows it: its spaces are half spaces.
+std::string Shown(std::string text) {
+  std::replace(text.begin(), text.end(), ' ', '\x01');
+  return text;
+}
 
 class SaveFileSceneTest : public ::testing::Test {
  protected:
@@ -33,6 +42,7 @@ class SaveFileSceneTest : public ::testing::Test {
     LcfSystem->BuzzerSound.Name = "Buzzer";
     LcfSystem->DecisionSound.Name = "Decision";
     LcfSystem->CancelSound.Name = "Cancel";
+    LcfSystem->TitleMusic.Name = "Theme";
     SetPlayLogSink([this](const std::string& event) { Log.push_back(event); });
     OldFolder = GameFolder;
     GameFolder = Scratch.Folder();
@@ -165,6 +175,8 @@ TEST_F(SaveFileSceneTest, AFailedSaveBuzzesAndChangesNothing) {
   EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
   EXPECT_TRUE(scene.Prepared);
   EXPECT_EQ(ReadWholeFile(F.SaveData.GetSlotFileName(1)), old);
+  // The player sees it: the help line says the game could not be saved.
+  EXPECT_EQ(scene.HelpWindow.Text(), Shown(ResourceText(kSaveFailedString)));
 }
 
 TEST_F(SaveFileSceneTest, ASaveThatDoesNotReadBuzzesSaysSoAndKeepsTheGame) {
@@ -196,7 +208,11 @@ TEST_F(SaveFileSceneTest, ASaveThatDoesNotReadBuzzesSaysSoAndKeepsTheGame) {
   EXPECT_FALSE(Logged("load slot=1"));
   EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
   EXPECT_EQ(LcfgSystem->GetVariable(3), 33);
-  EXPECT_NE(scene.HelpWindow.Text().find("shigunichi"), std::string::npos);
+  // The help line says the slot could not be loaded; the title's music plays again; the cursor
+  // stays on the slot.
+  EXPECT_EQ(scene.HelpWindow.Text(), Shown(ResourceText(kLoadFailedString)));
+  EXPECT_TRUE(Logged("bgm Theme"));
+  EXPECT_EQ(scene.CursorSlot, 1);
 }
 
 TEST_F(SaveFileSceneTest, LoadingASlotGoesToTheMapWithTheSavedGame) {
@@ -226,10 +242,69 @@ TEST_F(SaveFileSceneTest, AnEmptySlotBuzzesAndCancelGoesBackToTheTitle) {
   EXPECT_EQ(LcfgSystem->SceneId, lsTitle);
 }
 
-TEST_F(SaveFileSceneTest, TheTitleAsksTheSaveFilesWhetherASlotHoldsAGame) {
+TEST_F(SaveFileSceneTest, TheTitleAsksTheSaveFilesWhetherASlotHoldsAFile) {
   EXPECT_FALSE(SaveSlotHoldsGame(6));
+  EXPECT_FALSE(SaveSlotHoldsFile(6));
   SaveAt(6, 40000);
   EXPECT_TRUE(SaveSlotHoldsGame(6));
+  EXPECT_TRUE(SaveSlotHoldsFile(6));
+  // A damaged file keeps continue open; it is no game.
+  WriteWholeFile(F.SaveData.GetSlotFileName(7), {1, 2, 3});
+  EXPECT_FALSE(SaveSlotHoldsGame(7));
+  EXPECT_TRUE(SaveSlotHoldsFile(7));
+}
+
+// Files that are there but do not read as saves: each slot is drawn as damaged, in the game's
+// code page, is not taken for empty, and does not load.
+TEST_F(SaveFileSceneTest, ASlotWhoseFileDoesNotReadIsShownDamaged) {
+  SaveAt(1, 40000);
+  std::vector<uint8_t> whole = ReadWholeFile(F.SaveData.GetSlotFileName(1));
+  WriteWholeFile(F.SaveData.GetSlotFileName(2),
+                 std::vector<uint8_t>(whole.begin(), whole.begin() + 30));
+  WriteWholeFile(F.SaveData.GetSlotFileName(3), {});
+  std::filesystem::create_directory(F.SaveData.GetSlotFileName(4));
+  // A header that does not say when the game was saved.
+  LcfgSaveHeader->Reset();
+  TWriter w;
+  WriteBerString(w, "LcfSaveData");
+  for (int32_t id = 100; id <= 114; ++id) {
+    WriteBerInteger(w, id);
+    WriteBerInteger(w, 1);
+    w.WriteByte(0);
+  }
+  WriteWholeFile(F.SaveData.GetSlotFileName(5), w.Bytes());
+
+  for (const char* codePage : {"CP932", "CP1252"}) {
+    SCOPED_TRACE(codePage);
+    ASSERT_TRUE(SetGameCodePage(codePage));
+    LcfgSystem->SceneId = lsSaveFile;
+    TLcfSaveFileScene scene;
+    scene.Reset();
+    scene.Update();
+    EXPECT_FALSE(scene.SlotWindows[0].Damaged);
+    EXPECT_GT(scene.SlotWindows[0].TimeStamp, 0);
+    for (int slot = 2; slot <= 5; ++slot) {
+      EXPECT_TRUE(scene.SlotWindows[static_cast<size_t>(slot - 1)].Damaged) << slot;
+      EXPECT_EQ(scene.SlotWindows[static_cast<size_t>(slot - 1)].TimeStamp, 0) << slot;
+    }
+    EXPECT_FALSE(scene.SlotWindows[5].Damaged);
+    // The short text is the game's code page: the accent is the code page's own letter where it
+    // has one, and left off where it has none (Shift-JIS).
+    const std::string damaged = ResourceText(kDamagedSlotString);
+    EXPECT_EQ(damaged, std::string(codePage) == "CP932" ? "Sauvegarde endommagee"
+                                                        : "Sauvegarde endommag\xe9"
+                                                          "e");
+    // Slot 2 loads not: the buzzer, the help line says so, the game stays.
+    Log.clear();
+    Press(scene, KeyCode::Down);
+    Frames(scene, 8);
+    ASSERT_EQ(scene.CursorSlot, 2);
+    Press(scene, KeyCode::Return);
+    EXPECT_TRUE(Logged("se Buzzer"));
+    EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
+    EXPECT_EQ(scene.HelpWindow.Text(), Shown(ResourceText(kLoadFailedString)));
+  }
+  SetGameCodePage("CP932");
 }
 
 }  // namespace
