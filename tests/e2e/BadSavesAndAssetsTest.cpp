@@ -1,0 +1,392 @@
+// Bad saves, saves under faults and broken assets, each played through the real kestrel on a copy
+// of the demo: the exit status, the lines on stderr and the events of the play log. A save that
+// cannot be loaded or written never ends the game; a picture the game can do without is said once
+// and the game goes on; a picture every window or character is drawn from ends it, naming the
+// file. What these cases show on screen (the help line's texts, a damaged slot) is shown with the
+// real save scene in SaveFileSceneTest.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ReadFile;
+using e2e::TTempDir;
+using e2e::WriteFile;
+using TJson = nlohmann::ordered_json;
+
+// The demo's state a few frames into a new game, as kestrel dumps it: the saves of the cases are
+// made from it with gamedata.
+const TJson& NewGameState() {
+  static const TJson state = [] {
+    TTempDir dir;
+    WriteFile(dir / "new.play", "until scene title\npress decision until scene field\nwait 10\n");
+    TCommandResult r = e2e::PlayDemo("--seed 1 --input " + (dir / "new.play") + " --dump-state " +
+                                     (dir / "state.json"));
+    EXPECT_EQ(r.Status, 0) << r.Output;
+    return TJson::parse(ReadFile(dir / "state.json"));
+  }();
+  return state;
+}
+
+// One case's world: a copy of the demo, a home folder of its own and a folder to start kestrel
+// from, and how kestrel is started.
+struct TWorld {
+  TTempDir Dir;
+  std::string Game() const { return Dir / "Game"; }
+  std::string Package() const { return Dir / "Package"; }
+  std::string Home() const { return Dir / "home"; }
+  std::string Start() const { return Dir / "start"; }
+  // The program: a read-only copy makes saves go to the documents folder.
+  std::string Exe = KESTREL_EXE;
+  // Shell words before the program: settings of the environment, limits.
+  std::string Before;
+  std::string Words = "TestPlay HideTitle Window";
+  // Whether the state is dumped at the end (a run whose files may not grow cannot).
+  bool Dump = true;
+
+  TWorld() {
+    const e2e::TDemo& demo = e2e::TDemo::Get();
+    fs::copy(demo.Game(), Game(), fs::copy_options::recursive);
+    fs::copy(demo.Package(), Package(), fs::copy_options::recursive);
+    fs::create_directories(Home());
+    fs::create_directories(Start());
+  }
+  // A save of the state into a file, made at the given time.
+  void WriteSave(const std::string& file, TJson state, double stamp) {
+    state["LcfgSaveHeader"]["TimeStamp"] = stamp;
+    WriteFile(Dir / "save.json", state.dump(1));
+    fs::create_directories(fs::path(file).parent_path());
+    TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " build " + (Dir / "save.json") +
+                                  " " + file + " 2>&1");
+    ASSERT_EQ(r.Status, 0) << r.Output;
+  }
+  void WriteSave(int slot, const TJson& state, double stamp = 36000.5) {
+    WriteSave(Game() + "/Save0" + std::to_string(slot) + ".lsd", state, stamp);
+  }
+  std::string SlotFile(int slot) const { return Game() + "/Save0" + std::to_string(slot) + ".lsd"; }
+  // Where saves go while the program is read-only.
+  std::string Documents() const { return Home() + "/Game"; }
+  void MakeProgramReadOnly() {
+    Exe = Dir / "kestrel";
+    fs::copy_file(KESTREL_EXE, Exe);
+    chmod(Exe.c_str(), 0555);
+  }
+  // {game}, {package}, {home} and {start} in a text, as this world's folders.
+  std::string Expand(std::string text) const {
+    const std::pair<const char*, std::string> names[] = {
+        {"{game}", Game()}, {"{package}", Package()}, {"{home}", Home()}, {"{start}", Start()}};
+    for (const auto& [name, path] : names)
+      for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+        text.replace(at, std::string(name).size(), path);
+    return text;
+  }
+};
+
+struct TCase {
+  const char* What;
+  std::function<void(TWorld&)> Make;
+  std::string Play;
+  int Status;
+  // Each is on stderr exactly once.
+  std::vector<std::string> Stderr;
+  // Each is an event of the log, in this order.
+  std::vector<std::string> Log;
+  // Each begins no event of the log.
+  std::vector<std::string> NotLog = {};
+  // On the state dumped at the end, when the run goes on to its end.
+  std::function<void(const TWorld&, const TJson&)> Check = {};
+};
+
+// Continue on the title, and the newest slot's file loaded.
+const std::string kContinue =
+    "until scene title\nwait 60\npress down\npress decision until scene save\nwait 30\n"
+    "press decision\n";
+// Loaded: the map.
+const std::string kLoaded = kContinue + "until scene field max 300\nwait 5\n";
+// Not loaded: the scene stays, and cancel goes back to the title.
+const std::string kNotLoaded =
+    kContinue + "wait 150\nexpect scene save\npress cancel\nuntil scene title\nwait 5\n";
+// The guard by the inn offers to write the journey down; the save is asked for in slot 1.
+const std::string kSave =
+    "until scene title\npress decision until scene field\npress right until at 13 8 max 100\n"
+    "wait 20\npress up\nwait 10\npress decision until msg open max 60\nwait 60\npress decision\n"
+    "wait 30\npress decision until scene save max 200\nwait 40\npress decision\n";
+// Saved: back on the map.
+const std::string kSaved = kSave + "until scene field max 300\nwait 5\n";
+// Not saved: the scene stays; cancel goes back to the map.
+const std::string kNotSaved =
+    kSave + "wait 30\nexpect scene save\npress cancel\nuntil scene field max 300\nwait 5\n";
+// The map, a few steps: every character drawn.
+const std::string kWalk = "until scene title\npress decision until scene field\nwait 30\n";
+// The title and its picture, shown as a player starts the game.
+const std::string kTitle = "until scene title\nwait 30\n";
+
+TJson WithIdsTheDatabaseLacks() {
+  TJson s = NewGameState();
+  TJson& party = s["LcfgPartyInfo"];
+  party["Members"] = {1, 9, 2};
+  party["MemberCount"] = 3;
+  party["ItemIDs"] = {1, 999};
+  party["ItemCounts"] = {2, 5};
+  party["ItemUses"] = {0, 0};
+  party["ItemCount"] = 2;
+  TJson& actors = s["LcfgPlayer"];
+  actors[0]["Equipment"] = {58884, 6, 7, 0, 0};
+  actors[0]["Skills"] = {4, 40};
+  actors[0]["SkillCount"] = 2;
+  TJson third = actors[1];
+  third["ID"] = 3;
+  actors.push_back(third);
+  return s;
+}
+
+TJson OnAMapThatDoesNotExist() {
+  TJson s = NewGameState();
+  s["LcfgParty"]["MapID"] = 99;
+  return s;
+}
+
+// The first part of a save file: cut short.
+void CutSave(TWorld& w) {
+  w.WriteSave(1, NewGameState());
+  const std::string bytes = ReadFile(w.SlotFile(1));
+  WriteFile(w.SlotFile(1), bytes.substr(0, 40));
+}
+
+const TCase kCases[] = {
+    // ---- Damaged saves loaded through the title's continue ----
+    {"a save cut short",
+     CutSave,
+     kNotLoaded,
+     0,
+     {"kestrel: load slot 1: {game}/Save01.lsd: "},
+     {"scene title->save", "se Buzzer", "scene save->title"},
+     {"load slot=", "load failed"}},
+    {"a folder in place of the save",
+     [](TWorld& w) { fs::create_directory(w.SlotFile(1)); },
+     kNotLoaded,
+     0,
+     {"kestrel: load slot 1: Cannot open file \"{game}/Save01.lsd\": it is a folder"},
+     {"scene title->save", "se Buzzer", "scene save->title"},
+     {"load slot="}},
+    {"a save on a map that does not exist",
+     [](TWorld& w) {
+       w.Words = "TestPlay ShowTitle Window";
+       w.WriteSave(1, OnAMapThatDoesNotExist());
+     },
+     kNotLoaded,
+     0,
+     {"kestrel: load slot 1: {game}/Save01.lsd: "},
+     // The title's music again after the failed load.
+     {"bgm Village", "scene title->save", "se Decision", "load failed slot=1: ", "bgm Village",
+      "se Buzzer", "scene save->title"},
+     {"load slot="}},
+    {"a save holding ids the database lacks",
+     [](TWorld& w) { w.WriteSave(1, WithIdsTheDatabaseLacks()); },
+     kLoaded,
+     0,
+     {"kestrel: load slot 1: {game}/Save01.lsd: dropped what the database lacks: party members "
+      "9; actor records 3; equipment 58884 (actor 1); skills 40 (actor 1); items 999\n"},
+     {"load dropped slot=1: party members 9; actor records 3; equipment 58884 (actor 1); skills "
+      "40 (actor 1); items 999",
+      "load slot=1", "scene save->field"},
+     {},
+     [](const TWorld&, const TJson& state) {
+       EXPECT_EQ(state["LcfgPartyInfo"]["Members"], TJson({1, 2}));
+       EXPECT_EQ(state["LcfgPartyInfo"]["ItemIDs"], TJson({1}));
+       EXPECT_EQ(state["LcfgPlayer"].size(), 2u);
+       EXPECT_EQ(state["LcfgPlayer"][0]["Equipment"], TJson({0, 6, 7, 0, 0}));
+       EXPECT_EQ(state["LcfgPlayer"][0]["Skills"], TJson({4}));
+     }},
+    // ---- Saving under faults ----
+    {"a full disk",
+     [](TWorld& w) {
+       // Files may not grow past 1 KiB, and the signal that would end the program is ignored.
+       w.Before = "trap '' XFSZ; ulimit -f 1";
+       w.Dump = false;
+     },
+     kNotSaved,
+     0,
+     {"kestrel: save slot 1: Cannot write file \"{game}/Save01.lsd\""},
+     {"scene field->save", "save failed slot=1: ", "se Buzzer", "scene save->field"},
+     {"save slot="}},
+    {"a folder in place of the slot's file",
+     [](TWorld& w) { fs::create_directory(w.SlotFile(1)); },
+     kNotSaved,
+     0,
+     {"kestrel: save slot 1: Cannot write file \"{game}/Save01.lsd\""},
+     {"save failed slot=1: ", "se Buzzer", "scene save->field"},
+     {"save slot="}},
+    {"a slot's file that is a link to a device",
+     [](TWorld& w) { fs::create_symlink("/dev/full", w.SlotFile(1)); },
+     kNotSaved,
+     0,
+     {"kestrel: save slot 1: Cannot write file \"{game}/Save01.lsd\""},
+     {"save failed slot=1: ", "se Buzzer", "scene save->field"},
+     {"save slot="}},
+    {"a read-only program saves into the documents folder",
+     [](TWorld& w) {
+       w.MakeProgramReadOnly();
+       w.Before = "HOME=" + w.Home();
+     },
+     kSaved,
+     0,
+     {},
+     {"save slot=1", "scene save->field"},
+     {},
+     [](const TWorld& w, const TJson&) {
+       EXPECT_TRUE(fs::is_regular_file(w.Documents() + "/Save01.lsd"));
+       EXPECT_FALSE(fs::exists(w.SlotFile(1)));
+     }},
+    {"a read-only program without a home folder",
+     [](TWorld& w) {
+       w.MakeProgramReadOnly();
+       w.Before = "unset HOME";
+     },
+     kNotSaved,
+     0,
+     {"kestrel: save slot 1: the user's home folder is not known"},
+     {"save failed slot=1: ", "se Buzzer", "scene save->field"},
+     {"save slot="},
+     [](const TWorld& w, const TJson&) {
+       // Nothing went to the folder the program was started from.
+       EXPECT_TRUE(fs::is_empty(w.Start()));
+     }},
+    {"a read-only program loads the newer of a slot's two files",
+     [](TWorld& w) {
+       w.MakeProgramReadOnly();
+       w.Before = "HOME=" + w.Home();
+       TJson older = NewGameState(), newer = NewGameState();
+       older["LcfgParty"]["X"] = 5;
+       newer["LcfgParty"]["X"] = 7;
+       // Slot 1: the game folder's file is the newer; slot 2: the documents folder's.
+       w.WriteSave(w.SlotFile(1), newer, 36002);
+       w.WriteSave(w.Documents() + "/Save01.lsd", older, 36001);
+       w.WriteSave(w.SlotFile(2), older, 36000);
+     },
+     kLoaded,
+     0,
+     {},
+     {"load slot=1", "scene save->field"},
+     {},
+     [](const TWorld&, const TJson& state) { EXPECT_EQ(state["LcfgParty"]["X"], 7); }},
+    // ---- Broken assets ----
+    {"a missing hero sprite sheet",
+     [](TWorld& w) { fs::remove(w.Game() + "/CharSet/Heroes.png"); },
+     kWalk,
+     1,
+     {"{game}/CharSet/Heroes\": it does not exist"},
+     {}},
+    {"a missing event sprite sheet",
+     [](TWorld& w) { fs::remove(w.Game() + "/CharSet/Villagers.png"); },
+     kWalk,
+     1,
+     {"{game}/CharSet/Villagers\": it does not exist"},
+     {}},
+    {"a missing system graphic",
+     [](TWorld& w) { fs::remove(w.Package() + "/System/Blue.png"); },
+     kWalk,
+     1,
+     {"{game}/System/Blue\": it does not exist"},
+     {}},
+    {"no System folder in the package",
+     [](TWorld& w) { fs::remove_all(w.Package() + "/System"); },
+     kWalk,
+     1,
+     {"{game}/System/Blue\": it does not exist"},
+     {}},
+    {"a broken title picture",
+     [](TWorld& w) {
+       w.Words = "TestPlay ShowTitle Window";
+       WriteFile(w.Game() + "/Title/Title.png", "\x89PNG, and nothing more");
+     },
+     kTitle,
+     0,
+     {"kestrel: {game}/Title/Title.png: not a valid PNG picture"},
+     {"picture failed {game}/Title/Title.png: not a valid PNG picture: Image PNG non valide"}},
+    {"a missing face",
+     [](TWorld& w) { fs::remove(w.Game() + "/FaceSet/Faces.png"); },
+     kWalk + "press cancel until scene menu\nwait 20\n",
+     0,
+     {"kestrel: {game}/FaceSet/Faces: it does not exist\n"},
+     {"picture failed {game}/FaceSet/Faces: it does not exist", "scene field->menu"}},
+    {"a missing sound, and one of that name where the program was started",
+     [](TWorld& w) {
+       fs::remove(w.Package() + "/Sound/Cursor.wav");
+       fs::copy_file(w.Package() + "/Sound/Decision.wav", w.Start() + "/Cursor");
+       fs::create_directories(w.Start() + "/Sound");
+       fs::copy_file(w.Package() + "/Sound/Decision.wav", w.Start() + "/Sound/Cursor.wav");
+     },
+     kWalk + "press cancel until scene menu\nwait 10\npress down\nwait 10\n",
+     0,
+     {"kestrel: {game}/Sound/Cursor: it does not exist\n"},
+     // The cursor sound is loaded when the game starts: it fails then, and is not tried again.
+     {"sound failed {game}/Sound/Cursor: it does not exist", "scene field->menu", "se Cursor"}},
+    {"a package folder that does not exist",
+     [](TWorld& w) { fs::remove_all(w.Package()); },
+     kWalk,
+     1,
+     {"kestrel: the runtime package folder \"{package}\" does not exist\n"},
+     {}},
+};
+
+TEST(BadSavesAndAssets, StatusStderrAndLogOfEachCase) {
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.What);
+    TWorld w;
+    c.Make(w);
+    WriteFile(w.Dir / "case.play", c.Play);
+    WriteFile(w.Dir / "run.sh", "cd " + w.Start() + "\n" + w.Before + "\nexec " + w.Exe + " " +
+                                    w.Words + " --headless --seed 1 --game-dir " + w.Game() +
+                                    " --package-dir " + w.Package() + " --input " +
+                                    (w.Dir / "case.play") + " --log " + (w.Dir / "run.log") +
+                                    (w.Dump ? " --dump-state " + (w.Dir / "state.json") : "") +
+                                    " 2>" + (w.Dir / "stderr.txt") + "\n");
+    TCommandResult r = RunCommand("bash " + (w.Dir / "run.sh"));
+    const std::string err = ReadFile(w.Dir / "stderr.txt");
+    const std::string log = ReadFile(w.Dir / "run.log");
+    EXPECT_EQ(r.Status, c.Status) << err << log;
+    for (const std::string& line : c.Stderr) {
+      const std::string wanted = w.Expand(line);
+      size_t count = 0;
+      for (size_t at = err.find(wanted); at != std::string::npos; at = err.find(wanted, at + 1))
+        ++count;
+      EXPECT_EQ(count, 1u) << wanted << "\n" << err;
+    }
+    // A log line is wanted whole, or, when it ends in ": " or a space, as the start of an event.
+    const std::vector<std::string> events = e2e::Events(log);
+    auto at = events.begin();
+    for (const std::string& line : c.Log) {
+      const std::string wanted = w.Expand(line);
+      const bool prefix = wanted.back() == ' ';
+      at = std::find_if(at, events.end(), [&](const std::string& e) {
+        return prefix ? e.starts_with(wanted) : e == wanted;
+      });
+      EXPECT_NE(at, events.end()) << "missing, or out of order: " << wanted << "\n" << log;
+      if (at == events.end()) break;
+      ++at;
+    }
+    for (const std::string& line : c.NotLog)
+      for (const std::string& e : events) EXPECT_FALSE(e.starts_with(line)) << e;
+    // A picture or sound is said once whatever the number of times it is asked for.
+    for (const std::string& e : events) {
+      if (e.starts_with("picture failed ") || e.starts_with("sound failed ")) {
+        EXPECT_EQ(std::count(events.begin(), events.end(), e), 1) << e;
+      }
+    }
+    if (c.Check && r.Status == 0 && w.Dump)
+      c.Check(w, TJson::parse(ReadFile(w.Dir / "state.json")));
+  }
+}
+
+}  // namespace
