@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "data/CatalogJson.h"
 #include "data/LD_MapTree.h"
@@ -26,6 +27,7 @@
 #include "game/SaveHeader.h"
 #include "game/SaveIdCheck.h"
 #include "game/ScriptSeams.h"
+#include "media/CirrelSheet.h"
 #include "media/ErrorReport.h"
 #include "media/HelperUtils.h"
 #include "media/PlayLog.h"
@@ -159,6 +161,24 @@ bool ReadHeaderOf(const std::string& fileName, TLcfgSaveHeader& header) {
 bool SomethingAt(const std::string& fileName) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(fileName, ec));
+}
+
+// Every character set the loaded game shows must be readable: the game ends on one it cannot
+// show, so a save that names one (a damaged save, or one from a release with other pictures) is
+// refused like any save that does not read. The files are read afresh, not through the map's
+// cache, which keeps a name whose picture failed.
+void CheckCharacterSheets() {
+  if (!LcfgMap) return;
+  std::set<std::string> names;
+  LcfgMap->ForEachCharacter([&](TLcfgCharacter& c) {
+    names.insert(c.SheetName);
+    names.insert(c.GetSprite().SheetName);
+  });
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    TCirrelSheet sheet;
+    sheet.LoadFromFile(FindAssetFile(name, "CharSet", ImageExtensions), true);
+  }
 }
 
 std::string SlotName(int32_t slot) {
@@ -387,6 +407,7 @@ void TLcfgSaveData::ReadFromBytes(const std::vector<uint8_t>& bytes) {
     ResetAll();
     LoadChunks(bytes);
     Dropped = DropIdsTheDatabaseLacks();
+    CheckCharacterSheets();
   } catch (const std::exception& e) {
     // A record that does not read: the game goes on as it was.
     try {

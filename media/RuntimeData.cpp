@@ -116,17 +116,16 @@ bool IsFullPackage() {
 std::string FindAssetFile(const std::string& name, const std::string& folder,
                           const std::vector<std::string>& extensions) {
   if (name.empty()) return {};
+  // Only the game folder and the package folder count: the folder the program was started from
+  // is never searched, also when one of the two is not set (the tools read data files without a
+  // game folder).
   const std::string relative = folder + "/" + GameNameToFileName(name);
-  std::string found = FirstExisting(GameFolder + relative, extensions);
-  if (!found.empty()) return found;
-  // Without a package folder only the game folder counts: the folder the program was started
-  // from is never searched.
+  std::string found;
+  if (!GameFolder.empty()) found = FirstExisting(GameFolder + relative, extensions);
   const std::string package = GetRuntimePackagePath();
-  if (!package.empty()) {
-    found = FirstExisting(package + relative, extensions);
-    if (!found.empty()) return found;
-  }
-  return GameFolder + relative;
+  if (found.empty() && !package.empty()) found = FirstExisting(package + relative, extensions);
+  if (!found.empty()) return found;
+  return GameFolder.empty() ? std::string() : GameFolder + relative;
 }
 
 const std::string& GameCodePage() {

@@ -32,7 +32,7 @@ bool IsFullPackage();
 // runtime package folder when there is one; "" for an empty Name. When none exists, the name in
 // the game folder without an extension (GameFolder + Folder/Name), so that opening it fails
 // naming the place the game looked, and a file of the folder the program was started from is
-// never taken for it. Name is taken as bytes in the game's code page.
+// never taken for it; "" without a game folder. Name is taken as bytes in the game's code page.
 std::string FindAssetFile(const std::string& name, const std::string& folder,
                           const std::vector<std::string>& extensions);
 

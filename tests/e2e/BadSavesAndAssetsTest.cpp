@@ -208,6 +208,17 @@ const TCase kCases[] = {
        EXPECT_EQ(state["LcfgPlayer"][0]["Equipment"], TJson({0, 6, 7, 0, 0}));
        EXPECT_EQ(state["LcfgPlayer"][0]["Skills"], TJson({4}));
      }},
+    {"a save whose hero wears a character set the game lacks",
+     [](TWorld& w) {
+       TJson s = NewGameState();
+       s["LcfgPlayer"][0]["CharSetName"] = "Nobody";
+       w.WriteSave(1, s);
+     },
+     kNotLoaded,
+     0,
+     {"{game}/CharSet/Nobody"},
+     {"se Decision", "load failed slot=1: ", "se Buzzer", "scene save->title"},
+     {"load slot="}},
     // ---- Saving under faults ----
     {"a full disk",
      [](TWorld& w) {

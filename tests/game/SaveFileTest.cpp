@@ -400,6 +400,43 @@ TEST_F(SaveFileTest, AReadOnlyProgramSavesBelowTheDocumentsFolder) {
   fs::remove_all(AppendPathDelimiter(GetPersonalFolder()) + "Quest");
 }
 
+// Saves made before the game folder could no longer be written stay in the list: a slot is read
+// from the newer of its two files. Without a home folder a save fails; nothing goes to the folder
+// the program was started from.
+TEST_F(SaveFileTest, AReadOnlyProgramReadsTheNewerOfASlotsTwoFilesAndNeedsAHome) {
+  Save.GameFolderName = "Quest";
+  const std::string documents = AppendPathDelimiter(GetPersonalFolder()) + "Quest/";
+  Play();
+  SetNowSource([] { return 40001.0; });
+  Save.SaveSlot(1);  // in the game folder
+  Save.ProgramReadOnly = true;
+  SetNowSource([] { return 40000.0; });
+  Save.SaveSlot(1);  // the documents folder's, older
+  SetNowSource([] { return 40005.0; });
+  Save.SaveSlot(2);  // the documents folder's only
+  EXPECT_EQ(Save.FindSlotFile(1), GameFolder + "Save01.lsd");
+  EXPECT_EQ(Save.FindSlotFile(2), documents + "Save02.lsd");
+  EXPECT_EQ(Save.FindSlotFile(3), "");
+  ASSERT_EQ(Save.ScanSlot(1), TLcfgSaveData::TSlotKind::kGame);
+  EXPECT_DOUBLE_EQ(LcfgSaveHeader->TimeStamp, 40001.0);
+  // A damaged file counts only where no file reads.
+  WriteWholeFile(documents + "Save03.lsd", {1, 2, 3});
+  EXPECT_EQ(Save.ScanSlot(3), TLcfgSaveData::TSlotKind::kDamaged);
+  EXPECT_EQ(Save.FindSlotFile(3), documents + "Save03.lsd");
+  WriteWholeFile(documents + "Save01.lsd", {1, 2, 3});
+  EXPECT_EQ(Save.FindSlotFile(1), GameFolder + "Save01.lsd");
+
+  const std::string home = std::getenv("HOME");
+  unsetenv("HOME");
+  const std::string cwd = fs::current_path();
+  EXPECT_THROW(Save.SaveSlot(4), Exception);
+  EXPECT_FALSE(fs::exists(cwd + "/Save04.lsd"));
+  // The game folder's saves are still listed.
+  EXPECT_EQ(Save.FindSlotFile(1), GameFolder + "Save01.lsd");
+  setenv("HOME", home.c_str(), 1);
+  fs::remove_all(documents);
+}
+
 TEST_F(SaveFileTest, AWriteThatFailsHalfwayLeavesTheOldFileWholeAndTheGameRunning) {
   Save.SaveSlot(4);
   const std::vector<uint8_t> old = FileBytes(Save.GetSlotFileName(4));
