@@ -61,14 +61,16 @@ TEST_F(AudioCommands, SystemSlotsSkinAndTransitions) {
 }
 
 TEST_F(AudioCommands, AMovieThatCannotBeDecodedPlaysNothingAndTheGameGoesOn) {
+  // A movie that is not there is named where the game folder would hold it.
+  TMapFolder folder({});
   LcfgSystem->SetVariable(1, 16);
   LcfgSystem->SetVariable(2, 24);
   Run({{kCmdPlayMusic, 0, {300, 100, 100, 50}, "Theme"},
        {kCmdPlayMovie, 0, {0, 10, 20, 160, 120}, "Intro"},
        {kCmdPlayMovie, 0, {1, 1, 2, 1, 2}, "Outro"}});
   ASSERT_EQ(Scenes.Movies.size(), 2u);
-  EXPECT_NE(Scenes.Movies[0].find("Intro 10 20 160 120"), std::string::npos);
-  EXPECT_NE(Scenes.Movies[1].find("Outro 16 24 16 24"), std::string::npos);
+  EXPECT_NE(Scenes.Movies[0].find("/Movie/Intro 10 20 160 120"), std::string::npos);
+  EXPECT_NE(Scenes.Movies[1].find("/Movie/Outro 16 24 16 24"), std::string::npos);
   // The music starts again after the movie, without its fade-in.
   EXPECT_EQ(LcfgSystem->CurrentMusic.FadeIn, 0);
   EXPECT_EQ(LcfgSystem->MusicStopped, 0);
