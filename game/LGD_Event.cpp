@@ -46,7 +46,9 @@ void TLcfgEventItem::Reset() {
     X = source->X;
     Y = source->Y;
   }
-  ChoosePage();
+  // Without a map file (a tool reading a save) there are no pages: the character's defaults
+  // stand.
+  if (LcfMap) ChoosePage();
 }
 
 void TLcfgEventItem::SetupFrom(TLcfEventItem& source) {
@@ -58,6 +60,9 @@ void TLcfgEventItem::SetupFrom(TLcfEventItem& source) {
 void TLcfgEventItem::AfterLoad() {
   TLcfgCharacter::AfterLoad();
   InvalidatePageRefresh();
+  // Without a map file (a tool reading a save) there are no pages to choose from: the event
+  // keeps what the file holds, so that it is written back as it was read.
+  if (!LcfMap) return;
   TLcfEventItem* source = LcfMap ? LcfMap->Events.FindItem(ID) : nullptr;
   if (source != Event) {
     CurrentPage = nullptr;

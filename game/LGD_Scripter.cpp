@@ -49,6 +49,7 @@ TLcfgBaseScripter::TLcfgBaseScripter() {
 void TLcfgBaseScripter::Reset() {
   ResetFields();
   KeyVariableID = 0;
+  KeyVariableBytes = {0};
   FrameCounter = 0;
   InnOffer = TInnOffer{};
 }
@@ -59,19 +60,27 @@ void TLcfgBaseScripter::GetVarData(int32_t id, TCatalogVarData& v, bool loading)
   TCatalogBaseItem::GetVarData(id, v, loading);
 }
 
+namespace {
+
+// The key variable that the bytes of its chunk name: one byte as it stands, a longer chunk as a
+// compressed integer, an empty one 0.
+int32_t KeyVariableOf(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() == 1) return bytes[0];
+  if (bytes.empty()) return 0;
+  TReader r(bytes);
+  return ReadBerInteger(r);
+}
+
+}  // namespace
+
 void TLcfgBaseScripter::AfterLoad() {
-  const std::vector<uint8_t>& b = KeyVariableBytes;
-  if (b.size() == 1) {
-    KeyVariableID = b[0];
-  } else if (b.size() > 1) {
-    TReader r(b);
-    KeyVariableID = ReadBerInteger(r);
-  } else {
-    KeyVariableID = 0;
-  }
+  KeyVariableID = KeyVariableOf(KeyVariableBytes);
 }
 
 void TLcfgBaseScripter::BeforeSave() {
+  // The bytes as they were read go back while they still name the variable, so that a file
+  // written back unchanged keeps its own form of the chunk (an empty one included).
+  if (KeyVariableOf(KeyVariableBytes) == KeyVariableID) return;
   KeyVariableBytes.clear();
   if (KeyVariableID >= 0 && KeyVariableID <= 255) {
     KeyVariableBytes.push_back(static_cast<uint8_t>(KeyVariableID));

@@ -82,7 +82,9 @@ void TLcfgShip::AfterLoad() {
   Kind = FixedKind;
   RisingCounter = std::clamp(RisingCounter, 0, kFullAltitude);
   LandingCounter = std::clamp(LandingCounter, 0, kFullAltitude);
-  RefreshGraphic();
+  // Without a database (a tool reading a save) the graphic the file holds stands, so that it is
+  // written back as it was read.
+  if (LcfSystem) RefreshGraphic();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,117 @@
+// Save files through gamedata's dump and build: the game's own save (written by kestrel in a
+// headless play on the demo) comes back byte for byte, and a save of another writer, whatever
+// form its chunks take, changes no more after its first round.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "E2eSupport.h"
+
+namespace {
+
+using e2e::ReadFile;
+using e2e::TTempDir;
+using e2e::WriteFile;
+using TJson = nlohmann::ordered_json;
+
+// `gamedata dump FILE`, which must succeed.
+std::string Dump(const std::string& file) {
+  TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
+  EXPECT_EQ(r.Status, 0) << file;
+  return r.Output;
+}
+
+// `gamedata build` of a dump into OUT, which must succeed.
+void Build(const std::string& dump, const std::string& json, const std::string& out) {
+  WriteFile(json, dump);
+  TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " build " + json + " " + out + " 2>&1");
+  EXPECT_EQ(r.Status, 0) << r.Output;
+}
+
+TEST(SaveRoundTrip, TheGamesOwnSaveComesBackByteForByte) {
+  TTempDir dir;
+  const std::string game = dir / "Game";
+  std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
+  // The guard's script writes the game into slot 1 while it runs: the save holds the live
+  // events of the village, the vehicles, the running script and its frames.
+  TCommandResult r =
+      e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
+                   e2e::TDemo::Get().Package() + " --seed 1 --input " +
+                   e2e::RouteIn("save.play", dir) + " --log " + (dir / "run.log"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_NE(ReadFile(dir / "run.log").find("save slot=1"), std::string::npos);
+  const std::string saved = game + "/Save01.lsd";
+
+  const std::string dump = Dump(saved);
+  Build(dump, dir / "save.json", dir / "Built.lsd");
+  EXPECT_EQ(ReadFile(dir / "Built.lsd"), ReadFile(saved));
+  EXPECT_EQ(Dump(dir / "Built.lsd"), dump);
+}
+
+// A save file of a few chunks, as another writer may leave it: the signature, then each chunk
+// id with its payload.
+class TSaveBytes {
+ public:
+  TSaveBytes() { String("LcfSaveData"); }
+  TSaveBytes& Chunk(int32_t id, const std::vector<uint8_t>& payload) {
+    Int(id);
+    Int(static_cast<int32_t>(payload.size()));
+    Bytes.insert(Bytes.end(), payload.begin(), payload.end());
+    return *this;
+  }
+  void WriteTo(const std::string& file) const {
+    WriteFile(file, std::string(Bytes.begin(), Bytes.end()));
+  }
+
+ private:
+  void Int(int32_t v) {
+    // Values below 128 are all these files need.
+    Bytes.push_back(static_cast<uint8_t>(v));
+  }
+  void String(const std::string& s) {
+    Int(static_cast<int32_t>(s.size()));
+    Bytes.insert(Bytes.end(), s.begin(), s.end());
+  }
+  std::vector<uint8_t> Bytes;
+};
+
+// The foreground interpreter waiting for a key, its key variable chunk (22) in each form a writer
+// may give it, or left out; a live map event whose through flag is written although it is at its
+// default, and one whose chunk is left out.
+TEST(SaveRoundTrip, ASaveOfAnotherWriterChangesNoMoreAfterItsFirstRound) {
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Scripter;
+  };
+  const TCase cases[] = {
+      {"key variable left out", {21, 1, 1, 0}},
+      {"key variable of no bytes", {21, 1, 1, 22, 0, 0}},
+      {"key variable in one byte", {21, 1, 1, 22, 1, 7, 0}},
+      {"key variable 300 as a compressed integer", {21, 1, 1, 22, 2, 0x82, 0x2C, 0}},
+  };
+  // Two live events: the first with chunk 51 (through) written as 0, the second without it.
+  const std::vector<uint8_t> map = {11, 11, 2, 1, 51, 1, 0, 0, 2, 12, 1, 3, 0, 0};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    TSaveBytes().Chunk(111, map).Chunk(113, c.Scripter).WriteTo(dir / "Other.lsd");
+    const TJson first = TJson::parse(Dump(dir / "Other.lsd"));
+    Build(first.dump(1), dir / "first.json", dir / "First.lsd");
+    // The first build writes every chunk; the ones the file held read as they did.
+    const std::string second = Dump(dir / "First.lsd");
+    const TJson secondJson = TJson::parse(second);
+    for (auto it = first.begin(); it != first.end(); ++it)
+      EXPECT_EQ(secondJson[it.key()], it.value()) << it.key();
+    // From then on nothing changes.
+    Build(second, dir / "second.json", dir / "Second.lsd");
+    EXPECT_EQ(ReadFile(dir / "Second.lsd"), ReadFile(dir / "First.lsd"));
+    EXPECT_EQ(Dump(dir / "Second.lsd"), second);
+  }
+}
+
+}  // namespace
