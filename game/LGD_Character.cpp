@@ -276,19 +276,19 @@ bool TLcfgCharacter::IsOnSameTileAs(const TLcfgCharacter& other) const {
 int32_t TLcfgCharacter::DirectionTo(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
   const TLcfgMap& map = Map();
   int64_t dx = int64_t{toX} - fromX, dy = int64_t{toY} - fromY;
-  // Across the seam of a looping map the neighbour lies a whole map away less one.
-  if (map.LoopsHorizontally() && map.GetWidth() > 1) {
-    if (dx == map.GetWidth() - 1) dx = -1;
-    if (dx == -(map.GetWidth() - 1)) dx = 1;
+  if (map.LoopsHorizontally()) {
+    if (dx < -1) dx += map.GetWidth();
+    if (dx > 1) dx -= map.GetWidth();
   }
-  if (map.LoopsVertically() && map.GetHeight() > 1) {
-    if (dy == map.GetHeight() - 1) dy = -1;
-    if (dy == -(map.GetHeight() - 1)) dy = 1;
+  if (map.LoopsVertically()) {
+    if (dy < -1) dy += map.GetHeight();
+    if (dy > 1) dy -= map.GetHeight();
   }
-  if (dx == 0 && dy == 1) return kEdgeDown;
-  if (dx == -1 && dy == 0) return kEdgeLeft;
-  if (dx == 1 && dy == 0) return kEdgeRight;
-  if (dx == 0 && dy == -1) return kEdgeUp;
+  if (dx != 0 && dy != 0) return kEdgeNone;
+  if (dy > 0) return kEdgeDown;
+  if (dy < 0) return kEdgeUp;
+  if (dx > 0) return kEdgeRight;
+  if (dx < 0) return kEdgeLeft;
   return kEdgeNone;
 }
 
@@ -380,7 +380,7 @@ bool TLcfgCharacter::CanPass(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   const bool jump = fromX == INT_MAX;
   if (!jump) {
     const int32_t fx = map.WrapX(fromX), fy = map.WrapY(fromY);
-    const int32_t side = DirectionTo(fx, fy, toX, toY);
+    const int32_t side = DirectionTo(fromX, fromY, toX, toY);
     if (Layer == kLayerBelow && SheetName.empty() && map.ChipSet &&
         !(map.ChipSet->GetTileUpperFlags(kUpperTileFirst + CharIndex) & (1 << side)))
       heroLayerToo = true;
@@ -392,7 +392,9 @@ bool TLcfgCharacter::CanPass(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
       tx, ty, [](TLcfgCharacter& other) { other.Update(); },
       [&](TLcfgCharacter& other) { return blocked = CollidesWith(other, heroLayerToo); });
   if (blocked) return false;
-  const int32_t back = jump ? kEdgeNone : DirectionTo(tx, ty, map.WrapX(fromX), map.WrapY(fromY));
+  // The side the step enters by, from the step as taken: on a map two tiles wide or high the
+  // wrapped tiles alone would name the other side.
+  const int32_t back = jump ? kEdgeNone : DirectionTo(toX, toY, fromX, fromY);
   return map.IsPassable(tx, ty, ID, back);
 }
 

@@ -219,8 +219,12 @@ class TLcfgCharacter : public TCatalogItem {
   int32_t GetTerrainID() const;
   int32_t GetBushDepth() const;
   bool IsOnSameTileAs(const TLcfgCharacter& other) const;
-  // The side of the tile (FromX, FromY) that faces the neighbour (ToX, ToY), across the edge of
-  // a looping map too; kEdgeNone when it is no orthogonal neighbour.
+  // The side of the tile (FromX, FromY) that faces (ToX, ToY): a difference beyond one tile on a
+  // looping axis is first brought back by the map's size (the neighbour across the seam); then
+  // a difference on both axes gives kEdgeNone, and one on a single axis the side its sign
+  // points to. On a looping map two tiles wide or high the neighbours on either side are the same
+  // tile, so callers give the step as it was taken (the target unwrapped) for the side to be the
+  // one the step crosses.
   static int32_t DirectionTo(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
   // How the character stands on the screen this frame, for the map view.
   TMapSprite GetSprite() const;

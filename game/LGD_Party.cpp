@@ -541,7 +541,7 @@ bool TLcfgParty::BoardOrLeaveVehicle() {
   }
   if (Aboard) {
     if (!LcfgMap->IsInside(aheadX, aheadY) ||
-        !LcfgMap->IsPassable(aheadX, aheadY, 0, DirectionTo(aheadX, aheadY, X, Y)) ||
+        !LcfgMap->IsPassable(aheadX, aheadY, 0, DirectionTo(X + step.X, Y + step.Y, X, Y)) ||
         EventBlocksTile(aheadX, aheadY))
       return false;
     Aboard = 0;
@@ -567,7 +567,7 @@ bool TLcfgParty::BoardOrLeaveVehicle() {
     StartRideMusic(kAirship);
     return true;
   }
-  if (!LcfgMap->IsPassable(X, Y, 0, DirectionTo(X, Y, aheadX, aheadY))) return false;
+  if (!LcfgMap->IsPassable(X, Y, 0, DirectionTo(X, Y, X + step.X, Y + step.Y))) return false;
   int32_t kind = kOnFoot;
   for (int32_t k : {kShip, kBoat}) {
     TLcfgCharacter* ship = Vehicle(k);

@@ -134,7 +134,7 @@ TEST_F(LoopingCharacter, FacingAndSidesAcrossTheSeam) {
   EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, 19, 0), kEdgeLeft);
   EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 14, 0, 0), kEdgeDown);
   EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, 0, 14), kEdgeUp);
-  EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, 2, 0), kEdgeNone);
+  EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, 1, 1), kEdgeNone);
 
   // Walking off the left edge comes back on the right, and the anchor stays on the screen.
   Hero.SetPosition(1, 0, 5);
@@ -148,6 +148,39 @@ TEST_F(LoopingCharacter, FacingAndSidesAcrossTheSeam) {
   Map.SetViewX(19 * 256);
   Hero.X = 0;
   EXPECT_EQ(Hero.GetScreenX(), 24);
+}
+
+// On a looping map two tiles wide and high both neighbours on an axis are the same tile; the
+// side a step crosses is the one it was taken through. The tile at (0, 0) is closed on its left
+// and top sides only.
+class TinyLoopingCharacter : public GameWorld {
+ protected:
+  TinyLoopingCharacter() : GameWorld(2, 2, kScrollBoth) {
+    Chips().UpperFlags[2] = kEdgeBitDown | kEdgeBitRight;
+    File.UpperLayer.SetTile(0, 0, 10002);
+  }
+  static constexpr uint8_t kEdgeBitDown = 0x01, kEdgeBitRight = 0x04;
+};
+
+TEST_F(TinyLoopingCharacter, AStepCrossesTheSideItIsTakenThrough) {
+  struct TCase {
+    int32_t X, Y, Direction;
+    bool Moves;
+  };
+  const TCase cases[] = {
+      {0, 0, kDirLeft, false}, {0, 0, kDirUp, false},   {0, 0, kDirRight, true},
+      {0, 0, kDirDown, true},  {1, 0, kDirLeft, true},  {1, 0, kDirRight, false},
+      {0, 1, kDirUp, true},    {0, 1, kDirDown, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " direction " << c.Direction);
+    Hero.SetPosition(1, c.X, c.Y);
+    Hero.Move(c.Direction);
+    EXPECT_EQ(Hero.StepRemaining > 0, c.Moves);
+  }
+  EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, -1, 0), kEdgeLeft);
+  EXPECT_EQ(TLcfgCharacter::DirectionTo(1, 0, 2, 0), kEdgeRight);
+  EXPECT_EQ(TLcfgCharacter::DirectionTo(0, 0, 0, -1), kEdgeUp);
 }
 
 TEST_F(Character, CanPassDiagonalsByEitherPath) {
