@@ -16,6 +16,14 @@ void LinkEffectsToMap(TLcfgMap& map, TLcfgScreen& screen, TLcfgPicture& pictures
                        map.GetHeight());
     if (loadImage) panorama.LoadImage();
   };
+  // The offsets count 1/32 pixel: the view's position in 1/16 puts a background that scrolls
+  // with the map where half the map's scrolling from its left and top edges leaves it.
+  map.Links.ParallaxAtView = [&map, &panorama] {
+    panorama.SetOffsetX(map.ViewX);
+    panorama.SetOffsetY(map.ViewY);
+    panorama.UpdatePosition();
+  };
+  map.Links.ParallaxFollowsView = [&panorama] { panorama.UpdatePosition(); };
   // The parallax offsets count 1/32 pixel against the view's 1/16: a background that scrolls
   // with the map moves at half its speed. The weather and the pictures that scroll with the map
   // move the other way on the screen.

@@ -131,7 +131,9 @@ int32_t TLcfgMap::GetParallaxSpeedV() const {
 }
 
 void TLcfgMap::SetParallaxImage(const std::string& name) {
-  bool changed = name != GetParallaxName();
+  // A background that was off has no image loaded: naming any image, the map's own included,
+  // loads it.
+  const bool changed = !ParallaxEnabled() || name != GetParallaxName();
   ParallaxName = name;
   if (Links.ConfigureParallax) Links.ConfigureParallax(changed);
 }
@@ -448,6 +450,7 @@ void TLcfgMap::SetupMap(bool reset) {
   SetViewX(Saturated(int64_t{partyX} * kTileUnits - kPartyViewX));
   SetViewY(Saturated(int64_t{partyY} * kTileUnits - kPartyViewY));
   if (Links.ConfigureParallax) Links.ConfigureParallax(true);
+  if (Links.ParallaxAtView) Links.ParallaxAtView();
   BindChipSet();
   MakeEvents(mapId);
 }

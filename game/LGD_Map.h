@@ -68,6 +68,12 @@ struct TLcfgMapLinks {
   // The parallax background takes the effective settings, the map's wrap flags and size, and
   // the view position; its image is loaded when asked.
   std::function<void(bool loadImage)> ConfigureParallax;
+  // Entering a map: the background's offsets start at the view's position, then the axes that
+  // follow the map take their place.
+  std::function<void()> ParallaxAtView;
+  // The view jumped within the map (a transfer on it): the axes that follow the map take the
+  // place that goes with the new view.
+  std::function<void()> ParallaxFollowsView;
   // The view moved by an amount in 1/16 pixel: the parallax background, the pictures that
   // follow the map and the weather follow it.
   std::function<void(TMapScroll direction, int32_t amount)> ViewScrolled;

@@ -643,7 +643,7 @@ void TLcfgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
   if (mapId == oldMap && LcfMap && LcfMap->ID == mapId) {
     LcfgMap->SetViewX(static_cast<int32_t>(int64_t{x} * 256 - ViewOffsetX));
     LcfgMap->SetViewY(static_cast<int32_t>(int64_t{y} * 256 - ViewOffsetY));
-    if (LcfgMap->Links.ConfigureParallax) LcfgMap->Links.ConfigureParallax(false);
+    if (LcfgMap->Links.ParallaxFollowsView) LcfgMap->Links.ParallaxFollowsView();
   } else {
     ResetPattern();
     LcfgMap->SetupMap(true);
