@@ -55,6 +55,12 @@ TCanvas DrawSlashAnimation();
 TCanvas DrawFireAnimation();
 TCanvas DrawHealAnimation();
 
+// "Panorama": the sky behind the sky terrace and the observatory's dome, larger than the screen
+// on both axes.
+constexpr int kSkyWidth = 480;
+constexpr int kSkyHeight = 360;
+TCanvas DrawSky();
+
 // "Picture": a 64x64 emblem on the colour key, shown and turned by an event.
 TCanvas DrawEmblem();
 

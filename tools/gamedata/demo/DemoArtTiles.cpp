@@ -553,6 +553,21 @@ void DrawUpperTiles(TCanvas& c) {
     s.Ellipse(2, 1, 12, 10, Rgb(0x3e8a32));
     s.Disc(6, 4, 1, Rgb(0x6ab850));
   });
+  // A tall mirror in a gold frame on two feet, its glass showing a sky.
+  Sprite(c, kUpMirror, [](TCanvas& s) {
+    s.Fill(3, 14, 2, 2, Rgb(0x8a6a20));
+    s.Fill(11, 14, 2, 2, Rgb(0x8a6a20));
+    s.Ellipse(2, 0, 12, 15, Rgb(0xe0b030));
+    s.Ellipse(4, 2, 8, 11, Rgb(0x9cc8f0));
+    s.Line(6, 4, 8, 4, Rgb(0xf8f8ff));
+  });
+  // The gilt edge of a wall of mirrors along the left and top of its tile.
+  Sprite(c, kUpMirrorFrame, [](TCanvas& s) {
+    s.Fill(0, 0, 16, 3, Rgb(0xe0b030));
+    s.Fill(0, 0, 3, 16, Rgb(0xe0b030));
+    s.Fill(1, 1, 14, 1, Rgb(0xf8e078));
+    s.Fill(1, 1, 1, 14, Rgb(0xf8e078));
+  });
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ enum : int32_t {
   kLowDoorMat = 27,
   kLowStoneWall = 28,
   kLowerTilesDrawn = 30,
+  // Left blank: a floor of clear glass through which the parallax background shows.
+  kLowSky = 30,
 };
 
 // Upper tiles (tile id 10000 + u); 0 is the empty upper tile.
@@ -97,7 +99,9 @@ enum : int32_t {
   kUpMushroom = 27,
   kUpStump = 28,
   kUpPlant = 29,
-  kUpperTilesDrawn = 30,
+  kUpMirror = 30,       // a standing mirror
+  kUpMirrorFrame = 31,  // a mirror's frame along the left and top edges: only the other sides open
+  kUpperTilesDrawn = 32,
 };
 
 constexpr int32_t LowerTileId(int32_t n) {

@@ -427,7 +427,7 @@ void TileSet() {
       {kLowGrass, kGrass},     {kLowGrassTufts, kGrass}, {kLowGrassDots, kGrass},
       {kLowDirt, kPath},       {kLowSand, kSand},        {kLowStone, kPath},
       {kLowWoodFloor, kFloor}, {kLowTileFloor, kFloor},  {kLowDoor, kFloor},
-      {kLowDoorMat, kFloor}};
+      {kLowDoorMat, kFloor},   {kLowSky, kFloor}};
   for (const auto& [n, terrain] : freeTiles) lower(LowerChip(n), kFree, terrain);
   for (int32_t n : {kLowVoid, kLowRoofTopLeft, kLowRoofTop, kLowRoofTopRight, kLowRoofLeft,
                     kLowRoof, kLowRoofRight, kLowWallLeft, kLowWall, kLowWallRight,
@@ -444,6 +444,9 @@ void TileSet() {
   for (int32_t u : {kUpFlowers, kUpMushroom}) t.UpperFlags[static_cast<size_t>(u)] = kFree;
   t.UpperFlags[kUpCounter] = kCounter;
   t.UpperFlags[kUpTable] = kCounter;
+  // The frame closes its tile's left and top sides: the party leaves and enters it only by the
+  // bottom and the right.
+  t.UpperFlags[kUpMirrorFrame] = 0x01 | 0x04;
 }
 
 void Vocabulary() {

@@ -40,6 +40,7 @@ void WriteDemoArt(const std::string& game, const std::string& package) {
   DrawGameOver().Save(Folder(game, "GameOver") + kGameOverName + ".png");
   DrawFieldBackdrop().Save(Folder(game, "Backdrop") + kBackdropName + ".png");
   DrawEmblem().Save(Folder(game, "Picture") + kEmblemName + ".png");
+  DrawSky().Save(Folder(game, "Panorama") + kSkyName + ".png");
   WriteStringToFile(Folder(game, "Movie") + kMovieName + ".avi", MakeKestrelMovie());
 
   DrawWindowSkin().Save(Folder(package, "System") + kSkinName + ".png");

@@ -4,10 +4,11 @@
 // package. Every picture, sound and song is made by code.
 //
 // Layout of the folder it writes:
-//   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0004.Imu,
+//   DIR/Game      the game folder: Kestrel.ldb, Kestrel.lmt, Map0001.Imu to Map0004.Imu and
+//                 Map0006.Imu to Map0008.Imu (5 is the arena's pit, an area of the tree),
 //                 Kestrel.ini, and the game's own pictures (ChipSet, CharSet, FaceSet, Title,
-//                 GameOver, Backdrop, Monster, BattleCharSet, BattleWeapon, Picture) and movie
-//                 (Movie)
+//                 GameOver, Backdrop, Monster, BattleCharSet, BattleWeapon, Picture, Panorama)
+//                 and movie (Movie)
 //   DIR/Package   the runtime package folder of stock assets the game shares: System, System2,
 //                 Battle, Sound, Music
 // The runtime finds the package through the per-user setting or --package-dir DIR/Package.
@@ -30,6 +31,7 @@ inline constexpr const char* kSystem2Name = "Gauges";
 inline constexpr const char* kTitleName = "Title";
 inline constexpr const char* kGameOverName = "GameOver";
 inline constexpr const char* kBackdropName = "Field";
+inline constexpr const char* kSkyName = "Sky";
 
 // Ids shared by the database and the map events.
 enum : int32_t { kActorAlex = 1, kActorBryn = 2 };
@@ -67,6 +69,9 @@ enum : int32_t {
 };
 enum : int32_t { kCommonEventRest = 1 };
 enum : int32_t { kMapVillage = 1, kMapInn = 2, kMapHarbour = 3, kMapTrials = 4 };
+// Through the mirror east of the village: the observatory, whose dome opens to the sky, the sky
+// terrace above it, and a hall of mirrors two tiles wide and high that loops both ways.
+enum : int32_t { kMapSkyTerrace = 6, kMapObservatory = 7, kMapMirrorHall = 8 };
 // The hall of trials behind the hut's door: the race, the members' shop and the dark well.
 enum : int32_t { kSwitchRaceRunning = 21 };
 enum : int32_t {

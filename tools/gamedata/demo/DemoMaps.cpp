@@ -15,6 +15,11 @@
 // clock, a shop that gives members a fifth of their spending back, a dark well that ends the
 // game, an old mirror that takes the party behind it in the dark, and a bell rope that goes back
 // to the title.
+// Through the mirror east of the village: map 7, the observatory, whose dome a crank opens to the
+// sky (the map's own parallax image, off until then); map 6, the sky terrace above it, a floor of
+// glass over a sky that scrolls with the map across and follows it up and down, with a lift of
+// cloud from its lower platform to its upper one; map 8, a hall of mirrors two tiles wide and high
+// that loops both ways, one of its tiles framed on its left and top sides.
 //
 // The ground of a map is drawn as text, one letter a tile; the automatic tile setter gives every
 // water and autotile cell the shape that fits its neighbours, as the editor would.
@@ -184,6 +189,8 @@ const std::map<char, int32_t>& GroundLegend() {
       {'T', LowerTileId(kLowInnerWallTop)},
       {'I', LowerTileId(kLowInnerWall)},
       {'J', LowerTileId(kLowInnerWallWindow)},
+      {'g', LowerTileId(kLowSky)},
+      {'n', LowerTileId(kLowStone)},
   };
   return legend;
 }
@@ -211,6 +218,7 @@ const std::map<char, std::pair<int32_t, int32_t>>& ObjectLegend() {
       {'s', {kUpStool, -1}},
       {'v', {kUpPlant, -1}},
       {'j', {kUpPot, -1}},
+      {'Y', {kUpMirror, -1}},
   };
   return legend;
 }
@@ -278,6 +286,17 @@ constexpr int32_t kHutDoorX = 21, kHutDoorY = 13;
 constexpr int32_t kWaystoneX = 14, kWaystoneY = 10;
 constexpr int32_t kTrialsEntryX = 9, kTrialsEntryY = 12;
 constexpr int32_t kTrialsExitX = 9, kTrialsExitY = 13;
+// The mirror east of the plaza, and where the party comes out of the observatory by it.
+constexpr int32_t kMirrorX = 28, kMirrorY = 12;
+constexpr int32_t kObservatoryEntryX = 9, kObservatoryEntryY = 12;
+constexpr int32_t kObservatoryExitX = 9, kObservatoryExitY = 13;
+// The stair between the observatory and the sky terrace, and the terrace's cloud lift.
+constexpr int32_t kStairUpX = 16, kStairUpY = 4;
+constexpr int32_t kTerraceW = 40, kTerraceH = 30;
+constexpr int32_t kTerraceArrivalX = 30, kTerraceArrivalY = 22;
+constexpr int32_t kStairDownX = 33, kStairDownY = 22;
+constexpr int32_t kLiftUpX = 30, kLiftUpY = 20;
+constexpr int32_t kLiftDownX = 30, kLiftDownY = 6;
 // The key-input code of the up key, and the line that closes a conditional branch.
 constexpr int32_t kKeyCodeUp = 4;
 constexpr int32_t kBranchEndCode = 22011;
@@ -483,6 +502,21 @@ void BuildVillage(TLcfMap& map) {
         .Line(kCmdWeather, 0, "", {0, 0})
         .Line(kCmdTintScreen, 0, "", {100, 100, 100, 100, 10, 1});
     s.Into(TilePage(e, 1, kUpEmpty, kLayerSame).Script);
+  }
+  // A mirror east of the plaza shows other places, and takes the party there.
+  {
+    TLcfEventItem& e = NewEvent(map, "Mirror", kMirrorX, kMirrorY);
+    TScript s;
+    s.Message(0, {"The mirror shows places afar."})
+        .Line(kCmdShowChoices, 0, "", {3})
+        .Line(kCmdChoiceCase, 0, "The observatory.", {0})
+        .Line(kCmdTeleport, 1, "",
+              {kMapObservatory, kObservatoryEntryX, kObservatoryEntryY, kFaceUp})
+        .Line(kCmdChoiceCase, 0, "The hall of mirrors.", {1})
+        .Line(kCmdTeleport, 1, "", {kMapMirrorHall, 1, 1, kFaceDown})
+        .Line(kCmdChoiceCase, 0, "Stay here.", {2})
+        .Line(kCmdChoiceEnd, 0);
+    s.Into(TilePage(e, 1, kUpMirror, kLayerSame).Script);
   }
 }
 
@@ -825,6 +859,84 @@ void BuildTrials(TLcfMap& map) {
   BuildArenaCorner(map);
 }
 
+// --- beyond the mirror -------------------------------------------------------------------------
+
+void BuildObservatory(TLcfMap& map) {
+  DrawRoom(map, 3, 16);
+  // The dome: the middle of the wall is glass, the sky behind it shown once the dome is opened.
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 6; x < 14; ++x) SetLower(map, x, y, kLowSky);
+  SetLower(map, kStairUpX, kStairUpY, kLowStone);
+  DrawObjects(map, {
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "      === ====      ",
+                       "  S S            v  ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "                    ",
+                       "  v              v  ",
+                       "                    ",
+                       "                    ",
+                   });
+  // The map's own background is the sky, but it is off until the crank names it again.
+  map.PanoramaOn = 0;
+  map.PanoramaName = kSkyName;
+  {
+    TLcfEventItem& e = NewEvent(map, "Dome crank", 9, 3);
+    TScript s;
+    s.Line(kCmdChangeParallax, 0, kSkyName, {0, 0, 0, 0, 0, 0})
+        .Message(0,
+                 {"You turn the crank of the dome's", "shutters. The dome opens to the", "sky."});
+    s.Into(TilePage(e, 1, kUpLampPost, kLayerSame).Script);
+  }
+  TouchTeleport(map, "Stair up", kStairUpX, kStairUpY, "",
+                {kMapSkyTerrace, kTerraceArrivalX, kTerraceArrivalY, kFaceUp});
+  TouchTeleport(map, "Exit", kObservatoryExitX, kObservatoryExitY, "Door",
+                {kMapVillage, kMirrorX - 1, kMirrorY, kFaceLeft});
+}
+
+void BuildSkyTerrace(TLcfMap& map) {
+  map.Resize(kTerraceW, kTerraceH);
+  std::vector<std::string> ground(kTerraceH, std::string(kTerraceW, 'g'));
+  // Two stone platforms, the lower one by the stair, the upper one where the lift arrives.
+  for (int32_t y : {2, 3, 4, 5, 6, 20, 21, 22, 23, 24})
+    for (int32_t x = 28; x <= 34; ++x) ground[static_cast<size_t>(y)][static_cast<size_t>(x)] = 'n';
+  DrawGround(map, ground);
+  // The sky scrolls with the map across, at half its speed, and follows it up and down in
+  // proportion.
+  map.PanoramaOn = 1;
+  map.PanoramaName = kSkyName;
+  map.PanoramaScrollH = 1;
+  TouchTeleport(map, "Stair down", kStairDownX, kStairDownY, "",
+                {kMapObservatory, kStairUpX - 1, kStairUpY, kFaceLeft});
+  TouchTeleport(map, "Cloud lift up", kLiftUpX, kLiftUpY, "",
+                {kMapSkyTerrace, kLiftUpX, kLiftDownY - 2, kFaceUp});
+  TouchTeleport(map, "Cloud lift down", kLiftDownX, kLiftDownY, "",
+                {kMapSkyTerrace, kLiftUpX, kLiftUpY + 1, kFaceDown});
+}
+
+void BuildMirrorHall(TLcfMap& map) {
+  map.Resize(2, 2);
+  map.SetScrollType(kScrollBoth);
+  DrawGround(map, {"##", "##"});
+  map.UpperLayer.SetTile(0, 0, UpperTileId(kUpMirrorFrame));
+  TLcfEventItem& e = NewEvent(map, "Way out", 1, 1);
+  TScript s;
+  s.Message(0, {"Your own face, again and again.", "Go back to the village?"})
+      .Line(kCmdShowChoices, 0, "", {2})
+      .Line(kCmdChoiceCase, 0, "Go back.", {0})
+      .Line(kCmdTeleport, 1, "", {kMapVillage, kMirrorX - 1, kMirrorY, kFaceLeft})
+      .Line(kCmdChoiceCase, 0, "Stay.", {1})
+      .Line(kCmdChoiceEnd, 0);
+  s.Into(TilePage(e, 1, kUpEmpty, kLayerBelow).Script);
+}
+
 void WriteMapTree(const std::string& gameFolder) {
   TLcfMapTree tree;
   TLcfMapTreeItem& root = tree.GetOrCreateItem(0);
@@ -884,7 +996,24 @@ void WriteMapTree(const std::string& gameFolder) {
   pit.AreaRect = {arena::kPitLeft, arena::kPitTop, arena::kPitRight, arena::kPitBottom};
   pit.Encounters.AddNewItem().TroopID = arena::kTroopChampion;
 
-  tree.TreeOrder = {0, kMapVillage, kMapInn, kMapTrials, arena::kMapPit, kMapHarbour};
+  TLcfMapTreeItem& observatory = tree.GetOrCreateItem(kMapObservatory);
+  observatory.Name = "Observatory";
+  observatory.ParentID = kMapVillage;
+  observatory.Chunk3 = 2;
+  observatory.MusicType = kMusicKeep;
+  TLcfMapTreeItem& terrace = tree.GetOrCreateItem(kMapSkyTerrace);
+  terrace.Name = "Sky Terrace";
+  terrace.ParentID = kMapObservatory;
+  terrace.Chunk3 = 1;
+  terrace.MusicType = kMusicKeep;
+  TLcfMapTreeItem& mirrors = tree.GetOrCreateItem(kMapMirrorHall);
+  mirrors.Name = "Hall of Mirrors";
+  mirrors.ParentID = kMapVillage;
+  mirrors.Chunk3 = 2;
+  mirrors.MusicType = kMusicKeep;
+
+  tree.TreeOrder = {0,           kMapVillage,     kMapInn,        kMapTrials,    arena::kMapPit,
+                    kMapHarbour, kMapObservatory, kMapSkyTerrace, kMapMirrorHall};
   tree.SelectedID = kMapVillage;
   tree.StartPosition.Starts[0] = {kMapVillage, kStartX, kStartY};
   // The ship waits at the end of the harbour's pier.
@@ -913,6 +1042,15 @@ void WriteDemoMaps(const std::string& gameFolder) {
   TLcfMap trials(kMapTrials);
   BuildTrials(trials);
   trials.SaveToFile(gameFolder + MapFileName(kMapTrials));
+  TLcfMap terrace(kMapSkyTerrace);
+  BuildSkyTerrace(terrace);
+  terrace.SaveToFile(gameFolder + MapFileName(kMapSkyTerrace));
+  TLcfMap observatory(kMapObservatory);
+  BuildObservatory(observatory);
+  observatory.SaveToFile(gameFolder + MapFileName(kMapObservatory));
+  TLcfMap mirrors(kMapMirrorHall);
+  BuildMirrorHall(mirrors);
+  mirrors.SaveToFile(gameFolder + MapFileName(kMapMirrorHall));
 }
 
 }  // namespace demo
