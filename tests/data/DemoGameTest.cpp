@@ -3,6 +3,7 @@
 // their headers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,16 @@
 #include "data/CatalogJson.h"
 #include "data/EventCommands.h"
 #include "data/LD_Event.h"
+#include "data/LD_Map.h"
 #include "data/StreamUtils.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The demo's maps: the village, the inn, the harbour, the hall of trials, the sky terrace, the
+// observatory and the hall of mirrors. Id 5 is the arena's pit, an area of the tree with no file.
+const std::vector<int> kMapIds = {1, 2, 3, 4, 6, 7, 8};
 
 std::string Gamedata(const std::string& args) {
   return std::string(GAMEDATA_EXE) + " " + args;
@@ -55,7 +61,8 @@ class DemoGame : public testing::Test {
     ASSERT_EQ(gen.Status, 0);
     Db = Dump("Kestrel.ldb");
     Tree = Dump("Kestrel.lmt");
-    Maps = {Dump("Map0001.Imu"), Dump("Map0002.Imu"), Dump("Map0003.Imu"), Dump("Map0004.Imu")};
+    Maps.clear();
+    for (int id : kMapIds) Maps.push_back(Dump(MapFileName(id)));
   }
   static void TearDownTestSuite() { Folder.reset(); }
 
@@ -102,7 +109,13 @@ class DemoGame : public testing::Test {
   static inline std::unique_ptr<test_support::TTempFolder> Folder;
   static inline fs::path Root;
   static inline TJson Db, Tree;
-  static inline std::vector<TJson> Maps;
+  static inline std::vector<TJson> Maps;  // in the order of kMapIds
+
+  // The dumped map of an id, or null for an id that is no map of the demo.
+  static const TJson* MapOf(int id) {
+    auto it = std::find(kMapIds.begin(), kMapIds.end(), id);
+    return it == kMapIds.end() ? nullptr : &Maps[static_cast<size_t>(it - kMapIds.begin())];
+  }
 };
 
 std::vector<std::string> Names(const TJson& table) {
@@ -165,10 +178,11 @@ TEST_F(DemoGame, MapTreeHasItsMapsAndAStartPosition) {
   EXPECT_EQ(tree["header"], "LcfMapTree");
   std::set<int> ids;
   for (const TJson& e : tree["Items"]) ids.insert(e["ID"].get<int>());
-  EXPECT_TRUE(ids.count(1) && ids.count(2) && ids.count(3) && ids.count(4));
+  for (int id : kMapIds) EXPECT_TRUE(ids.count(id)) << id;
+  EXPECT_TRUE(ids.count(5));
   // The hall of trials lies inside the village, so it follows the inn; its arena pit (an
-  // encounter area) follows the hall.
-  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2, 4, 5, 3}));
+  // encounter area) follows the hall; the places beyond the mirror come last.
+  EXPECT_EQ(tree["TreeOrder"], TJson::array({0, 1, 2, 4, 5, 3, 7, 6, 8}));
   const TJson& start = tree["StartPosition"];
   EXPECT_EQ(start["Chunk1"], 1);
   EXPECT_EQ(tree["Items"][1]["Encounters"].size(), 2u);
@@ -203,7 +217,7 @@ TEST_F(DemoGame, EachVehicleStartsWhereItsTerrainLetsItStay) {
     SCOPED_TRACE(c.Flag);
     const std::string chunk = c.Chunk;
     ASSERT_EQ(start[chunk + "1"], c.MapID);
-    const TJson& map = Maps[static_cast<size_t>(c.MapID - 1)];
+    const TJson& map = *MapOf(c.MapID);
     int x = start[chunk + "2"], y = start[chunk + "3"], w = map["Width"];
     int lower = map["LowerLayer"][static_cast<size_t>(y * w + x)];
     int chip = ChipOf(lower);
@@ -263,13 +277,13 @@ TEST_F(DemoGame, EventsExerciseEveryScene) {
   std::set<int> targets;
   for (const std::vector<int>& t : teleports) {
     ASSERT_GE(t.size(), 3u);
-    ASSERT_TRUE(t[0] >= 1 && t[0] <= 4);
-    const TJson& map = Maps[static_cast<size_t>(t[0] - 1)];
+    ASSERT_NE(MapOf(t[0]), nullptr) << t[0];
+    const TJson& map = *MapOf(t[0]);
     EXPECT_LT(t[1], map["Width"].get<int>());
     EXPECT_LT(t[2], map["Height"].get<int>());
     targets.insert(t[0]);
   }
-  EXPECT_EQ(targets, (std::set<int>{1, 2, 3, 4}));
+  EXPECT_EQ(targets, std::set<int>(kMapIds.begin(), kMapIds.end()));
 }
 
 // The maps use only tiles the chip set draws, and the tile set gives each a terrain.
@@ -281,13 +295,13 @@ TEST_F(DemoGame, MapsUseTilesOfTheChipSet) {
     size_t cells = static_cast<size_t>(map["Width"].get<int>() * map["Height"].get<int>());
     ASSERT_EQ(map["LowerLayer"].size(), cells);
     for (int id : map["LowerLayer"]) {
-      ASSERT_TRUE(id >= 0 && id < 5030 && !(id >= 3150 && id < 4000) && !(id >= 4600 && id < 5000))
+      ASSERT_TRUE(id >= 0 && id <= 5030 && !(id >= 3150 && id < 4000) && !(id >= 4600 && id < 5000))
           << id;
       int chip = ChipOf(id);
       int terrain = chips["Terrains"][static_cast<size_t>(chip)];
       EXPECT_TRUE(terrain >= 1 && static_cast<size_t>(terrain) <= terrains) << id;
     }
-    for (int id : map["UpperLayer"]) ASSERT_TRUE(id >= 10000 && id < 10030) << id;
+    for (int id : map["UpperLayer"]) ASSERT_TRUE(id >= 10000 && id < 10032) << id;
   }
 }
 
@@ -314,11 +328,14 @@ TEST_F(DemoGame, NamedAssetsExistWithTheirSizes) {
   for (const TJson& a : db["LcfAnimation"]) pictures.push_back({"Battle", a["GraphicName"]});
   for (const TJson& set : db["LcfAnimation2"])
     for (const TJson& pose : set["Poses"]) pictures.push_back({"BattleCharSet", pose["FileName"]});
-  for (const TJson& map : Maps)
+  for (const TJson& map : Maps) {
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"])
         if (!page["CharSetName"].get<std::string>().empty())
           pictures.push_back({"CharSet", page["CharSetName"]});
+    if (!map["PanoramaName"].get<std::string>().empty())
+      pictures.push_back({"Panorama", map["PanoramaName"]});
+  }
 
   for (const TPicture& p : pictures) {
     fs::path file = Asset(p.Folder, p.Name);
