@@ -92,6 +92,7 @@ TLcfgScreen::TLcfgScreen() {
   NoiseSheetCache.Transparent = false;
   ReplacedSeam = LiveStateSeams.Screen;
   LiveStateSeams.Screen = &Seam;
+  MakeSheets();
   Reset();
 }
 
@@ -104,8 +105,8 @@ void TLcfgScreen::Reset() {
   RepeatLevel = 0;
   RepeatFrames = 0;
   DriftCounter1 = DriftCounter2 = 0;
-  ParticlesScattered = false;
   FogOpacity1 = FogOpacity2 = 0;
+  ScatterParticles();
 }
 
 void TLcfgScreen::AfterLoad() {
@@ -117,8 +118,6 @@ void TLcfgScreen::AfterLoad() {
     if (!std::isfinite(c)) c = 100.0;
   if (!std::isfinite(FlashLevel)) FlashLevel = 0.0;
   AnimationCounter = std::max(AnimationCounter, 0);
-  SetWeatherPalette();
-  RestoreMapAnimation();
 }
 
 // ---- Commands ---------------------------------------------------------------------------------
@@ -312,9 +311,9 @@ void TLcfgScreen::Update() {
 }
 
 void TLcfgScreen::ScatterParticles() {
-  if (ParticlesScattered) return;
-  ParticlesScattered = true;
-  for (TParticle& p : Particles) {
+  Particles[0] = TParticle{};
+  for (int32_t i = 1; i < kParticles; ++i) {
+    TParticle& p = Particles[static_cast<size_t>(i)];
     p = TParticle{};
     p.Life = RandomInt(40);
     p.X = RandomInt(kFieldWidth);
@@ -324,7 +323,6 @@ void TLcfgScreen::ScatterParticles() {
 
 void TLcfgScreen::UpdateWeather() {
   if (WeatherKind != kRain && WeatherKind != kSnow && WeatherKind != kSandstorm) return;
-  ScatterParticles();
   auto reborn = [](TParticle& p, int32_t life) {
     p.Life = life;
     p.X = RandomInt(kFieldWidth);
@@ -379,41 +377,31 @@ void TLcfgScreen::UpdateWeather() {
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
-TCirrelSheet& TLcfgScreen::RainSheet() {
-  if (RainSheetCache.Width() == 0) {
-    // A streak leaning one pixel every four rows, and a 2 x 2 flake below it.
-    RainSheetCache.SetSize(6, 26);
-    RainSheetCache.SetPaletteColor(1, 255, 255, 255);
-    for (int row = 0; row < 24; ++row) RainSheetCache.ScanLine(row)[5 - row / 4] = 1;
-    RainSheetCache.FillRect(Rect(0, 24, 2, 26), 1);
-    RainSheetCache.UpdateColors();
-  }
-  return RainSheetCache;
-}
-
-TCirrelSheet& TLcfgScreen::NoiseSheet() {
-  if (!SheetsMade) {
-    SheetsMade = true;
-    NoiseSheetCache.SetSize(16, 18);
-    for (int row = 0; row < 16; ++row)
-      for (int col = 0; col < 16; ++col)
-        NoiseSheetCache.ScanLine(row)[col] = static_cast<uint8_t>(RandomInt(3) + 1);
-    for (int row = 16; row < 18; ++row)
-      for (int col = 0; col < 4; ++col)
-        NoiseSheetCache.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
-    FogStrip.SetSize(16 * kStripBlocks, 16);
-    for (int row = 0; row < 16; ++row)
-      for (int col = 0; col < 16 * kStripBlocks; ++col)
-        FogStrip.ScanLine(row)[col] = NoiseSheetCache.ScanLine(row)[col % 16];
-    SetWeatherPalette();
-  }
-  return NoiseSheetCache;
+void TLcfgScreen::MakeSheets() {
+  // A streak leaning one pixel every four rows, and a 2 x 2 flake below it.
+  RainSheetCache.SetSize(6, 26);
+  RainSheetCache.SetPaletteColor(1, 255, 255, 255);
+  for (int row = 0; row < 24; ++row) RainSheetCache.ScanLine(row)[5 - row / 4] = 1;
+  RainSheetCache.FillRect(Rect(0, 24, 2, 26), 1);
+  RainSheetCache.UpdateColors();
+  // Noise of the three fog colours, and the four sand grains below it.
+  NoiseSheetCache.SetSize(16, 18);
+  for (int row = 0; row < 16; ++row)
+    for (int col = 0; col < 16; ++col)
+      NoiseSheetCache.ScanLine(row)[col] = static_cast<uint8_t>(RandomInt(3) + 1);
+  for (int row = 16; row < 18; ++row)
+    for (int col = 0; col < 4; ++col)
+      NoiseSheetCache.ScanLine(row)[col] = static_cast<uint8_t>(4 + col);
+  FogStrip.SetSize(16 * kStripBlocks, 16);
+  for (int row = 0; row < 16; ++row)
+    for (int col = 0; col < 16 * kStripBlocks; ++col)
+      FogStrip.ScanLine(row)[col] = NoiseSheetCache.ScanLine(row)[col % 16];
+  SetWeatherPalette();
 }
 
 void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
   const int32_t s = std::clamp(WeatherStrength, 0, 2);
   if (WeatherKind == kRain || WeatherKind == kSnow) {
-    ScatterParticles();
     const bool rain = WeatherKind == kRain;
     TCirrelSheet& sheet = RainSheet();
     ApplyTone(sheet);
@@ -453,7 +441,6 @@ void TLcfgScreen::DrawWeather(TCirrelBoard& board) {
   for (int32_t i = -16; i <= 15; ++i)
     DrawBlockRow(board, 0, 20, ShakeX - (c2 / 8) % 16, i * 16 + ShakeY + wobble - 4, FogOpacity2);
   if (WeatherKind == kSandstorm) {
-    ScatterParticles();
     for (int32_t i = 3; i <= 127 + 64 * s; ++i) {
       const TParticle& p = Particles[static_cast<size_t>(i)];
       sheet.Opacity = std::clamp(p.Value, 0, 255);

@@ -39,6 +39,7 @@ class TLcfgScreen : public TCatalogBaseItem {
   static constexpr int32_t kFieldHeight = 160;
   static constexpr int32_t kPanWidth = kFieldWidth * 16;
   static constexpr int32_t kPanHeight = kFieldHeight * 16;
+  // The particles are numbered from 1 to 255 (kParticles - 1); number 0 is never used.
   static constexpr int32_t kParticles = 256;
 
   // Installs itself as the screen the party and the actors flash.
@@ -139,15 +140,18 @@ class TLcfgScreen : public TCatalogBaseItem {
   void DrawWeather(TCirrelBoard& board);
   void DrawMapAnimation(TCirrelBoard& board);
 
-  // The sheets the weather is drawn from (built on first use).
-  TCirrelSheet& RainSheet();
-  TCirrelSheet& NoiseSheet();
+  // The sheets the weather is drawn from, made with the screen effects (the noise takes its
+  // colours from the random source then).
+  TCirrelSheet& RainSheet() { return RainSheetCache; }
+  TCirrelSheet& NoiseSheet() { return NoiseSheetCache; }
+  // The palette of the fog's and the sandstorm's noise and their layers' opacities, for the
+  // weather in force: set with the weather and after a save is read.
+  void SetWeatherPalette();
 
  private:
-  // The particles start scattered; they are drawn on first use, so that a game without weather
-  // takes nothing from the random source.
+  void MakeSheets();
+  // Every reset scatters the particles anew: a life, an x and a y each, from the random source.
   void ScatterParticles();
-  void SetWeatherPalette();
   void UpdateMapAnimation();
 
   class TSeam : public TScreenSeam {
@@ -164,8 +168,6 @@ class TLcfgScreen : public TCatalogBaseItem {
   TScreenSeam* ReplacedSeam = nullptr;
 
   std::unique_ptr<TMapAnimationPlayer> Player;
-  bool ParticlesScattered = false;
-  bool SheetsMade = false;
   TCirrelSheet RainSheetCache;
   TCirrelSheet NoiseSheetCache;
   // The noise sheet's 16 x 16 block repeated side by side: a row of blocks is one draw. Its

@@ -393,8 +393,18 @@ void TLcfgSaveData::CheckFile(const std::vector<uint8_t>& bytes) {
 
 void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   std::vector<TChunkSpan> spans = ScanChunks(bytes);
-  for (const TChunkSpan& span : spans)
+  for (const TChunkSpan& span : spans) {
     if (const TEntry* entry = FindEntry(span.Id)) LoadPayload(*entry, ChunkReader(bytes, span));
+    // The screen effects' weather palette follows the pictures' chunk.
+    if (span.Id == kPictureChunk && LcfgScreen) LcfgScreen->SetWeatherPalette();
+  }
+  // At the end the map animation in progress finds its picture again (its target is looked up
+  // as it is drawn), and the weather palette is made for the weather read, also in a file that
+  // holds no pictures' chunk.
+  if (LcfgScreen) {
+    LcfgScreen->SetWeatherPalette();
+    LcfgScreen->RestoreMapAnimation();
+  }
 }
 
 void TLcfgSaveData::ReadFromBytes(const std::vector<uint8_t>& bytes) {
