@@ -123,10 +123,10 @@ void CmdMapAnimation(TLcfgBaseScripter& s, TLcfgScriptData& frame,
 
 void CmdFlashCharacter(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                        const TLcfEventScriptLine& line) {
-  TLcfgCharacter* character = s.FindCharacter(line.GetParam(0), frame);
-  if (!character) return;
-  character->SetFlash(line.GetParam(1), line.GetParam(2), line.GetParam(3), line.GetParam(4),
-                      FramesOf(line.GetParam(5)));
+  // A character that is not on the map is not flashed, but the script keeps its time.
+  if (TLcfgCharacter* character = s.FindCharacter(line.GetParam(0), frame))
+    character->SetFlash(line.GetParam(1), line.GetParam(2), line.GetParam(3), line.GetParam(4),
+                        FramesOf(line.GetParam(5)));
   WaitIfAsked(s, line.GetParam(6), line.GetParam(5));
 }
 

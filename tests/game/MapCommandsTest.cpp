@@ -306,9 +306,9 @@ TEST_F(MapCommands, TheBoardCommandBoardsTheBoatAhead) {
 
 // A command, a condition or an operand naming a character that is not on the map (an event id
 // the map lacks, or the owner event of a script that has none) leaves everything alone, as the
-// place and route commands do: the flash neither happens nor waits, every facing test is false
-// and every place reads 0. The event that is there, for contrast, is flashed, faces down and
-// stands at x 2.
+// place and route commands do: the flash does not happen (the script still waits its time),
+// every facing test is false and every place reads 0. The event that is there, for contrast, is
+// flashed, faces down and stands at x 2.
 TEST_F(MapCommands, ACharacterThatIsNotThereIsLeftAloneAndTestsOnItAreFalse) {
   AddPage(AddEvent(1, 2, 2), kTriggerDecision, MakeList({}));
   Live(1).SetFacing(kDirDown);
@@ -330,8 +330,8 @@ TEST_F(MapCommands, ACharacterThatIsNotThereIsLeftAloneAndTestsOnItAreFalse) {
     RunForeground(MakeScript(
         {Line(kCmdFlashCharacter, {c.Code, 31, 31, 31, 31, 20, 1}), SetVariable(0, 1, 1)}));
     EXPECT_EQ(Live(1).FlashFrames > 0, c.There);
-    EXPECT_EQ(LcfgScripter->WaitCounter > 0, c.There);
-    EXPECT_EQ(Var(1), c.There ? 0 : 1);
+    EXPECT_GT(LcfgScripter->WaitCounter, 0);
+    EXPECT_EQ(Var(1), 0);
     for (int32_t direction = 0; direction < 4; ++direction) {
       Idle();
       LcfgSystem->SetVariable(2, 0);
