@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "E2eSupport.h"
@@ -39,31 +41,68 @@ int SkyPixels(const TBitmap& snap, const TBitmap& sky, int offsetX, int offsetY,
   return n;
 }
 
-TEST(SkyAndMirrors, TheDomeOpensToTheMapsOwnSkyAndTheTerracesSkyGoesWithItsView) {
-  TTempDir dir;
-  TCommandResult r =
-      PlayDemo("--seed 1 --input " + e2e::RouteIn("sky.play", dir) + " --log " + (dir / "run.log"));
-  ASSERT_EQ(r.Status, 0) << r.Output << e2e::ReadFile(dir / "run.log");
-  const TBitmap sky = LoadPng(e2e::TDemo::Get().Game() + "/Panorama/Sky.png");
-  ASSERT_EQ(sky.Width(), 480);
-  ASSERT_EQ(sky.Height(), 360);
+// The sky route played once for the suite: its snapshots and log in a folder of its own.
+class SkyRoute : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Dir = std::make_unique<TTempDir>();
+    Result = PlayDemo("--seed 1 --input " + e2e::RouteIn("sky.play", *Dir) + " --log " +
+                      (*Dir / "run.log"));
+    Sky = LoadPng(e2e::TDemo::Get().Game() + "/Panorama/Sky.png");
+  }
+  static void TearDownTestSuite() { Dir.reset(); }
+  void SetUp() override {
+    ASSERT_EQ(Result.Status, 0) << Result.Output << e2e::ReadFile(*Dir / "run.log");
+    ASSERT_EQ(Sky.Width(), 480);
+    ASSERT_EQ(Sky.Height(), 360);
+  }
+  static TBitmap Snap(const std::string& name) { return LoadPng(*Dir / name); }
+  // The frame of the first line of the log that begins with `event`, or -1.
+  static int FrameOf(const std::string& event) {
+    std::istringstream log(e2e::ReadFile(*Dir / "run.log"));
+    std::string line;
+    while (std::getline(log, line))
+      if (line.find(' ') != std::string::npos &&
+          line.substr(line.find(' ') + 1).rfind(event, 0) == 0)
+        return std::stoi(line.substr(1, line.find(' ') - 1));
+    return -1;
+  }
 
-  // The observatory's dome: the glass in the middle of the top wall, 128 x 48 pixels. Shut, the
-  // map's background is off; the crank names the same picture, and it shows, still (the map is
-  // no larger than the screen).
+  static inline std::unique_ptr<TTempDir> Dir;
+  static inline TCommandResult Result;
+  static inline TBitmap Sky;
+};
+
+// The observatory's dome: the glass in the middle of the top wall, 128 x 48 pixels. Shut, the
+// map's background is off; the crank names the same picture, and it shows, still (the map is no
+// larger than the screen).
+TEST_F(SkyRoute, TheCrankOpensTheDomeToTheMapsOwnSky) {
   const int dome = 128 * 48;
-  EXPECT_LT(SkyPixels(LoadPng(dir / "sky-dome-shut.png"), sky, 0, 0, 96, 0, 224, 48), dome / 10);
-  EXPECT_EQ(SkyPixels(LoadPng(dir / "sky-dome-open.png"), sky, 0, 0, 96, 0, 224, 48), dome);
+  EXPECT_LT(SkyPixels(Snap("sky-dome-shut.png"), Sky, 0, 0, 96, 0, 224, 48), dome / 10);
+  EXPECT_EQ(SkyPixels(Snap("sky-dome-open.png"), Sky, 0, 0, 96, 0, 224, 48), dome);
+}
 
-  // The terrace, 40 x 30 tiles, entered at (30, 22): the view stands at its right and bottom
-  // edges, 320 and 240 pixels in. Across, the sky scrolls with the map at half its speed: it
-  // starts 160 pixels in. Up and down it follows the view through its 120 pixels beyond the
-  // screen: at the bottom edge it stands 120 pixels in. The box is glass floor.
-  const int box = 160 * 80;
-  EXPECT_EQ(SkyPixels(LoadPng(dir / "sky-terrace.png"), sky, 160, 120, 0, 0, 160, 80), box);
+// The terrace, 40 x 30 tiles, entered at (30, 22): the view stands at its right and bottom edges,
+// 320 and 240 pixels in. Across, the sky scrolls with the map at half its speed: it starts 160
+// pixels in. Up and down it follows the view through its 120 pixels beyond the screen: at the
+// bottom edge it stands 120 pixels in. The boxes are glass floor.
+TEST_F(SkyRoute, TheTerracesSkyStartsWhereTheViewIsAndFollowsTheLift) {
+  EXPECT_EQ(SkyPixels(Snap("sky-terrace.png"), Sky, 160, 120, 0, 0, 160, 80), 160 * 80);
   // The lift moves the party within the map to (30, 4): the view goes to the top, and the sky
   // that follows it up and down with it; across, nothing moved.
-  EXPECT_EQ(SkyPixels(LoadPng(dir / "sky-lift.png"), sky, 160, 0, 0, 0, 128, 80), 128 * 80);
+  EXPECT_EQ(SkyPixels(Snap("sky-lift.png"), Sky, 160, 0, 0, 0, 128, 80), 128 * 80);
+}
+
+// The telescope's common event shows the healing light and a one-second flash on "this event",
+// each waited for; a common event runs for no event of the map, so neither finds a character,
+// and the script takes their time all the same: twelve frames of light (its sound comes in the
+// first), sixty of flash, then the message (whose window takes a few frames to open).
+TEST_F(SkyRoute, TheStarlightWaitsForItsLightAndItsFlashWithoutACharacter) {
+  const int light = FrameOf("se Heal"), message = FrameOf("msg open Starlight");
+  ASSERT_GT(light, 0);
+  ASSERT_GT(message, light);
+  EXPECT_GE(message - light, 11 + 60);
+  EXPECT_LE(message - light, 11 + 60 + 10);
 }
 
 TEST(SkyAndMirrors, TheFramedTileOfTheHallOfMirrorsOpensOnlyOnItsBottomAndRight) {

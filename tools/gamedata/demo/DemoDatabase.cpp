@@ -607,6 +607,23 @@ void SwitchesVariablesAndCommonEvents() {
   rest.Script.AddLine(TLcfEventScriptLine{});
 }
 
+// Called by the observatory's telescope: the healing light and a white flash on the event that
+// runs the script, each waited for. A common event runs for no event of the map, so neither has
+// a character to show on; the script still takes their time. Added after the arena's.
+void StarlightCommonEvent() {
+  TLcfCommonEventItem& starlight = LcfCommonEvent->GetOrCreateItem(kCommonEventStarlight);
+  starlight.Name = "Starlight";
+  starlight.Script.Clear();
+  constexpr int32_t kThisEvent = 10005, kHealAnimation = 3;
+  const TEventLineValue lines[] = {
+      {kCmdMapAnimation, 0, "", {kHealAnimation, kThisEvent, 1, 0}},
+      {kCmdFlashCharacter, 0, "", {kThisEvent, 31, 31, 31, 31, 10, 1}},
+      {kCmdShowMessage, 0, "Starlight falls through the glass.", {}},
+  };
+  for (const TEventLineValue& line : lines) starlight.Script.AddLine(line);
+  starlight.Script.AddLine(TLcfEventScriptLine{});
+}
+
 }  // namespace
 
 void WriteDemoDatabase(const std::string& gameFolder) {
@@ -624,6 +641,7 @@ void WriteDemoDatabase(const std::string& gameFolder) {
   System();
   SwitchesVariablesAndCommonEvents();
   AddArenaDatabase();
+  StarlightCommonEvent();
   db.SaveToFile(gameFolder + TLcfDataBase::kFileName);
 }
 

@@ -68,6 +68,9 @@ enum : int32_t {
   kSwitchFerryCalled = 7
 };
 enum : int32_t { kCommonEventRest = 1 };
+// Called by the observatory's telescope: a battle animation and a flash on "this event", which a
+// common event does not have. It follows the arena's common event.
+enum : int32_t { kCommonEventStarlight = 3 };
 enum : int32_t { kMapVillage = 1, kMapInn = 2, kMapHarbour = 3, kMapTrials = 4 };
 // Through the mirror east of the village: the observatory, whose dome opens to the sky, the sky
 // terrace above it, and a hall of mirrors two tiles wide and high that loops both ways.

@@ -16,7 +16,8 @@
 // game, an old mirror that takes the party behind it in the dark, and a bell rope that goes back
 // to the title.
 // Through the mirror east of the village: map 7, the observatory, whose dome a crank opens to the
-// sky (the map's own parallax image, off until then); map 6, the sky terrace above it, a floor of
+// sky (the map's own parallax image, off until then) and whose telescope calls the common event
+// of starlight; map 6, the sky terrace above it, a floor of
 // glass over a sky that scrolls with the map across and follows it up and down, with a lift of
 // cloud from its lower platform to its upper one; map 8, a hall of mirrors two tiles wide and high
 // that loops both ways, one of its tiles framed on its left and top sides.
@@ -894,6 +895,12 @@ void BuildObservatory(TLcfMap& map) {
         .Message(0,
                  {"You turn the crank of the dome's", "shutters. The dome opens to the", "sky."});
     s.Into(TilePage(e, 1, kUpLampPost, kLayerSame).Script);
+  }
+  {
+    TLcfEventItem& e = NewEvent(map, "Telescope", 12, 4);
+    TScript s;
+    s.Line(kCmdCallCommonEvent, 0, "", {kCommonEventStarlight});
+    s.Into(TilePage(e, 1, kUpCrate, kLayerSame).Script);
   }
   TouchTeleport(map, "Stair up", kStairUpX, kStairUpY, "",
                 {kMapSkyTerrace, kTerraceArrivalX, kTerraceArrivalY, kFaceUp});
