@@ -177,13 +177,15 @@ void TCirrelDraw::Flip() {
     OwnedWindow->Present(OwnedBoard->ScanLine(0), pitch, OwnedBoard->Width(), OwnedBoard->Height(),
                          TargetRect());
   }
+  // The frame counts in the second it ends: the first frame shown in a new second completes the
+  // count of the one before.
+  FramesShown++;
   int64_t second = Elapsed() / 1000;
   if (second != LastSecond) {
     MeasuredFramesPerSecond = FramesShown;
     FramesShown = 0;
     LastSecond = second;
   }
-  FramesShown++;
 }
 
 int TCirrelDraw::GetFrameLag() {

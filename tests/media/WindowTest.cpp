@@ -111,8 +111,34 @@ TEST(CirrelDrawWindow, FullScreenRoundTripKeepsTheWindowWorking) {
   EXPECT_EQ(Mismatches(draw, 1), 0);
 }
 
+// The frames shown in a second are counted as the second ends, the frame that ends it included:
+// four frames at 0, 300, 600 and 1000 milliseconds make four.
+TEST(CirrelDrawWindow, TheFrameThatEndsASecondCountsInIt) {
+  auto clock = std::make_shared<TVirtualClock>();
+  TCirrelDraw draw(false, clock);
+  draw.SetScreenMode(smWindow);
+  draw.Initialize();
+  ASSERT_NE(draw.GetWindow(), nullptr);
+  const int64_t start = clock->Milliseconds();
+  for (int64_t at : {0, 300, 600, 1000}) {
+    clock->Advance(start + at - clock->Milliseconds());
+    draw.Flip();
+  }
+  EXPECT_EQ(draw.FramesPerSecond(), 4);
+}
+
 TEST(CirrelDrawWindow, NoWindowGivesAClearError) {
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  // The driver named for this test only: the tests after it open windows again.
+  struct TDriverForThisTest {
+    std::string Before = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+    TDriverForThisTest() { setenv("SDL_VIDEODRIVER", "no-such-driver", 1); }
+    ~TDriverForThisTest() {
+      if (Before.empty())
+        unsetenv("SDL_VIDEODRIVER");
+      else
+        setenv("SDL_VIDEODRIVER", Before.c_str(), 1);
+    }
+  } driver;
   TCirrelDraw draw(false);
   try {
     draw.Initialize();
