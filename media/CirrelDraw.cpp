@@ -206,6 +206,10 @@ void TCirrelDraw::WaitFrame() {
     int64_t t0 = Elapsed();
     for (;;) {
       ProcessMessages();
+      if (OnInputPoll && Elapsed() - LastInputPoll >= kInputPollMs) {
+        LastInputPoll = Elapsed();
+        OnInputPoll();
+      }
       if (double(Elapsed()) > double(Base) + Count * MsPerFrame) break;
       Clock->Sleep(1);
     }

@@ -78,6 +78,11 @@ class TCirrelDraw {
   // Called as each frame wait begins, with the board as the frame left it: a recorded or
   // scripted run reads the frame and feeds the next one's input here.
   std::function<void()> OnWaitFrame;
+  // The input poller's tick: called every kInputPollMs of the clock while a frame waits (the
+  // window's events pumped first), so that what the devices go through between two frames, a
+  // stick flicked out and back, is read.
+  std::function<void()> OnInputPoll;
+  static constexpr int64_t kInputPollMs = 10;
 
   TCirrelBoard* Board() const { return OwnedBoard.get(); }
 
@@ -157,6 +162,7 @@ class TCirrelDraw {
   int FramesShown = 0;
   int MeasuredFramesPerSecond = 0;
   int64_t LastSecond = 0;
+  int64_t LastInputPoll = 0;
 
   bool InMain = false;
   bool TerminateRequested = false;

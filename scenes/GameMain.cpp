@@ -147,6 +147,10 @@ void TFormLcfGameMain::FormShow() {
   KeyDevices = &devices;
   GameInputObject = std::make_unique<TMultiInput>(devices);
   GameInput = GameInputObject.get();
+  // The poller reads the devices every 10 ms while a frame waits, as well as once a frame.
+  GameDraw->OnInputPoll = [] {
+    if (GameInput) GameInput->Poll();
+  };
   MapTree = std::make_unique<TLcfMapTree>();
   Map = std::make_unique<TLcfMap>(0);
   LcfMapTree = MapTree.get();
@@ -211,6 +215,7 @@ void TFormLcfGameMain::FormDestroy() {
   SetNowSource({});
   HeadlessPlayObject.reset();
   KeyDevices = nullptr;
+  if (GameDraw) GameDraw->OnInputPoll = nullptr;
   GameInput = nullptr;
   GameInputObject.reset();
   LcfMap = nullptr;
