@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -15,6 +16,47 @@ const char* const SInvalidXyz = "Image XYZ non valide";
 namespace {
 
 constexpr size_t kPaletteBytes = 768;
+
+// A 24-bit picture as an 8-bit indexed copy: with no more than 256 colours, each its own entry in
+// the order they first appear, row by row, so the copy shows the picture exactly; with more, each
+// pixel the nearest entry of a 6 x 7 x 6 colour cube.
+TBitmap IndexedCopy(const TBitmap& picture) {
+  const int width = picture.Width(), height = picture.Height();
+  TBitmap copy;
+  copy.SetFormat(TPixelFormat::pf8bit, width, height);
+  auto rgb = [&](int x, int y) {
+    const uint8_t* p = picture.ScanLine(y) + 3 * x;  // blue, green, red
+    return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  };
+  std::map<uint32_t, uint8_t> own;
+  for (int y = 0; y < height && own.size() <= 256; ++y)
+    for (int x = 0; x < width && own.size() <= 256; ++x)
+      own.emplace(rgb(x, y), static_cast<uint8_t>(own.size()));
+  if (own.size() <= 256) {
+    for (const auto& [c, i] : own)
+      copy.Palette[i] = TPaletteEntry{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                      static_cast<uint8_t>(c)};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) copy.ScanLine(y)[x] = own.at(rgb(x, y));
+    return copy;
+  }
+  constexpr int kReds = 6, kGreens = 7, kBlues = 6;
+  auto level = [](int steps, int i) { return static_cast<uint8_t>(i * 255 / (steps - 1)); };
+  auto nearest = [](int steps, uint8_t v) { return (v * (steps - 1) + 127) / 255; };
+  for (int r = 0; r < kReds; ++r)
+    for (int g = 0; g < kGreens; ++g)
+      for (int b = 0; b < kBlues; ++b)
+        copy.Palette[static_cast<size_t>((r * kGreens + g) * kBlues + b)] =
+            TPaletteEntry{level(kReds, r), level(kGreens, g), level(kBlues, b)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = picture.ScanLine(y) + 3 * x;
+      copy.ScanLine(y)[x] =
+          static_cast<uint8_t>((nearest(kReds, p[2]) * kGreens + nearest(kGreens, p[1])) * kBlues +
+                               nearest(kBlues, p[0]));
+    }
+  return copy;
+}
 
 }  // namespace
 
@@ -57,10 +99,13 @@ void LoadXyzFile(TBitmap& bitmap, const std::string& fileName) {
   ReadXyzImage(bitmap, file);
 }
 
-void WriteXyzImage(const TBitmap& bitmap, std::ostream& stream) {
-  if (bitmap.PixelFormat() != TPixelFormat::pf8bit || bitmap.Width() > 0xFFFF ||
-      bitmap.Height() > 0xFFFF)
+void WriteXyzImage(const TBitmap& picture, std::ostream& stream) {
+  if (picture.Width() > 0xFFFF || picture.Height() > 0xFFFF)
     throw EInvalidGraphic(SInvalidImageFormat);
+  // The file holds indices: a picture of another format is written from an indexed copy.
+  TBitmap converted;
+  if (picture.PixelFormat() != TPixelFormat::pf8bit) converted = IndexedCopy(picture);
+  const TBitmap& bitmap = picture.PixelFormat() == TPixelFormat::pf8bit ? picture : converted;
   const int width = bitmap.Width(), height = bitmap.Height();
   std::vector<uint8_t> data(kPaletteBytes + static_cast<size_t>(width) * height);
   PaletteToRgb(bitmap.Palette, data.data());

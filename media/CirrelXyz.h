@@ -15,9 +15,11 @@ extern const char* const SInvalidXyz;  // "Image XYZ non valide"
 void ReadXyzImage(TBitmap& bitmap, std::istream& stream);
 void LoadXyzFile(TBitmap& bitmap, const std::string& fileName);
 
-// Encodes Bitmap as XYZ1 (deflate at the default level); it must be 8-bit indexed and at most
-// 65535 pixels each way, else EInvalidGraphic with SInvalidImageFormat.
-void WriteXyzImage(const TBitmap& bitmap, std::ostream& stream);
+// Encodes a picture as XYZ1 (deflate at the default level); at most 65535 pixels each way, else
+// EInvalidGraphic with SInvalidImageFormat. A 24-bit picture is written from an indexed copy:
+// exactly with its own colours when it has no more than 256, else in the nearest colours of a
+// 6 x 7 x 6 cube.
+void WriteXyzImage(const TBitmap& picture, std::ostream& stream);
 
 // A bitmap that loads and saves itself as XYZ1.
 class TCirrelXyz : public TBitmap {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -404,6 +405,42 @@ TEST(ImageFiles, Xyz) {
   EXPECT_EQ(DecodeError(corrupt), "Erreur de Zlib");
   EXPECT_EQ(DecodeError(notZlib), "Erreur de Zlib");
   EXPECT_EQ(DecodeError(empty), "Image Bitmap non valide.");
+}
+
+// A truecolour picture is written from an indexed copy: one of up to 256 colours keeps each of
+// them exactly; one of more takes the nearest colours of a 6 x 7 x 6 cube, within half a step of
+// the cube (25 of red and blue, 21 of green).
+TEST(ImageFiles, XyzWritesATruecolourPictureFromAnIndexedCopy) {
+  struct TCase {
+    const char* Name;
+    int Width, Height;
+    int Tolerance;
+  };
+  for (const TCase& c : {TCase{"200 colours", 20, 10, 0}, TCase{"4096 colours", 64, 64, 26}}) {
+    SCOPED_TRACE(c.Name);
+    TBitmap picture;
+    picture.SetFormat(TPixelFormat::pf24bit, c.Width, c.Height);
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x) {
+        uint8_t* p = picture.ScanLine(y) + 3 * x;  // blue, green, red
+        p[0] = static_cast<uint8_t>(x * 4);
+        p[1] = static_cast<uint8_t>(y * 4);
+        p[2] = static_cast<uint8_t>((x * 7 + y * 3) & 0xFF);
+      }
+    const TBitmap read = Decode(Encoded([&](std::ostream& o) { WriteXyzImage(picture, o); }));
+    ASSERT_EQ(read.PixelFormat(), TPixelFormat::pf8bit);
+    ASSERT_EQ(read.Width(), c.Width);
+    ASSERT_EQ(read.Height(), c.Height);
+    int far = 0;
+    for (int y = 0; y < c.Height; ++y)
+      for (int x = 0; x < c.Width; ++x) {
+        const uint8_t* p = picture.ScanLine(y) + 3 * x;
+        const TPaletteEntry& e = read.Palette[read.ScanLine(y)[x]];
+        far += std::abs(e.Red - p[2]) > c.Tolerance || std::abs(e.Green - p[1]) > c.Tolerance ||
+               std::abs(e.Blue - p[0]) > c.Tolerance;
+      }
+    EXPECT_EQ(far, 0);
+  }
 }
 
 TEST(ImageFiles, BmpBoundsAndMalformedFiles) {
