@@ -110,7 +110,8 @@ TMidiEvent ReadEvent(Track& track) {
 
 }  // namespace
 
-void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
+void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song,
+                  const std::function<void()>& beforeMerge) {
   song = TMidiSong{};
   if (size == 0) throw EInvalidMidiFile("the file is empty");
   if (std::memcmp(data, "MThd", std::min<size_t>(size, 4)) != 0)
@@ -141,6 +142,7 @@ void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song) {
   }
 
   song.SysEx.push_back(TMidiSysEx{std::vector<uint8_t>(std::begin(kGmReset), std::end(kGmReset))});
+  if (beforeMerge) beforeMerge();
 
   // Merge: the track with bytes left whose next event comes first (the lowest on ties).
   for (;;) {
@@ -219,13 +221,16 @@ void TMidiPlayer::LoadFromFile(const std::string& fileName) {
     bool tooLarge = false;
     std::vector<uint8_t> bytes = ReadAudioFile(fileName, kMaxMidiFile, tooLarge);
     if (tooLarge) throw EInvalidMidiFile("the file is larger than 64 MB");
-    ReadMidiSong(bytes.data(), bytes.size(), song);
+    // Once the tracks are found, before their events are merged, every channel's controllers
+    // are reset (a synthesizer not made yet starts with them reset).
+    ReadMidiSong(bytes.data(), bytes.size(), song, [this] {
+      std::lock_guard lock(Mu);
+      if (Out)
+        for (int ch = 0; ch < 16; ++ch) SendController(ch, 121, 0);  // reset all controllers
+    });
   });
 
   std::lock_guard lock(Mu);
-  // A synthesizer not made yet starts with its controllers reset.
-  if (Out)
-    for (int ch = 0; ch < 16; ++ch) SendController(ch, 121, 0);  // reset all controllers
   Song = std::move(song);
   SourceFile = fileName;
 }

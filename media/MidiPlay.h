@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,9 +78,11 @@ struct TMidiSong {
 
 // Parses a Standard MIDI file. Throws EInvalidMidiFile, with its reason, on a bad header or track
 // header, a missing running status, a tempo event of other than 3 bytes, or any read past the end
-// of a track. A file
-// with no events, or with too many, gives an empty song (silence).
-void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song);
+// of a track. A file with no events, or with too many, gives an empty song (silence).
+// `beforeMerge` runs once the header and the tracks' headers have been read, before the tracks'
+// events are merged (and so before the merge's own errors).
+void ReadMidiSong(const uint8_t* data, size_t size, TMidiSong& song,
+                  const std::function<void()>& beforeMerge = {});
 
 class TMidiPlayer {
  public:

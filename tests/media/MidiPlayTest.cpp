@@ -423,6 +423,36 @@ TEST(MidiPlayer, ABadFileRaisesAndLeavesNothingToPlay) {
   EXPECT_EQ(r.Player.FileName(), "");
 }
 
+// Every channel's controllers are reset once the file's tracks are found, before their events
+// are merged: a file that fails in the merge has had them reset, one whose header is bad has not.
+TEST(MidiPlayer, ControllersAreResetBeforeTheTracksAreMerged) {
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> File;
+    bool Reset;
+  };
+  const std::vector<uint8_t> header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+  std::vector<uint8_t> noStatus = header;  // a data byte before any status byte
+  const std::vector<uint8_t> track = {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0x40, 0x40, 0x00};
+  noStatus.insert(noStatus.end(), track.begin(), track.end());
+  const TCase cases[] = {
+      {"a good song", SimpleSong().Bytes(), true},
+      {"no running status", noStatus, true},
+      {"a bad header", {'M', 'T', 'h', 'd', 0, 0}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRig r;
+    try {
+      r.Player.LoadFromFile(r.Dir.Write("song.mid", c.File));
+    } catch (const EInvalidMidiFile&) {
+    }
+    for (int channel = 0; channel < 16; ++channel)
+      EXPECT_EQ(r.Controller(121, channel).size(), c.Reset ? 1u : 0u) << channel;
+    EXPECT_EQ(r.Log.size(), c.Reset ? 16u : 0u);
+  }
+}
+
 TEST(MidiPlayer, SynthRenderIsSilentForTheLeadInThenSounds) {
   TAudioOut out(TAudioOut::Sink::Null);
   TMidiPlayer player(out);
