@@ -212,7 +212,9 @@ class TDungeonBuilder {
     SetBorder(0);
   }
 
-  // Corridors of the maze that met only the border are cut off once the border is wall again.
+  // Corridors of the maze that met only the border are cut off once the border is wall again, and
+  // so is a passage leg that ran along the border to the party or a vehicle standing on it: the
+  // events and the party at its ends would be out of each other's reach, in any mode.
   // Every floor cell must be reachable from the points: a search that crosses floor for free and
   // walls at a cost of one reaches each cut-off piece along a shortest way through the walls,
   // which becomes floor. Maps whose floor is all joined are left as they are.
