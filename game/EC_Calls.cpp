@@ -6,13 +6,6 @@
 #include "game/LGD_Scripter.h"
 #include "game/ScriptSeams.h"
 
-namespace {
-
-// The character code that names the event running the script.
-constexpr int32_t kThisEvent = 10005;
-
-}  // namespace
-
 void CmdCallCommonEvent(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine& line) {
   s.PushCommonEvent(line.GetParam(0));
 }
@@ -31,7 +24,7 @@ void CmdCallEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventS
     eventId = GetGameVariable(line.GetParam(1));
     page = GetGameVariable(line.GetParam(2));
   }
-  if (eventId == kThisEvent) eventId = frame.OwnerEventID;
+  eventId = TLcfgBaseScripter::EventIdOf(eventId, frame);
   // Looked up first: a missing event or page raises before anything is pushed.
   TSharedScript script = MapEventPageScript(eventId, page);
   s.PushFrame(std::move(script), eventId);

@@ -13,11 +13,10 @@ namespace {
 constexpr int32_t kPartyCode = 10001;
 constexpr int32_t kFirstVehicleCode = 10002;
 constexpr int32_t kLastVehicleCode = 10004;
-constexpr int32_t kOwnerEventCode = 10005;
 
 // The map event a command names (10005 the script's owner event), or null when there is none.
 TLcfgCharacter* FindEvent(int32_t code, const TLcfgScriptData& frame) {
-  return FindLiveEvent(code == kOwnerEventCode ? frame.OwnerEventID : code);
+  return FindLiveEvent(TLcfgBaseScripter::EventIdOf(code, frame));
 }
 
 // A placement direction 1..4 as a direction 0..3; -1 for any other value (keep the direction).

@@ -11,8 +11,6 @@
 
 namespace {
 
-// The character code of the frame's owner event.
-constexpr int32_t kOwnerEventCode = 10005;
 // How long a continuous shake lasts.
 constexpr int32_t kContinuousShakeFrames = 65535;
 
@@ -113,8 +111,9 @@ void CmdMapAnimation(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                      const TLcfEventScriptLine& line) {
   if (!LcfgScreen) return;
   const int32_t animationId = line.GetParam(0);
-  const int32_t target =
-      line.GetParam(1) == kOwnerEventCode ? frame.OwnerEventID : line.GetParam(1);
+  // "This event" in a script that runs for no map event names none: the animation plays, its
+  // sounds and screen flash with it, on no character.
+  const int32_t target = TLcfgBaseScripter::EventIdOf(line.GetParam(1), frame);
   LcfgScreen->ShowMapAnimation(animationId, target, line.GetParam(3) != 0);
   if (line.GetParam(2) != 0)
     s.WaitCounter = static_cast<int32_t>(

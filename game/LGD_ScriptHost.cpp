@@ -109,9 +109,14 @@ bool SavedDataBaseMatches() {
   return !LcfgParty || LcfgParty->DataBaseSaveCount == DataBaseSystem().SaveCount;
 }
 
+int32_t TLcfgBaseScripter::EventIdOf(int32_t code, const TLcfgScriptData& frame) {
+  constexpr int32_t kThisEvent = 10005;
+  return code == kThisEvent ? frame.OwnerEventID : code;
+}
+
 TLcfgCharacter* TLcfgBaseScripter::FindCharacter(int32_t code, const TLcfgScriptData& frame) const {
-  constexpr int32_t kParty = 10001, kFirstVehicle = 10002, kLastVehicle = 10004, kThisEvent = 10005;
+  constexpr int32_t kParty = 10001, kFirstVehicle = 10002, kLastVehicle = 10004;
   if (code == kParty) return LcfgParty;
   if (code >= kFirstVehicle && code <= kLastVehicle) return VehicleOfKind(code - kFirstVehicle + 1);
-  return FindLiveEvent(code == kThisEvent ? frame.OwnerEventID : code);
+  return FindLiveEvent(EventIdOf(code, frame));
 }

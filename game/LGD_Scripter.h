@@ -102,10 +102,15 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   TLcfgScriptData& PushFrame(TSharedScript script, int32_t ownerEventId);
   // The last frame; the stack must not be empty.
   TLcfgScriptData& GetTopFrame() const;
+  // The map event id that a command's event code names for a frame: 10005 ("this event") the
+  // frame's owner event, any other code itself. A frame without an owner (a common event, a
+  // called common event, a battle event, a script whose map was left) gives 0, which names no
+  // event: a command on it finds no character, and a map animation on it plays without one.
+  static int32_t EventIdOf(int32_t code, const TLcfgScriptData& frame);
   // The map character that a command's character code names for a frame: 10001 the party,
-  // 10002..10004 the vehicles, 10005 the frame's owner event, another value the live map event
-  // with that id. Null when there is none (an event erased from the map, or the owner of a
-  // script that left its map): the command then does nothing and a condition on it is false.
+  // 10002..10004 the vehicles, otherwise the live map event `EventIdOf` names. Null when there is
+  // none (an event erased from the map, or the owner of a script that left its map): the command
+  // then does nothing and a condition on it is false.
   TLcfgCharacter* FindCharacter(int32_t code, const TLcfgScriptData& frame) const;
   // The code of the keys of the accepted classes, from the buttons newly pressed or held.
   int32_t ReadKeyCode(bool newlyPressed) const;

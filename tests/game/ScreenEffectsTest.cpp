@@ -63,10 +63,11 @@ class EffectsTest : public ScriptTest {
   }
 
   uint16_t Pixel(int x, int y) const { return Board.ScanLine(y)[x]; }
-  // One command line run through its handler on a fresh foreground frame; the wait it left.
-  int32_t Exec(const TLineRow& row) {
+  // One command line run through its handler on a fresh foreground frame of that owner event;
+  // the wait it left.
+  int32_t Exec(const TLineRow& row, int32_t ownerEventId = 0) {
     LcfgScripter->Reset();
-    TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({row}), 0);
+    TLcfgScriptData& frame = LcfgScripter->PushFrame(MakeScript({row}), ownerEventId);
     const TLcfEventScriptLine line{row.Code, row.Indent, row.Text, row.Params};
     FindEventCommand(row.Code)->Handler(*LcfgScripter, frame, line);
     return LcfgScripter->WaitCounter;
@@ -338,6 +339,26 @@ TEST_F(EffectsTest, AMapAnimationRunsTwoTicksAFrameFlashesAndWaits) {
   EXPECT_EQ(fake.Draws[0][2], 3);
   Screen.Update();
   EXPECT_FALSE(Screen.AnimationRunning);
+}
+
+// "This event" is the event whose page runs the script; a common event runs for none, and its
+// animation on "this event" plays all the same (sounds, screen flash, the wait) on no character.
+TEST_F(EffectsTest, AMapAnimationOnThisEventTakesTheOwnerOrNoneInACommonEvent) {
+  TLcfAnimationItem& animation = LcfAnimation->GetOrCreateItem(3);
+  animation.Patterns.SetCount(4);
+  auto player = std::make_unique<TFakeAnimationPlayer>();
+  TFakeAnimationPlayer& fake = *player;
+  Screen.SetAnimationPlayer(std::move(player));
+  EXPECT_EQ(Exec({kCmdMapAnimation, 0, {3, 10005, 1, 0}}, 4), 8);
+  EXPECT_EQ(Screen.AnimationTarget, 4);
+  EXPECT_EQ(Exec({kCmdMapAnimation, 0, {3, 10005, 1, 0}}, 0), 8);
+  EXPECT_EQ(Screen.AnimationTarget, 0);
+  EXPECT_TRUE(Screen.AnimationRunning);
+  Screen.Update();
+  EXPECT_EQ(fake.Sounds, (std::vector<int32_t>{0}));
+  EXPECT_EQ(Screen.FlashBlue, 31);
+  Screen.DrawMapAnimation(Board);
+  EXPECT_TRUE(fake.Draws.empty());
 }
 
 // ---- Pictures ---------------------------------------------------------------------------------
