@@ -21,14 +21,15 @@ using TJson = nlohmann::ordered_json;
 
 // The weather's particles are scattered at every reset, 255 of them with a life, an x and a y;
 // the fog's noise picture takes a colour for each of its 16 x 16 pixels when the screen effects
-// are made. The live state resets when it is made, when the program has made it, when the game
-// loop starts (at the title) and at a new game.
+// are made. The live state resets when it is made, when the program has made it and at a new
+// game; the first start shows the title on the state the program's set-up reset.
 constexpr int kParticleDraws = 255 * 3;
 constexpr int kNoiseDraws = 16 * 16;
-constexpr int kDrawsBeforeTheWalk = kNoiseDraws + 4 * kParticleDraws;
+constexpr int kDrawsBeforeTheWalk = kNoiseDraws + 3 * kParticleDraws;
 
 constexpr int kEncounterSteps = 5;  // the map's steps between encounters
 constexpr int kStoneRate = 60;      // the stone's terrain: its encounter rate in percent
+constexpr int kTerraceMap = 6;      // the demo's sky terrace
 constexpr int kStartX = 1, kStartY = 15;
 
 // The step of the walk on which the first encounter comes, when the walk begins after `skipped`
@@ -71,17 +72,17 @@ TEST(EncounterDraws, TheFirstBattleComesOnTheStepTheStartsDrawsLeadTo) {
   const std::string game = dir / "Game";
   std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
   // The sky terrace paved with stone, the game starting on it, slimes every few steps.
-  const std::string terraceFile = game + "/Map0005.Imu";
+  const std::string terraceFile = game + "/Map0006.Imu";
   TJson terrace = DumpJson(terraceFile);
   for (TJson& tile : terrace["LowerLayer"]) tile = 5005;
   BuildJson(terrace, terraceFile);
   const std::string treeFile = game + "/Kestrel.lmt";
   TJson tree = DumpJson(treeFile);
-  tree["StartPosition"]["Chunk1"] = 5;
+  tree["StartPosition"]["Chunk1"] = kTerraceMap;
   tree["StartPosition"]["Chunk2"] = kStartX;
   tree["StartPosition"]["Chunk3"] = kStartY;
   for (TJson& item : tree["Items"])
-    if (item["ID"] == 5) {
+    if (item["ID"] == kTerraceMap) {
       item["EncounterSteps"] = kEncounterSteps;
       item["Encounters"] = TJson::array({{{"ID", 1}, {"TroopID", 1}}});
     }
