@@ -53,11 +53,16 @@ inline TCommandResult Kestrel(const std::string& args) {
   return RunCommand(std::string(KESTREL_EXE) + " " + args + " 2>&1");
 }
 
+// kestrel headless on a game folder (a copy of the demo's) with the demo's package, in test play
+// without the title.
+inline TCommandResult PlayGame(const std::string& game, const std::string& args) {
+  return Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
+                 TDemo::Get().Package() + " " + args);
+}
+
 // kestrel headless on the demo, in test play without the title.
 inline TCommandResult PlayDemo(const std::string& args) {
-  const TDemo& d = TDemo::Get();
-  return Kestrel("TestPlay HideTitle Window --headless --game-dir " + d.Game() + " --package-dir " +
-                 d.Package() + " " + args);
+  return PlayGame(TDemo::Get().Game(), args);
 }
 
 // A route of tests/e2e/routes copied into `dir`, its snapshots written into `dir` too; the

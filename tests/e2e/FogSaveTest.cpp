@@ -12,15 +12,11 @@
 
 namespace {
 
+using e2e::PlayGame;
 using e2e::ReadFile;
 using e2e::TTempDir;
 using e2e::WriteFile;
 using TJson = nlohmann::ordered_json;
-
-TCommandResult Play(const std::string& game, const std::string& args) {
-  return e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game +
-                      " --package-dir " + e2e::TDemo::Get().Package() + " " + args);
-}
 
 // The mean of the red, green and blue of every pixel.
 double MeanLevel(const TBitmap& b) {
@@ -36,7 +32,7 @@ TEST(FogSave, AGameSavedInFogLoadsInFog) {
   std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
   WriteFile(dir / "walk.play",
             "until scene title\npress decision until scene field\nwait 30\nquit\n");
-  TCommandResult r = Play(
+  TCommandResult r = PlayGame(
       game, "--seed 1 --input " + (dir / "walk.play") + " --dump-state " + (dir / "saved.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   TJson saved = TJson::parse(ReadFile(dir / "saved.json"));
@@ -64,7 +60,7 @@ TEST(FogSave, AGameSavedInFogLoadsInFog) {
                           "scene save\nwait 20\n") +
                   (slot == 2 ? "press down\nwait 4\n" : "") +
                   "press decision\nuntil scene field\nwait 40\nsnap " + snap + "\nquit\n");
-    r = Play(game, "--seed 1 --input " + (dir / "load.play") + " --log " + (dir / "load.log"));
+    r = PlayGame(game, "--seed 1 --input " + (dir / "load.play") + " --log " + (dir / "load.log"));
     ASSERT_EQ(r.Status, 0) << r.Output;
     EXPECT_NE(ReadFile(dir / "load.log").find("load slot=" + std::to_string(slot)),
               std::string::npos);

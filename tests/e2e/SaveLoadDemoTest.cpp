@@ -10,15 +10,11 @@
 
 namespace {
 
+using e2e::PlayGame;
 using e2e::ReadFile;
 using e2e::TTempDir;
 using e2e::WriteFile;
 using TJson = nlohmann::ordered_json;
-
-TCommandResult Play(const std::string& game, const std::string& args) {
-  return e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game +
-                      " --package-dir " + e2e::TDemo::Get().Package() + " " + args);
-}
 
 TEST(SaveLoadDemo, AGameSavedInSlot1LoadsThroughTheTitlesContinue) {
   TTempDir dir;
@@ -29,7 +25,7 @@ TEST(SaveLoadDemo, AGameSavedInSlot1LoadsThroughTheTitlesContinue) {
   WriteFile(dir / "walk.play",
             "until scene title\npress decision until scene field\nwait 10\nhold down 20\n"
             "wait 30\nquit\n");
-  TCommandResult r = Play(
+  TCommandResult r = PlayGame(
       game, "--seed 3 --input " + (dir / "walk.play") + " --dump-state " + (dir / "saved.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   TJson saved = TJson::parse(ReadFile(dir / "saved.json"));
@@ -45,8 +41,8 @@ TEST(SaveLoadDemo, AGameSavedInSlot1LoadsThroughTheTitlesContinue) {
             "until scene title\npress decision until scene field\nwait 10\nhold right 20\n"
             "wait 30\nkey F12\nuntil scene title\nwait 10\npress down\npress decision until "
             "scene save\nwait 20\npress decision\nuntil scene field\nwait 5\nquit\n");
-  r = Play(game, "--seed 4 --input " + (dir / "load.play") + " --log " + (dir / "load.log") +
-                     " --dump-state " + (dir / "loaded.json"));
+  r = PlayGame(game, "--seed 4 --input " + (dir / "load.play") + " --log " + (dir / "load.log") +
+                         " --dump-state " + (dir / "loaded.json"));
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string log = ReadFile(dir / "load.log");
   EXPECT_NE(log.find("scene title->save"), std::string::npos) << log;
