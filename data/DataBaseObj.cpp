@@ -207,6 +207,14 @@ void ReadFileHeaderFrom(TFileSource& source, const char* expected) {
 
 }  // namespace
 
+const TLcfItemItem* ItemRecord(int32_t id) {
+  return LcfItem && id > 0 ? LcfItem->FindItem(id) : nullptr;
+}
+
+const TLcfSkillItem* SkillRecord(int32_t id) {
+  return LcfSkill && id > 0 ? LcfSkill->FindItem(id) : nullptr;
+}
+
 int32_t DataBaseStatusCount() {
   return LcfStatus ? LcfStatus->Count() : -1;
 }

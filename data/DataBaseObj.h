@@ -49,6 +49,10 @@ extern TLcfBattle* LcfBattle;
 extern TLcfJob* LcfJob;
 extern TLcfAnimation2* LcfAnimation2;
 
+// The database's item or skill record of an id, or null (no database, an id of no record).
+const TLcfItemItem* ItemRecord(int32_t id);
+const TLcfSkillItem* SkillRecord(int32_t id);
+
 // The number of conditions and of attributes of the database, which bound the sets that records
 // keep per condition and attribute when they are saved; -1 while no database object exists.
 int32_t DataBaseStatusCount();

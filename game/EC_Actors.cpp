@@ -44,10 +44,6 @@ void ChangeActors(const TLcfEventScriptLine& line, F change) {
   if (SceneIsField()) GameSeams.Field->CheckGameOver();
 }
 
-bool InBattle() {
-  return LcfgSystem && LcfgSystem->SceneId == lsBattle;
-}
-
 // The slot an equipped item goes into: its type's slot, except that a second weapon goes into
 // the second hand when the actor wields two and neither weapon needs both hands. -1 for an item
 // that is not worn.

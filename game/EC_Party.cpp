@@ -8,13 +8,7 @@
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 
-namespace {
-
-bool InBattle() {
-  return LcfgSystem && LcfgSystem->SceneId == lsBattle;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void CmdTimer(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
   if (!LcfgPartyInfo) return;

@@ -28,7 +28,7 @@ bool ShareWithin(int64_t value, int64_t maximum, int32_t low, int32_t high) {
   return share >= low && share <= high;
 }
 
-TLcfgPlayerItem* PartyActor(int32_t actorId) {
+TLcfgPlayerItem* MemberActor(int32_t actorId) {
   if (!LcfgPartyInfo || !LcfgPartyInfo->IsMember(actorId) || !LcfgPlayer) return nullptr;
   return LcfgPlayer->FindItem(actorId);
 }
@@ -54,7 +54,7 @@ bool ConditionsHold(const TLcfBattleEventTrigger& t, uint16_t mask, const TLcfgU
       return false;
   }
   if (has(kBattleTrigActorValue)) {
-    const TLcfgPlayerItem* actor = PartyActor(t.ActorID);
+    const TLcfgPlayerItem* actor = MemberActor(t.ActorID);
     if (!actor || !ShareWithin(actor->HP, actor->GetMaxHP(), t.ActorValueMin, t.ActorValueMax))
       return false;
   }

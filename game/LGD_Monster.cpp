@@ -528,3 +528,12 @@ int32_t TLcfgMonster::CountAlive() const {
 void TLcfgMonster::ResetTurnCounts() {
   for (int32_t i = 0; i < Count(); ++i) ItemAt(i)->TurnCount = 0;
 }
+
+int32_t TroopSize() {
+  return LcfgMonster ? LcfgMonster->Count() : 0;
+}
+
+TLcfgUnitItem* TroopMember(int32_t index) {
+  return LcfgMonster && index >= 0 && index < LcfgMonster->Count() ? LcfgMonster->ItemAt(index)
+                                                                   : nullptr;
+}

@@ -168,6 +168,11 @@ class TLcfgMonster : public TCatalogTable<TLcfgMonsterItem, 65288> {
 
 extern TLcfgMonster* LcfgMonster;
 
+// The number of enemies in the troop, and the enemy at an index (null beyond), 0 and null without
+// a troop.
+int32_t TroopSize();
+TLcfgUnitItem* TroopMember(int32_t index);
+
 // The facing of an enemy against the party under a battle condition; k counts the present
 // enemies before it.
 int32_t ComputeEnemyFacing(const TLcfgMonsterItem& enemy, int32_t condition, int32_t k);

@@ -7,6 +7,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
+#include "game/EffectMath.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
@@ -18,10 +19,6 @@
 TLcfgPartyInfo* LcfgPartyInfo = nullptr;
 
 namespace {
-
-int32_t Clamp64(int64_t value, int64_t lo, int64_t hi) {
-  return static_cast<int32_t>(std::max(lo, std::min(value, hi)));
-}
 
 // Counters go up by one and stop at the largest value they can hold.
 void Bump(int32_t& counter) {
@@ -379,7 +376,7 @@ bool TLcfgPartyInfo::IsItemUsable(int32_t itemId) const {
       if (skill->HasStatus(s)) return true;
     return false;
   }
-  if (InBattleScene()) {
+  if (InBattle()) {
     if (item->CastsSkill) return true;
     if (item->ItemType == kItemMedicine) return item->ItemValue37 == 0;
     if (item->ItemType == kItemSwitch) return item->ItemValue58 != 0;
@@ -429,7 +426,7 @@ void TLcfgPartyInfo::StopTimer(int32_t timer) {
 }
 
 bool TLcfgPartyInfo::UpdateTimers() {
-  bool inBattle = InBattleScene();
+  bool inBattle = InBattle();
   bool battleEnds = false;
   for (int32_t timer = 0; timer < 2; ++timer) {
     int32_t& frames = timer == 0 ? Timer1Frames : Timer2Frames;
@@ -501,4 +498,12 @@ int32_t TLcfgPartyInfo::GetFatigue() const {
   if (maxSP == 0) maxSP = 1;
   double a = std::round((double(hp) / double(maxHP) * 2 + double(sp) / double(maxSP)) * 100 / 3);
   return std::clamp(100 - static_cast<int32_t>(a), 0, 100);
+}
+
+int32_t PartySize() {
+  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+}
+
+TLcfgUnitItem* PartyMember(int32_t index) {
+  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(index) : nullptr;
 }

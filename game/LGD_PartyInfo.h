@@ -138,3 +138,8 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
 };
 
 extern TLcfgPartyInfo* LcfgPartyInfo;
+
+// The number of party members, and the battler in a place of the party (null beyond), 0 and null
+// without a party.
+int32_t PartySize();
+TLcfgUnitItem* PartyMember(int32_t index);

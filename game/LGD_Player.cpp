@@ -12,7 +12,9 @@
 #include "data/LD_Status.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
+#include "game/EffectMath.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_System.h"
 #include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
 
@@ -20,25 +22,27 @@ TLcfgPlayer* LcfgPlayer = nullptr;
 
 namespace {
 
-int32_t Clamp64(int64_t value, int64_t lo, int64_t hi) {
-  return static_cast<int32_t>(std::max(lo, std::min(value, hi)));
-}
-
 constexpr int32_t kMaxLevelTable = 99;
 
 // The item type each slot takes; slot 1 takes a weapon too for an actor with two weapons.
 constexpr std::array<uint8_t, TLcfgPlayerItem::kSlots> kSlotTypes = {
     kItemWeapon, kItemShield, kItemArmor, kItemHelmet, kItemAccessory};
 
-const TLcfItemItem* FindItemRecord(int32_t itemId) {
-  return itemId > 0 && LcfItem ? LcfItem->FindItem(itemId) : nullptr;
-}
-
 bool StatesByArmor(const TLcfItemItem& item) {
   return item.IsArmor() && item.StateEffectMode == 1;
 }
 
 }  // namespace
+
+TLcfgPlayerItem* FindActor(int32_t id) {
+  return LcfgPlayer && id > 0 ? LcfgPlayer->FindItem(id) : nullptr;
+}
+
+TLcfgPlayerItem* PartyActor(int32_t index) {
+  return LcfgPartyInfo && index >= 0 && index < LcfgPartyInfo->MemberCount()
+             ? FindActor(LcfgPartyInfo->GetMemberID(index))
+             : nullptr;
+}
 
 void QueueMessageLine(const std::string& text) {
   if (GameSeams.Message) GameSeams.Message->Queue(text);
@@ -311,7 +315,7 @@ int32_t TLcfgPlayerItem::Curve(int32_t param) const {
 }
 
 const TLcfItemItem* TLcfgPlayerItem::EquippedItem(int32_t slot) const {
-  return slot >= 0 && slot < kSlots ? FindItemRecord(Equipment[slot]) : nullptr;
+  return slot >= 0 && slot < kSlots ? ItemRecord(Equipment[slot]) : nullptr;
 }
 
 int32_t TLcfgPlayerItem::EquipmentSum(int32_t param) const {
@@ -417,7 +421,7 @@ bool TLcfgPlayerItem::MayUse(const TLcfItemItem& item) const {
 bool TLcfgPlayerItem::CanEquip(int32_t slot, int32_t itemId) const {
   if (slot < 0 || slot >= kSlots) return false;
   if (itemId == 0) return true;
-  const TLcfItemItem* item = FindItemRecord(itemId);
+  const TLcfItemItem* item = ItemRecord(itemId);
   if (!item || !MayUse(*item)) return false;
   if (item->ItemType == kSlotTypes[static_cast<size_t>(slot)]) return true;
   return slot == 1 && TwoWeapons && item->IsWeapon();
@@ -445,19 +449,19 @@ void TLcfgPlayerItem::SetEquipmentSlot(int32_t slot, int32_t itemId) {
 }
 
 void TLcfgPlayerItem::AddArmorStates(int32_t itemId) {
-  const TLcfItemItem* item = FindItemRecord(itemId);
+  const TLcfItemItem* item = ItemRecord(itemId);
   if (!item || !StatesByArmor(*item)) return;
   for (int32_t state = 1; state <= item->StatusSetCount; ++state) {
     if (!item->HasStatus(state)) continue;
     const TLcfStatusItem* s = FindState(state);
     if (!s) continue;
-    if (s->StatusType == 1 || InBattleScene()) AddState(state);
+    if (s->StatusType == 1 || InBattle()) AddState(state);
   }
 }
 
 // Called once the piece is off, so that it no longer keeps its states.
 void TLcfgPlayerItem::RemoveArmorStates(int32_t itemId) {
-  const TLcfItemItem* item = FindItemRecord(itemId);
+  const TLcfItemItem* item = ItemRecord(itemId);
   if (!item || !StatesByArmor(*item)) return;
   for (int32_t state = 1; state <= item->StatusSetCount; ++state)
     if (item->HasStatus(state)) RemoveState(state);
@@ -509,7 +513,7 @@ int32_t TLcfgPlayerItem::CountEquipCandidates(int32_t slot) const {
   if (slot < 0 || slot >= kSlots || !LcfgPartyInfo) return 1;
   int32_t count = 1;
   for (int32_t i = 0; i < LcfgPartyInfo->ItemEntryCount(); ++i) {
-    const TLcfItemItem* item = FindItemRecord(LcfgPartyInfo->GetItemIdAt(i));
+    const TLcfItemItem* item = ItemRecord(LcfgPartyInfo->GetItemIdAt(i));
     if (item && MayUse(*item) && FitsSlot(*item, slot, TwoWeapons)) ++count;
   }
   return count;
@@ -520,7 +524,7 @@ int32_t TLcfgPlayerItem::GetEquipCandidate(int32_t slot, int32_t index) const {
   int32_t seen = 0;
   for (int32_t i = 0; i < LcfgPartyInfo->ItemEntryCount(); ++i) {
     int32_t id = LcfgPartyInfo->GetItemIdAt(i);
-    const TLcfItemItem* item = FindItemRecord(id);
+    const TLcfItemItem* item = ItemRecord(id);
     if (!item || !MayUse(*item) || !FitsSlot(*item, slot, TwoWeapons)) continue;
     if (seen++ == index) return id;
   }
@@ -794,7 +798,7 @@ int32_t TLcfgPlayerItem::GetWeaponSPCost() const {
 }
 
 bool TLcfgPlayerItem::CanUseItem(int32_t itemId) const {
-  const TLcfItemItem* item = FindItemRecord(itemId);
+  const TLcfItemItem* item = ItemRecord(itemId);
   if (!item) return false;
   if (item->ItemType != kItemMedicine && !MayUse(*item)) return false;
   return LcfgPartyInfo && LcfgPartyInfo->IsItemUsable(itemId);

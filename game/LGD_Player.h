@@ -319,5 +319,10 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
 
 extern TLcfgPlayer* LcfgPlayer;
 
+// The run-time actor of a database actor id, or null (no actors, an id of no actor).
+TLcfgPlayerItem* FindActor(int32_t id);
+// The actor in a place of the party (0 the leader), or null.
+TLcfgPlayerItem* PartyActor(int32_t index);
+
 // Queues a line in the message queue (level-up and learned-skill lines).
 void QueueMessageLine(const std::string& text);

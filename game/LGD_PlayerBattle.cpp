@@ -5,32 +5,13 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
+#include "game/EffectMath.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "media/Random.h"
 
 namespace {
-
-int32_t Clamp64(int64_t value, int64_t lo, int64_t hi) {
-  return static_cast<int32_t>(std::max(lo, std::min(value, hi)));
-}
-
-int32_t TroopSize() {
-  return LcfgMonster ? LcfgMonster->Count() : 0;
-}
-
-TLcfgUnitItem* TroopMember(int32_t index) {
-  return LcfgMonster ? LcfgMonster->ItemAt(index) : nullptr;
-}
-
-int32_t PartySize() {
-  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
-}
-
-TLcfgUnitItem* PartyMember(int32_t index) {
-  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(index) : nullptr;
-}
 
 // The troop index of the first enemy that may be targeted, or -1.
 int32_t FirstTargetable() {

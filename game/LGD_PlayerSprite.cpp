@@ -31,10 +31,6 @@ const TLcfSkillItem* ActionSkill(const TLcfgPlayerItem& actor) {
   return LcfSkill ? LcfSkill->FindItem(actor.Action.SkillID) : nullptr;
 }
 
-int32_t TroopSize() {
-  return LcfgMonster ? LcfgMonster->Count() : 0;
-}
-
 bool AnyAlive(bool party) {
   if (party) {
     for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->MemberCount(); ++i)

@@ -210,5 +210,10 @@ class TLcfgSystem : public TCatalogBaseItem {
 // The live system state; the save-data object creates it.
 extern TLcfgSystem* LcfgSystem;
 
+// The scene id is the battle's.
+inline bool InBattle() {
+  return LcfgSystem && LcfgSystem->SceneId == lsBattle;
+}
+
 // The database's system record, or a record at its reset values while no database exists.
 const TLcfSystem& DataBaseSystem();

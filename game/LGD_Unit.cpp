@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/DataBaseObj.h"
+#include "game/EffectMath.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_System.h"
 #include "game/WorldHooks.h"
@@ -16,10 +17,6 @@
 namespace {
 
 TUnitPopupRenderer popupRenderer = nullptr;
-
-int32_t Clamp64(int64_t value, int64_t lo, int64_t hi) {
-  return static_cast<int32_t>(std::max(lo, std::min(value, hi)));
-}
 
 int32_t StateTableSize() {
   return LcfStatus ? LcfStatus->Count() : 0;
@@ -34,9 +31,6 @@ void SetUnitPopupRenderer(TUnitPopupRenderer renderer) {
   popupRenderer = renderer;
 }
 
-bool InBattleScene() {
-  return LcfgSystem && LcfgSystem->SceneId == lsBattle;
-}
 bool InMenuScene() {
   return LcfgSystem && LcfgSystem->SceneId == lsMenu;
 }
@@ -341,7 +335,7 @@ void TLcfgUnitItem::AddState(int32_t stateId) {
     const TLcfStatusItem* s = FindState(static_cast<int32_t>(i + 1));
     if (s && int64_t{s->Priority} <= int64_t{top} - 10) RemoveState(static_cast<int32_t>(i + 1));
   }
-  if (!InBattleScene()) return;
+  if (!InBattle()) return;
   Pose = kPoseState;
   if ((IsBerserk() || IsConfused()) && Action.Kind != kActAutomatic) {
     Charged = false;
@@ -367,12 +361,12 @@ void TLcfgUnitItem::AddState(int32_t stateId) {
 void TLcfgUnitItem::RemoveState(int32_t stateId) {
   if (ArmorKeepsState(stateId)) {
     const TLcfStatusItem* s = FindState(stateId);
-    if ((s && s->StatusType == 1) || InBattleScene()) return;
+    if ((s && s->StatusType == 1) || InBattle()) return;
   }
   bool wasWild = IsBerserk() || IsConfused();
   SetStateCount(stateId, 0);
   if (stateId == kDeathState) HP = std::max(HP, 1);
-  if (InBattleScene()) {
+  if (InBattle()) {
     if (wasWild && !IsBerserk() && !IsConfused()) Action.Kind = kActNone;
     UpdateStatePose();
   }
@@ -515,7 +509,7 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
     }
     return false;
   }
-  if (InBattleScene()) {
+  if (InBattle()) {
     if (skill->IsNormalSkill()) return true;
     return skill->SkillType == kSkillSwitch && skill->UsableInBattle != 0;
   }

@@ -276,8 +276,7 @@ class TLcfgUnitItem : public TCatalogItem {
   bool AnyHeldState(bool (*test)(const TLcfStatusItem&)) const;
 };
 
-// Whether the current scene is the battle or the menu (the rules differ there).
-bool InBattleScene();
+// Whether the current scene is the menu (the rules differ there; InBattle is the system state's).
 bool InMenuScene();
 
 // In the menu, a teleport, escape or switch skill is usable by the field's state alone (teleport

@@ -64,13 +64,6 @@ void ForEachLiveRecord(V&& v) {
   v(LcfgBattleScripter, 0, "LcfgBattleScripter");
 }
 
-// The names of the globals of every saved chunk, whether the program keeps its record yet or not.
-constexpr const char* kChunkNames[] = {
-    "LcfgSaveHeader", "LcfgSystem", "LcfgScreen",   "LcfgPicture",  "LcfgParty",
-    "LcfgShip1",      "LcfgShip2",  "LcfgShip3",    "LcfgPlayer",   "LcfgPartyInfo",
-    "LcfgTeleport",   "LcfgMap",    "LcfgPanorama", "LcfgScripter", "LcfgCommonEvent",
-};
-
 // Where one chunk's payload lies in a file.
 struct TChunkSpan {
   int32_t Id = 0;
@@ -105,7 +98,7 @@ TReader ChunkReader(const std::vector<uint8_t>& bytes, const TChunkSpan& span) {
   return TReader(bytes.data() + span.Offset, span.Size);
 }
 
-// Saves a record or a list into its chunk's payload; an owner not kept yet saves as empty.
+// Saves a record or a list into its chunk's payload; a chunk without an owner saves as empty.
 template <class Entry>
 std::vector<uint8_t> SavePayload(const Entry* entry) {
   TWriter w;
@@ -274,8 +267,11 @@ std::vector<TDetachedRecord> TLcfgSaveData::CreateDetached() {
 }
 
 std::string TLcfgSaveData::ChunkName(int32_t chunkId) {
-  if (chunkId >= kFirstChunk && chunkId <= kLastChunk) return kChunkNames[chunkId - kFirstChunk];
-  return "Chunk" + std::to_string(chunkId);
+  std::string name;
+  ForEachLiveRecord([&](auto& /*global*/, int32_t id, const char* globalName, auto&&... /*args*/) {
+    if (id != 0 && id == chunkId) name = globalName;
+  });
+  return name.empty() ? "Chunk" + std::to_string(chunkId) : name;
 }
 
 TJson SavedRecordToJson(TCatalogBaseItem* record, TCatalog* list) {

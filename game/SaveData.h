@@ -3,9 +3,9 @@
 // held in its own global, resets them all for a new game, and writes and reads save files.
 //
 // A save file is the header string "LcfSaveData", then for each chunk id 100..114 the id, the
-// byte length of the record saved under it and the record; the file ends after chunk 114. A chunk
-// whose record the program does not keep yet is written empty (one 0 byte, which reads as an
-// empty record or an empty list) and skipped on load.
+// byte length of the record saved under it and the record; the file ends after chunk 114. Each
+// chunk holds one record of the live state; the file's chunks and their globals' names come from
+// the one live-state table in SaveData.cpp.
 //
 // Nothing is lost: a save goes to a temporary file in the same folder that is flushed and renamed
 // over the old one, so the slot holds the old save or the new one whatever happens. A load reads

@@ -1,7 +1,7 @@
 // The save file as JSON for the tools: "header", then one key per saved global in chunk order,
 // each record read on its own (so that nothing of a running game is needed or touched). A chunk
-// whose record the program does not keep yet is kept as its bytes under "Chunk<id>" when it is
-// not empty, so that a dumped file builds back byte for byte.
+// of an id no record is saved under is kept as its bytes under "Chunk<id>" when it is not empty,
+// so that a dumped file builds back byte for byte.
 #include "game/SaveData.h"
 
 namespace {

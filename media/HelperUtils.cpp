@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,14 @@ int LimitToRange(int value, int min, int max) {
   if (value < min) return min;
   if (value > max) return max;
   return value;
+}
+
+std::string FormatNumber(const char* format, int64_t a, int64_t b) {
+  char text[64];
+  std::snprintf(text, sizeof text, format,
+                static_cast<int>(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX)),
+                static_cast<int>(std::clamp<int64_t>(b, INT32_MIN, INT32_MAX)));
+  return text;
 }
 
 bool IsLatinLetter(char ch) {

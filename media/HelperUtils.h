@@ -1,11 +1,16 @@
 #pragma once
-// Small helpers: ranges, letters and the code-page conversion of names that come from game data.
+// Small helpers: ranges, numbers as text, letters and the code-page conversion of names that come
+// from game data.
 // Files and folders are in FileUtils.
+#include <cstdint>
 #include <string>
 
 // Min when Value is below Min, else Max when Value is above Max, else Value (Min wins when it
 // exceeds Max).
 int LimitToRange(int value, int min, int max);
+// One or two numbers written by one of the program's own formats ("%6d", "%3d/%3d", ...); each
+// value is brought into 32 bits first.
+std::string FormatNumber(const char* format, int64_t a, int64_t b = 0);
 // True for 'A'..'Z' and 'a'..'z' only.
 bool IsLatinLetter(char ch);
 // Converts Text from one code page to another with iconv ("CP932", "CP1252", "UTF-8", ...).

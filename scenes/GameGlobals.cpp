@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/LGD_System.h"
+#include "media/MultiInput.h"
 
 TCirrelDraw* GameDraw = nullptr;
 TMultiInput* GameInput = nullptr;
@@ -25,4 +26,16 @@ TLcfScene* SceneObject(int id) {
 
 void SetSceneObject(int id, TLcfScene* scene) {
   if (id >= 0 && id < kSceneCount) Scenes[id] = scene;
+}
+
+bool ButtonPressed(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Trigger(), button);
+}
+
+bool ButtonRepeated(TMultiInputButton button) {
+  return GameInput && HasButton(GameInput->Repeat(), button);
+}
+
+void PlaySystemSound(const TLcfSound& (TLcfgSystem::*getter)() const) {
+  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*getter)());
 }

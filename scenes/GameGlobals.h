@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/LGD_System.h"
+#include "media/MultiInput.h"
+
 class TCirrelDraw;
 class TMultiInput;
 class TLcfScene;
@@ -11,6 +14,13 @@ class TLcfScene;
 // The display component and the input poller.
 extern TCirrelDraw* GameDraw;
 extern TMultiInput* GameInput;
+
+// Whether a button was pressed since the last frame (false without an input poller).
+bool ButtonPressed(TMultiInputButton button);
+// Whether a button gave a key-repeat pulse this frame (false without an input poller).
+bool ButtonRepeated(TMultiInputButton button);
+// Plays one of the system's sounds, named by its getter (nothing without a live system state).
+void PlaySystemSound(const TLcfSound& (TLcfgSystem::*getter)() const);
 
 // Start-up flags, from the command line words and the program file.
 extern bool IsBattleTest;

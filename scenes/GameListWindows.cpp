@@ -11,30 +11,15 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
+#include "media/HelperUtils.h"
 #include "media/RuntimeData.h"
 #include "scenes/LS_BattleWindows.h"
 
 namespace {
 
 // A number in a fixed format; the format is always the program's own.
-std::string Number(const char* format, int32_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string Number2(const char* format, int32_t a, int32_t b) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
-
 bool InMenu() {
   return LcfgSystem && LcfgSystem->SceneId == lsMenu;
-}
-
-bool InBattle() {
-  return LcfgSystem && LcfgSystem->SceneId == lsBattle;
 }
 
 // Where the lists go in battle: above or below the middle by the battle layout, smaller with the
@@ -131,7 +116,7 @@ void TLcfItemWindow::DrawItem(int x, int y, int index) {
   const TLcfItemItem* item = LcfItem ? LcfItem->FindItem(id) : nullptr;
   int color = usable ? 0 : 3;
   DrawText(x, y, item ? item->Name : std::string(), color, false);
-  DrawText(x + 120, y, Number(": %2d", count), color, false);
+  DrawText(x + 120, y, FormatNumber(": %2d", count), color, false);
 }
 
 void TLcfItemWindow::Update() {
@@ -159,14 +144,14 @@ void TLcfSkillWindow::DrawStatus(TLcfgPlayerItem& actor) {
   Status.Setup(0, 32, 320, 32, false);
   Status.DrawText(8, 8, actor.GetName(), 0, true);
   Status.DrawText(88, 8, LcfVocabulary ? LcfVocabulary->LevelShort : std::string(), 1, true);
-  Status.DrawText(100, 8, Number("%2d", actor.GetLevel()), 0, true);
+  Status.DrawText(100, 8, FormatNumber("%2d", actor.GetLevel()), 0, true);
   Status.DrawText(132, 8, actor.GetTopStateName(), actor.GetTopStateColor(), true);
   Status.DrawText(186, 8, LcfVocabulary ? LcfVocabulary->HPShort : std::string(), 1, true);
   Status.DrawText(258, 8, LcfVocabulary ? LcfVocabulary->SPShort : std::string(), 1, true);
-  Status.DrawText(198, 8, Number("%4d", actor.HP), actor.GetHPColor(), true);
-  Status.DrawText(270, 8, Number("%3d", actor.SP), actor.GetSPColor(), true);
-  Status.DrawText(222, 8, Number("/%4d", actor.GetMaxHP()), 0, true);
-  Status.DrawText(288, 8, Number("/%3d", actor.GetMaxSP()), 0, true);
+  Status.DrawText(198, 8, FormatNumber("%4d", actor.HP), actor.GetHPColor(), true);
+  Status.DrawText(270, 8, FormatNumber("%3d", actor.SP), actor.GetSPColor(), true);
+  Status.DrawText(222, 8, FormatNumber("/%4d", actor.GetMaxHP()), 0, true);
+  Status.DrawText(288, 8, FormatNumber("/%3d", actor.GetMaxSP()), 0, true);
 }
 
 void TLcfSkillWindow::SetupList(int32_t ownerActorId, int32_t battleCommandIndex) {
@@ -182,7 +167,8 @@ void TLcfSkillWindow::SetupList(int32_t ownerActorId, int32_t battleCommandIndex
       SPWindow.Setup(260, 154, 60, 20, false);
     else
       SPWindow.Setup(260, 136, 60, 32, false);
-    SPWindow.DrawText(8, small ? 2 : 8, Number2("%3d/%3d", actor->SP, actor->GetMaxSP()), 0, true);
+    SPWindow.DrawText(8, small ? 2 : 8, FormatNumber("%3d/%3d", actor->SP, actor->GetMaxSP()), 0,
+                      true);
   }
   int32_t learned = actor ? actor->SkillCount() : 0;
   if (InMenu()) {
@@ -247,8 +233,9 @@ void TLcfSkillWindow::DrawItem(int x, int y, int index) {
         skill->SPCostPercent ? int64_t{actor->GetMaxSP()} * skill->SPPercent / 100 : skill->SPCost;
   int color = actor->CanUseSkill(id) ? 0 : 3;
   DrawText(x, y, skill->Name, color, false);
-  DrawText(x + 120, y, Number("-%3d", static_cast<int32_t>(std::clamp<int64_t>(cost, -999, 9999))),
-           color, false);
+  DrawText(x + 120, y,
+           FormatNumber("-%3d", static_cast<int32_t>(std::clamp<int64_t>(cost, -999, 9999))), color,
+           false);
 }
 
 void TLcfSkillWindow::Update() {

@@ -27,18 +27,6 @@ uint8_t CurrentScene() {
   return LcfgSystem ? LcfgSystem->SceneId : static_cast<uint8_t>(lsField);
 }
 
-bool Pressed(TMultiInputButton button) {
-  return GameInput && HasButton(GameInput->Trigger(), button);
-}
-
-bool Pulsed(TMultiInputButton button) {
-  return GameInput && HasButton(GameInput->Repeat(), button);
-}
-
-void PlaySystemSound(const TLcfSound& (TLcfgSystem::*getter)() const) {
-  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*getter)());
-}
-
 bool IsLead(const std::string& text, size_t at) {
   return at + 1 < text.size() && IsGameLeadByte(static_cast<unsigned char>(text[at]));
 }
@@ -278,7 +266,7 @@ void TLcfMessageWindow::Update() {
     return;
   }
   if (KeyWait) {
-    if (!Pressed(ibDecision) && !Pressed(ibCancel)) return;
+    if (!ButtonPressed(ibDecision) && !ButtonPressed(ibCancel)) return;
     KeyWait = false;
   }
   if (!AllTyped()) {
@@ -294,13 +282,13 @@ void TLcfMessageWindow::Update() {
       ColumnWidth = 12;
       ItemWidth = 6;
       SetActive(true);
-    } else if (AutoClose || Pressed(ibDecision) || Pressed(ibCancel)) {
+    } else if (AutoClose || ButtonPressed(ibDecision) || ButtonPressed(ibCancel)) {
       Close();
     }
     return;
   }
   if (Digits > 0) {
-    const bool up = Pulsed(ibUp), down = Pulsed(ibDown);
+    const bool up = ButtonRepeated(ibUp), down = ButtonRepeated(ibDown);
     if (up || down) {
       char text[16];
       std::snprintf(text, sizeof text, "%.*d", Digits, NumberValue);
@@ -309,7 +297,7 @@ void TLcfMessageWindow::Update() {
       NumberValue = std::atoi(text);
       PlaySystemSound(&TLcfgSystem::GetCursorSound);
     }
-    if (Pressed(ibDecision)) {
+    if (ButtonPressed(ibDecision)) {
       PlaySystemSound(&TLcfgSystem::GetDecisionSound);
       if (LcfgSystem) LcfgSystem->SetVariable(VariableId, NumberValue);
       Close();
@@ -317,14 +305,14 @@ void TLcfMessageWindow::Update() {
     return;
   }
   if (ItemCount > 0) {
-    if (Pressed(ibDecision)) {
+    if (ButtonPressed(ibDecision)) {
       if (GoldCheck && Cursor == 0 && PartyGold() < Price) {
         PlaySystemSound(&TLcfgSystem::GetBuzzerSound);
         return;
       }
       PlaySystemSound(&TLcfgSystem::GetDecisionSound);
       Choose(Cursor);
-    } else if (Pressed(ibCancel) && CancelChoice != 0) {
+    } else if (ButtonPressed(ibCancel) && CancelChoice != 0) {
       PlaySystemSound(&TLcfgSystem::GetCancelSound);
       Choose(CancelChoice - 1);
     }

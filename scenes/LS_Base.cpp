@@ -155,14 +155,6 @@ std::string ResourceText(int id) {
   return ConvertCodePage(WithoutAccents(text), "UTF-8", GameCodePage());
 }
 
-bool ButtonPressed(TMultiInputButton button) {
-  return GameInput && HasButton(GameInput->Trigger(), button);
-}
-
-bool ButtonRepeated(TMultiInputButton button) {
-  return GameInput && HasButton(GameInput->Repeat(), button);
-}
-
 void WaitFrames(int count) {
   for (int i = 0; i < count; ++i) GameDraw->WaitFrame();
 }

@@ -16,10 +16,6 @@ class TLcfVocabulary;
 const std::string& VocabularyTerm(std::string TLcfVocabulary::*member);
 // A string of the program's own table, in the game's code page, ready to be drawn.
 std::string ResourceText(int id);
-// Whether a button was pressed since the last frame (false without an input poller).
-bool ButtonPressed(TMultiInputButton button);
-// Whether a button gave a key-repeat pulse this frame (false without an input poller).
-bool ButtonRepeated(TMultiInputButton button);
 // Frame waits without drawing.
 void WaitFrames(int count);
 // The longest start of a text of the game's code page within a number of bytes that does not end

@@ -48,20 +48,8 @@ void RenderPopup(TCirrelSheet& sheet, const std::string& text, int32_t color) {
   sheet.UpdateColors();
 }
 
-bool Pressed(TMultiInputButton button) {
-  return GameInput && HasButton(GameInput->Trigger(), button);
-}
-
 bool Held(TMultiInputButton button) {
   return GameInput && HasButton(GameInput->State(), button);
-}
-
-int32_t TroopSize() {
-  return LcfgMonster ? LcfgMonster->Count() : 0;
-}
-
-int32_t PartySize() {
-  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
 }
 
 }  // namespace
@@ -307,7 +295,7 @@ void TLcfBattleScene::Update() {
         if (BattleLayout == 0) {
           SetCommandState(kBattleChooseActor);
         } else if (PartyCommandWindow.IsOpen() && PartyCommandWindow.Active &&
-                   Pressed(ibDecision) && !InterpreterBusy()) {
+                   ButtonPressed(ibDecision) && !InterpreterBusy()) {
           const int item = PartyCommandWindow.Cursor;
           if (item == 0 || item == 1) {
             LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
@@ -450,7 +438,7 @@ void TLcfBattleScene::WaitFrames(int minFrames, int maxFrames) {
       --frame;
       continue;
     }
-    if (frame + 1 >= minFrames && Pressed(ibDecision)) break;
+    if (frame + 1 >= minFrames && ButtonPressed(ibDecision)) break;
   }
   CancelPause = false;
   GameInput->Flush();

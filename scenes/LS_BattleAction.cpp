@@ -34,26 +34,6 @@ enum : int32_t {
   kTextEscape = 65253,
 };
 
-const TLcfSkillItem* SkillOf(int32_t id) {
-  return LcfSkill ? LcfSkill->FindItem(id) : nullptr;
-}
-
-const TLcfItemItem* ItemOf(int32_t id) {
-  return LcfItem ? LcfItem->FindItem(id) : nullptr;
-}
-
-int32_t TroopSize() {
-  return LcfgMonster ? LcfgMonster->Count() : 0;
-}
-
-int32_t PartySize() {
-  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
-}
-
-TLcfgUnitItem* Member(int32_t index) {
-  return LcfgPartyInfo ? LcfgPartyInfo->GetMember(index) : nullptr;
-}
-
 const char* KindName(const TLcfgUnitActItem& a) {
   static const char* const kBasic[] = {"attack",  "double-attack", "defend",
                                        "observe", "charge",        "self-destruct",
@@ -119,7 +99,7 @@ bool TLcfBattleScene::PerformAction(TLcfgUnitItem& battler) {
   if (a.TargetKind == kTargetActor && a.TargetIndex >= PartySize()) return true;
   if (battler.IsEnemy() && a.Kind == kActSkill && a.TargetKind == kTargetEnemy) {
     TLcfgMonsterItem* ally = LcfgMonster->ItemAt(a.TargetIndex);
-    const TLcfSkillItem* skill = SkillOf(a.SkillID);
+    const TLcfSkillItem* skill = SkillRecord(a.SkillID);
     if (!ally || !skill || !ally->IsSkillEffective(*skill)) return true;
   }
   const bool automatic =
@@ -128,7 +108,7 @@ bool TLcfBattleScene::PerformAction(TLcfgUnitItem& battler) {
     battler.ChooseAction();
   if (battler.IsEnemy()) battler.SetFlash(31, 31, 31, 10, 10);
   for (int32_t i = 0; i < PartySize(); ++i)
-    if (TLcfgUnitItem* m = Member(i); m && m != &battler) ProcessStateTurn(*m);
+    if (TLcfgUnitItem* m = PartyMember(i); m && m != &battler) ProcessStateTurn(*m);
   for (int32_t i = 0; i < TroopSize(); ++i)
     if (TLcfgUnitItem* e = LcfgMonster->ItemAt(i); e->Present && e != &battler)
       ProcessStateTurn(*e);
@@ -172,14 +152,14 @@ bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& battler) {
   auto firstLiving = [](bool party) {
     const int32_t n = party ? PartySize() : TroopSize();
     for (int32_t i = 0; i < n; ++i) {
-      TLcfgUnitItem* u = party ? Member(i) : LcfgMonster->ItemAt(i);
+      TLcfgUnitItem* u = party ? PartyMember(i) : LcfgMonster->ItemAt(i);
       if (u && u->IsAlive()) return i;
     }
     return -1;
   };
   if (a.TargetKind == kTargetActor || a.TargetKind == kTargetEnemy) {
     const bool party = a.TargetKind == kTargetActor;
-    TLcfgUnitItem* target = party ? Member(a.TargetIndex) : LcfgMonster->ItemAt(a.TargetIndex);
+    TLcfgUnitItem* target = party ? PartyMember(a.TargetIndex) : LcfgMonster->ItemAt(a.TargetIndex);
     if (target && target->IsAlive()) return true;
     const int32_t next = firstLiving(party);
     if (next < 0) return false;
@@ -192,11 +172,11 @@ std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(TLcfgUnitItem& user, uint
   std::vector<TLcfgUnitItem*> out;
   switch (targetKind) {
     case kTargetActor:
-      if (TLcfgUnitItem* m = Member(user.Action.TargetIndex)) out.push_back(m);
+      if (TLcfgUnitItem* m = PartyMember(user.Action.TargetIndex)) out.push_back(m);
       break;
     case kTargetAllActors:
       for (int32_t i = 0; i < PartySize(); ++i)
-        if (TLcfgUnitItem* m = Member(i)) out.push_back(m);
+        if (TLcfgUnitItem* m = PartyMember(i)) out.push_back(m);
       break;
     case kTargetEnemy:
       if (TLcfgUnitItem* e = LcfgMonster->ItemAt(user.Action.TargetIndex)) out.push_back(e);
@@ -351,7 +331,7 @@ void TLcfBattleScene::SelfDestruct(TLcfgMonsterItem& enemy) {
   LcfgSystem->PlaySound(LcfgSystem->GetEnemyDeathSound());
   enemy.StartVanish();
   for (int32_t i = 0; i < PartySize(); ++i) {
-    TLcfgUnitItem* member = Member(i);
+    TLcfgUnitItem* member = PartyMember(i);
     if (!member || !member->IsAlive()) continue;
     int64_t d = std::max<int64_t>(0, enemy.GetAttack() - member->GetDefense() / 2);
     const int64_t h = std::max<int64_t>(1, d * 4 / 10);
@@ -384,7 +364,7 @@ void TLcfBattleScene::EscapeUnit(TLcfgUnitItem& unit) {
 // ---- Skills ----
 
 void TLcfBattleScene::UseSkill(TLcfgUnitItem& battler) {
-  const TLcfSkillItem* skill = SkillOf(battler.Action.SkillID);
+  const TLcfSkillItem* skill = SkillRecord(battler.Action.SkillID);
   if (!skill) return;
   if (battler.IsActor()) {
     auto& actor = static_cast<TLcfgPlayerItem&>(battler);
@@ -403,7 +383,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& battler) {
 }
 
 void TLcfBattleScene::PerformSkill(TLcfgUnitItem& user) {
-  const TLcfSkillItem* skill = SkillOf(user.Action.SkillID);
+  const TLcfSkillItem* skill = SkillRecord(user.Action.SkillID);
   if (!skill) return;
   const uint8_t kind = user.Action.TargetKind;
   if (IsTargetOfSkill(*skill)) {
@@ -447,7 +427,7 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& user) {
 }
 
 void TLcfBattleScene::StartSkillAnimation(TLcfgPlayerItem& actor) {
-  const TLcfSkillItem* skill = SkillOf(actor.Action.SkillID);
+  const TLcfSkillItem* skill = SkillRecord(actor.Action.SkillID);
   if (!skill || !IsTargetOfSkill(*skill)) return;
   const bool mirrored = actor.GetMirror(false) != 0;
   switch (actor.Action.TargetKind) {
@@ -471,7 +451,7 @@ void TLcfBattleScene::StartSkillAnimation(TLcfgPlayerItem& actor) {
 
 bool TLcfBattleScene::ReflectSkill(TLcfgPlayerItem& actor) {
   if (ReflectedKind != kTargetNone) return AnyAnimationRuns();
-  const TLcfSkillItem* skill = SkillOf(actor.Action.SkillID);
+  const TLcfSkillItem* skill = SkillRecord(actor.Action.SkillID);
   const uint8_t kind = actor.Action.TargetKind;
   if (!skill || (kind != kTargetEnemy && kind != kTargetAllEnemies)) return false;
   bool reflect = false;
@@ -490,7 +470,7 @@ bool TLcfBattleScene::ReflectSkill(TLcfgPlayerItem& actor) {
 }
 
 void TLcfBattleScene::ApplySkillEffects(TLcfgPlayerItem& actor) {
-  const TLcfSkillItem* skill = SkillOf(actor.Action.SkillID);
+  const TLcfSkillItem* skill = SkillRecord(actor.Action.SkillID);
   if (!skill) return;
   std::vector<TLcfgUnitItem*> targets;
   if (ReflectedKind == kTargetActor)
@@ -590,7 +570,7 @@ int32_t TLcfBattleScene::ComboFactor(TLcfgPlayerItem& actor) {
 // ---- Items ----
 
 void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
-  const TLcfItemItem* item = ItemOf(battler.Action.ItemID);
+  const TLcfItemItem* item = ItemRecord(battler.Action.ItemID);
   if (!item) return;
   if (battler.IsActor()) {
     auto& sprite = static_cast<TLcfgPlayerItem&>(battler).Sprite;
@@ -619,8 +599,8 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
     LcfgSystem->PlaySound(LcfgSystem->GetItemUseSound());
     if (battler.Action.TargetKind == kTargetAllActors) {
       for (int32_t i = 0; i < PartySize(); ++i)
-        if (TLcfgUnitItem* m = Member(i)) UseMedicine(battler, *m);
-    } else if (TLcfgUnitItem* m = Member(battler.Action.TargetIndex)) {
+        if (TLcfgUnitItem* m = PartyMember(i)) UseMedicine(battler, *m);
+    } else if (TLcfgUnitItem* m = PartyMember(battler.Action.TargetIndex)) {
       UseMedicine(battler, *m);
     }
   } else if (item->ItemType == kItemSwitch) {
@@ -632,7 +612,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
 }
 
 void TLcfBattleScene::UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target) {
-  const TLcfItemItem* item = ItemOf(user.Action.ItemID);
+  const TLcfItemItem* item = ItemRecord(user.Action.ItemID);
   if (!item || !target.IsActor()) return;
   const int32_t before = target.HP;
   ApplyMedicine(*item, static_cast<TLcfgPlayerItem&>(target), &Rules);

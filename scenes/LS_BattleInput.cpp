@@ -17,10 +17,6 @@
 
 namespace {
 
-bool Pressed(TMultiInputButton button) {
-  return GameInput && HasButton(GameInput->Trigger(), button);
-}
-
 void PlayDecision() {
   LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
 }
@@ -86,11 +82,11 @@ void TLcfBattleScene::UpdateActorSelection() {
     StatusWindow.SetCursor(ReadySlots[0]);
     StatusWindow.SetActive(true);
   }
-  if (Pressed(ibCancel)) {
+  if (ButtonPressed(ibCancel)) {
     StatusWindow.AskReturn = true;
     return;
   }
-  if (!Pressed(ibDecision)) return;
+  if (!ButtonPressed(ibDecision)) return;
   const int32_t index = StatusWindow.Cursor;
   if (std::find(ReadySlots.begin(), ReadySlots.end(), index) == ReadySlots.end()) return;
   PlayDecision();
@@ -134,7 +130,7 @@ void TLcfBattleScene::UpdateActorCommand() {
     SetCommandState(kBattleChooseActor);
     return;
   }
-  if (BattleLayout != 0 && Pressed(ibCancel)) {
+  if (BattleLayout != 0 && ButtonPressed(ibCancel)) {
     PlayCancel();
     ActorCommandWindow.Release();
     CommandedIndex = -1;
@@ -142,7 +138,7 @@ void TLcfBattleScene::UpdateActorCommand() {
     SetCommandState(kBattleChooseActor);
     return;
   }
-  if (!Pressed(ibDecision) || !ActorCommandWindow.IsOpen()) return;
+  if (!ButtonPressed(ibDecision) || !ActorCommandWindow.IsOpen()) return;
   const int index = ActorCommandWindow.Cursor;
   TLcfgUnitActItem& a = actor->Action;
   a.Reset();
@@ -237,11 +233,11 @@ bool TLcfBattleScene::RunChoice(TLcfWindow& list, bool endWhenEmpty,
     BattleFrame();
     if (Mode != kBattleFighting || VictoryPending || DefeatPending) return false;
     if (endWhenEmpty && list.ItemCount == 0) return false;
-    if (Pressed(ibCancel)) {
+    if (ButtonPressed(ibCancel)) {
       PlayCancel();
       return false;
     }
-    if (!Pressed(ibDecision) || list.ItemCount == 0) continue;
+    if (!ButtonPressed(ibDecision) || list.ItemCount == 0) continue;
     list.SetActive(false);
     if (take()) return true;
     list.SetActive(true);

@@ -12,6 +12,7 @@
 #include "game/LGD_Player.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelDraw.h"
+#include "media/HelperUtils.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
@@ -21,21 +22,6 @@ namespace {
 
 bool SmallWindows() {
   return LcfBattle && LcfBattle->SmallWindows == 1;
-}
-
-std::string Format(const char* format, int32_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-TLcfgPlayerItem* Member(int32_t index) {
-  if (!LcfgPartyInfo || !LcfgPlayer) return nullptr;
-  return LcfgPlayer->FindItem(LcfgPartyInfo->GetMemberID(index));
-}
-
-int32_t PartySize() {
-  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
 }
 
 // Rows 15 high from y 2 in small windows.
@@ -78,21 +64,21 @@ void TLcfBattleStatusWindow::Layout(bool allyTarget) {
 }
 
 void TLcfBattleStatusWindow::DrawItem(int x0, int y0, int index) {
-  TLcfgPlayerItem* actor = Member(index);
+  TLcfgPlayerItem* actor = PartyActor(index);
   if (!actor || CurrentBattleLayout() == 2) return;
   // X0 is the row's left edge at x 8 of the window.
   const int x = x0 - 8;
   DrawText(x + 8, y0, actor->GetName(), 0, false);
   DrawText(x + 84, y0, actor->GetTopStateName(), actor->GetTopStateColor(), false);
   if (CurrentBattleLayout() == 0) {
-    DrawText(x + 140, y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
+    DrawText(x + 140, y0, FormatNumber("%4d", actor->HP), actor->GetHPColor(), false);
     return;
   }
   DrawText(x + 140, y0, VocabularyTerm(&TLcfVocabulary::HPShort), 1, false);
-  DrawText(x + 152, y0, Format("%4d", actor->HP), actor->GetHPColor(), false);
-  DrawText(x + 176, y0, Format("/%4d", actor->GetMaxHP()), 0, false);
+  DrawText(x + 152, y0, FormatNumber("%4d", actor->HP), actor->GetHPColor(), false);
+  DrawText(x + 176, y0, FormatNumber("/%4d", actor->GetMaxHP()), 0, false);
   DrawText(x + 206, y0, VocabularyTerm(&TLcfVocabulary::SPShort), 1, false);
-  DrawText(x + 218, y0, Format("%3d", actor->SP), actor->GetSPColor(), false);
+  DrawText(x + 218, y0, FormatNumber("%3d", actor->SP), actor->GetSPColor(), false);
 }
 
 void TLcfBattleStatusWindow::MoveCursorFiltered() {
@@ -101,7 +87,7 @@ void TLcfBattleStatusWindow::MoveCursorFiltered() {
   if (step == 0 || ItemCount == 0) return;
   for (int i = 1; i < ItemCount; ++i) {
     int index = ((Cursor + step * i) % ItemCount + ItemCount) % ItemCount;
-    TLcfgPlayerItem* actor = Member(index);
+    TLcfgPlayerItem* actor = PartyActor(index);
     if (actor && actor->TurnGauge >= kTurnGaugeFull) {
       Cursor = index;
       return;
@@ -124,7 +110,7 @@ void TLcfBattleStatusWindow::Update() {
   if (Cursor != LastFlashCursor || FlashCounter >= 30) {
     LastFlashCursor = Cursor;
     FlashCounter = 0;
-    if (TLcfgPlayerItem* actor = Member(Cursor)) actor->SetFlash(31, 31, 31, 24, 16);
+    if (TLcfgPlayerItem* actor = PartyActor(Cursor)) actor->SetFlash(31, 31, 31, 24, 16);
   }
 }
 
@@ -134,7 +120,7 @@ void TLcfBattleStatusWindow::DrawGauges() {
   const int32_t layout = CurrentBattleLayout();
   const int gx = X + (layout == 0 ? 176 : 212);
   for (int i = 0; i < ItemCount && i < VisibleRows; ++i) {
-    TLcfgPlayerItem* actor = Member(i);
+    TLcfgPlayerItem* actor = PartyActor(i);
     if (!actor) continue;
     int value = std::clamp(actor->TurnGauge / 12000, 0, 25);
     int gy = Y + TopMargin + i * LineHeight;
@@ -149,7 +135,7 @@ void TLcfBattleStatusWindow::DrawFaces() {
   TCirrelBoard& board = *GameDraw->Board();
   TLcfSystemGraphic& graphic = SystemGraphic();
   for (int i = 0; i < ItemCount; ++i) {
-    TLcfgPlayerItem* actor = Member(i);
+    TLcfgPlayerItem* actor = PartyActor(i);
     if (!actor) continue;
     const int x = X + 80 * i;
     if (LcfgPartyInfo) LcfgPartyInfo->DrawMemberFace(board, i, x + 16, Y + 8);
@@ -164,7 +150,7 @@ void TLcfBattleStatusWindow::DrawFaces() {
     graphic.DrawSystem2Number(board, x + spOffset, Y + 30, actor->SP);
   }
   if (Active && CursorVisible) {
-    if (TLcfgPlayerItem* actor = Member(Cursor))
+    if (TLcfgPlayerItem* actor = PartyActor(Cursor))
       graphic.DrawUpArrow(board, actor->BattleX - 8, actor->BattleY - 40);
   }
 }
@@ -185,7 +171,7 @@ void TLcfBattleStatusWindow::Draw() {
   TLcfWindow::Draw();
   if (!beneath && !AllyTarget) DrawGauges();
   if (Active && CursorVisible && layout != 0) {
-    if (TLcfgPlayerItem* actor = Member(Cursor))
+    if (TLcfgPlayerItem* actor = PartyActor(Cursor))
       SystemGraphic().DrawUpArrow(*GameDraw->Board(), actor->BattleX - 8, actor->BattleY - 40);
   }
 }

@@ -11,6 +11,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
+#include "media/HelperUtils.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
 #include "scenes/GR_System.h"
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr int kRows = 10;
-
-std::string Format(const char* pattern, int32_t a, int32_t b = 0) {
-  char text[48];
-  std::snprintf(text, sizeof text, pattern, a, b);
-  return text;
-}
 
 void Play(const TLcfSound& sound) {
   LcfgSystem->PlaySound(sound);
@@ -65,7 +60,7 @@ void TLcfDebugLeftWindow::Refresh() {
   const char* pattern = Mode == 0 ? "S\001[\001%.4d-%.4d\001]" : "V\001[\001%.4d-%.4d\001]";
   for (int i = 0; i < kRows; ++i) {
     const int32_t a = (Group / 10) * 100 + 10 * i;
-    DrawText(8, 16 * i + 8, Format(pattern, a + 1, a + 10), 0, true);
+    DrawText(8, 16 * i + 8, FormatNumber(pattern, a + 1, a + 10), 0, true);
   }
   DrawItemCursor(Cursor, true);
 }
@@ -83,12 +78,12 @@ void TLcfDebugRightWindow::Refresh() {
     std::string name;
     if (Mode == 0) {
       if (const TLcfSwitchItem* item = LcfSwitch->FindItem(id)) name = item->Name;
-      DrawText(8, y, Format("%.4d:", id) + name, 0, true);
+      DrawText(8, y, FormatNumber("%.4d:", id) + name, 0, true);
       DrawText(180, y, LcfgSystem->GetSwitch(id) == 1 ? "[ ON ]" : "[\001OFF\001]", 0, true);
     } else {
       if (const TLcfVariableItem* item = LcfVariable->FindItem(id)) name = item->Name;
-      DrawText(8, y, Format("%.4d:", id) + name, 0, true);
-      DrawText(168, y, Format("%8d", LcfgSystem->GetVariable(id)), 0, true);
+      DrawText(8, y, FormatNumber("%.4d:", id) + name, 0, true);
+      DrawText(168, y, FormatNumber("%8d", LcfgSystem->GetVariable(id)), 0, true);
     }
   }
   DrawItemCursor(Cursor, true);
@@ -101,7 +96,7 @@ void TLcfDebugValueWindow::SetupValue(int32_t theValue) {
   // Only seven digits fit: a larger value shows as the largest, but stays what it is until a
   // digit or the sign is edited.
   const int64_t magnitude = std::min<int64_t>(std::llabs(int64_t{Value}), kLargest);
-  EditText = (Value < 0 ? "-" : "+") + Format("%.7d", static_cast<int32_t>(magnitude));
+  EditText = (Value < 0 ? "-" : "+") + FormatNumber("%.7d", static_cast<int32_t>(magnitude));
   Columns = kCells;
   Setup(120, 104, 110, 32, false);
   ColumnWidth = 12;

@@ -26,14 +26,6 @@ namespace {
 constexpr double kSubScreenFade = 20;
 constexpr double kFarFade = 4;
 
-int32_t PartySize() {
-  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
-}
-
-const TLcfItemItem* ItemRecord(int32_t id) {
-  return LcfItem && id > 0 ? LcfItem->FindItem(id) : nullptr;
-}
-
 void Play(const TLcfSound& sound) {
   LcfgSystem->PlaySound(sound);
 }
@@ -95,7 +87,7 @@ void SendParty(int32_t entry) {
 void ChangeRow(TLcfgPlayerItem& member) {
   int32_t front = 0;
   for (int32_t i = 0; i < PartySize(); ++i)
-    if (TLcfgPlayerItem* other = MenuMember(i); other && other->Row == 0) ++front;
+    if (TLcfgPlayerItem* other = PartyActor(i); other && other->Row == 0) ++front;
   member.Row = front > 1 ? 1 - (member.Row == 1 ? 1 : 0) : 0;
   member.Sprite.RowCopy = member.Row;
 }
@@ -181,13 +173,13 @@ void TLcfMenuScene::LayOut(int newState) {
         TLcfgPlayerItem* user = ItemSkillUser(*item);
         int32_t index = 0;
         for (int32_t i = 0; user && i < PartySize(); ++i)
-          if (MenuMember(i) == user) index = i;
+          if (PartyActor(i) == user) index = i;
         if (const TLcfSkillItem* skill = SkillInUse()) TargetWindow.CoverScope(skill->Scope, index);
         TargetWindow.SetActive(true);
       }
       break;
     case kSkillList: {
-      TLcfgPlayerItem* user = MenuMember(UserIndex);
+      TLcfgPlayerItem* user = PartyActor(UserIndex);
       SkillWindow.SetupList(user ? user->ID : 0, 0);
       SkillWindow.SetTopRow(std::min(SkillTop, std::max(SkillWindow.ItemCount - 1, 0) / 2));
       SkillWindow.SetCursor(SkillCursor);
@@ -201,14 +193,14 @@ void TLcfMenuScene::LayOut(int newState) {
       TeleportWindow.SetupList();
       break;
     case kEquipment:
-      if (TLcfgPlayerItem* member = MenuMember(PartyWindow.Cursor))
+      if (TLcfgPlayerItem* member = PartyActor(PartyWindow.Cursor))
         EquipWindow.SetupActor(member->ID);
       break;
     case kEnd:
       EndWindow.SetupQuestion();
       break;
     case kStatus:
-      if (TLcfgPlayerItem* member = MenuMember(PartyWindow.Cursor))
+      if (TLcfgPlayerItem* member = PartyActor(PartyWindow.Cursor))
         StatusWindow.SetupActor(member->ID);
       GoldWindow.Setup(0, 208, 124, 32, false);
       GoldWindow.Refresh();
@@ -369,7 +361,7 @@ void TLcfMenuScene::UpdateParty() {
   }
   if (!ButtonPressed(ibDecision)) return;
   const int32_t kind = Commands[static_cast<size_t>(CommandWindow.Cursor)];
-  TLcfgPlayerItem* member = MenuMember(PartyWindow.Cursor);
+  TLcfgPlayerItem* member = PartyActor(PartyWindow.Cursor);
   if (!member || (kind == kCommandSkill && !member->CanAct())) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
@@ -461,7 +453,7 @@ void TLcfMenuScene::UpdateSkillList() {
     return;
   }
   if (!ButtonPressed(ibDecision)) return;
-  TLcfgPlayerItem* user = MenuMember(UserIndex);
+  TLcfgPlayerItem* user = PartyActor(UserIndex);
   const int32_t id = SkillWindow.GetSkillId();
   if (!user || id <= 0 || !user->CanUseSkill(id)) {
     Play(LcfgSystem->GetBuzzerSound());
@@ -479,7 +471,7 @@ void TLcfMenuScene::UpdateSkillList() {
 void TLcfMenuScene::PayForSkill(const TLcfSkillItem& skill) {
   if (UsedItem > 0) {
     LcfgPartyInfo->ConsumeItemUse(UsedItem);
-  } else if (TLcfgPlayerItem* user = MenuMember(UserIndex)) {
+  } else if (TLcfgPlayerItem* user = PartyActor(UserIndex)) {
     user->DamageSP(user->GetSkillCost(skill));
   }
 }
@@ -522,7 +514,7 @@ void TLcfMenuScene::UseSkill() {
   if (UsedItem > 0) {
     if (const TLcfItemItem* item = ItemRecord(UsedItem)) user = ItemSkillUser(*item);
   } else if (skill) {
-    user = MenuMember(UserIndex);
+    user = PartyActor(UserIndex);
     if (user && !user->CanUseSkill(skill->ID)) user = nullptr;
   }
   if (!skill || !user || !ApplySkill(*user, *skill, TargetWindow.Cursor)) {

@@ -16,10 +16,6 @@
 
 namespace {
 
-int32_t PartySize() {
-  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
-}
-
 bool TeachSkill(const TLcfItemItem& item, TLcfgPlayerItem& member) {
   if (!member.MayUse(item) || !member.IsAlive() || member.HasSkill(item.SkillID)) return false;
   member.LearnSkill(item.SkillID);
@@ -40,11 +36,11 @@ bool ApplyItem(const TLcfItemItem& item, int32_t targetIndex) {
   if (item.ItemType == kItemMedicine && item.WholeParty) {
     bool any = false;
     for (int32_t i = 0; i < PartySize(); ++i)
-      if (TLcfgPlayerItem* member = MenuMember(i); member && ApplyMedicine(item, *member, nullptr))
+      if (TLcfgPlayerItem* member = PartyActor(i); member && ApplyMedicine(item, *member, nullptr))
         any = true;
     return any;
   }
-  TLcfgPlayerItem* member = MenuMember(targetIndex);
+  TLcfgPlayerItem* member = PartyActor(targetIndex);
   if (!member) return false;
   switch (item.ItemType) {
     case kItemMedicine:
@@ -65,7 +61,7 @@ bool ItemCastsSkill(const TLcfItemItem& item) {
 TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& item) {
   TLcfgPlayerItem* best = nullptr;
   for (int32_t i = 0; i < PartySize(); ++i) {
-    TLcfgPlayerItem* member = MenuMember(i);
+    TLcfgPlayerItem* member = PartyActor(i);
     if (!member || !member->MayUse(item) || !member->CanAct()) continue;
     if (!best || member->GetLevel() > best->GetLevel()) best = member;
   }
@@ -77,13 +73,13 @@ bool ApplySkill(TLcfgPlayerItem& user, const TLcfSkillItem& skill, int32_t targe
     case kScopeSelf:
       return ApplySkillToAlly(user, skill, user, nullptr);
     case kScopeAlly: {
-      TLcfgPlayerItem* target = MenuMember(targetIndex);
+      TLcfgPlayerItem* target = PartyActor(targetIndex);
       return target && ApplySkillToAlly(user, skill, *target, nullptr);
     }
     case kScopeAllAllies: {
       bool any = false;
       for (int32_t i = 0; i < PartySize(); ++i)
-        if (TLcfgPlayerItem* target = MenuMember(i);
+        if (TLcfgPlayerItem* target = PartyActor(i);
             target && ApplySkillToAlly(user, skill, *target, nullptr))
           any = true;
       return any;

@@ -64,14 +64,6 @@ void SetupOneCell(TLcfWindow& window, int leftMargin) {
   window.ItemCount = 1;
 }
 
-void PlaySystemSound(const TLcfSound& (TLcfgSystem::*which)() const) {
-  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*which)());
-}
-
-TLcfgPlayerItem* FindActor(int32_t id) {
-  return LcfgPlayer ? LcfgPlayer->FindItem(id) : nullptr;
-}
-
 }  // namespace
 
 const std::string& NameGridEntry(int page, int row, int column) {

@@ -12,6 +12,7 @@
 #include "media/AssetReport.h"
 #include "media/CirrelDraw.h"
 #include "media/ErrorReport.h"
+#include "media/HelperUtils.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
@@ -20,15 +21,7 @@
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Field.h"
 
-namespace {
-
-std::string Format(const char* pattern, int value) {
-  char text[32];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool SaveSlotHoldsGame(int slot) {
   return LcfgSaveData && LcfgSaveData->LoadSlotHeader(slot);
@@ -52,8 +45,8 @@ void TLcfSaveFileWindow::SetupSlot(int theSlot, bool saveMode) {
   TimeStamp = kind == TLcfgSaveData::TSlotKind::kGame ? LcfgSaveHeader->TimeStamp : 0;
   Damaged = kind == TLcfgSaveData::TSlotKind::kDamaged;
   const bool shown = TimeStamp > 0;
-  DrawText(8, 8, fileWord + '\x01' + Format("%2d", Slot), shown || Damaged || saveMode ? 0 : 3,
-           true);
+  DrawText(8, 8, fileWord + '\x01' + FormatNumber("%2d", Slot),
+           shown || Damaged || saveMode ? 0 : 3, true);
   for (TCirrelSheet& face : Faces) {
     face.SetSize(kFaceSize, kFaceSize);
     face.Clear();
@@ -66,9 +59,9 @@ void TLcfSaveFileWindow::SetupSlot(int theSlot, bool saveMode) {
   const TLcfgSaveHeader& header = *LcfgSaveHeader;
   DrawText(8, 24, header.LeaderName, 0, true);
   DrawText(8, 40, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
-  DrawText(20, 40, Format("%2d", header.LeaderLevel), 0, true);
+  DrawText(20, 40, FormatNumber("%2d", header.LeaderLevel), 0, true);
   DrawText(50, 40, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
-  DrawText(62, 40, Format("%3d", header.LeaderHP), 0, true);
+  DrawText(62, 40, FormatNumber("%3d", header.LeaderHP), 0, true);
   for (int i = 0; i < kFaceCount; ++i) {
     const std::string name = header.GetFaceName(i);
     if (name.empty()) continue;

@@ -21,16 +21,12 @@ bool Repeated(TMultiInputButton button) {
   return GameInput && HasButton(GameInput->Repeat(), button);
 }
 
-void PlaySystemSound(const TLcfSound& (TLcfgSystem::*which)() const) {
-  if (LcfgSystem) LcfgSystem->PlaySound((LcfgSystem->*which)());
-}
-
 int32_t Held(int32_t itemId) {
   return LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(itemId) : 0;
 }
 
 int32_t Price(int32_t itemId) {
-  const TLcfItemItem* item = ShopItem(itemId);
+  const TLcfItemItem* item = ItemRecord(itemId);
   return item ? item->Price : 0;
 }
 
@@ -142,7 +138,7 @@ void TLcfShopScene::ShowMainMenu(bool greeting) {
 }
 
 void TLcfShopScene::ShowItemDetails(int32_t itemId) {
-  const TLcfItemItem* item = ShopItem(itemId);
+  const TLcfItemItem* item = ItemRecord(itemId);
   HelpWindow.SetText(item ? item->Description : std::string());
   PossessionWindow.ShowItem(itemId);
 }
@@ -167,7 +163,7 @@ void TLcfShopScene::ShowSellList() {
   State = kSellList;
   SellWindow.SetActive(true);
   ShowMessage(Term(&TLcfVocabularyShop::ShopTerm9), false);
-  const TLcfItemItem* item = ShopItem(SellWindow.GetItemId());
+  const TLcfItemItem* item = ItemRecord(SellWindow.GetItemId());
   HelpWindow.SetText(item ? item->Description : std::string());
 }
 
@@ -197,7 +193,7 @@ void TLcfShopScene::UpdateBuyList() {
   if (BuyWindow.Cursor != before) ShowItemDetails(BuyWindow.GetItemId());
   if (ButtonPressed(ibDecision)) {
     const int32_t id = BuyWindow.GetItemId();
-    const TLcfItemItem* item = ShopItem(id);
+    const TLcfItemItem* item = ItemRecord(id);
     if (!item || item->Price > PartyGold() || Held(id) >= TLcfgPartyInfo::kMaxItemCount) {
       PlaySystemSound(&TLcfgSystem::GetBuzzerSound);
       return;
@@ -234,7 +230,7 @@ void TLcfShopScene::UpdateSellList() {
   const int before = SellWindow.Cursor;
   SellWindow.Update();
   if (SellWindow.Cursor != before) {
-    const TLcfItemItem* item = ShopItem(SellWindow.GetItemId());
+    const TLcfItemItem* item = ItemRecord(SellWindow.GetItemId());
     HelpWindow.SetText(item ? item->Description : std::string());
   }
   if (ButtonPressed(ibDecision)) {

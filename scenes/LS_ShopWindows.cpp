@@ -10,6 +10,7 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "media/CirrelDraw.h"
+#include "media/HelperUtils.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
@@ -17,19 +18,8 @@
 
 namespace {
 
-std::string Number(const char* format, int32_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 int32_t Held(int32_t itemId) {
   return LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(itemId) : 0;
-}
-
-TLcfgPlayerItem* Member(int32_t index) {
-  if (!LcfgPartyInfo || !LcfgPlayer) return nullptr;
-  return LcfgPlayer->FindItem(LcfgPartyInfo->GetMemberID(index));
 }
 
 int32_t ParameterSum(const TLcfgPlayerItem& actor) {
@@ -48,10 +38,6 @@ int32_t SumWith(TLcfgPlayerItem& actor, int32_t slot, int32_t itemId) {
 
 }  // namespace
 
-const TLcfItemItem* ShopItem(int32_t itemId) {
-  return itemId > 0 && LcfItem ? LcfItem->FindItem(itemId) : nullptr;
-}
-
 // ---- Buy list ----
 
 void TLcfShopBuyItemWindow::SetupList(const std::vector<int32_t>& itemIds) {
@@ -69,12 +55,12 @@ int32_t TLcfShopBuyItemWindow::GetItemId() const {
 void TLcfShopBuyItemWindow::DrawItem(int x, int y, int index) {
   if (index < 0 || index >= static_cast<int>(Items.size())) return;
   const int32_t id = Items[static_cast<size_t>(index)];
-  const TLcfItemItem* item = ShopItem(id);
+  const TLcfItemItem* item = ItemRecord(id);
   const int32_t price = item ? item->Price : 0;
   const bool affordable = item && price <= PartyGold() && Held(id) <= 98;
   const int color = affordable ? 0 : 3;
   DrawText(x, y, item ? item->Name : std::string(), color, false);
-  DrawText(x + 132, y, Number("%6d", price), color, false);
+  DrawText(x + 132, y, FormatNumber("%6d", price), color, false);
 }
 
 // ---- Sell list ----
@@ -99,10 +85,10 @@ int32_t TLcfShopSellItemWindow::GetItemId() const {
 
 void TLcfShopSellItemWindow::DrawItem(int x, int y, int index) {
   if (!LcfgPartyInfo || index >= ItemCount) return;
-  const TLcfItemItem* item = ShopItem(LcfgPartyInfo->GetItemIdAt(index));
+  const TLcfItemItem* item = ItemRecord(LcfgPartyInfo->GetItemIdAt(index));
   const int color = item && item->Price > 0 ? 0 : 3;
   DrawText(x, y, item ? item->Name : std::string(), color, false);
-  DrawText(x + 120, y, Number(": %2d", LcfgPartyInfo->GetItemCountAt(index)), color, false);
+  DrawText(x + 120, y, FormatNumber(": %2d", LcfgPartyInfo->GetItemCountAt(index)), color, false);
 }
 
 // ---- Quantity ----
@@ -116,14 +102,14 @@ void TLcfShopItemNumberWindow::ShowItem(int32_t theItemId, int32_t thePrice, int
 
 void TLcfShopItemNumberWindow::Refresh() {
   TLcfWindow::Refresh();
-  const TLcfItemItem* item = ShopItem(ItemId);
+  const TLcfItemItem* item = ItemRecord(ItemId);
   if (!IsVisible() || !item) return;
   const std::string& currency = VocabularyTerm(&TLcfVocabulary::Currency);
   const int unit = 176 - 6 * static_cast<int>(currency.size());
   DrawText(8, 40, item->Name, 0, true);
   DrawText(140, 40, "x ", 0, true);
-  DrawText(158, 40, Number("%2d", Quantity), 0, true);
-  DrawText(unit - 48, 72, Number("%8d", UnitPrice * Quantity), 0, true);
+  DrawText(158, 40, FormatNumber("%2d", Quantity), 0, true);
+  DrawText(unit - 48, 72, FormatNumber("%8d", UnitPrice * Quantity), 0, true);
   DrawText(unit, 72, currency, 1, true);
 }
 
@@ -136,12 +122,12 @@ void TLcfShopPossessionWindow::ShowItem(int32_t theItemId) {
 
 void TLcfShopPossessionWindow::Refresh() {
   TLcfWindow::Refresh();
-  if (!IsVisible() || !ShopItem(ItemId)) return;
+  if (!IsVisible() || !ItemRecord(ItemId)) return;
   const int32_t worn = LcfgPartyInfo ? LcfgPartyInfo->GetEquippedCount(ItemId) : 0;
   DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::Possessed), 1, true);
-  DrawText(Width - 28, 8, Number("%2d", Held(ItemId)), 0, true);
+  DrawText(Width - 28, 8, FormatNumber("%2d", Held(ItemId)), 0, true);
   DrawText(8, 24, VocabularyTerm(&TLcfVocabulary::Equipped), 1, true);
-  DrawText(Width - 28, 24, Number("%2d", worn), 0, true);
+  DrawText(Width - 28, 24, FormatNumber("%2d", worn), 0, true);
 }
 
 // ---- Party preview ----
@@ -171,7 +157,7 @@ void TLcfShopPartyWindow::LoadSprites() {
   CharSets.Clear();
   CharSets.ColorKey = true;
   for (int32_t i = 0; i < TLcfgPartyInfo::kMaxMembers; ++i) {
-    const TLcfgPlayerItem* actor = Member(i);
+    const TLcfgPlayerItem* actor = PartyActor(i);
     if (!actor || actor->GetCharSetName().empty()) continue;
     // A sheet that cannot be read raises, naming its file, as it does on the map.
     CharSets.AcquireSheet(actor->GetCharSetName());
@@ -181,11 +167,11 @@ void TLcfShopPartyWindow::LoadSprites() {
 void TLcfShopPartyWindow::DrawParty(int32_t itemId, int frameCounter) {
   if (!IsVisible() || !GameDraw) return;
   TCirrelBoard& board = *GameDraw->Board();
-  const TLcfItemItem* item = ShopItem(itemId);
+  const TLcfItemItem* item = ItemRecord(itemId);
   // Walking: the patterns 0, 1, 2, 1 in turn; standing: the middle one.
   const int step = frameCounter / 8 % 4;
   for (int32_t i = 0; i < TLcfgPartyInfo::kMaxMembers; ++i) {
-    TLcfgPlayerItem* actor = Member(i);
+    TLcfgPlayerItem* actor = PartyActor(i);
     if (!actor) continue;
     const bool takes = !item || MemberMayTake(*actor, *item);
     const int sheet = CharSets.IndexOfSheet(actor->GetCharSetName());

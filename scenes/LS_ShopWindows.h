@@ -13,9 +13,6 @@
 class TLcfItemItem;
 class TLcfgPlayerItem;
 
-// The item record of an id, or null.
-const TLcfItemItem* ShopItem(int32_t itemId);
-
 class TLcfShopBuyItemWindow : public TLcfWindow {
  public:
   // The list laid out afresh, cursor on the first item.

@@ -8,6 +8,7 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
+#include "media/HelperUtils.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
 #include "scenes/GameGlobals.h"
@@ -15,14 +16,6 @@
 #include "scenes/MenuWindows.h"
 
 namespace {
-
-TLcfgPlayerItem* FindActor(int32_t id) {
-  return LcfgPlayer && id > 0 ? LcfgPlayer->FindItem(id) : nullptr;
-}
-
-const TLcfItemItem* ItemRecord(int32_t id) {
-  return LcfItem && id > 0 ? LcfItem->FindItem(id) : nullptr;
-}
 
 std::string ItemName(int32_t id) {
   const TLcfItemItem* item = ItemRecord(id);
@@ -109,11 +102,11 @@ void TLcfEquipSubWindow1::Refresh() {
   for (size_t k = 0; k < 4; ++k) {
     const int y = 24 + 16 * static_cast<int>(k);
     DrawText(8, y, VocabularyTerm(kParameterWords[k]), 1, true);
-    DrawText(56, y, MenuNumber("%4d", Before[k]), 0, true);
+    DrawText(56, y, FormatNumber("%4d", Before[k]), 0, true);
     DrawText(80, y, "->", 1, true);
     if (!Previewing) continue;
     const int color = Preview[k] > Before[k] ? 2 : Preview[k] < Before[k] ? 3 : 0;
-    DrawText(92, y, MenuNumber("%4d", Preview[k]), color, true);
+    DrawText(92, y, FormatNumber("%4d", Preview[k]), color, true);
   }
 }
 
@@ -162,7 +155,7 @@ void TLcfEquipWindow::DrawItem(int theX, int theY, int index) {
   if (!ItemRecord(id)) return;
   DrawText(theX, theY, ItemName(id), 0, false);
   const int32_t held = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(id) : 0;
-  DrawText(theX + 120, theY, MenuNumber(": %2d", held), 0, false);
+  DrawText(theX + 120, theY, FormatNumber(": %2d", held), 0, false);
 }
 
 void TLcfEquipWindow::UpdateHelp() {
@@ -288,10 +281,10 @@ void TLcfStatusViewHpWindow::ShowActor(int32_t actorId) {
   DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::HP), 1, true);
   DrawText(8, 24, VocabularyTerm(&TLcfVocabulary::SP), 1, true);
   DrawText(8, 40, VocabularyTerm(&TLcfVocabulary::Experience), 1, true);
-  DrawText(74, 8, MenuNumber("%4d", actor->HP), actor->GetHPColor(), true);
-  DrawText(74, 24, MenuNumber("%4d", actor->SP), actor->GetSPColor(), true);
-  DrawText(98, 8, MenuNumber("/%7d", actor->GetMaxHP()), 0, true);
-  DrawText(98, 24, MenuNumber("/%7d", actor->GetMaxSP()), 0, true);
+  DrawText(74, 8, FormatNumber("%4d", actor->HP), actor->GetHPColor(), true);
+  DrawText(74, 24, FormatNumber("%4d", actor->SP), actor->GetSPColor(), true);
+  DrawText(98, 8, FormatNumber("/%7d", actor->GetMaxHP()), 0, true);
+  DrawText(98, 24, FormatNumber("/%7d", actor->GetMaxSP()), 0, true);
   DrawText(56, 40, MenuExpText(*actor), 0, true);
 }
 
@@ -303,7 +296,7 @@ void TLcfStatusViewAbirityWindow::ShowActor(int32_t actorId) {
   for (size_t k = 0; k < 4; ++k) {
     const int y = 8 + 16 * static_cast<int>(k);
     DrawText(8, y, VocabularyTerm(kParameterWords[k]), 1, true);
-    DrawText(74, y, MenuNumber("%4d", values[k]), 0, true);
+    DrawText(74, y, FormatNumber("%4d", values[k]), 0, true);
   }
 }
 
@@ -334,7 +327,7 @@ void TLcfStatusViewWindow::LayOut() {
   DrawText(8, 152, ResourceText(65257), 1, true);
   DrawText(44, 168, actor->GetTopStateName(), actor->GetTopStateColor(), true);
   DrawText(8, 184, VocabularyTerm(&TLcfVocabulary::Level), 1, true);
-  DrawText(74, 184, MenuNumber("%2d", actor->GetLevel()), 0, true);
+  DrawText(74, 184, FormatNumber("%2d", actor->GetLevel()), 0, true);
 }
 
 void TLcfStatusViewWindow::Update() {

@@ -15,17 +15,11 @@
 #include "game/LGD_Teleport.h"
 #include "game/WorldHooks.h"
 #include "media/CirrelDraw.h"
+#include "media/HelperUtils.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
-
-std::string MenuNumber(const char* format, int64_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format,
-                static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
-  return text;
-}
 
 std::string MenuExpText(const TLcfgPlayerItem& actor) {
   if (actor.GetLevel() >= actor.GetMaxLevel()) return "-------/-------";
@@ -34,27 +28,7 @@ std::string MenuExpText(const TLcfgPlayerItem& actor) {
   return text;
 }
 
-TLcfgPlayerItem* MenuMember(int32_t index) {
-  if (!LcfgPartyInfo || !LcfgPlayer) return nullptr;
-  const int32_t id = LcfgPartyInfo->GetMemberID(index);
-  return id > 0 ? LcfgPlayer->FindItem(id) : nullptr;
-}
-
-namespace {
-
-int32_t PartySize() {
-  return LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
-}
-
-const TLcfItemItem* ItemRecord(int32_t id) {
-  return LcfItem && id > 0 ? LcfItem->FindItem(id) : nullptr;
-}
-
-const TLcfSkillItem* SkillRecord(int32_t id) {
-  return LcfSkill && id > 0 ? LcfSkill->FindItem(id) : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- Party rows ----
 
@@ -87,14 +61,14 @@ void TLcfMenuPartyRows::Refresh() {
   TLcfWindow::Refresh();
   if (!IsVisible()) return;
   for (int32_t i = 0; i < PartySize(); ++i)
-    if (TLcfgPlayerItem* actor = MenuMember(i)) DrawMember(*actor, i * kRowHeight);
+    if (TLcfgPlayerItem* actor = PartyActor(i)) DrawMember(*actor, i * kRowHeight);
 }
 
 void TLcfMenuPartyRows::Draw() {
   TLcfWindow::Draw();
   if (!IsVisible() || !GameDraw || !LcfgPartyInfo) return;
   for (int32_t i = 0; i < PartySize(); ++i)
-    if (TLcfgPlayerItem* actor = MenuMember(i))
+    if (TLcfgPlayerItem* actor = PartyActor(i))
       LcfgPartyInfo->DrawMemberFace(*GameDraw->Board(), i, X + FaceLeft(*actor),
                                     Y + i * kRowHeight + 8);
 }
@@ -112,13 +86,13 @@ void TLcfMenuStatusWindow1::DrawMember(TLcfgPlayerItem& actor, int t) {
   DrawText(64, t + 24, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
   DrawText(158, t + 24, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
   DrawText(158, t + 40, VocabularyTerm(&TLcfVocabulary::SPShort), 1, true);
-  DrawText(76, t + 24, MenuNumber("%2d", actor.GetLevel()), 0, true);
+  DrawText(76, t + 24, FormatNumber("%2d", actor.GetLevel()), 0, true);
   DrawText(106, t + 24, actor.GetTopStateName(), actor.GetTopStateColor(), true);
   DrawText(64, t + 40, MenuExpText(actor), 0, true);
-  DrawText(170, t + 24, MenuNumber("%4d", actor.HP), actor.GetHPColor(), true);
-  DrawText(170, t + 40, MenuNumber("%4d", actor.SP), actor.GetSPColor(), true);
-  DrawText(194, t + 24, MenuNumber("/%4d", actor.GetMaxHP()), 0, true);
-  DrawText(194, t + 40, MenuNumber("/%4d", actor.GetMaxSP()), 0, true);
+  DrawText(170, t + 24, FormatNumber("%4d", actor.HP), actor.GetHPColor(), true);
+  DrawText(170, t + 40, FormatNumber("%4d", actor.SP), actor.GetSPColor(), true);
+  DrawText(194, t + 24, FormatNumber("/%4d", actor.GetMaxHP()), 0, true);
+  DrawText(194, t + 40, FormatNumber("/%4d", actor.GetMaxSP()), 0, true);
 }
 
 int TLcfMenuStatusWindow1::FaceLeft(const TLcfgPlayerItem& actor) const {
@@ -164,14 +138,14 @@ void TLcfMenuStatusWindow2::CoverScope(int scope, int32_t theUserIndex) {
 
 std::string MenuSkillCostText(const TLcfgPlayerItem& user, const TLcfSkillItem& skill, int& x) {
   x = 110;
-  if (!skill.SPCostPercent) return MenuNumber("%3d", user.GetSkillCost(skill));
+  if (!skill.SPCostPercent) return FormatNumber("%3d", user.GetSkillCost(skill));
   const int64_t share =
       int64_t{user.GetMaxSP()} * skill.SPPercent / (user.HasHalfSPCostArmor() ? 200 : 100);
   if (skill.SPPercent > 99) {
     x = 104;
-    return MenuNumber("%3d%%", share);
+    return FormatNumber("%3d%%", share);
   }
-  return MenuNumber("%2d%%", share);
+  return FormatNumber("%2d%%", share);
 }
 
 void TLcfMenuStatusWindow2::RefreshHeader() {
@@ -182,7 +156,7 @@ void TLcfMenuStatusWindow2::RefreshHeader() {
     if (!skill) return;
     NameWindow.DrawText(8, 8, skill->Name, 0, true);
     CountWindow.DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::SPCost), 1, true);
-    if (TLcfgPlayerItem* user = MenuMember(UserIndex)) {
+    if (TLcfgPlayerItem* user = PartyActor(UserIndex)) {
       int costX = 110;
       const std::string cost = MenuSkillCostText(*user, *skill, costX);
       CountWindow.DrawText(costX, 8, cost, 0, true);
@@ -194,7 +168,7 @@ void TLcfMenuStatusWindow2::RefreshHeader() {
   NameWindow.DrawText(8, 8, item->Name, 0, true);
   CountWindow.DrawText(8, 8, VocabularyTerm(&TLcfVocabulary::Possessed), 1, true);
   const int32_t held = LcfgPartyInfo ? LcfgPartyInfo->GetItemCount(ItemId) : 0;
-  CountWindow.DrawText(116, 8, MenuNumber("%2d", held), 0, true);
+  CountWindow.DrawText(116, 8, FormatNumber("%2d", held), 0, true);
 }
 
 void TLcfMenuStatusWindow2::DrawMember(TLcfgPlayerItem& actor, int t) {
@@ -202,12 +176,12 @@ void TLcfMenuStatusWindow2::DrawMember(TLcfgPlayerItem& actor, int t) {
   DrawText(64, t + 24, VocabularyTerm(&TLcfVocabulary::LevelShort), 1, true);
   DrawText(110, t + 24, VocabularyTerm(&TLcfVocabulary::HPShort), 1, true);
   DrawText(110, t + 40, VocabularyTerm(&TLcfVocabulary::SPShort), 1, true);
-  DrawText(76, t + 24, MenuNumber("%2d", actor.GetLevel()), 0, true);
+  DrawText(76, t + 24, FormatNumber("%2d", actor.GetLevel()), 0, true);
   DrawText(64, t + 40, actor.GetTopStateName(), actor.GetTopStateColor(), true);
-  DrawText(122, t + 24, MenuNumber("%4d", actor.HP), actor.GetHPColor(), true);
-  DrawText(128, t + 40, MenuNumber("%3d", actor.SP), actor.GetSPColor(), true);
-  DrawText(146, t + 24, MenuNumber("/%4d", actor.GetMaxHP()), 0, true);
-  DrawText(146, t + 40, MenuNumber("/%4d", actor.GetMaxSP()), 0, true);
+  DrawText(122, t + 24, FormatNumber("%4d", actor.HP), actor.GetHPColor(), true);
+  DrawText(128, t + 40, FormatNumber("%3d", actor.SP), actor.GetSPColor(), true);
+  DrawText(146, t + 24, FormatNumber("/%4d", actor.GetMaxHP()), 0, true);
+  DrawText(146, t + 40, FormatNumber("/%4d", actor.GetMaxSP()), 0, true);
 }
 
 int TLcfMenuStatusWindow2::FaceLeft(const TLcfgPlayerItem&) const {

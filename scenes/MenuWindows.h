@@ -14,12 +14,8 @@ class TLcfgPlayerItem;
 class TLcfItemItem;
 class TLcfSkillItem;
 
-// A number in one of the windows' fixed formats.
-std::string MenuNumber(const char* format, int64_t value);
 // The EXP pair "%7d/%7d" of an actor, or dashes once the actor stands at the maximum level.
 std::string MenuExpText(const TLcfgPlayerItem& actor);
-// The party member at a place, or null.
-TLcfgPlayerItem* MenuMember(int32_t index);
 
 // The party, one member per row of 58 pixels, with the faces drawn after the window. The cursor
 // covers a 48-pixel row from CursorLeft, CursorWidth wide.

@@ -331,28 +331,28 @@ TEST_F(ShopPreviewTest, TheIndicatorTellsWhetherEquippingMakesStronger) {
   TLcfgPlayerItem& hero = Actor(1);
   hero.SetEquipmentSlot(0, 2);
   const auto before = hero.Equipment;
-  EXPECT_EQ(EquipIndicator(hero, *ShopItem(1)), kEquipStronger);
-  EXPECT_EQ(EquipIndicator(hero, *ShopItem(2)), kEquipWorn);
-  EXPECT_EQ(EquipIndicator(hero, *ShopItem(5)), kEquipSame);
+  EXPECT_EQ(EquipIndicator(hero, *ItemRecord(1)), kEquipStronger);
+  EXPECT_EQ(EquipIndicator(hero, *ItemRecord(2)), kEquipWorn);
+  EXPECT_EQ(EquipIndicator(hero, *ItemRecord(5)), kEquipSame);
   hero.SetEquipmentSlot(0, 1);
-  EXPECT_EQ(EquipIndicator(hero, *ShopItem(2)), kEquipWeaker);
+  EXPECT_EQ(EquipIndicator(hero, *ItemRecord(2)), kEquipWeaker);
   // The trial leaves the equipment as it was.
   hero.SetEquipmentSlot(0, 2);
   EXPECT_EQ(hero.Equipment, before);
   // A second hand that is still free makes a worn weapon worth buying again.
   hero.TwoWeapons = 1;
-  EXPECT_EQ(EquipIndicator(hero, *ShopItem(2)), kEquipStronger);
+  EXPECT_EQ(EquipIndicator(hero, *ItemRecord(2)), kEquipStronger);
 }
 
 TEST_F(ShopPreviewTest, WhoMayTakeTheItem) {
   TLcfgPlayerItem& hero = Actor(1);
   TLcfgPlayerItem& mage = Actor(2);
-  EXPECT_TRUE(MemberMayTake(hero, *ShopItem(6)));
-  EXPECT_FALSE(MemberMayTake(mage, *ShopItem(6)));
-  EXPECT_TRUE(MemberMayTake(mage, *ShopItem(4)));
-  EXPECT_TRUE(MemberMayTake(hero, *ShopItem(3)));
+  EXPECT_TRUE(MemberMayTake(hero, *ItemRecord(6)));
+  EXPECT_FALSE(MemberMayTake(mage, *ItemRecord(6)));
+  EXPECT_TRUE(MemberMayTake(mage, *ItemRecord(4)));
+  EXPECT_TRUE(MemberMayTake(hero, *ItemRecord(3)));
   hero.TwoWeapons = 1;
-  EXPECT_FALSE(MemberMayTake(hero, *ShopItem(3)));
+  EXPECT_FALSE(MemberMayTake(hero, *ItemRecord(3)));
 }
 
 TEST_F(ShopPreviewTest, IndicatorsAppearOverTheMembersWhoMayEquip) {
