@@ -75,11 +75,17 @@ struct TResult {
   std::string Output;
 };
 
+// At most limit bytes of a file; the buffer grows with what is read, not with the limit.
 std::string ReadText(const std::string& file, size_t limit = 1 << 20) {
   std::ifstream in(file, std::ios::binary);
-  std::string text(limit, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(limit));
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() < limit) {
+    in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, limit - text.size())));
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    text.append(chunk, static_cast<size_t>(got));
+  }
   return text;
 }
 
