@@ -36,6 +36,14 @@
 
 TLcfgSaveData* LcfgSaveData = nullptr;
 
+bool SaveSlotHoldsGame(int slot) {
+  return LcfgSaveData && LcfgSaveData->LoadSlotHeader(slot);
+}
+
+bool SaveSlotHoldsFile(int slot) {
+  return LcfgSaveData && LcfgSaveData->ScanSlot(slot) != TLcfgSaveData::TSlotKind::kEmpty;
+}
+
 namespace {
 
 // The live-state table, in its order: one line per record, with its global, its save chunk (0

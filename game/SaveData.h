@@ -152,6 +152,12 @@ class TLcfgSaveData {
 // The one save-data object, or null.
 extern TLcfgSaveData* LcfgSaveData;
 
+// Whether save slot 1..15 holds a game: its header reads and has a time stamp (false without the
+// save-data object).
+bool SaveSlotHoldsGame(int slot);
+// Whether anything stands for save slot 1..15: a game or a damaged file.
+bool SaveSlotHoldsFile(int slot);
+
 // The JSON of a saved record or list as the tools and the state dump show it; a record whose
 // stream form is a list (the common events) shows as its list.
 TJson SavedRecordToJson(TCatalogBaseItem* record, TCatalog* list);

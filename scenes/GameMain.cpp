@@ -47,8 +47,8 @@
 #include "scenes/GameMessageWindow.h"
 #include "scenes/HeadlessPlay.h"
 #include "scenes/LS_Base.h"
-#include "scenes/LS_Field.h"
 #include "scenes/SceneCalls.h"
+#include "scenes/SceneRequest.h"
 #include "scenes/StateDump.h"
 
 namespace {
@@ -301,7 +301,7 @@ void TFormLcfGameMain::StartBattleTest() {
   // The troop would be missed when the battle starts, with the same message.
   if (!LcfMonGroup || !LcfMonGroup->FindItem(battle.TroopID))
     refuse("the database has no troop " + std::to_string(battle.TroopID));
-  if (LcfFieldScene) LcfFieldScene->Battle = battle;
+  AskScene(TBattleAsk{.Battle = battle});
   while (LcfgPartyInfo->MemberCount() > 0)
     LcfgPartyInfo->RemoveMember(LcfgPartyInfo->GetMemberID(0));
   for (int32_t i = 0; i < LcfSystem->TestParty.Count(); i++) {

@@ -67,6 +67,8 @@ void TLcfScene::Reset() {
   NewPicture.Clear();
 }
 
+void TLcfScene::Receive(const TSceneRequest&) {}
+
 bool TLcfScene::Lagging() {
   return GameDraw->GetFrameLag() >= GameDraw->MaxLag() / 2;
 }

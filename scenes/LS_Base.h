@@ -11,6 +11,7 @@
 #include "media/MultiInput.h"
 
 class TLcfVocabulary;
+struct TSceneRequest;
 
 // A word of the vocabulary, or an empty one while no database is loaded.
 const std::string& VocabularyTerm(std::string TLcfVocabulary::*member);
@@ -38,6 +39,9 @@ class TLcfScene {
   // Whether the frame loop draws this scene even while it lags (the map scene, in the frame in
   // which the message window has nearly closed).
   virtual bool DrawAlways() const { return false; }
+  // Answers what another scene asks of this one (see SceneRequest.h); a scene that is asked
+  // nothing ignores it.
+  virtual void Receive(const TSceneRequest& request);
 
   // Draws and shows the picture unless the frame clock lags by half the maximum lag or more, then
   // waits for the next frame. Does not flush the input.

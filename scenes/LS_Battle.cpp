@@ -33,8 +33,7 @@
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMessageWindow.h"
-#include "scenes/LS_Debug.h"
-#include "scenes/LS_Field.h"
+#include "scenes/SceneRequest.h"
 
 TLcfBattleScene* LcfBattleScene = nullptr;
 
@@ -171,8 +170,11 @@ void TLcfBattleScene::SetBackdrop(const std::string& name) {
   LoadBackground();
 }
 
+void TLcfBattleScene::Receive(const TSceneRequest& request) {
+  if (const auto* ask = request.As<TBattleAsk>()) SetRequest(ask->Battle);
+}
+
 void TLcfBattleScene::StartBattle() {
-  if (LcfFieldScene) Request = LcfFieldScene->Battle;
   Reset();
   Started = true;
   BackdropName = Request.BackdropName;
@@ -275,8 +277,8 @@ void TLcfBattleScene::EndBattle(uint8_t result) {
       LcfgScripter->PushCommonEvent(event);
   }
   LcfgSystem->PlayMusic(LcfgSystem->BeforeBattleMusic);
-  if (LcfFieldScene && !LcfFieldScene->BattleScreenWasBlack)
-    LcfFieldScene->ShowScreen(static_cast<uint8_t>(LcfgSystem->GetBattleEndShowTransition()));
+  AskScene(TMapAfterBattleAsk{.Transition =
+                                  static_cast<uint8_t>(LcfgSystem->GetBattleEndShowTransition())});
   throw ELcfBattleEnd();
 }
 
@@ -401,7 +403,7 @@ void TLcfBattleScene::UpdateFrame() {
   // A timer that runs out ends a battle still being fought (not the frames of its end).
   if (LcfgPartyInfo->UpdateTimers() && Mode == kBattleFighting) EndBattle(kResultAborted);
   // In a test play, F9 opens the tester's page over the battle until it leaves.
-  if (IsTestPlay && IsKeyHeld(KeyCode::F1 + 8)) RunDebugSceneOver();
+  if (IsTestPlay && IsKeyHeld(KeyCode::F1 + 8)) AskScene(TDebugOverAsk{});
 }
 
 void TLcfBattleScene::UpdateWindows() {

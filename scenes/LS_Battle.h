@@ -68,8 +68,10 @@ class TLcfBattleScene : public TLcfScene,
   void Draw() override;
 
   // ---- Set-up and end ----
-  // The battle to fight next: troop, backdrop, terrain and rules.
+  // The battle to fight next: troop, backdrop, terrain and rules; the map hands it over when it
+  // starts a battle (and the battle test at start-up).
   void SetRequest(const TBattleRequest& request) { Request = request; }
+  void Receive(const TSceneRequest& request) override;
   void StartBattle();
   [[noreturn]] void EndBattle(uint8_t result);
   void LoadBackground();

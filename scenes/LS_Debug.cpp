@@ -16,6 +16,7 @@
 #include "media/PlayLog.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
+#include "scenes/SceneRequest.h"
 
 namespace {
 
@@ -35,17 +36,20 @@ int32_t DebugVariableCount() {
   return LcfVariable ? LcfVariable->Count() : 0;
 }
 
-void RunDebugSceneOver() {
-  TLcfScene* debug = SceneObject(lsDebug);
-  if (!debug || !LcfgSystem || !GameInput) return;
+void TLcfDebugScene::Receive(const TSceneRequest& request) {
+  if (request.As<TDebugOverAsk>()) RunOver();
+}
+
+void TLcfDebugScene::RunOver() {
+  if (!LcfgSystem || !GameInput) return;
   const uint8_t before = LcfgSystem->SceneId;
   const int runningBefore = RunningSceneId;
   LcfgSystem->SceneId = lsDebug;
   RunningSceneId = lsDebug;
   while (LcfgSystem->SceneId == lsDebug) {
     GameInput->Update();
-    debug->Update();
-    if (LcfgSystem->SceneId == lsDebug) debug->ShowFrame();
+    Update();
+    if (LcfgSystem->SceneId == lsDebug) ShowFrame();
   }
   LcfgSystem->SceneId = before;
   RunningSceneId = runningBefore;

@@ -54,6 +54,8 @@ class TLcfDebugScene : public TLcfScene {
   void Reset() override;
   void Update() override;
   void Draw() override;
+  // Asked by the battle: the page run over it (RunOver).
+  void Receive(const TSceneRequest& request) override;
 
   bool Prepared = false;
   TLcfDebugLeftWindow LeftWindow;
@@ -67,6 +69,9 @@ class TLcfDebugScene : public TLcfScene {
   int RightCursor = 0;
 
  private:
+  // The tester's page run whole over a scene that goes on afterwards (a battle): frame by frame
+  // until it leaves, then the scene that was running takes over again.
+  void RunOver();
   void Prepare();
   void Leave();
   int32_t& Group() { return Mode == kSwitches ? SwitchGroup : VariableGroup; }
@@ -77,10 +82,6 @@ class TLcfDebugScene : public TLcfScene {
   void UpdateRight();
   void UpdateValue();
 };
-
-// The tester's page run whole over a scene that goes on afterwards (a battle): frame by frame
-// until it leaves, then the scene that was running takes over again.
-void RunDebugSceneOver();
 
 // How many switches or variables the database names.
 int32_t DebugSwitchCount();

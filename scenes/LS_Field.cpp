@@ -25,8 +25,7 @@
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/GameMessageWindow.h"
-
-TLcfFieldScene* LcfFieldScene = nullptr;
+#include "scenes/SceneRequest.h"
 
 namespace {
 
@@ -47,13 +46,11 @@ constexpr int32_t kFacingDirections[] = {kDirUp, kDirRight, kDirDown, kDirLeft};
 }  // namespace
 
 TLcfFieldScene::TLcfFieldScene() {
-  LcfFieldScene = this;
   GameSeams.Field = this;
 }
 
 TLcfFieldScene::~TLcfFieldScene() {
   if (GameSeams.Field == this) GameSeams.Field = StandInSeams().Field;
-  if (LcfFieldScene == this) LcfFieldScene = nullptr;
 }
 
 void TLcfFieldScene::Reset() {
@@ -151,6 +148,17 @@ void TLcfFieldScene::StartNewGame() {
   LcfgSaveData->StartNewGame();
 }
 
+void TLcfFieldScene::Receive(const TSceneRequest& request) {
+  if (const auto* ask = request.As<TMapFadeInAsk>()) {
+    if (ask->NewGame) StartNewGame();
+    FadeIn(ask->Step);
+  } else if (const auto* out = request.As<TMapFadeOutAsk>()) {
+    FadeOut(out->Step);
+  } else if (const auto* after = request.As<TMapAfterBattleAsk>()) {
+    if (!BattleScreenWasBlack) ShowScreen(after->Transition);
+  }
+}
+
 namespace {
 
 // The battle condition a terrain gives: each of its four special battles in turn, when its flag
@@ -182,6 +190,7 @@ void TLcfFieldScene::StartBattle(const TBattleRequest& request) {
   LcfgSystem->SceneId = lsBattle;
   Battle = request;
   if (Battle.Condition == 0) Battle.Condition = ConditionOfTerrain(Battle.TerrainID);
+  AskScene(TBattleAsk{.Battle = Battle});
 }
 
 void TLcfFieldScene::StayAtInn() {

@@ -19,7 +19,7 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   // carried out in the same call, up to this many; what is left stays pending for the next frame.
   static constexpr int kMaxTransfersAtOnce = 64;
 
-  // The one map scene: it publishes itself as LcfFieldScene and as the game's map-scene seam.
+  // The one map scene: it publishes itself as the game's map-scene seam.
   TLcfFieldScene();
   ~TLcfFieldScene() override;
 
@@ -27,6 +27,9 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   void Update() override;
   void Draw() override;
   bool DrawAlways() const override { return DrawAlwaysFlag; }
+  // The fades other scenes ask for when they go to the map or the event commands fade it out: a
+  // new game started first, a fade in or out, the picture shown after a battle.
+  void Receive(const TSceneRequest& request) override;
 
   // Records a transfer: map id, tile, facing code (0 keep, 1 up, 2 right, 3 down, 4 left).
   void RequestTeleport(int32_t mapId, int32_t x, int32_t y, int32_t facingCode) override;
@@ -38,8 +41,8 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   // One update of the map events and parallel common events without the party.
   void UpdateEventsOnce();
 
-  // The battle start: the music, the flash and the erase, then the battle scene, with the battle
-  // condition drawn from the terrain unless the request sets one.
+  // The battle start: the music, the flash and the erase, then the battle scene, which is handed
+  // the battle with the condition drawn from the terrain unless the request sets one.
   void StartBattle(const TBattleRequest& request) override;
   void StayAtInn() override;
   void CheckGameOver() override;
@@ -64,6 +67,3 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   std::vector<TMapSprite> Sprites;
   std::vector<TLcfgCharacter*> SpriteOwners;
 };
-
-// The one map scene, while it exists.
-extern TLcfFieldScene* LcfFieldScene;

@@ -17,9 +17,8 @@
 #include "media/PlayLog.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
-#include "scenes/LS_Field.h"
 #include "scenes/LS_MenuUse.h"
-#include "scenes/LS_SaveFile.h"
+#include "scenes/SceneRequest.h"
 
 namespace {
 
@@ -97,6 +96,7 @@ void ChangeRow(TLcfgPlayerItem& member) {
 void TLcfMenuScene::Reset() {
   TLcfScene::Reset();
   Prepared = false;
+  BackFromSave = false;
   ReleaseAll();
 }
 
@@ -114,7 +114,12 @@ void TLcfMenuScene::ReleaseAll() {
   SortWindow.Release();
 }
 
+void TLcfMenuScene::Receive(const TSceneRequest& request) {
+  if (request.As<TMenuAfterSaveAsk>()) BackFromSave = true;
+}
+
 void TLcfMenuScene::Prepare() {
+  const bool backFromSave = BackFromSave;
   Reset();
   Prepared = true;
   GameDraw->Board()->Clear();
@@ -125,11 +130,7 @@ void TLcfMenuScene::Prepare() {
   for (int32_t i = 0; i < system.MenuCommandCount; ++i)
     Commands.push_back(system.GetMenuCommand(i));
   // Coming back from the save command, the cursor starts at the top.
-  if (auto* save = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile));
-      save && save->ReturnToMenu) {
-    CommandCursor = 0;
-    save->ReturnToMenu = false;
-  }
+  if (backFromSave) CommandCursor = 0;
   LayOut(kCommand);
   Log("open");
   FadeIn(kSubScreenFade);
@@ -315,10 +316,7 @@ void TLcfMenuScene::UpdateCommand() {
       Play(LcfgSystem->GetDecisionSound());
       LeaveToMap(kSubScreenFade);
       LcfgSystem->SceneId = lsSaveFile;
-      if (auto* save = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile))) {
-        save->SaveMode = true;
-        save->ReturnToMenu = true;
-      }
+      AskScene(TSaveAsk{.BackToMenu = true});
       return;
     }
     case kCommandOrder:
@@ -478,7 +476,7 @@ void TLcfMenuScene::PayForSkill(const TLcfSkillItem& skill) {
 
 void TLcfMenuScene::ArriveOnMap() {
   WorldHooks().RefreshMapEvents();
-  if (LcfFieldScene) LcfFieldScene->FadeIn(2);
+  AskScene(TMapFadeInAsk{.Step = 2});
 }
 
 void TLcfMenuScene::DispatchSkill(const TLcfSkillItem& skill) {

@@ -45,6 +45,8 @@ class TLcfMenuScene : public TLcfScene {
   void Reset() override;
   void Update() override;
   void Draw() override;
+  // The save scene it opened tells it that the game goes back to it.
+  void Receive(const TSceneRequest& request) override;
 
   bool Prepared = false;
   int State = kCommand;
@@ -72,6 +74,8 @@ class TLcfMenuScene : public TLcfScene {
   int32_t UsedItem = 0;
   int32_t UsedSkill = 0;
   int32_t UserIndex = 0;
+  // Opened again by the save scene: the command cursor starts at the top.
+  bool BackFromSave = false;
 
  private:
   void Prepare();

@@ -11,6 +11,7 @@
 #include "media/RuntimeData.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
+#include "scenes/SceneRequest.h"
 
 namespace {
 
@@ -175,8 +176,9 @@ void TLcfNameInputWindow::Update() {
 
 // ---- Scene ----
 
-TLcfNameScene* NameScene() {
-  return dynamic_cast<TLcfNameScene*>(SceneObject(lsName));
+void TLcfNameScene::Receive(const TSceneRequest& request) {
+  if (const auto* ask = request.As<TNameEntryAsk>())
+    SetUp(ask->Call.ActorID, ask->Call.Page, ask->Call.StartsWithName);
 }
 
 void TLcfNameScene::SetUp(int32_t theActorId, int32_t thePage, bool startsWithName) {

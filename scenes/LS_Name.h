@@ -62,6 +62,8 @@ class TLcfNameScene : public TLcfScene {
   // The entry an event opens: whose name, the page the grid starts on (0 letters and digits, 1
   // symbols), and whether the name starts as the actor's current one (else empty).
   void SetUp(int32_t theActorId, int32_t thePage, bool startsWithName);
+  // The set-up an event command asks for.
+  void Receive(const TSceneRequest& request) override;
 
   bool Prepared = false;
   TLcfWindow FaceWindow;
@@ -78,6 +80,3 @@ class TLcfNameScene : public TLcfScene {
   void Decide();
   std::string CurrentName() const;
 };
-
-// The one name entry scene, while it exists.
-TLcfNameScene* NameScene();

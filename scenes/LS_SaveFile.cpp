@@ -19,17 +19,7 @@
 #include "resources/ResourceStrings.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
-#include "scenes/LS_Field.h"
-
-namespace {}  // namespace
-
-bool SaveSlotHoldsGame(int slot) {
-  return LcfgSaveData && LcfgSaveData->LoadSlotHeader(slot);
-}
-
-bool SaveSlotHoldsFile(int slot) {
-  return LcfgSaveData && LcfgSaveData->ScanSlot(slot) != TLcfgSaveData::TSlotKind::kEmpty;
-}
+#include "scenes/SceneRequest.h"
 
 // ---------------------------------------------------------------------------------------------
 // Slot window
@@ -175,7 +165,19 @@ void TLcfSaveFileScene::Save() {
   }
   LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
   Leave();
+  LeaveSaving();
+}
+
+void TLcfSaveFileScene::LeaveSaving() {
   LcfgSystem->SceneId = ReturnToMenu ? lsMenu : lsField;
+  if (ReturnToMenu) AskScene(TMenuAfterSaveAsk{});
+}
+
+void TLcfSaveFileScene::Receive(const TSceneRequest& request) {
+  if (const auto* ask = request.As<TSaveAsk>()) {
+    SaveMode = true;
+    ReturnToMenu = ask->BackToMenu;
+  }
 }
 
 void TLcfSaveFileScene::Load() {
@@ -222,7 +224,7 @@ void TLcfSaveFileScene::Load() {
   LcfgSystem->CurrentMusic.FadeIn = 0;
   LcfgSystem->PlayMusic(LcfgSystem->CurrentMusic, true);
   RefreshPages();
-  if (LcfFieldScene) LcfFieldScene->FadeIn(3);
+  AskScene(TMapFadeInAsk{.Step = 3});
 }
 
 void TLcfSaveFileScene::LoadFailed(int slot, const std::string& why) {
@@ -247,7 +249,10 @@ void TLcfSaveFileScene::Update() {
   } else if (ButtonPressed(ibCancel)) {
     LcfgSystem->PlaySound(LcfgSystem->GetCancelSound());
     Leave();
-    LcfgSystem->SceneId = SaveMode ? (ReturnToMenu ? lsMenu : lsField) : lsTitle;
+    if (SaveMode)
+      LeaveSaving();
+    else
+      LcfgSystem->SceneId = lsTitle;
   }
 }
 

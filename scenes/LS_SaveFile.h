@@ -1,7 +1,8 @@
 #pragma once
 // The save/load scene: the fifteen save slots, three at a time with a sliding scroll, under a
 // help line; the chosen slot is saved into, or loaded from. The title enters it to load; the menu
-// and the save command set save mode (and whether to go back to the menu) before switching to it.
+// and the save command ask for save mode (and whether to go back to the menu) when they switch to
+// it.
 //
 // Nothing is lost here: a save that cannot be written plays the buzzer, says so on the help line
 // and keeps the scene, the old file and the save count and last slot as they were; a load of a
@@ -44,12 +45,13 @@ class TLcfSaveFileScene : public TLcfScene {
   void Reset() override;
   void Update() override;
   void Draw() override;
+  // Save mode, asked for by the menu and the save command.
+  void Receive(const TSceneRequest& request) override;
 
   bool Prepared = false;
   TLcfHelpWindow HelpWindow;
   std::array<TLcfSaveFileWindow, kSlotCount> SlotWindows;
-  // Set by whoever switches to this scene: save (true) or load; in save mode, leave to the menu
-  // instead of the map.
+  // Save (true) or load; in save mode, leave to the menu instead of the map.
   bool SaveMode = false;
   bool ReturnToMenu = false;
   int TopSlot = 1;
@@ -60,6 +62,8 @@ class TLcfSaveFileScene : public TLcfScene {
  private:
   void Prepare();
   void Leave();
+  // After saving or cancelling in save mode: to the menu, which is told, or to the map.
+  void LeaveSaving();
   void MoveCursor();
   void Save();
   void Load();
@@ -67,8 +71,3 @@ class TLcfSaveFileScene : public TLcfScene {
   void LoadFailed(int slot, const std::string& why);
   TLcfSaveFileWindow& SlotWindow(int slot) { return SlotWindows[static_cast<size_t>(slot - 1)]; }
 };
-
-// Whether save slot 1..15 holds a game: its header reads and has a time stamp.
-bool SaveSlotHoldsGame(int slot);
-// Whether anything stands for save slot 1..15: a game or a damaged file.
-bool SaveSlotHoldsFile(int slot);

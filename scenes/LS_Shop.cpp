@@ -14,6 +14,7 @@
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/PartyView.h"
+#include "scenes/SceneRequest.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ int32_t Price(int32_t itemId) {
 
 }  // namespace
 
-TLcfShopScene* ShopScene() {
-  return dynamic_cast<TLcfShopScene*>(SceneObject(lsShop));
+void TLcfShopScene::Receive(const TSceneRequest& request) {
+  if (const auto* ask = request.As<TShopAsk>())
+    SetUp(ask->Call.Kind, ask->Call.MessageSet, ask->Call.Items, ask->Call.Result);
 }
 
 void TLcfShopScene::SetUp(int32_t kind, int32_t theMessageSet, std::vector<int32_t> itemIds,

@@ -38,6 +38,8 @@ class TLcfShopScene : public TLcfScene {
   // goes: 1 when it opens, 0 after anything was bought or sold (empty: nobody waits for it).
   void SetUp(int32_t kind, int32_t messageSet, std::vector<int32_t> itemIds,
              std::function<void(uint8_t)> theResult);
+  // The set-up an event command asks for.
+  void Receive(const TSceneRequest& request) override;
 
   int32_t ShopKind = 0;
   int32_t MessageSet = 0;
@@ -88,6 +90,3 @@ class TLcfShopScene : public TLcfScene {
   void SetResult(uint8_t value);
   int32_t QuantityItem() const;
 };
-
-// The one shop scene, while it exists.
-TLcfShopScene* ShopScene();

@@ -5,6 +5,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_System.h"
+#include "game/SaveData.h"
 #include "media/AssetReport.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
@@ -12,8 +13,7 @@
 #include "resources/ProgramPictures.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
-#include "scenes/LS_Field.h"
-#include "scenes/LS_SaveFile.h"
+#include "scenes/SceneRequest.h"
 
 namespace {
 
@@ -101,10 +101,7 @@ void TLcfTitleScene::Update() {
       LcfgSystem->StopMusic();
       WaitFrames(16);
       LcfgSystem->SceneId = lsField;
-      if (LcfFieldScene) {
-        LcfFieldScene->StartNewGame();
-        LcfFieldScene->FadeIn(3);
-      }
+      AskScene(TMapFadeInAsk{.Step = 3, .NewGame = true});
       break;
     case 1:
       if (SaveExists) {

@@ -3,30 +3,22 @@
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
 #include "scenes/GameGlobals.h"
-#include "scenes/LS_Field.h"
-#include "scenes/LS_Name.h"
-#include "scenes/LS_SaveFile.h"
-#include "scenes/LS_Shop.h"
+#include "scenes/SceneRequest.h"
 
 void TKestrelSceneCalls::SetUpShop(const TShopCall& call) {
-  if (TLcfShopScene* scene = ShopScene())
-    scene->SetUp(call.Kind, call.MessageSet, call.Items, call.Result);
+  AskScene(TShopAsk{.Call = call});
 }
 
 void TKestrelSceneCalls::SetUpNameEntry(const TNameEntryCall& call) {
-  if (TLcfNameScene* scene = NameScene())
-    scene->SetUp(call.ActorID, call.Page, call.StartsWithName);
+  AskScene(TNameEntryAsk{.Call = call});
 }
 
 void TKestrelSceneCalls::SetUpSaveScene() {
-  if (auto* scene = dynamic_cast<TLcfSaveFileScene*>(SceneObject(lsSaveFile))) {
-    scene->SaveMode = true;
-    scene->ReturnToMenu = false;
-  }
+  AskScene(TSaveAsk{.BackToMenu = false});
 }
 
 void TKestrelSceneCalls::FadeOutField(double step) {
-  if (LcfFieldScene) LcfFieldScene->FadeOut(step);
+  AskScene(TMapFadeOutAsk{.Step = step});
 }
 
 void TKestrelSceneCalls::ReturnToTitle() {

@@ -1,7 +1,7 @@
 #pragma once
 // The scene side of the scene-call seam: event commands set up the shop, the name entry and the
-// save scene through it, fade the map out, go back to the title and play movies. Each call reaches
-// the scene object of the scene table; with no such object it does nothing.
+// save scene through it, fade the map out, go back to the title and play movies. Each call to a
+// scene is a scene request (SceneRequest.h); with no such scene object it does nothing.
 #include "game/ScriptSeams.h"
 
 class TKestrelSceneCalls : public TSceneCallSeam {

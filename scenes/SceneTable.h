@@ -1,7 +1,8 @@
 #pragma once
 // The nine scenes: their ids (one byte of the saved system state), the names play scripts and
 // logs call them by, and the factories that make the scene objects at start-up. The frame loop
-// dispatches on the id alone; scenes change scene by writing the id, never by calling each other.
+// dispatches on the id alone; scenes change scene by writing the id, never by calling each other:
+// what the scene they go to must also be told goes as a scene request (SceneRequest.h).
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -28,8 +28,11 @@
 #include "media/RuntimeData.h"
 #include "resources/ResourceStrings.h"
 #include "scenes/GR_System.h"
+#include "scenes/GameGlobals.h"
 #include "scenes/GameMessageWindow.h"
+#include "scenes/LS_Battle.h"
 #include "scenes/LS_Field.h"
+#include "scenes/SceneRequest.h"
 
 namespace {
 
@@ -100,7 +103,7 @@ TEST(FieldScene, NoEraseTransitionLeavesTheMapOnScreenAndStillShows) {
 class TChainingPartyState : public TPartyStateStandIn {
  public:
   bool LeaderGraphic(std::string&, int32_t&, int32_t&) const override {
-    if (LcfFieldScene) LcfFieldScene->RequestTeleport(1, LcfgParty->X + 1, 0, 0);
+    GameSeams.Field->RequestTeleport(1, LcfgParty->X + 1, 0, 0);
     return false;
   }
 };
@@ -321,6 +324,8 @@ namespace {
 
 TEST(FieldScene, ABattleStartFlashesErasesAndHandsOverToTheBattle) {
   TFieldFixture f;
+  TLcfBattleScene battle;
+  SetSceneObject(lsBattle, &battle);
   f.Board().Brightness = 100;
   TBattleRequest request;
   request.TroopID = 3;
@@ -332,6 +337,26 @@ TEST(FieldScene, ABattleStartFlashesErasesAndHandsOverToTheBattle) {
   EXPECT_FALSE(f.Scene.BattleScreenWasBlack);
   EXPECT_EQ(f.Scene.Battle.TroopID, 3);
   EXPECT_EQ(f.Scene.Battle.Condition, 0);
+  // The battle scene was handed the battle, which it fights when it starts.
+  EXPECT_EQ(battle.Request.TroopID, 3);
+  SetSceneObject(lsBattle, nullptr);
+}
+
+// The battle asks the map, when it hands back to it, to show itself again: with the battle end's
+// transition, unless the screen was already black when the battle started.
+TEST(FieldScene, AfterABattleTheMapIsShownAgainUnlessItWasBlackBefore) {
+  for (const int before : {100, 0}) {
+    TFieldFixture f;
+    SetSceneObject(lsField, &f.Scene);
+    f.Board().Brightness = before;
+    f.Scene.StartBattle(TBattleRequest{});
+    ASSERT_EQ(f.Board().Brightness, 0);
+    const int waits = f.Waits;
+    AskScene(TMapAfterBattleAsk{.Transition = 0});
+    EXPECT_EQ(f.Board().Brightness, before);
+    EXPECT_EQ(f.Waits > waits, before > 0) << "the transition's frames";
+    SetSceneObject(lsField, nullptr);
+  }
 }
 
 TEST(FieldScene, ABattleStartedOnABlackScreenSkipsTheFlash) {

@@ -340,6 +340,7 @@ TEST_F(MenuScene, EndGameFirstChoiceRaisesTheResetSecondComesBack) {
 TEST_F(MenuScene, TheCommandCursorStaysWhereItWasExceptAfterSaving) {
   TLcfSaveFileScene save;
   SetSceneObject(lsSaveFile, &save);
+  SetSceneObject(lsMenu, &Scene);
   Choose(4);  // status
   ASSERT_EQ(Scene.State, TLcfMenuScene::kCommand);
   Press(Scene, KeyCode::Return);
@@ -355,11 +356,20 @@ TEST_F(MenuScene, TheCommandCursorStaysWhereItWasExceptAfterSaving) {
   EXPECT_EQ(LcfgSystem->SceneId, lsSaveFile);
   EXPECT_TRUE(save.SaveMode);
   EXPECT_TRUE(save.ReturnToMenu);
-  LcfgSystem->SceneId = lsMenu;
+  Idle(save);                    // the slots laid out
+  Press(save, KeyCode::Escape);  // cancelled: back to the menu, which starts at the top
+  EXPECT_EQ(LcfgSystem->SceneId, lsMenu);
   Idle(Scene);
   EXPECT_EQ(Scene.CommandWindow.Cursor, 0);
-  EXPECT_FALSE(save.ReturnToMenu);
+  // Only once: the next opening keeps the cursor where it is left.
+  Choose(4);
+  Press(Scene, KeyCode::Escape);
+  Press(Scene, KeyCode::Escape);
+  LcfgSystem->SceneId = lsMenu;
+  Idle(Scene);
+  EXPECT_EQ(Scene.CommandWindow.Cursor, 4);
   SetSceneObject(lsSaveFile, nullptr);
+  SetSceneObject(lsMenu, nullptr);
 }
 
 TEST_F(MenuScene, CancelLeavesToTheMap) {
