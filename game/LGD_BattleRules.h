@@ -8,7 +8,8 @@
 class TLcfgUnitItem;
 class TLcfItemItem;
 
-// The battle sounds the rules play; the system state holds which file each one is.
+// The battle sounds the rules play; the system state holds which file each one is (the battle
+// scene's table of them follows this order).
 enum class TBattleSound : uint8_t {
   EnemyAttack,
   EnemyDamage,

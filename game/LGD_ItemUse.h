@@ -1,7 +1,9 @@
 #pragma once
-// Using an item or a skill on a member of the party: one rule for the menu and the battle. In
-// battle each change goes through the battle's effect primitives, which draw their chance, cap
-// their amount and show their numbers; in the menu the member changes directly.
+// Using an item or a skill on a battler: one rule for the menu and the battle. In battle each
+// change goes through the battle's effect primitives, which draw their chance, cap their amount
+// and show their numbers; in the menu the member changes directly. Besides: the items and skills
+// the menu uses on the party (each use says whether it took effect, so that the menu keeps an
+// item that helped nobody; nothing is consumed here), and a skill in battle on either side.
 #include <cstdint>
 
 class TBattleRules;
@@ -24,3 +26,45 @@ bool ApplyMedicine(const TLcfItemItem& item, TLcfgPlayerItem& member, TBattleRul
 // Whether anything took effect.
 bool ApplySkillToAlly(TLcfgUnitItem& user, const TLcfSkillItem& skill, TLcfgUnitItem& target,
                       TBattleRules* battle);
+
+// A skill aimed at the enemies' side, in battle, on one target: the skill's hit rate as the chance
+// (a skill dodged as attacks are takes the attack's evasion rule into it); nothing for a fallen
+// target; HP and SP lowered or absorbed, then, while the target stands and when something took
+// effect or the skill touches neither HP nor SP, the four parameters and the attribute ranks
+// lowered; while it stands, the listed states inflicted (or, with the reverse flag, cured).
+// Whether anything took effect.
+bool ApplySkillToEnemy(TLcfgUnitItem& user, const TLcfSkillItem& skill, TLcfgUnitItem& target,
+                       TBattleRules& battle);
+
+// What a skill in battle did to one target.
+enum class TSkillOutcome : uint8_t {
+  // It did not reach the target: nothing to show.
+  Unreached,
+  Missed,
+  TookEffect,
+};
+// A skill in battle on one target by the skill's scope: nothing for a target no longer present;
+// the user's side by ApplySkillToAlly (a fallen target the skill cannot raise is not reached), the
+// enemies' side by ApplySkillToEnemy (a fallen target is not reached).
+TSkillOutcome ApplySkillInBattle(TLcfgUnitItem& user, const TLcfSkillItem& skill,
+                                 TLcfgUnitItem& target, TBattleRules& battle);
+
+// Whether an item uses its skill in battle: a weapon, shield, armour, helmet or accessory (its
+// skill, when it has one) or a skill item.
+bool ItemUsesSkillInBattle(const TLcfItemItem& item);
+
+// ---- Off the battle, from the menu ----
+
+// An item that is not cast as a skill, on the member at a party place (medicine for the whole
+// party on everybody): medicine by ApplyMedicine; a skill book teaches a living member who may
+// use it and does not know the skill; a seed adds its six parameter values to a living member
+// who may use it. Whether it took effect.
+bool ApplyItemOnParty(const TLcfItemItem& item, int32_t targetIndex);
+// Whether the menu casts an item as a skill: a skill item, or one flagged to cast its skill.
+bool ItemCastsSkill(const TLcfItemItem& item);
+// The member who casts an item's skill: the highest level among those who may use the item and
+// can act (the first wins a tie); null when nobody.
+TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& item);
+// A skill of a user on its targets by its scope (the user, the member at targetIndex, every
+// member) through ApplySkillToAlly: whether it took effect on anybody.
+bool ApplySkillOnParty(TLcfgPlayerItem& user, const TLcfSkillItem& skill, int32_t targetIndex);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
@@ -14,6 +15,7 @@
 #include "data/LD_MonGroup.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_BattleActions.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
@@ -47,6 +49,16 @@ void RenderPopup(TCirrelSheet& sheet, const std::string& text, int32_t color) {
   sheet.UpdateColors();
 }
 
+// The system sound each battle sound of the rules plays, in the order of TBattleSound.
+constexpr const TLcfSound& (TLcfgSystem::*kBattleSounds[])() const = {
+    &TLcfgSystem::GetEnemyAttackSound,  // EnemyAttack
+    &TLcfgSystem::GetEnemyDamageSound,  // EnemyDamage
+    &TLcfgSystem::GetActorDamageSound,  // ActorDamage
+    &TLcfgSystem::GetEvasionSound,      // Evasion
+    &TLcfgSystem::GetEnemyDeathSound,   // EnemyDeath
+};
+static_assert(std::size(kBattleSounds) == static_cast<size_t>(TBattleSound::EnemyDeath) + 1);
+
 bool Held(TMultiInputButton button) {
   return GameInput && HasButton(GameInput->State(), button);
 }
@@ -55,6 +67,7 @@ bool Held(TMultiInputButton button) {
 
 TLcfBattleScene::TLcfBattleScene() : Rules(*this) {
   LcfBattleScene = this;
+  SetBattleLayoutInForce(&BattleLayout);
   BattleLayout = DataBaseBattleLayout();
   SetUnitPopupRenderer(&RenderPopup);
   ReplacedSeam = GameSeams.Battle;
@@ -66,6 +79,7 @@ TLcfBattleScene::~TLcfBattleScene() {
   if (GameSeams.Battle == this) GameSeams.Battle = ReplacedSeam;
   if (LcfBattleScene == this) {
     LcfBattleScene = nullptr;
+    SetBattleLayoutInForce(nullptr);
     SetUnitPopupRenderer(nullptr);
   }
   if (LcfgMonster) LcfgMonster->SetScreen(nullptr);
@@ -701,36 +715,24 @@ void TLcfBattleScene::Victory() {
   LcfgSystem->PlayMusic(LcfgSystem->GetVictoryMusic());
   WaitFrames(30, 30);
   MessageWindow.Release();
-  int64_t exp = 0, gold = 0;
-  std::vector<int32_t> drops;
-  for (int32_t i = 0; i < TroopSize(); ++i) {
-    TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
-    if (!enemy.Present) continue;
-    exp += enemy.GetExp();
-    gold += enemy.GetGold();
-    if (enemy.GetDropItem() > 0 && RandomInt(100) <= enemy.GetDropChance())
-      drops.push_back(enemy.GetDropItem());
-  }
+  const TVictoryRewards rewards = DrawVictoryRewards();
   TMessageSeam& window = *GameSeams.Message;
   if (LcfMessagePool) LcfMessagePool->Clear();
   window.Queue(VocabularyTerm(&TLcfVocabulary::Victory) + "\\|");
-  if (exp > 0)
-    window.Queue(std::to_string(exp) + kDatabaseText +
+  if (rewards.Exp > 0)
+    window.Queue(std::to_string(rewards.Exp) + kDatabaseText +
                  VocabularyTerm(&TLcfVocabulary::ExperienceGained) + "\\.");
-  if (gold > 0)
+  if (rewards.Gold > 0)
     window.Queue(VocabularyTerm(&TLcfVocabulary::GoldFoundStart) + kDatabaseText +
-                 std::to_string(gold) + VocabularyTerm(&TLcfVocabulary::Currency) +
+                 std::to_string(rewards.Gold) + VocabularyTerm(&TLcfVocabulary::Currency) +
                  VocabularyTerm(&TLcfVocabulary::GoldFoundEnd) + "\\.");
-  for (int32_t item : drops) {
+  for (int32_t item : rewards.Drops) {
     const TLcfItemItem* record = LcfItem ? LcfItem->FindItem(item) : nullptr;
     window.Queue((record ? record->Name : std::string()) +
                  VocabularyTerm(&TLcfVocabulary::ItemFound) + "\\.");
   }
   ShowQueuedMessages();
-  for (int32_t i = 0; i < PartySize(); ++i)
-    if (TLcfgPlayerItem* actor = MemberAt(i); actor && actor->HP > 0) actor->GainExp(exp, true);
-  LcfgPartyInfo->AddGold(gold);
-  for (int32_t item : drops) LcfgPartyInfo->AddItems(item, 1);
+  GrantVictoryRewards(rewards);
   ShowQueuedMessages();
   EndBattle(kResultVictory);
 }
@@ -790,23 +792,7 @@ void TLcfBattleScene::FinishEscape() {
 // ---- What the rules, the troop and the commands ask ----
 
 void TLcfBattleScene::PlayBattleSound(TBattleSound sound) {
-  switch (sound) {
-    case TBattleSound::EnemyAttack:
-      LcfgSystem->PlaySound(LcfgSystem->GetEnemyAttackSound());
-      break;
-    case TBattleSound::EnemyDamage:
-      LcfgSystem->PlaySound(LcfgSystem->GetEnemyDamageSound());
-      break;
-    case TBattleSound::ActorDamage:
-      LcfgSystem->PlaySound(LcfgSystem->GetActorDamageSound());
-      break;
-    case TBattleSound::Evasion:
-      LcfgSystem->PlaySound(LcfgSystem->GetEvasionSound());
-      break;
-    case TBattleSound::EnemyDeath:
-      LcfgSystem->PlaySound(LcfgSystem->GetEnemyDeathSound());
-      break;
-  }
+  PlaySystemSound(kBattleSounds[static_cast<size_t>(sound)]);
 }
 
 void TLcfBattleScene::FlashScreen(int32_t r, int32_t g, int32_t b, int32_t level, int32_t frames) {
@@ -823,7 +809,7 @@ void TLcfBattleScene::ShowActorDamage(TLcfgUnitItem& actor) {
 }
 
 void TLcfBattleScene::PlayEnemyAttackSound() {
-  LcfgSystem->PlaySound(LcfgSystem->GetEnemyAttackSound());
+  PlayBattleSound(TBattleSound::EnemyAttack);
 }
 
 void TLcfBattleScene::ApplyScreenFlash(const TTroopAnimationPlayer::TFlash& flash) {

@@ -104,8 +104,6 @@ class TLcfBattleScene : public TLcfScene,
   void FinishEscape();
 
   // ---- Actions ----
-  void ProcessStateTurn(TLcfgUnitItem& battler);
-  bool CheckTarget(TLcfgUnitItem& battler);
   void RunAction(TLcfgUnitItem& battler);
   void BasicAction(TLcfgUnitItem& battler);
   void NormalAttack(TLcfgUnitItem& battler);
@@ -122,8 +120,6 @@ class TLcfBattleScene : public TLcfScene,
   void UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target);
   void ShowEnemyText(TLcfgUnitItem& battler, int32_t resourceId);
   void ClearMessageLines();
-  // Battlers of a target kind (the user's side for a skill of its own side).
-  std::vector<TLcfgUnitItem*> TargetsOf(TLcfgUnitItem& user, uint8_t targetKind);
   bool AnyAnimationRuns() const;
   void WaitForAnimations();
 

@@ -1,9 +1,10 @@
-// Carrying out a battler's chosen action: the state turn at each action start, the basic actions,
-// normal attacks, skills with their reflection, items and medicine, transformation,
-// self-destruction, escape, and the enemies' words in the battle message window. Actors strike
-// and cast from their battle sprite, which calls back here; enemies act at once.
+// Carrying out a battler's chosen action: the basic actions, normal attacks, skills with their
+// reflection, items and medicine, transformation, self-destruction, escape, and the enemies' words
+// in the battle message window. The rules they follow (state turns, targets, a skill's and an
+// item's effects, the strikes of a repeated command) are the game's (game/LGD_BattleActions,
+// game/LGD_ItemUse); here they are animated and shown. Actors strike and cast from their battle
+// sprite, which calls back here; enemies act at once.
 #include <algorithm>
-#include <cmath>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Battle.h"
@@ -11,13 +12,13 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_BattleActions.h"
 #include "game/LGD_ItemUse.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/HelperUtils.h"
 #include "media/PlayLog.h"
-#include "media/Random.h"
 #include "media/RuntimeData.h"
 #include "resources/ResourceStrings.h"
 #include "scenes/LS_Battle.h"
@@ -54,11 +55,6 @@ const char* KindName(const TLcfgUnitActItem& a) {
   }
 }
 
-bool IsTargetOfSkill(const TLcfSkillItem& skill) {
-  return skill.SkillType != kSkillTeleport && skill.SkillType != kSkillEscape &&
-         skill.SkillType != kSkillSwitch;
-}
-
 }  // namespace
 
 void TLcfBattleScene::LogAction(TLcfgUnitItem& battler, const char* kind) {
@@ -93,26 +89,14 @@ bool TLcfBattleScene::PerformAction(TLcfgUnitItem& battler) {
     if (IsAnyActorActing()) return false;
   }
   if (battler.IsEnemy() && FirstStrike) return true;
+  if (!ActionStillPossible(battler)) return true;
   TLcfgUnitActItem& a = battler.Action;
-  if (a.Kind == kActSkill && !battler.CanUseSkill(a.SkillID)) return true;
-  if (a.Kind == kActItem && !LcfgPartyInfo->HasItem(a.ItemID)) return true;
-  if (a.TargetKind == kTargetActor && a.TargetIndex >= PartySize()) return true;
-  if (battler.IsEnemy() && a.Kind == kActSkill && a.TargetKind == kTargetEnemy) {
-    TLcfgMonsterItem* ally = LcfgMonster->ItemAt(a.TargetIndex);
-    const TLcfSkillItem* skill = SkillRecord(a.SkillID);
-    if (!ally || !skill || !ally->IsSkillEffective(*skill)) return true;
-  }
   const bool automatic =
       battler.IsActor() && static_cast<TLcfgPlayerItem&>(battler).Sprite.Automatic;
   if (a.Kind == kActAutomatic || automatic || battler.IsBerserk() || battler.IsConfused())
     battler.ChooseAction();
   if (battler.IsEnemy()) battler.SetFlash(31, 31, 31, 10, 10);
-  for (int32_t i = 0; i < PartySize(); ++i)
-    if (TLcfgUnitItem* m = PartyMember(i); m && m != &battler) ProcessStateTurn(*m);
-  for (int32_t i = 0; i < TroopSize(); ++i)
-    if (TLcfgUnitItem* e = LcfgMonster->ItemAt(i); e->Present && e != &battler)
-      ProcessStateTurn(*e);
-  ProcessStateTurn(battler);
+  ProcessStateTurns(battler);
   Acting = &battler;
   RunAction(battler);
   FirstStrike = false;
@@ -120,75 +104,6 @@ bool TLcfBattleScene::PerformAction(TLcfgUnitItem& battler) {
   if (a.SwitchOffID > 0) LcfgSystem->SetSwitch(a.SwitchOffID, 0);
   if (battler.IsEnemy()) Acting = nullptr;
   return true;
-}
-
-void TLcfBattleScene::ProcessStateTurn(TLcfgUnitItem& battler) {
-  for (size_t i = 0; i < battler.StateCounters.size(); ++i) {
-    const int32_t id = static_cast<int32_t>(i + 1);
-    const int32_t counter = battler.StateCounters[i];
-    if (counter <= 0) continue;
-    const TLcfStatusItem* state = TLcfgUnitItem::FindState(id);
-    if (!state) continue;
-    if (counter > state->MinDuration && RandomInt(100) < state->ReleaseChance) {
-      battler.RemoveState(id);
-      continue;
-    }
-    battler.SetStateCount(id, int64_t{counter} + 1);
-    const int64_t hp = state->BattleHP + int64_t{battler.GetMaxHP()} * state->BattleHPPercent / 100;
-    if (hp != 0) {
-      if (state->HPEffectMode == 0) battler.DamageHPNonLethal(hp);
-      if (state->HPEffectMode == 1) battler.RecoverHP(hp);
-    }
-    const int64_t sp = state->BattleSP + int64_t{battler.GetMaxSP()} * state->BattleSPPercent / 100;
-    if (sp != 0) {
-      if (state->SPEffectMode == 0) battler.DamageSP(sp);
-      if (state->SPEffectMode == 1) battler.RecoverSP(sp);
-    }
-  }
-}
-
-bool TLcfBattleScene::CheckTarget(TLcfgUnitItem& battler) {
-  TLcfgUnitActItem& a = battler.Action;
-  auto firstLiving = [](bool party) {
-    const int32_t n = party ? PartySize() : TroopSize();
-    for (int32_t i = 0; i < n; ++i) {
-      TLcfgUnitItem* u = party ? PartyMember(i) : LcfgMonster->ItemAt(i);
-      if (u && u->IsAlive()) return i;
-    }
-    return -1;
-  };
-  if (a.TargetKind == kTargetActor || a.TargetKind == kTargetEnemy) {
-    const bool party = a.TargetKind == kTargetActor;
-    TLcfgUnitItem* target = party ? PartyMember(a.TargetIndex) : LcfgMonster->ItemAt(a.TargetIndex);
-    if (target && target->IsAlive()) return true;
-    const int32_t next = firstLiving(party);
-    if (next < 0) return false;
-    a.TargetIndex = next;
-  }
-  return true;
-}
-
-std::vector<TLcfgUnitItem*> TLcfBattleScene::TargetsOf(TLcfgUnitItem& user, uint8_t targetKind) {
-  std::vector<TLcfgUnitItem*> out;
-  switch (targetKind) {
-    case kTargetActor:
-      if (TLcfgUnitItem* m = PartyMember(user.Action.TargetIndex)) out.push_back(m);
-      break;
-    case kTargetAllActors:
-      for (int32_t i = 0; i < PartySize(); ++i)
-        if (TLcfgUnitItem* m = PartyMember(i)) out.push_back(m);
-      break;
-    case kTargetEnemy:
-      if (TLcfgUnitItem* e = LcfgMonster->ItemAt(user.Action.TargetIndex)) out.push_back(e);
-      break;
-    case kTargetAllEnemies:
-      for (int32_t i = 0; i < TroopSize(); ++i)
-        if (LcfgMonster->ItemAt(i)->Present) out.push_back(LcfgMonster->ItemAt(i));
-      break;
-    default:
-      break;
-  }
-  return out;
 }
 
 void TLcfBattleScene::WaitForAnimations() {
@@ -283,7 +198,7 @@ void TLcfBattleScene::BasicAction(TLcfgUnitItem& battler) {
 }
 
 void TLcfBattleScene::NormalAttack(TLcfgUnitItem& battler) {
-  if (!CheckTarget(battler)) return;
+  if (!::CheckActionTarget(battler)) return;
   if (battler.IsActor()) {
     static_cast<TLcfgPlayerItem&>(battler).BeginAttack();
     return;
@@ -333,9 +248,7 @@ void TLcfBattleScene::SelfDestruct(TLcfgMonsterItem& enemy) {
   for (int32_t i = 0; i < PartySize(); ++i) {
     TLcfgUnitItem* member = PartyMember(i);
     if (!member || !member->IsAlive()) continue;
-    int64_t d = std::max<int64_t>(0, enemy.GetAttack() - member->GetDefense() / 2);
-    const int64_t h = std::max<int64_t>(1, d * 4 / 10);
-    d = d + RandomInt(static_cast<int32_t>(h + 1)) - h / 2;
+    const int64_t d = SelfDestructDamage(enemy, *member);
     const int32_t before = member->HP;
     Rules.DamageUnit(*member, d, 100, 128, 10);
     if (PlayLogOpen())
@@ -388,7 +301,7 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& user) {
   const uint8_t kind = user.Action.TargetKind;
   if (IsTargetOfSkill(*skill)) {
     const bool alliesWithDeath = skill->Scope >= kScopeSelf && skill->HasStatus(kDeathState);
-    if (!alliesWithDeath && !CheckTarget(user)) return;
+    if (!alliesWithDeath && !::CheckActionTarget(user)) return;
     const int32_t animation = skill->BattleAnimation;
     const bool mirrored = user.GetMirror(false) != 0;
     if (kind == kTargetActor)
@@ -490,60 +403,10 @@ void TLcfBattleScene::ApplySkillEffects(TLcfgPlayerItem& actor) {
 
 void TLcfBattleScene::ApplySkillToTarget(TLcfgUnitItem& user, TLcfgUnitItem& target,
                                          const TLcfSkillItem& skill) {
-  if (!target.Present) return;
   const int32_t before = target.HP;
-  if (skill.Scope != kScopeEnemy && skill.Scope != kScopeAllEnemies) {
-    // The user's own side: the rule the menu uses too, through the battle's primitives. A dead
-    // target that the skill cannot raise takes nothing and shows nothing.
-    const bool reachable = target.HP > 0 || skill.HasStatus(kDeathState);
-    const bool effect = ApplySkillToAlly(user, skill, target, &Rules);
-    if (reachable) ShowSkillOutcome(target, skill, before, effect);
-    return;
-  }
-  const int64_t d = user.CalcSkillDamage(skill.ID, target);
-  int32_t p = skill.HitRate;
-  if (skill.HitKind == 3) {
-    // Dodged as an attack is: the miss chance with integer hit rates, then the agility ratio.
-    double q = 100 - int64_t{p} * user.GetStateHitRate() / 100;
-    if (!user.HasIgnoreEvasionWeapon()) {
-      const double ratio =
-          static_cast<double>(target.GetAgility()) / std::max(1, user.GetAgility());
-      q = q * ((ratio - 1) * 0.5 + 1);
-      if (target.HasEvasionArmor()) q += 25;
-    }
-    if (!target.CanAct()) q = 0;
-    p = 100 - static_cast<int32_t>(std::lround(q));
-  }
-  if (target.HP <= 0) return;
-  bool effect = false;
-  if (skill.AffectHP && skill.Absorb)
-    effect |= Rules.AbsorbHP(user, target, p, d);
-  else if (skill.AffectHP)
-    effect |= Rules.DamageUnit(target, d, p, 128, skill.PhysicalRate);
-  // A target the HP hit has killed takes nothing more.
-  if (target.HP > 0) {
-    if (skill.AffectSP && skill.Absorb)
-      effect |= Rules.AbsorbSP(user, target, p, d);
-    else if (skill.AffectSP)
-      effect |= Rules.LowerParameter(target, 1, p, d);
-  }
-  if (target.HP > 0 && (effect || (!skill.AffectHP && !skill.AffectSP))) {
-    const uint8_t lower[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit,
-                             skill.AffectAgility};
-    for (int32_t k = 2; k <= 5; ++k)
-      if (lower[k - 2]) effect |= Rules.LowerParameter(target, k, p, d);
-    if (skill.AffectAttribRank)
-      for (int32_t a = 1; a <= skill.AttribSetCount; ++a)
-        if (skill.HasAttrib(a)) effect |= Rules.LowerAttributeRank(target, a, p);
-  }
-  if (target.HP > 0) {
-    // On enemies the listed states are inflicted, or with the reverse flag cured.
-    const bool cure = skill.ReverseStateEffect != 0;
-    for (int32_t s = 1; s <= skill.StatusSetCount; ++s)
-      if (skill.HasStatus(s))
-        effect |= cure ? Rules.CureState(target, s, p) : Rules.InflictState(target, s, p);
-  }
-  ShowSkillOutcome(target, skill, before, effect);
+  const TSkillOutcome outcome = ApplySkillInBattle(user, skill, target, Rules);
+  if (outcome != TSkillOutcome::Unreached)
+    ShowSkillOutcome(target, skill, before, outcome == TSkillOutcome::TookEffect);
 }
 
 void TLcfBattleScene::ShowSkillOutcome(TLcfgUnitItem& target, const TLcfSkillItem& skill,
@@ -558,13 +421,7 @@ void TLcfBattleScene::ShowSkillOutcome(TLcfgUnitItem& target, const TLcfSkillIte
 }
 
 int32_t TLcfBattleScene::ComboFactor(TLcfgPlayerItem& actor) {
-  // A command an event asked the actor to repeat strikes that many times; defend, item, escape
-  // and the commands after them once.
-  if (actor.RepeatCommand <= 0 || ChosenCommand(actor.ID) != actor.RepeatCommand) return 1;
-  const TLcfBattleCMDItem* command =
-      LcfBattle ? LcfBattle->Commands.FindItem(actor.RepeatCommand) : nullptr;
-  if (command && command->CommandKind >= 3) return 1;
-  return std::max(1, actor.RepeatCount);
+  return ::ComboFactor(actor, ChosenCommand(actor.ID));
 }
 
 // ---- Items ----
@@ -586,8 +443,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
     WaitFrames(10, 40);
     MessageWindow.Release();
   }
-  if ((item->ItemType >= kItemWeapon && item->ItemType <= kItemAccessory) ||
-      item->ItemType == kItemSkillItem) {
+  if (ItemUsesSkillInBattle(*item)) {
     // The item's skill, once: shown like an actor's skill (an actor's sprite then casts it and
     // hands its effect over), or applied at once.
     battler.Action.SkillID = item->SkillID;
@@ -621,5 +477,5 @@ void TLcfBattleScene::UseMedicine(TLcfgUnitItem& user, TLcfgUnitItem& target) {
 }
 
 void TLcfBattleScene::CheckActionTarget(TLcfgPlayerItem& actor) {
-  CheckTarget(actor);
+  ::CheckActionTarget(actor);
 }

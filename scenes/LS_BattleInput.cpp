@@ -8,6 +8,7 @@
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -291,8 +292,7 @@ bool TLcfBattleScene::ChooseItem(TLcfgPlayerItem& actor) {
         actor.Action.TargetKind = kTargetAllActors;
       else
         targeted = ChooseAllyTarget(actor);
-    } else if ((item->ItemType >= kItemWeapon && item->ItemType <= kItemAccessory) ||
-               item->ItemType == kItemSkillItem) {
+    } else if (ItemUsesSkillInBattle(*item)) {
       const TLcfSkillItem* skill = LcfSkill ? LcfSkill->FindItem(item->SkillID) : nullptr;
       if (skill && skill->IsNormalSkill()) targeted = ChooseTargetOfScope(actor, skill->Scope);
     }

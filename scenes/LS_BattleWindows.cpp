@@ -16,7 +16,6 @@
 #include "scenes/GR_System.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Base.h"
-#include "scenes/LS_Battle.h"
 
 namespace {
 
@@ -33,11 +32,18 @@ void UseSmallRows(TLcfWindow& window) {
   window.VisibleRows = std::max((window.Height - 4) / 15, 1);
 }
 
+// The layout of the battle scene that exists, if one does.
+const int32_t* LayoutInForce = nullptr;
+
 }  // namespace
 
 int32_t CurrentBattleLayout() {
-  if (LcfBattleScene) return LcfBattleScene->BattleLayout;
+  if (LayoutInForce) return *LayoutInForce;
   return DataBaseBattleLayout();
+}
+
+void SetBattleLayoutInForce(const int32_t* layout) {
+  LayoutInForce = layout;
 }
 
 int32_t DataBaseBattleLayout() {

@@ -13,6 +13,8 @@
 // The battle layout in force (0, 1 or 2), the window places follow it: the battle scene's, which
 // a battle test may choose, else the database's.
 int32_t CurrentBattleLayout();
+// The battle scene, while it exists, lends its layout to the windows (null: no battle scene).
+void SetBattleLayoutInForce(const int32_t* layout);
 // The layout the database's battle settings give.
 int32_t DataBaseBattleLayout();
 

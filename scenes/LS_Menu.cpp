@@ -7,6 +7,7 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Event.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -515,7 +516,7 @@ void TLcfMenuScene::UseSkill() {
     user = PartyActor(UserIndex);
     if (user && !user->CanUseSkill(skill->ID)) user = nullptr;
   }
-  if (!skill || !user || !ApplySkill(*user, *skill, TargetWindow.Cursor)) {
+  if (!skill || !user || !ApplySkillOnParty(*user, *skill, TargetWindow.Cursor)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
@@ -547,7 +548,7 @@ void TLcfMenuScene::UpdateTarget() {
     UseSkill();
     return;
   }
-  if (!ApplyItem(*item, TargetWindow.Cursor)) {
+  if (!ApplyItemOnParty(*item, TargetWindow.Cursor)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }

@@ -13,7 +13,6 @@
 #include "media/CirrelDraw.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Menu.h"
-#include "scenes/LS_MenuUse.h"
 #include "scenes/LS_SaveFile.h"
 
 namespace {
@@ -193,7 +192,7 @@ TEST_F(MenuScene, SkillsReachTheirTargetsByScope) {
     s.Power = 5;
     s.MagicalRate = 0;
     for (int32_t id = 1; id <= 3; ++id) Actor(id).HP = 50;
-    const bool took = ApplySkill(Actor(1), s, c.Target);
+    const bool took = ApplySkillOnParty(Actor(1), s, c.Target);
     EXPECT_EQ(took, c.Scope != 0);
     for (int32_t id = 1; id <= 3; ++id)
       EXPECT_EQ(Actor(id).HP, 50 + 5 * c.Healed[static_cast<size_t>(id - 1)])
@@ -244,15 +243,15 @@ TEST_F(MenuScene, SkillBooksAndSeedsNeedALivingMemberWhoMayUseThem) {
   Skill(4, 3);
   TLcfItemItem& book = Item(1, kItemSkillBook);
   book.SkillID = 4;
-  EXPECT_TRUE(ApplyItem(book, 0));
+  EXPECT_TRUE(ApplyItemOnParty(book, 0));
   EXPECT_TRUE(Actor(1).HasSkill(4));
-  EXPECT_FALSE(ApplyItem(book, 0));  // known already
+  EXPECT_FALSE(ApplyItemOnParty(book, 0));  // known already
   Actor(2).AddState(1);
-  EXPECT_FALSE(ApplyItem(book, 1));  // dead
+  EXPECT_FALSE(ApplyItemOnParty(book, 1));  // dead
   TLcfItemItem& seed = Item(2, kItemSeed);
   seed.AttackUp = 3;
   const int32_t attack = Actor(3).GetBaseAttack();
-  EXPECT_TRUE(ApplyItem(seed, 2));
+  EXPECT_TRUE(ApplyItemOnParty(seed, 2));
   EXPECT_EQ(Actor(3).GetBaseAttack(), attack + 3);
 }
 
