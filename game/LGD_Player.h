@@ -143,7 +143,7 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   int32_t GetHandAttack() const;
   int32_t CalcAttackDamage(TLcfgUnitItem& target) override;
 
-  // ---- Battle sprite and strike sequence ----
+  // ---- Battle sprite and strike sequence (game/LGD_PlayerSprite.cpp) ----
   // A normal attack or a skill (the action's skill) is set up and the sprite prepares it.
   void BeginAttack();
   void BeginSkill();
@@ -158,17 +158,26 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void UpdateSprite(TActorBattleScene& scene);
   // One frame of the strikes; whether they are done.
   bool StrikeStep(TActorBattleScene& scene);
-  // The entry of the battle animation set that the sprite state shows, and the frame in it.
+  // The entry of the battle animation set that the sprite state shows.
   int32_t SpriteEntry() const;
+  // The battle animation the sprite state's entry shows in place of a sheet, or 0: the strikes
+  // wait for it to reach its last frame.
+  int32_t PoseAnimationID() const;
+  // Battle start: armour with the state flag adds its states, and the idle sprite state is
+  // chosen from the strongest held state, else from the remembered follow-up.
+  void PrepareSpriteState();
+  // The row moved: display and home x follow by 24.
+  void FollowRowChange(int32_t condition);
+
+  // ---- Battle look (game/LGD_PlayerDraw.cpp) ----
+  // The frame within the entry the sprite state shows.
   int32_t SpriteFrame() const;
-  // Battle start: armour states, the 32 pose sheets and their mirrored copies, the weapons'
-  // pictures, the idle state.
+  // Battle start: the 32 pose sheets and their mirrored copies, the weapons' pictures, the
+  // actor's own animation players.
   void LoadBattleSheets();
   // The pictures of the weapons in both hands and of their missiles, with mirrored copies: at
   // battle start, and again when the equipment changes in battle.
   void LoadWeaponSheets();
-  // The battle animation the sprite state's entry shows in place of a sheet, or 0.
-  int32_t PoseAnimationID() const;
   // The frame of the pose's battle animation: one every 2 ticks, held on the last one in the
   // states that end on it, else looping.
   int32_t PoseAnimationFrame(int32_t frames) const;
@@ -177,8 +186,6 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void DrawBattler(TCirrelBoard& board, int32_t shakeX, int32_t shakeY);
   // Where a battle animation stands on the actor by its placement (0 top, 1 middle, 2 bottom).
   int32_t AnimationY(int32_t placement) const;
-  // The row moved: display and home x follow by 24.
-  void FollowRowChange(int32_t condition);
 
   // ---- Map ----
   // Per-step HP and SP effects of the held states, at the party's step count.

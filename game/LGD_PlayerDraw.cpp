@@ -1,7 +1,9 @@
-// The actor's battle look: which entry of its battle animation set a sprite state shows, the frame
-// within it, the pose and weapon sheets (and their mirrored copies) built at battle start, and the
-// drawing of the sprite with its afterimages, the weapon of the striking hand and its missiles; a
-// pose or a weapon that is a battle animation is played on the actor instead.
+// The actor's battle look: the frame within the entry of its battle animation set that its sprite
+// state shows, the pose and weapon sheets (and their mirrored copies) built at battle start, and
+// the drawing of the sprite with its afterimages, the weapon of the striking hand and its
+// missiles; a pose or a weapon that is a battle animation is played on the actor instead.
+#include "game/LGD_PlayerDraw.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,7 +12,6 @@
 #include "data/LD_BattleMyCharacter.h"
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
-#include "data/LD_Status.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "media/AssetReport.h"
@@ -100,45 +101,6 @@ TWeaponLook WeaponLookOf(const TLcfCBADataItem* setting) {
   return look;
 }
 
-int32_t TLcfgPlayerItem::SpriteEntry() const {
-  bool other = Facing == 1;
-  switch (Sprite.State) {
-    case 1:
-      return other ? 2 : 1;
-    case 2:
-      return other ? 1 : 2;
-    case 3:
-      return 1;
-    case 4:
-    case 12:
-      return 8;
-    case 5: {
-      const TLcfSkillItem* skill = LcfSkill ? LcfSkill->FindItem(Action.SkillID) : nullptr;
-      const TLcfCBADataItem* setting = skill ? skill->Animations.FindItem(ID) : nullptr;
-      return setting ? setting->SkillPose : 3;
-    }
-    case 6:
-      return 11;
-    case 7:
-      return 4;
-    case 8:
-      return 5;
-    case 9: {
-      const TLcfStatusItem* state = FindState(GetTopState());
-      return state ? state->BattlerPose : 0;
-    }
-    case 10:
-      return 7;
-    case 13:
-    case 16:
-      return 9;
-    case 14:
-      return 10;
-    default:
-      return 0;
-  }
-}
-
 int32_t TLcfgPlayerItem::SpriteFrame() const {
   int32_t t = std::max(0, Sprite.Timer);
   switch (Sprite.State) {
@@ -164,8 +126,6 @@ int32_t TLcfgPlayerItem::SpriteFrame() const {
 }
 
 void TLcfgPlayerItem::LoadBattleSheets() {
-  for (int32_t slot = 1; slot < kSlots; ++slot)
-    AddArmorStates(Equipment[static_cast<size_t>(slot)]);
   const TLcfAnimation2Item* set = BattleSet(*this);
   PoseSheets.clear();
   MirroredPoseSheets.clear();
@@ -183,15 +143,6 @@ void TLcfgPlayerItem::LoadBattleSheets() {
     if (!WeaponPlayer) WeaponPlayer = LcfgPlayer->MakeActorPlayer();
   }
   PoseBound = WeaponBound = -1;
-  int32_t top = GetTopState();
-  if (top == kDeathState)
-    Sprite.State = 7;
-  else if (top != 0)
-    Sprite.State = kSpriteState;
-  else if (Sprite.FollowUp == 1 || Sprite.FollowUp == 2 || Sprite.FollowUp == 13)
-    Sprite.State = Sprite.FollowUp;
-  else
-    Sprite.State = kSpriteSettle;
 }
 
 void TLcfgPlayerItem::LoadWeaponSheets() {
@@ -215,12 +166,6 @@ void TLcfgPlayerItem::LoadWeaponSheets() {
     LoadFrames(sheets->Missile, sheets->MirroredMissile, missile ? missile->FileName : "",
                "BattleWeapon", missile ? missile->RowIndex : 0, kWeaponSize);
   }
-}
-
-int32_t TLcfgPlayerItem::PoseAnimationID() const {
-  const TLcfAnimation2Item* set = BattleSet(*this);
-  const TLcfBattleMyCharacterItem* pose = set ? set->Poses.FindItem(SpriteEntry() + 1) : nullptr;
-  return pose && pose->PoseKind != 0 ? pose->PoseAnimation : 0;
 }
 
 int32_t TLcfgPlayerItem::PoseAnimationFrame(int32_t frames) const {

@@ -1,5 +1,6 @@
-// The actor's battle sprite: placement at battle start, facings, the party's battle animation,
-// the sprite states and the strike sequence with missiles.
+// The actor's battle sprite, its rules: placement at battle start, facings, the party's battle
+// animation, the sprite states with the entry each shows, the hand set-up and the strike sequence
+// with its counting and missiles. The look is drawn in game/LGD_PlayerDraw.cpp.
 #include "game/LGD_PlayerSprite.h"
 
 #include <algorithm>
@@ -8,9 +9,11 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Battle.h"
+#include "data/LD_BattleMyCharacter.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
+#include "data/LD_Status.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
@@ -161,6 +164,68 @@ void TLcfgPlayerItem::ShowOnTarget(int32_t animationId) {
       if (LcfgPlayer) LcfgPlayer->ShowBattleAnimation(animationId, mirrored, -2);
       break;
   }
+}
+
+// ---- The state shown ----
+
+int32_t TLcfgPlayerItem::SpriteEntry() const {
+  bool other = Facing == 1;
+  switch (Sprite.State) {
+    case 1:
+      return other ? 2 : 1;
+    case 2:
+      return other ? 1 : 2;
+    case 3:
+      return 1;
+    case 4:
+    case 12:
+      return 8;
+    case 5: {
+      const TLcfSkillItem* skill = LcfSkill ? LcfSkill->FindItem(Action.SkillID) : nullptr;
+      const TLcfCBADataItem* setting = skill ? skill->Animations.FindItem(ID) : nullptr;
+      return setting ? setting->SkillPose : 3;
+    }
+    case 6:
+      return 11;
+    case 7:
+      return 4;
+    case 8:
+      return 5;
+    case 9: {
+      const TLcfStatusItem* state = FindState(GetTopState());
+      return state ? state->BattlerPose : 0;
+    }
+    case 10:
+      return 7;
+    case 13:
+    case 16:
+      return 9;
+    case 14:
+      return 10;
+    default:
+      return 0;
+  }
+}
+
+int32_t TLcfgPlayerItem::PoseAnimationID() const {
+  const TLcfAnimation2Item* set =
+      LcfAnimation2 ? LcfAnimation2->FindItem(GetBattleAnimationSet()) : nullptr;
+  const TLcfBattleMyCharacterItem* pose = set ? set->Poses.FindItem(SpriteEntry() + 1) : nullptr;
+  return pose && pose->PoseKind != 0 ? pose->PoseAnimation : 0;
+}
+
+void TLcfgPlayerItem::PrepareSpriteState() {
+  for (int32_t slot = 1; slot < kSlots; ++slot)
+    AddArmorStates(Equipment[static_cast<size_t>(slot)]);
+  const int32_t top = GetTopState();
+  if (top == kDeathState)
+    Sprite.State = 7;
+  else if (top != 0)
+    Sprite.State = kSpriteState;
+  else if (Sprite.FollowUp == 1 || Sprite.FollowUp == 2 || Sprite.FollowUp == 13)
+    Sprite.State = Sprite.FollowUp;
+  else
+    Sprite.State = kSpriteSettle;
 }
 
 // ---- The sequence ----
@@ -514,6 +579,7 @@ void TLcfgPlayer::PrepareBattle(int32_t condition, int32_t layout, int32_t terra
     if (!a) continue;
     if (!frontCanAct) a->Row = 0;
     a->Sprite = TActorBattleSprite{};
+    a->PrepareSpriteState();
     a->LoadBattleSheets();
     a->TurnCount = 0;
     a->Sprite.Automatic = allAutomatic || a->AutoBattle;

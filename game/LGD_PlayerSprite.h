@@ -1,12 +1,12 @@
 #pragma once
-// The battle sprite of an actor: its sprite state and timer, its home, display and action
-// positions, and the frame-by-frame strike sequence that hands each hit back to the battle
-// scene through a narrow interface.
+// The battle sprite of an actor, its rules: its sprite state and timer, its home, display and
+// action positions, the hand set-up and the frame-by-frame strike sequence that counts the
+// strikes and hands each hit back to the battle scene through a narrow interface. How the
+// sprite looks is drawn by game/LGD_PlayerDraw.
 #include <array>
 #include <cstdint>
 #include <vector>
 
-class TLcfCBADataItem;
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
 
@@ -49,21 +49,6 @@ class TActorBattleScene {
   // The battle may be run from (the party's escape command is there).
   virtual bool EscapeAllowed() const = 0;
 };
-
-// What an actor's animation setting of a weapon says about its look in battle. The setting keeps
-// these in chunks the editor never names; WeaponLookOf reads them, the one place that says which
-// chunk is which.
-struct TWeaponLook {
-  // The weapon is drawn as its own battle animation rather than as a picture.
-  bool UsesAnimation = false;
-  // Places (0-based) of its picture and of its missile's among the set's 32 weapon graphics.
-  int32_t Graphic = 0;
-  int32_t Missile = 0;
-  // Its own battle animation.
-  int32_t Animation = 1;
-};
-// The look a setting gives (the defaults of an empty setting without one).
-TWeaponLook WeaponLookOf(const TLcfCBADataItem* setting);
 
 struct TPoint32 {
   int32_t X = 0;

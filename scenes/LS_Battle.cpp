@@ -843,6 +843,7 @@ void TLcfBattleScene::PartyChanged(const int32_t (&before)[4]) {
     TLcfgPlayerItem* actor = MemberAt(i);
     if (!actor || !actor->PoseSheets.empty()) continue;
     actor->Sprite = TActorBattleSprite{};
+    actor->PrepareSpriteState();
     actor->LoadBattleSheets();
     actor->Sprite.Automatic = AutoBattle || actor->AutoBattle;
   }

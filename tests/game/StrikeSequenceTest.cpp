@@ -264,8 +264,9 @@ TEST_F(StrikeWorld, PoseSheetDrawnPlainAndMirrored) {
   idle.FileName = "Hero";
   idle.RowIndex = 1;
   TLcfgPlayerItem& hero = Hero();
-  hero.LoadBattleSheets();
+  hero.PrepareSpriteState();
   EXPECT_EQ(hero.Sprite.State, kSpriteSettle);
+  hero.LoadBattleSheets();
   hero.Sprite.State = kSpriteIdle;
   hero.Sprite.Timer = 0;
   hero.BattleX = 100;
