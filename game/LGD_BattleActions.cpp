@@ -1,6 +1,7 @@
 #include "game/LGD_BattleActions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Battle.h"
@@ -11,6 +12,30 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "media/Random.h"
+
+// ---- Gauges and escape ----
+
+int64_t PresentAgilitySum() {
+  int64_t sum = 0;
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (TLcfgUnitItem* member = PartyMember(i); member && member->Present)
+      sum += member->GetAgility();
+  for (int32_t i = 0; i < TroopSize(); ++i)
+    if (LcfgMonster->ItemAt(i)->Present) sum += LcfgMonster->ItemAt(i)->GetAgility();
+  return sum;
+}
+
+int32_t TurnGaugeStep(int64_t agilitySum, const TLcfgUnitItem& unit) {
+  const int64_t share = std::max<int64_t>(1, agilitySum * 100 / (int64_t{unit.GetAgility()} + 1));
+  return static_cast<int32_t>(kTurnGaugeFull / share);
+}
+
+int32_t InitialEscapeChance() {
+  const int32_t party = std::max(1, LcfgPartyInfo->GetAverageAgility());
+  return std::clamp(
+      150 - static_cast<int32_t>(std::lround(100.0 * LcfgMonster->GetAverageAgility() / party)), 0,
+      100);
+}
 
 // ---- State turns ----
 
@@ -111,7 +136,14 @@ bool ActionStillPossible(TLcfgUnitItem& battler) {
   return true;
 }
 
-// ---- Strikes and self-destruction ----
+// ---- Rows, strikes and self-destruction ----
+
+bool MayChangeRowInBattle(const TLcfgPlayerItem& actor) {
+  int32_t front = 0;
+  for (int32_t i = 0; i < PartySize(); ++i)
+    if (const TLcfgPlayerItem* m = PartyActor(i); m && m->Row == m->Facing) ++front;
+  return actor.Row != actor.Facing || front >= 2;
+}
 
 int32_t ComboFactor(const TLcfgPlayerItem& actor, int32_t chosenCommand) {
   if (actor.RepeatCommand <= 0 || chosenCommand != actor.RepeatCommand) return 1;

@@ -1,15 +1,25 @@
 #pragma once
-// The rules of the actions in battle, on the battlers and the party: the state turn at the start
-// of each action, which battlers a target kind names and the turn of an action from a fallen
-// target to a living one, whether a chosen action can still be carried out, the strikes a
-// repeated command gives, an enemy's self-destruction on a member, and the rewards of a won
-// battle. The battle scene chooses the actions, carries them out with these and shows them.
+// The rules of the actions in battle, on the battlers and the party: how fast the turn gauges
+// fill, the party's first chance to escape, the state turn at the start of each action, which
+// battlers a target kind names and the turn of an action from a fallen target to a living one,
+// whether a chosen action can still be carried out, the strikes a repeated command gives, an
+// enemy's self-destruction on a member, and the rewards of a won battle. The battle scene chooses
+// the actions, carries them out with these and shows them.
 #include <cstdint>
 #include <vector>
 
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
 class TLcfSkillItem;
+
+// The agility of every present member and every present enemy, summed.
+int64_t PresentAgilitySum();
+// What one battle frame adds to a battler's turn gauge: the full gauge divided by the agility sum
+// x 100 over the battler's agility + 1 (that share at least 1).
+int32_t TurnGaugeStep(int64_t agilitySum, const TLcfgUnitItem& unit);
+// The party's chance to escape at the battle's start, in percent: 150 less 100 x the troop's
+// average agility over the party's (rounded), within 0..100.
+int32_t InitialEscapeChance();
 
 // The state turn of one battler. Each held state in id order: past its minimum duration it is
 // released when RandomInt(100) falls below its release chance (nothing more for it); else its
@@ -32,6 +42,10 @@ bool IsTargetOfSkill(const TLcfSkillItem& skill);
 // its item still held, its one member still in the party, and an enemy's skill on an ally one
 // that works on it.
 bool ActionStillPossible(TLcfgUnitItem& battler);
+
+// Whether an actor may change its row in battle: not when it is the only member left in the
+// front row (a member stands there when its row equals its facing).
+bool MayChangeRowInBattle(const TLcfgPlayerItem& actor);
 
 // How many times an actor's chosen command strikes: the repeat count an event gave the actor
 // when that command is the one it chose (at least 1), once for defend, item, escape and the

@@ -4,7 +4,6 @@
 #include "scenes/LS_Battle.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "data/DataBaseObj.h"
@@ -220,10 +219,7 @@ void TLcfBattleScene::StartBattle() {
   LcfgMonster->ResetTurnCounts();
   if (LcfgScreen) LcfgScreen->StopFlash();
 
-  const int32_t party = std::max(1, LcfgPartyInfo->GetAverageAgility());
-  EscapeChance = std::clamp(
-      150 - static_cast<int32_t>(std::lround(100.0 * LcfgMonster->GetAverageAgility() / party)), 0,
-      100);
+  EscapeChance = InitialEscapeChance();
 
   StatusWindow.Layout(false);
   ShowScreen(static_cast<uint8_t>(LcfgSystem->GetBattleStartShowTransition()));
@@ -655,15 +651,8 @@ void TLcfBattleScene::AdvanceGauges() {
   for (int32_t i = 0; i < PartySize(); ++i)
     if (TLcfgPlayerItem* actor = MemberAt(i); actor && !actor->IsIncapacitated()) anyUp = true;
   if (!anyUp) return;
-  int64_t sum = 0;
-  for (int32_t i = 0; i < PartySize(); ++i)
-    if (TLcfgPlayerItem* actor = MemberAt(i); actor && actor->Present) sum += actor->GetAgility();
-  for (int32_t i = 0; i < TroopSize(); ++i)
-    if (LcfgMonster->ItemAt(i)->Present) sum += LcfgMonster->ItemAt(i)->GetAgility();
-  auto step = [sum](const TLcfgUnitItem& unit) {
-    int64_t share = std::max<int64_t>(1, sum * 100 / (int64_t{unit.GetAgility()} + 1));
-    return static_cast<int32_t>(kTurnGaugeFull / share);
-  };
+  const int64_t sum = PresentAgilitySum();
+  auto step = [sum](const TLcfgUnitItem& unit) { return TurnGaugeStep(sum, unit); };
   const bool animation = AnyAnimationRuns();
   const bool waitRule = !LcfgSystem->BattleWait || CommandState == kBattleChooseActor;
   for (int32_t i = 0; i < PartySize(); ++i) {

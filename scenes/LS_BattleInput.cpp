@@ -8,8 +8,8 @@
 #include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
+#include "game/LGD_BattleActions.h"
 #include "game/LGD_ItemUse.h"
-#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "media/MultiInput.h"
@@ -144,11 +144,7 @@ void TLcfBattleScene::UpdateActorCommand() {
   TLcfgUnitActItem& a = actor->Action;
   a.Reset();
   if (ActorCommandWindow.IsRowItem(index)) {
-    // The only member left in the front row may not leave it.
-    int32_t front = 0;
-    for (int32_t i = 0; i < LcfgPartyInfo->MemberCount(); ++i)
-      if (TLcfgPlayerItem* m = MemberAt(i); m && m->Row == m->Facing) ++front;
-    if (actor->Row == actor->Facing && front < 2) {
+    if (!MayChangeRowInBattle(*actor)) {
       PlayBuzzer();
       return;
     }
