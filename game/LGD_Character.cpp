@@ -598,63 +598,116 @@ void TLcfgCharacter::ExecuteMoveRoute(TLcfMoveRoute& route, int32_t& index, bool
   }
 }
 
-void TLcfgCharacter::HeadAsMove(int32_t code) {
-  switch (code) {
-    case kMoveRandom:
-      FaceRandom();
-      break;
-    case kMoveTowardHero:
-      FaceHero();
-      break;
-    case kMoveAwayFromHero:
-      FaceAwayFromHero();
-      break;
-    case kMoveForward:
-      break;
-    default:  // the eight directions
-      MoveDirection = static_cast<uint8_t>(code);
-      break;
-  }
+namespace {
+
+// The route's switch commands: the switch set, and the map's event pages look again.
+void SwitchFromRoute(TLcfgCharacter&, const TLcfMoveRouteItem& command) {
+  if (LcfgSystem) LcfgSystem->SetSwitch(command.Value, command.Code == kMoveSwitchOn);
+  if (Map().Links.RefreshEventPages) Map().Links.RefreshEventPages();
 }
 
-void TLcfgCharacter::HeadAsTurn(int32_t code) {
-  switch (code) {
-    case kTurnRight:
-      TurnRight();
-      break;
-    case kTurnLeft:
-      TurnLeft();
-      break;
-    case kTurnAround:
-      TurnAround();
-      break;
-    case kTurnRandom90:
-      TurnRandom90();
-      break;
-    case kFaceRandomDir:
-      FaceRandom();
-      break;
-    case kFaceHeroDir:
-      FaceHero();
-      break;
-    case kFaceAwayFromHeroDir:
-      FaceAwayFromHero();
-      break;
-    default:  // face up, right, down, left
-      MoveDirection = static_cast<uint8_t>(code - kFaceUp);
-      break;
-  }
+void PlaySoundFromRoute(TLcfgCharacter&, const TLcfMoveRouteItem& command) {
+  if (!LcfgSystem) return;
+  TLcfSound sound;
+  sound.Name = command.SoundName;
+  sound.Volume = command.SoundVolume;
+  sound.Tempo = command.SoundTempo;
+  sound.Balance = command.SoundBalance;
+  LcfgSystem->PlaySound(sound);
+}
+
+}  // namespace
+
+// What each move-route code does, one row a code: a move (0..11) or a turn (12..22) heads the
+// character (sets its MoveDirection), any other command acts on it. A code without a row, and the
+// end jump on its own, does nothing.
+struct TRouteCodeRow {
+  int32_t Code;
+  void (*Head)(TLcfgCharacter& c, int32_t code);
+  void (*Act)(TLcfgCharacter& c, const TLcfMoveRouteItem& command);
+};
+
+const TRouteCodeRow* TLcfgCharacter::FindRouteCode(int32_t code) {
+  using C = TLcfgCharacter;
+  using R = const TLcfMoveRouteItem&;
+  // The eight directions head that way; the four face commands the way of code - 12.
+  constexpr auto toward = [](C& c, int32_t code) { c.MoveDirection = static_cast<uint8_t>(code); };
+  constexpr auto face = [](C& c, int32_t code) {
+    c.MoveDirection = static_cast<uint8_t>(code - kFaceUp);
+  };
+  constexpr auto random = [](C& c, int32_t) { c.FaceRandom(); };
+  constexpr auto hero = [](C& c, int32_t) { c.FaceHero(); };
+  constexpr auto awayFromHero = [](C& c, int32_t) { c.FaceAwayFromHero(); };
+  constexpr auto through = [](C& c, R r) { c.RouteThrough = c.Through = r.Code == kMoveThroughOn; };
+  static constexpr TRouteCodeRow kRows[] = {
+      {kDirUp, toward, nullptr},
+      {kDirRight, toward, nullptr},
+      {kDirDown, toward, nullptr},
+      {kDirLeft, toward, nullptr},
+      {kDirUpRight, toward, nullptr},
+      {kDirDownRight, toward, nullptr},
+      {kDirDownLeft, toward, nullptr},
+      {kDirUpLeft, toward, nullptr},
+      {kMoveRandom, random, nullptr},
+      {kMoveTowardHero, hero, nullptr},
+      {kMoveAwayFromHero, awayFromHero, nullptr},
+      {kMoveForward, [](C&, int32_t) {}, nullptr},
+      {kFaceUp, face, nullptr},
+      {kFaceUp + 1, face, nullptr},
+      {kFaceUp + 2, face, nullptr},
+      {kFaceLeft, face, nullptr},
+      {kTurnRight, [](C& c, int32_t) { c.TurnRight(); }, nullptr},
+      {kTurnLeft, [](C& c, int32_t) { c.TurnLeft(); }, nullptr},
+      {kTurnAround, [](C& c, int32_t) { c.TurnAround(); }, nullptr},
+      {kTurnRandom90, [](C& c, int32_t) { c.TurnRandom90(); }, nullptr},
+      {kFaceRandomDir, random, nullptr},
+      {kFaceHeroDir, hero, nullptr},
+      {kFaceAwayFromHeroDir, awayFromHero, nullptr},
+      {kMoveWait, nullptr,
+       [](C& c, R) {
+         c.WaitThreshold = T::WaitFrames(c.Frequency) / 2 + 20;
+         c.StopCounter = 0;
+       }},
+      {kMoveFixFacing, nullptr, [](C& c, R) { c.FacingFixed = 1; }},
+      {kMoveReleaseFacing, nullptr,
+       [](C& c, R) {
+         if (c.AnimKind != kAnimWalkFixed && c.AnimKind != kAnimAlwaysFixed &&
+             c.AnimKind != kAnimNone)
+           c.FacingFixed = 0;
+       }},
+      {kMoveSpeedUp, nullptr, [](C& c, R) { c.SetSpeed(c.Speed + 1); }},
+      {kMoveSpeedDown, nullptr, [](C& c, R) { c.SetSpeed(c.Speed - 1); }},
+      {kMoveFrequencyUp, nullptr, [](C& c, R) { c.SetFrequency(c.Frequency + 1); }},
+      {kMoveFrequencyDown, nullptr, [](C& c, R) { c.SetFrequency(c.Frequency - 1); }},
+      {kMoveSwitchOn, nullptr, SwitchFromRoute},
+      {kMoveSwitchOff, nullptr, SwitchFromRoute},
+      {kMoveChangeGraphic, nullptr, [](C& c, R r) { c.SetGraphic(r.Name, r.NameIndex); }},
+      {kMovePlaySound, nullptr, PlaySoundFromRoute},
+      {kMoveThroughOn, nullptr, through},
+      {kMoveThroughOff, nullptr, through},
+      {kMoveStopAnimation, nullptr, [](C& c, R) { c.AnimStopped = 1; }},
+      {kMoveResumeAnimation, nullptr, [](C& c, R) { c.AnimStopped = 0; }},
+      {kMoveTransparencyUp, nullptr, [](C& c, R) { c.SetTransparency(c.Transparency + 1); }},
+      {kMoveTransparencyDown, nullptr, [](C& c, R) { c.SetTransparency(c.Transparency - 1); }},
+  };
+  for (const TRouteCodeRow& row : kRows)
+    if (row.Code == code) return &row;
+  return nullptr;
+}
+
+void TLcfgCharacter::HeadAs(int32_t code) {
+  if (const TRouteCodeRow* row = FindRouteCode(code); row && row->Head) row->Head(*this, code);
 }
 
 bool TLcfgCharacter::PerformMoveCommand(int32_t code) {
-  HeadAsMove(code);
+  HeadAs(code);
   Move(MoveDirection);
   return StepRemaining > 0;
 }
 
 void TLcfgCharacter::PerformTurnCommand(int32_t code) {
   MoveDirection = Facing;
-  HeadAsTurn(code);
+  HeadAs(code);
   Facing = MoveDirection;
 }
 
@@ -667,8 +720,9 @@ bool TLcfgCharacter::PerformJump(TLcfMoveRoute& route, int32_t& index) {
     if (code == kMoveEndJump) break;
     // Moves head as they would; turns turn the direction the jump is heading. Every move, the
     // forward one included, carries the target one tile on.
-    if (code >= kDirUp && code <= kMoveAwayFromHero) HeadAsMove(code);
-    if (code >= kFaceUp && code <= kFaceAwayFromHeroDir) HeadAsTurn(code);
+    if ((code >= kDirUp && code <= kMoveAwayFromHero) ||
+        (code >= kFaceUp && code <= kFaceAwayFromHeroDir))
+      HeadAs(code);
     if (code < kFaceUp) {
       const TDirectionStep d = DirectionStep(MoveDirection);
       tx += d.X;
@@ -684,67 +738,8 @@ bool TLcfgCharacter::PerformJump(TLcfMoveRoute& route, int32_t& index) {
 }
 
 void TLcfgCharacter::PerformOtherCommand(const TLcfMoveRouteItem& command) {
-  switch (command.Code) {
-    case kMoveFixFacing:
-      FacingFixed = 1;
-      break;
-    case kMoveReleaseFacing:
-      if (AnimKind != kAnimWalkFixed && AnimKind != kAnimAlwaysFixed && AnimKind != kAnimNone)
-        FacingFixed = 0;
-      break;
-    case kMoveSpeedUp:
-      SetSpeed(Speed + 1);
-      break;
-    case kMoveSpeedDown:
-      SetSpeed(Speed - 1);
-      break;
-    case kMoveFrequencyUp:
-      SetFrequency(Frequency + 1);
-      break;
-    case kMoveFrequencyDown:
-      SetFrequency(Frequency - 1);
-      break;
-    case kMoveWait:
-      WaitThreshold = T::WaitFrames(Frequency) / 2 + 20;
-      StopCounter = 0;
-      break;
-    case kMoveSwitchOn:
-    case kMoveSwitchOff:
-      if (LcfgSystem) LcfgSystem->SetSwitch(command.Value, command.Code == kMoveSwitchOn);
-      if (Map().Links.RefreshEventPages) Map().Links.RefreshEventPages();
-      break;
-    case kMoveChangeGraphic:
-      SetGraphic(command.Name, command.NameIndex);
-      break;
-    case kMovePlaySound:
-      if (LcfgSystem) {
-        TLcfSound sound;
-        sound.Name = command.SoundName;
-        sound.Volume = command.SoundVolume;
-        sound.Tempo = command.SoundTempo;
-        sound.Balance = command.SoundBalance;
-        LcfgSystem->PlaySound(sound);
-      }
-      break;
-    case kMoveThroughOn:
-    case kMoveThroughOff:
-      RouteThrough = Through = command.Code == kMoveThroughOn;
-      break;
-    case kMoveStopAnimation:
-      AnimStopped = 1;
-      break;
-    case kMoveResumeAnimation:
-      AnimStopped = 0;
-      break;
-    case kMoveTransparencyUp:
-      SetTransparency(Transparency + 1);
-      break;
-    case kMoveTransparencyDown:
-      SetTransparency(Transparency - 1);
-      break;
-    default:  // end jump on its own, and codes without a meaning
-      break;
-  }
+  if (const TRouteCodeRow* row = FindRouteCode(command.Code); row && row->Act)
+    row->Act(*this, command);
 }
 
 // Drawing -------------------------------------------------------------------------------------

@@ -110,6 +110,9 @@ struct TDirectionStep {
 };
 TDirectionStep DirectionStep(int32_t direction);
 
+// A row of the move-route codes' table (LGD_Character.cpp).
+struct TRouteCodeRow;
+
 class TLcfgCharacter : public TCatalogItem {
  public:
   explicit TLcfgCharacter(int32_t id);
@@ -236,9 +239,10 @@ class TLcfgCharacter : public TCatalogItem {
   void DrawSprite(TCirrelBoard& board, const TMapSprite& sprite);
 
  private:
+  // The row of a move-route code (null for a code without one).
+  static const TRouteCodeRow* FindRouteCode(int32_t code);
   // The direction a move command (0..11) or a turn command (12..22) heads in.
-  void HeadAsMove(int32_t code);
-  void HeadAsTurn(int32_t code);
+  void HeadAs(int32_t code);
   bool PerformMoveCommand(int32_t code);
   void PerformTurnCommand(int32_t code);
   // The begin-jump command at Index: false when the route ended before its end jump.

@@ -431,6 +431,58 @@ TEST_F(Character, SettingsCommandsStayInTheirRanges) {
   EXPECT_TRUE(Hero.Through);
 }
 
+// One route command of each kind, after a command that sets the starting point up (99 means
+// nothing), read back through what it changes; the character starts facing down.
+TEST_F(Character, EachRouteCommandChangesItsOwnSetting) {
+  using TRead = int32_t (*)(const TLcfgCharacter&);
+  const TRead facing = [](const TLcfgCharacter& c) -> int32_t { return c.Facing; };
+  const TRead moving = [](const TLcfgCharacter& c) -> int32_t { return c.MoveDirection; };
+  const TRead fixed = [](const TLcfgCharacter& c) -> int32_t { return c.FacingFixed; };
+  const TRead speed = [](const TLcfgCharacter& c) { return c.Speed; };
+  const TRead frequency = [](const TLcfgCharacter& c) { return c.Frequency; };
+  const TRead transparency = [](const TLcfgCharacter& c) { return c.Transparency; };
+  const TRead through = [](const TLcfgCharacter& c) -> int32_t { return c.Through; };
+  const TRead stopped = [](const TLcfgCharacter& c) -> int32_t { return c.AnimStopped; };
+  struct TCase {
+    int32_t Before, Code;
+    TRead Read;
+    int32_t Want;
+  } const kCases[] = {
+      {99, kMoveFixFacing, fixed, 1},
+      {kMoveFixFacing, kMoveReleaseFacing, fixed, 0},
+      {99, kMoveSpeedUp, speed, 4},
+      {99, kMoveSpeedDown, speed, 2},
+      {99, kMoveFrequencyUp, frequency, 5},
+      {99, kMoveFrequencyDown, frequency, 3},
+      {99, kMoveTransparencyUp, transparency, 4},
+      {99, kMoveTransparencyDown, transparency, 2},
+      {99, kMoveThroughOn, through, 1},
+      {kMoveThroughOn, kMoveThroughOff, through, 0},
+      {99, kMoveStopAnimation, stopped, 1},
+      {kMoveStopAnimation, kMoveResumeAnimation, stopped, 0},
+      {99, kTurnRight, facing, kDirLeft},
+      {99, kTurnLeft, facing, kDirRight},
+      {99, kTurnAround, facing, kDirUp},
+      {99, kFaceUp, facing, kDirUp},
+      {99, kFaceUp + 1, facing, kDirRight},
+      {99, kFaceLeft, facing, kDirLeft},
+      {99, kMoveTowardHero, moving, kDirLeft},
+      {99, kMoveAwayFromHero, moving, kDirRight},
+      {99, kDirDownLeft, moving, kDirDownLeft},
+  };
+  for (const TCase& c : kCases) {
+    TLcfgCharacter& e = AddEvent(static_cast<int32_t>(&c - kCases) + 1, 8, 5);
+    Hero.SetPosition(1, 5, 5);
+    e.SetSpeed(3);
+    e.SetFrequency(4);
+    e.SetTransparency(3);
+    // Facing down; a repeating route, so that its end does not bring the frequency back.
+    StartRoute(e, {c.Before, c.Code}, 4, true, false);
+    e.ExecuteMoveRoute(e.MoveRoute, e.RouteIndex, true);
+    EXPECT_EQ(c.Read(e), c.Want) << "code " << c.Code;
+  }
+}
+
 TEST_F(Character, WalkingAnimatesAndRestsOnAStandingFrame) {
   Hero.SetPosition(1, 2, 2);
   Hero.SetSpeed(4);  // moving period 6, standing period 8
