@@ -1,6 +1,8 @@
 #include "scenes/LS_Menu.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
@@ -34,47 +36,10 @@ void Log(const std::string& line) {
   if (PlayLogOpen()) PlayLog("menu " + line);
 }
 
-// The vocabulary word of a command kind; an unknown kind has none.
-const std::string& CommandWord(int32_t kind) {
-  static const std::string kNone;
-  switch (kind) {
-    case TLcfMenuScene::kCommandItem:
-      return VocabularyTerm(&TLcfVocabulary::MenuItem);
-    case TLcfMenuScene::kCommandSkill:
-      return VocabularyTerm(&TLcfVocabulary::MenuSkill);
-    case TLcfMenuScene::kCommandEquipment:
-      return VocabularyTerm(&TLcfVocabulary::MenuEquipment);
-    case TLcfMenuScene::kCommandSave:
-      return VocabularyTerm(&TLcfVocabulary::MenuSave);
-    case TLcfMenuScene::kCommandStatus:
-      return VocabularyTerm(&TLcfVocabulary::MenuStatus);
-    case TLcfMenuScene::kCommandRow:
-      return VocabularyTerm(&TLcfVocabulary::MenuRow);
-    case TLcfMenuScene::kCommandOrder:
-      return VocabularyTerm(&TLcfVocabulary::MenuOrder);
-    case TLcfMenuScene::kCommandWaitMode:
-      return VocabularyTerm(LcfgSystem->BattleWait ? &TLcfVocabulary::MenuWaitOn
-                                                   : &TLcfVocabulary::MenuWaitOff);
-    default:
-      return kNone;
-  }
-}
-
-bool CommandEnabled(int32_t kind) {
-  switch (kind) {
-    case TLcfMenuScene::kCommandItem:
-    case TLcfMenuScene::kCommandSkill:
-    case TLcfMenuScene::kCommandEquipment:
-    case TLcfMenuScene::kCommandStatus:
-    case TLcfMenuScene::kCommandRow:
-      return PartySize() > 0;
-    case TLcfMenuScene::kCommandSave:
-      return LcfgSystem->SaveAllowed != 0;
-    case TLcfMenuScene::kCommandOrder:
-      return PartySize() >= 2;
-    default:
-      return true;
-  }
+// A command's word of the vocabulary.
+template <std::string TLcfVocabulary::*Member>
+const std::string& Word() {
+  return VocabularyTerm(Member);
 }
 
 // The party to an entry of the teleport list (0 the escape point).
@@ -93,6 +58,191 @@ void ChangeRow(TLcfgPlayerItem& member) {
 }
 
 }  // namespace
+
+// ---- The sub-screens and the commands ----
+
+// A sub-screen of the menu: the windows it shows (updated each frame, then drawn, in this order),
+// how it is laid out when it opens, and how it answers the keys once its windows are updated.
+struct TMenuStateRow {
+  int State;
+  std::array<TLcfWindow*, 3> (*Windows)(TLcfMenuScene& m);
+  void (*LayOut)(TLcfMenuScene& m);
+  void (*Respond)(TLcfMenuScene& m);
+};
+
+const TMenuStateRow* TLcfMenuScene::FindState(int state) {
+  using M = TLcfMenuScene;
+  using TShown = std::array<TLcfWindow*, 3>;
+  constexpr auto targets = [](M& m) { return TShown{&m.TargetWindow}; };
+  constexpr auto respondToTarget = [](M& m) { m.UpdateTarget(); };
+  static constexpr TMenuStateRow kRows[] = {
+      {kCommand,
+       [](M& m) {
+         return TShown{&m.CommandWindow, &m.GoldWindow, &m.PartyWindow};
+       },
+       [](M& m) {
+         const int count = static_cast<int>(m.Commands.size());
+         m.CommandWindow.Setup(0, 0, 88, count * 16 + 32, false);
+         m.CommandWindow.ItemCount = count + 1;
+         m.GoldWindow.Setup(0, 208, 88, 32, false);
+         m.GoldWindow.Refresh();
+         m.PartyWindow.SetupParty();
+         m.CommandWindow.SetCursor(m.CommandCursor);
+         m.DrawCommands();
+         m.CommandWindow.SetActive(true);
+       },
+       [](M& m) {
+         if (m.PartyWindow.Active)
+           m.UpdateParty();
+         else
+           m.UpdateCommand();
+       }},
+      {kItemList, [](M& m) { return TShown{&m.ItemWindow}; },
+       [](M& m) {
+         m.ItemWindow.SetupList(0);
+         m.ItemWindow.SetTopRow(std::min(m.ItemTop, std::max(m.ItemWindow.ItemCount - 1, 0) / 2));
+         m.ItemWindow.SetCursor(m.ItemCursor);
+         m.ItemWindow.UpdateHelp();
+       },
+       [](M& m) { m.UpdateItemList(); }},
+      {kItemTarget, targets,
+       [](M& m) {
+         m.TargetWindow.SetupForItem(m.UsedItem);
+         const TLcfItemItem* item = ItemRecord(m.UsedItem);
+         if (!item || !ItemCastsSkill(*item)) return;
+         TLcfgPlayerItem* user = ItemSkillUser(*item);
+         int32_t index = 0;
+         for (int32_t i = 0; user && i < PartySize(); ++i)
+           if (PartyActor(i) == user) index = i;
+         if (const TLcfSkillItem* skill = m.SkillInUse())
+           m.TargetWindow.CoverScope(skill->Scope, index);
+         m.TargetWindow.SetActive(true);
+       },
+       respondToTarget},
+      {kSkillList, [](M& m) { return TShown{&m.SkillWindow}; },
+       [](M& m) {
+         TLcfgPlayerItem* user = PartyActor(m.UserIndex);
+         m.SkillWindow.SetupList(user ? user->ID : 0, 0);
+         m.SkillWindow.SetTopRow(
+             std::min(m.SkillTop, std::max(m.SkillWindow.ItemCount - 1, 0) / 2));
+         m.SkillWindow.SetCursor(m.SkillCursor);
+         m.SkillWindow.UpdateHelp();
+       },
+       [](M& m) { m.UpdateSkillList(); }},
+      {kSkillTarget, targets, [](M& m) { m.TargetWindow.SetupForSkill(m.UsedSkill, m.UserIndex); },
+       respondToTarget},
+      {kTeleport, [](M& m) { return TShown{&m.TeleportWindow}; },
+       [](M& m) { m.TeleportWindow.SetupList(); }, [](M& m) { m.UpdateTeleport(); }},
+      {kEquipment, [](M& m) { return TShown{&m.EquipWindow}; },
+       [](M& m) {
+         if (TLcfgPlayerItem* member = PartyActor(m.PartyWindow.Cursor))
+           m.EquipWindow.SetupActor(member->ID);
+       },
+       [](M& m) {
+         if (!m.EquipWindow.IsVisible()) m.ChangeState(kCommand);
+       }},
+      {kEnd, [](M& m) { return TShown{&m.EndWindow}; }, [](M& m) { m.EndWindow.SetupQuestion(); },
+       [](M& m) { m.UpdateEnd(); }},
+      {kStatus,
+       [](M& m) {
+         return TShown{&m.StatusWindow, &m.GoldWindow};
+       },
+       [](M& m) {
+         if (TLcfgPlayerItem* member = PartyActor(m.PartyWindow.Cursor))
+           m.StatusWindow.SetupActor(member->ID);
+         m.GoldWindow.Setup(0, 208, 124, 32, false);
+         m.GoldWindow.Refresh();
+       },
+       [](M& m) {
+         if (!ButtonPressed(ibCancel)) return;
+         Play(LcfgSystem->GetCancelSound());
+         m.StatusWindow.Release();
+         m.ChangeState(kCommand);
+       }},
+      {kOrder, [](M& m) { return TShown{&m.SortWindow}; }, [](M& m) { m.SortWindow.SetupOrder(); },
+       [](M& m) {
+         if (!m.SortWindow.IsDone()) return;
+         m.SortWindow.Release();
+         m.ChangeState(kCommand);
+       }},
+  };
+  for (const TMenuStateRow& row : kRows)
+    if (row.State == state) return &row;
+  return nullptr;
+}
+
+// A command kind of the database's menu list: its word, whether it can be chosen now (else it is
+// greyed and the buzzer answers it), what choosing it does, and, for the commands that ask for a
+// member of the party first, what they do with the member chosen (whom the skill command wants
+// able to act).
+struct TMenuCommandRow {
+  int32_t Kind;
+  const std::string& (*Word)();
+  bool (*Enabled)();
+  void (*Choose)(TLcfMenuScene& m);
+  void (*ForMember)(TLcfMenuScene& m, TLcfgPlayerItem& member);
+  bool MemberMustAct;
+};
+
+const TMenuCommandRow* TLcfMenuScene::FindCommand(int32_t kind) {
+  using M = TLcfMenuScene;
+  constexpr auto anyone = [] { return PartySize() > 0; };
+  constexpr auto chooseMember = [](M& m) {
+    m.CommandWindow.SetActive(false);
+    m.PartyWindow.SetCursor(0);
+    m.PartyWindow.SetActive(true);
+  };
+  static constexpr TMenuCommandRow kRows[] = {
+      {kCommandItem, Word<&TLcfVocabulary::MenuItem>, anyone,
+       [](M& m) { m.ChangeState(kItemList); }, nullptr, false},
+      {kCommandSkill, Word<&TLcfVocabulary::MenuSkill>, anyone, chooseMember,
+       [](M& m, TLcfgPlayerItem&) {
+         if (m.UserIndex != m.PartyWindow.Cursor) m.SkillTop = m.SkillCursor = 0;
+         m.UserIndex = m.PartyWindow.Cursor;
+         m.ChangeState(kSkillList);
+       },
+       true},
+      {kCommandEquipment, Word<&TLcfVocabulary::MenuEquipment>, anyone, chooseMember,
+       [](M& m, TLcfgPlayerItem&) { m.ChangeState(kEquipment); }, false},
+      {kCommandSave, Word<&TLcfVocabulary::MenuSave>, [] { return LcfgSystem->SaveAllowed != 0; },
+       [](M& m) {
+         m.LeaveToMap(kSubScreenFade);
+         LcfgSystem->SceneId = lsSaveFile;
+         AskScene(TSaveAsk{.BackToMenu = true});
+       },
+       nullptr, false},
+      {kCommandStatus, Word<&TLcfVocabulary::MenuStatus>, anyone, chooseMember,
+       [](M& m, TLcfgPlayerItem& member) {
+         Log("status actor=" + std::to_string(member.ID));
+         m.ChangeState(kStatus);
+       },
+       false},
+      {kCommandRow, Word<&TLcfVocabulary::MenuRow>, anyone, chooseMember,
+       [](M& m, TLcfgPlayerItem& member) {
+         ChangeRow(member);
+         Log("row actor=" + std::to_string(member.ID) + " row=" + std::to_string(member.Row));
+         m.PartyWindow.Refresh();
+       },
+       false},
+      {kCommandOrder, Word<&TLcfVocabulary::MenuOrder>, [] { return PartySize() >= 2; },
+       [](M& m) { m.ChangeState(kOrder); }, nullptr, false},
+      {kCommandWaitMode,
+       []() -> const std::string& {
+         return VocabularyTerm(LcfgSystem->BattleWait ? &TLcfVocabulary::MenuWaitOn
+                                                      : &TLcfVocabulary::MenuWaitOff);
+       },
+       [] { return true; },
+       [](M& m) {
+         LcfgSystem->BattleWait = LcfgSystem->BattleWait ? 0 : 1;
+         Log(LcfgSystem->BattleWait ? "wait on" : "wait off");
+         m.DrawCommands();
+       },
+       nullptr, false},
+  };
+  for (const TMenuCommandRow& row : kRows)
+    if (row.Kind == kind) return &row;
+  return nullptr;
+}
 
 void TLcfMenuScene::Reset() {
   TLcfScene::Reset();
@@ -140,9 +290,12 @@ void TLcfMenuScene::Prepare() {
 void TLcfMenuScene::DrawCommands() {
   CommandWindow.Refresh();
   const int count = static_cast<int>(Commands.size());
+  static const std::string kNone;
   for (int i = 0; i < count; ++i) {
-    const int32_t kind = Commands[static_cast<size_t>(i)];
-    CommandWindow.DrawText(8, 16 * i + 8, CommandWord(kind), CommandEnabled(kind) ? 0 : 3, true);
+    // An unknown kind has no word and is not greyed.
+    const TMenuCommandRow* command = FindCommand(Commands[static_cast<size_t>(i)]);
+    CommandWindow.DrawText(8, 16 * i + 8, command ? command->Word() : kNone,
+                           !command || command->Enabled() ? 0 : 3, true);
   }
   CommandWindow.DrawText(8, 16 * count + 8, VocabularyTerm(&TLcfVocabulary::MenuEndGame), 0, true);
   CommandWindow.DrawItemCursor(CommandWindow.Cursor, true);
@@ -150,69 +303,7 @@ void TLcfMenuScene::DrawCommands() {
 
 void TLcfMenuScene::LayOut(int newState) {
   State = newState;
-  switch (newState) {
-    case kCommand: {
-      const int count = static_cast<int>(Commands.size());
-      CommandWindow.Setup(0, 0, 88, count * 16 + 32, false);
-      CommandWindow.ItemCount = count + 1;
-      GoldWindow.Setup(0, 208, 88, 32, false);
-      GoldWindow.Refresh();
-      PartyWindow.SetupParty();
-      CommandWindow.SetCursor(CommandCursor);
-      DrawCommands();
-      CommandWindow.SetActive(true);
-      break;
-    }
-    case kItemList:
-      ItemWindow.SetupList(0);
-      ItemWindow.SetTopRow(std::min(ItemTop, std::max(ItemWindow.ItemCount - 1, 0) / 2));
-      ItemWindow.SetCursor(ItemCursor);
-      ItemWindow.UpdateHelp();
-      break;
-    case kItemTarget:
-      TargetWindow.SetupForItem(UsedItem);
-      if (const TLcfItemItem* item = ItemRecord(UsedItem); item && ItemCastsSkill(*item)) {
-        TLcfgPlayerItem* user = ItemSkillUser(*item);
-        int32_t index = 0;
-        for (int32_t i = 0; user && i < PartySize(); ++i)
-          if (PartyActor(i) == user) index = i;
-        if (const TLcfSkillItem* skill = SkillInUse()) TargetWindow.CoverScope(skill->Scope, index);
-        TargetWindow.SetActive(true);
-      }
-      break;
-    case kSkillList: {
-      TLcfgPlayerItem* user = PartyActor(UserIndex);
-      SkillWindow.SetupList(user ? user->ID : 0, 0);
-      SkillWindow.SetTopRow(std::min(SkillTop, std::max(SkillWindow.ItemCount - 1, 0) / 2));
-      SkillWindow.SetCursor(SkillCursor);
-      SkillWindow.UpdateHelp();
-      break;
-    }
-    case kSkillTarget:
-      TargetWindow.SetupForSkill(UsedSkill, UserIndex);
-      break;
-    case kTeleport:
-      TeleportWindow.SetupList();
-      break;
-    case kEquipment:
-      if (TLcfgPlayerItem* member = PartyActor(PartyWindow.Cursor))
-        EquipWindow.SetupActor(member->ID);
-      break;
-    case kEnd:
-      EndWindow.SetupQuestion();
-      break;
-    case kStatus:
-      if (TLcfgPlayerItem* member = PartyActor(PartyWindow.Cursor))
-        StatusWindow.SetupActor(member->ID);
-      GoldWindow.Setup(0, 208, 124, 32, false);
-      GoldWindow.Refresh();
-      break;
-    case kOrder:
-      SortWindow.SetupOrder();
-      break;
-    default:
-      break;
-  }
+  if (const TMenuStateRow* row = FindState(newState)) row->LayOut(*this);
 }
 
 void TLcfMenuScene::ChangeState(int newState) {
@@ -233,61 +324,14 @@ void TLcfMenuScene::LeaveToMap(double fadeStep) {
 
 void TLcfMenuScene::Update() {
   if (!Prepared) Prepare();
-  switch (State) {
-    case kCommand:
-      CommandWindow.Update();
-      GoldWindow.Update();
-      PartyWindow.Update();
-      if (PartyWindow.Active)
-        UpdateParty();
-      else
-        UpdateCommand();
-      break;
-    case kItemList:
-      ItemWindow.Update();
-      UpdateItemList();
-      break;
-    case kItemTarget:
-    case kSkillTarget:
-      TargetWindow.Update();
-      UpdateTarget();
-      break;
-    case kSkillList:
-      SkillWindow.Update();
-      UpdateSkillList();
-      break;
-    case kTeleport:
-      TeleportWindow.Update();
-      UpdateTeleport();
-      break;
-    case kEquipment:
-      EquipWindow.Update();
-      if (!EquipWindow.IsVisible()) ChangeState(kCommand);
-      break;
-    case kEnd:
-      EndWindow.Update();
-      UpdateEnd();
-      break;
-    case kStatus:
-      StatusWindow.Update();
-      GoldWindow.Update();
-      if (ButtonPressed(ibCancel)) {
-        Play(LcfgSystem->GetCancelSound());
-        StatusWindow.Release();
-        ChangeState(kCommand);
-      }
-      break;
-    case kOrder:
-      SortWindow.Update();
-      if (SortWindow.IsDone()) {
-        SortWindow.Release();
-        ChangeState(kCommand);
-      }
-      break;
-    default:
-      State = kCommand;
-      break;
+  const TMenuStateRow* row = FindState(State);
+  if (!row) {
+    State = kCommand;
+    return;
   }
+  for (TLcfWindow* window : row->Windows(*this))
+    if (window) window->Update();
+  row->Respond(*this);
 }
 
 void TLcfMenuScene::UpdateCommand() {
@@ -305,47 +349,15 @@ void TLcfMenuScene::UpdateCommand() {
     ChangeState(kEnd);
     return;
   }
-  const int32_t kind = Commands[static_cast<size_t>(row)];
-  switch (kind) {
-    case kCommandItem:
-      if (PartySize() == 0) break;
-      Play(LcfgSystem->GetDecisionSound());
-      ChangeState(kItemList);
-      return;
-    case kCommandSave: {
-      if (!LcfgSystem->SaveAllowed) break;
-      Play(LcfgSystem->GetDecisionSound());
-      LeaveToMap(kSubScreenFade);
-      LcfgSystem->SceneId = lsSaveFile;
-      AskScene(TSaveAsk{.BackToMenu = true});
-      return;
-    }
-    case kCommandOrder:
-      if (PartySize() < 2) break;
-      Play(LcfgSystem->GetDecisionSound());
-      ChangeState(kOrder);
-      return;
-    case kCommandWaitMode:
-      Play(LcfgSystem->GetDecisionSound());
-      LcfgSystem->BattleWait = LcfgSystem->BattleWait ? 0 : 1;
-      Log(LcfgSystem->BattleWait ? "wait on" : "wait off");
-      DrawCommands();
-      return;
-    case kCommandSkill:
-    case kCommandEquipment:
-    case kCommandStatus:
-    case kCommandRow:
-      if (PartySize() == 0) break;
-      Play(LcfgSystem->GetDecisionSound());
-      CommandWindow.SetActive(false);
-      PartyWindow.SetCursor(0);
-      PartyWindow.SetActive(true);
-      return;
-    default:
-      // An entry of a kind the menu does not know does nothing.
-      return;
+  const TMenuCommandRow* command = FindCommand(Commands[static_cast<size_t>(row)]);
+  // An entry of a kind the menu does not know does nothing.
+  if (!command) return;
+  if (!command->Enabled()) {
+    Play(LcfgSystem->GetBuzzerSound());
+    return;
   }
-  Play(LcfgSystem->GetBuzzerSound());
+  Play(LcfgSystem->GetDecisionSound());
+  command->Choose(*this);
 }
 
 void TLcfMenuScene::UpdateParty() {
@@ -359,38 +371,15 @@ void TLcfMenuScene::UpdateParty() {
     return;
   }
   if (!ButtonPressed(ibDecision)) return;
-  const int32_t kind = Commands[static_cast<size_t>(CommandWindow.Cursor)];
+  const TMenuCommandRow* command = FindCommand(Commands[static_cast<size_t>(CommandWindow.Cursor)]);
   TLcfgPlayerItem* member = PartyActor(PartyWindow.Cursor);
-  if (!member || (kind == kCommandSkill && !member->CanAct())) {
+  if (!member || (command && command->MemberMustAct && !member->CanAct())) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
   Play(LcfgSystem->GetDecisionSound());
   back();
-  switch (kind) {
-    case kCommandSkill:
-      if (UserIndex != PartyWindow.Cursor) SkillTop = SkillCursor = 0;
-      UserIndex = PartyWindow.Cursor;
-      ChangeState(kSkillList);
-      break;
-    case kCommandEquipment:
-      ChangeState(kEquipment);
-      break;
-    case kCommandStatus:
-      Log("status actor=" + std::to_string(member->ID));
-      ChangeState(kStatus);
-      break;
-    case kCommandRow:
-      ChangeRow(*member);
-      Log("row actor=" + std::to_string(member->ID) + " row=" + std::to_string(member->Row));
-      PartyWindow.Refresh();
-      break;
-    case kCommandOrder:
-      ChangeState(kOrder);
-      break;
-    default:
-      break;
-  }
+  if (command && command->ForMember) command->ForMember(*this, *member);
 }
 
 const TLcfSkillItem* TLcfMenuScene::SkillInUse() const {
@@ -602,39 +591,7 @@ void TLcfMenuScene::Draw() {
   if (!Prepared) return;
   GameDraw->Board()->FillRect(Bounds(0, 0, kBoardWidth, kBoardHeight),
                               SystemGraphic().GetScreenColor());
-  switch (State) {
-    case kCommand:
-      CommandWindow.Draw();
-      GoldWindow.Draw();
-      PartyWindow.Draw();
-      break;
-    case kItemList:
-      ItemWindow.Draw();
-      break;
-    case kItemTarget:
-    case kSkillTarget:
-      TargetWindow.Draw();
-      break;
-    case kSkillList:
-      SkillWindow.Draw();
-      break;
-    case kTeleport:
-      TeleportWindow.Draw();
-      break;
-    case kEquipment:
-      EquipWindow.Draw();
-      break;
-    case kEnd:
-      EndWindow.Draw();
-      break;
-    case kStatus:
-      StatusWindow.Draw();
-      GoldWindow.Draw();
-      break;
-    case kOrder:
-      SortWindow.Draw();
-      break;
-    default:
-      break;
-  }
+  if (const TMenuStateRow* row = FindState(State))
+    for (TLcfWindow* window : row->Windows(*this))
+      if (window) window->Draw();
 }

@@ -13,6 +13,10 @@
 #include "scenes/MenuWindows.h"
 
 class TLcfSkillItem;
+class TLcfgPlayerItem;
+// The rows of the menu's tables of sub-screens and commands (LS_Menu.cpp).
+struct TMenuStateRow;
+struct TMenuCommandRow;
 
 class TLcfMenuScene : public TLcfScene {
  public:
@@ -78,6 +82,9 @@ class TLcfMenuScene : public TLcfScene {
   bool BackFromSave = false;
 
  private:
+  // The row of a sub-screen, or of a command kind; null for one the menu does not know.
+  static const TMenuStateRow* FindState(int state);
+  static const TMenuCommandRow* FindCommand(int32_t kind);
   void Prepare();
   void DrawCommands();
   // The fade out, the board cleared, every window released, and the map scene chosen.

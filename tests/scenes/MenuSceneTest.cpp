@@ -5,6 +5,7 @@
 
 #include "MenuFixture.h"
 #include "data/LD_Map.h"
+#include "data/LD_Vocabulary.h"
 #include "game/LGD_ItemUse.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
@@ -369,6 +370,44 @@ TEST_F(MenuScene, TheCommandCursorStaysWhereItWasExceptAfterSaving) {
   EXPECT_EQ(Scene.CommandWindow.Cursor, 4);
   SetSceneObject(lsSaveFile, nullptr);
   SetSceneObject(lsMenu, nullptr);
+}
+
+// Each command reaches its own sub-screen: at once, or through the member chosen first.
+TEST_F(MenuScene, EachCommandOpensItsSubScreen) {
+  struct TCase {
+    int Row;
+    bool ChoosesMember;
+    int State;
+  } const kCases[] = {
+      {0, false, TLcfMenuScene::kItemList}, {1, true, TLcfMenuScene::kSkillList},
+      {2, true, TLcfMenuScene::kEquipment}, {4, true, TLcfMenuScene::kStatus},
+      {6, false, TLcfMenuScene::kOrder},    {8, false, TLcfMenuScene::kEnd},
+  };
+  for (const TCase& c : kCases) {
+    Scene.Reset();
+    Idle(Scene);
+    Choose(c.Row);
+    EXPECT_EQ(Scene.PartyWindow.Active, c.ChoosesMember) << c.Row;
+    if (c.ChoosesMember) Press(Scene, KeyCode::Return);
+    EXPECT_EQ(Scene.State, c.State) << c.Row;
+  }
+}
+
+TEST_F(MenuScene, ACommandKindTheMenuDoesNotKnowShowsNoWordAndDoesNothing) {
+  LcfSystem->MenuCommands = {1, 99, 8};
+  LcfSystem->MenuCommandCount = 3;
+  LcfVocabulary->MenuItem = "Items";
+  Scene.Reset();
+  Idle(Scene);
+  const TLcfWindow& list = Scene.CommandWindow;
+  EXPECT_TRUE(HasText(list, 0, 8, 8, 80, 24));  // the item command's word
+  for (int color : {0, 3}) EXPECT_FALSE(HasText(list, color, 8, 24, 80, 40)) << color;
+  Log.clear();
+  Choose(1);
+  EXPECT_EQ(Count("se Decision") + Count("se Buzzer"), 0);
+  EXPECT_EQ(Scene.State, TLcfMenuScene::kCommand);
+  EXPECT_TRUE(Scene.CommandWindow.Active);
+  EXPECT_FALSE(Scene.PartyWindow.Active);
 }
 
 TEST_F(MenuScene, CancelLeavesToTheMap) {
