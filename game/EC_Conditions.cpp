@@ -116,9 +116,12 @@ bool ActionTargets(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventSc
   return place >= 0 && place == line.GetParam(1);
 }
 
-// The scene answers 0 for an actor that is not the current one.
+// Only the actor marked acting counts: a command another actor chose earlier does not.
 bool ActorChose(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScriptLine& line) {
-  int32_t command = GameSeams.Battle->ChosenCommand(line.GetParam(1));
+  const TBattleSceneSeam& battle = *GameSeams.Battle;
+  const int32_t actorId = line.GetParam(1);
+  if (actorId == 0 || battle.ActingActorId() != actorId) return false;
+  const int32_t command = battle.ChosenCommand(actorId);
   return command != 0 && command == line.GetParam(2);
 }
 

@@ -149,8 +149,11 @@ class TBattleSceneSeam {
   // The target place of the action being carried out while the scene is in an action state, or
   // -1.
   virtual int32_t CurrentTargetIndex() const = 0;
-  // The battle command that an actor chose for its current action, or 0.
+  // The battle command that an actor last chose in this battle, or 0.
   virtual int32_t ChosenCommand(int32_t actorId) const = 0;
+  // The ID of the actor marked acting (the battler whose action runs or ran last is an actor),
+  // or 0.
+  virtual int32_t ActingActorId() const = 0;
   // The party changed in battle; before holds the actor IDs of the four places beforehand (-1
   // empty).
   virtual void PartyChanged(const int32_t (&before)[4]) = 0;
@@ -174,6 +177,7 @@ class TBattleSceneStandIn : public TBattleSceneSeam {
   void SetBackdrop(const std::string& /*name*/) override {}
   int32_t CurrentTargetIndex() const override { return -1; }
   int32_t ChosenCommand(int32_t /*actorId*/) const override { return 0; }
+  int32_t ActingActorId() const override { return 0; }
   void PartyChanged(const int32_t (&/*before*/)[4]) override {}
   void WeaponChanged(int32_t /*actorId*/) override {}
   void FadeOut() override {}

@@ -824,6 +824,10 @@ int32_t TLcfBattleScene::ChosenCommand(int32_t actorId) const {
   return it == ChosenCommands.end() ? 0 : it->second;
 }
 
+int32_t TLcfBattleScene::ActingActorId() const {
+  return Acting && Acting->IsActor() ? Acting->ID : 0;
+}
+
 void TLcfBattleScene::PartyChanged(const int32_t (&before)[4]) {
   if (!Started) return;
   // The party's battle set-up: a newcomer gets its battle look, and every member is placed

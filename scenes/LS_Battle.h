@@ -171,6 +171,7 @@ class TLcfBattleScene : public TLcfScene,
   void SetBackdrop(const std::string& name) override;
   int32_t CurrentTargetIndex() const override;
   int32_t ChosenCommand(int32_t actorId) const override;
+  int32_t ActingActorId() const override;
   void PartyChanged(const int32_t (&before)[4]) override;
   void FadeOut() override { TLcfScene::FadeOut(3); }
 

@@ -2,6 +2,7 @@
 // The world of the command-family tests: the map world of the event tests with three database
 // actors (levels 1 to 50, parameters 10 x level + kind), a party of actors 1 and 2, and fakes of
 // the map scene, the battle scene and the scene calls that keep what the commands ask of them.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ class TFakeBattle : public TBattleSceneSeam {
   std::vector<int32_t> WeaponChanges;
   std::vector<const TLcfgUnitItem*> Escaped;
   std::string Backdrop;
-  int32_t TargetPlace = -1, ActorId = 0, ActorCommand = 0;
+  int32_t TargetPlace = -1, ActingId = 0;
+  // The command each actor last chose, by actor ID.
+  std::map<int32_t, int32_t> Chosen;
 
   bool EventsMayRun() const override { return MayRun; }
   void SetEventsMayRun(bool may) override { MayRun = may; }
@@ -60,8 +63,10 @@ class TFakeBattle : public TBattleSceneSeam {
   void WeaponChanged(int32_t actorId) override { WeaponChanges.push_back(actorId); }
   int32_t CurrentTargetIndex() const override { return TargetPlace; }
   int32_t ChosenCommand(int32_t actorId) const override {
-    return actorId == ActorId ? ActorCommand : 0;
+    auto it = Chosen.find(actorId);
+    return it == Chosen.end() ? 0 : it->second;
   }
+  int32_t ActingActorId() const override { return ActingId; }
   void FadeOut() override { Brightness = 0; }
 };
 

@@ -67,8 +67,9 @@ TEST_F(ConditionCommands, KindsOfTheBattleConditionBranch) {
   sleep.Restriction = 1;
   Actor(1).AddState(1);
   Battle.TargetPlace = 0;
-  Battle.ActorId = 2;
-  Battle.ActorCommand = 3;
+  // Both actors chose command 3; actor 2 acts now.
+  Battle.Chosen = {{1, 3}, {2, 3}};
+  Battle.ActingId = 2;
   struct TCase {
     const char* Name;
     std::vector<int32_t> Params;

@@ -4,7 +4,10 @@
 // into the game-over scene, and a troop page that runs on its turn; animations at their
 // placement, medicine by the menu's rule, repeated commands, dodged skills, the blink of a hit
 // actor, the target cursor on the party, members joining and leaving, a battle test's layout, the
-// start message, the stance of an actor who chose to run, and poses that are battle animations.
+// start message, the stance of an actor who chose to run, and poses that are battle animations;
+// what the troop's events ask of the scene: the acting actor's command and target, commands
+// chosen in the scene's own windows, a forced flight that holds the map's events until the battle
+// has ended, and an actor's escape action.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -848,4 +851,179 @@ TEST_F(BattleSceneTest, APoseThatIsABattleAnimationPlaysToItsLastFrameBeforeTheA
   EXPECT_NE(std::find_if(Log.begin(), Log.end(),
                          [](const std::string& e) { return e.rfind("damage enemy0 ", 0) == 0; }),
             Log.end());
+}
+
+namespace {
+
+// The battle interpreter runs a battle-condition branch; whether its body ran.
+bool BattleBranchHolds(std::vector<int32_t> params) {
+  constexpr int32_t kMark = 9, kBranchEnd = 22011;
+  LcfgSystem->SetSwitch(kMark, 0);
+  TLcfEventScriptList script;
+  script.AddLine(TEventLineValue{kCmdBattleBranch, 0, "", std::move(params)});
+  script.AddLine(TEventLineValue{kCmdSwitches, 1, "", {0, kMark, kMark, 0}});
+  script.AddLine(TEventLineValue{kBranchEnd, 0, "", {}});
+  script.AddLine(TLcfEventScriptLine{});
+  LcfgBattleScripter->PushFrame(std::make_shared<const TScriptList>(script), 0);
+  for (int frame = 0; frame < 10 && LcfgBattleScripter->IsRunning(); ++frame)
+    LcfgBattleScripter->RunFrame();
+  return LcfgSystem->GetSwitch(kMark) != 0;
+}
+
+}  // namespace
+
+// The scene's own choice paths: an actor's command taken with the decision key, a target taken in
+// the enemy window while the scene's frames run, as a player enters them.
+class BattleChoiceTest : public BattleSceneTest {
+ protected:
+  void SetUp() override {
+    BattleSceneTest::SetUp();
+    LcfBattle->Commands.SetCount(2);
+    LcfBattle->Commands.GetItem(1).CommandKind = 0;  // attack
+    LcfBattle->Commands.GetItem(2).CommandKind = 3;  // defend
+    for (int32_t id : {1, 2}) {
+      Actor(id).OwnCommands = true;
+      Actor(id).SetBattleCommand(0, 1);
+      Actor(id).SetBattleCommand(1, 2);
+    }
+  }
+  // Keys pressed during the frames the scene runs on its own (a modal choice): each goes down at
+  // one frame and up at the next.
+  void KeysInFrames(std::vector<int> keys) {
+    auto pending = std::make_shared<std::deque<int>>(keys.begin(), keys.end());
+    auto held = std::make_shared<int>(-1);
+    F.Draw.OnWaitFrame = [this, pending, held] {
+      F.Waits++;
+      if (*held >= 0) {
+        F.Devices.KeyUp(*held);
+        *held = -1;
+      } else if (!pending->empty()) {
+        *held = pending->front();
+        pending->pop_front();
+        F.Devices.KeyDown(*held);
+      }
+    };
+  }
+  // The actor at a party place takes the command at a cursor place with the decision key.
+  void Command(int32_t partyIndex, int cursor) {
+    Scene.CommandState = kBattleActorCommand;
+    Scene.CommandedIndex = partyIndex;
+    Scene.ActorCommandWindow.SetupActor(LcfgPartyInfo->Members[static_cast<size_t>(partyIndex)]);
+    Scene.ActorCommandWindow.SetCursor(cursor);
+    Scene.ActorCommandWindow.SetActive(true);
+    F.Devices.KeyDown(KeyCode::Return);
+    F.Input.Update();
+    F.Devices.KeyUp(KeyCode::Return);
+    Scene.UpdateActorCommand();
+  }
+};
+
+TEST_F(BattleChoiceTest, TheBattleBranchAsksTheSceneForTheActingActorsCommandAndTarget) {
+  Start();
+  // Hero 2 defends; hero 1 attacks the second slime, picked in the enemy window.
+  Command(1, 1);
+  ASSERT_TRUE(Actor(2).Action.IsBasic(kBasicDefend));
+  KeysInFrames({KeyCode::Down, KeyCode::Return});
+  Command(0, 0);
+  ASSERT_TRUE(Actor(1).Action.IsBasic(kBasicAttack));
+  ASSERT_EQ(Actor(1).Action.TargetIndex, 1);
+  ASSERT_EQ(Scene.CommandState, kBattleChooseActor);
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Params;
+    bool Holds;
+  };
+  // Before anybody acts there is no current actor and no current target.
+  const TCase before[] = {
+      {"hero 1 chose attack, not acting yet", {5, 1, 1}, false},
+      {"no action, no target", {4, 1}, false},
+  };
+  for (const TCase& c : before) EXPECT_EQ(BattleBranchHolds(c.Params), c.Holds) << c.Name;
+  // The scene marks hero 1 acting when its attack starts.
+  ASSERT_TRUE(Scene.PerformAction(Actor(1)));
+  const TCase acting[] = {
+      {"hero 1 acts with attack", {5, 1, 1}, true},
+      {"hero 1 did not choose defend", {5, 1, 2}, false},
+      {"hero 2 chose defend but does not act", {5, 2, 2}, false},
+      {"the attack aims at the second slime", {4, 1}, true},
+      {"not at the first", {4, 0}, false},
+  };
+  for (const TCase& c : acting) EXPECT_EQ(BattleBranchHolds(c.Params), c.Holds) << c.Name;
+  // Outside the two action states the target is not asked.
+  Scene.CommandState = kBattlePartyCommand;
+  EXPECT_FALSE(BattleBranchHolds({4, 1}));
+}
+
+TEST_F(BattleChoiceTest, ATroopPageOnAnActorsCommandRunsForTheCommandItChose) {
+  // Page 1 waits for hero 1's attack, page 2 for hero 2's attack.
+  for (int32_t actor : {1, 2}) {
+    TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
+    page.Trigger.Flags = kBattleTrigCommand;
+    page.Trigger.CommandActorID = actor;
+    page.Trigger.CommandID = 1;
+    TLcfEventScriptList script;
+    script.AddLine(TEventLineValue{kCmdSwitches, 0, "", {0, 10 + actor, 10 + actor, 0}});
+    script.AddLine(TLcfEventScriptLine{});
+    page.Script = script;
+  }
+  Start();
+  Command(1, 1);
+  KeysInFrames({KeyCode::Return});
+  Command(0, 0);
+  ASSERT_TRUE(Actor(1).Action.IsBasic(kBasicAttack));
+  // Each actor's turn comes to the front of the queue with its own command.
+  for (int32_t id : {1, 2}) Scene.RunBattleEvents(&Actor(id), 1);
+  EXPECT_EQ(LcfgSystem->GetSwitch(11), 1);
+  EXPECT_EQ(LcfgSystem->GetSwitch(12), 0);
+}
+
+TEST_F(BattleSceneTest, AForcedFlightHoldsTheMapsEventsUntilTheBattleHasEnded) {
+  // The map's interpreter waits in the middle of a script while the battle runs.
+  TLcfEventScriptList mapScript;
+  mapScript.AddLine(TEventLineValue{kCmdSwitches, 0, "", {0, 8, 8, 0}});
+  mapScript.AddLine(TLcfEventScriptLine{});
+  TLcfBattleEventPageItem& page = LcfMonGroup->GetItem(1).Pages.AddNewItem();
+  page.Trigger.Flags = kBattleTrigTurn;
+  page.Trigger.TurnA = 0;
+  page.Trigger.TurnB = 0;
+  TLcfEventScriptList script;
+  script.AddLine(TEventLineValue{kCmdForceBattleEnd, 0, "", {0, 0, 0}});
+  script.AddLine(TLcfEventScriptLine{});
+  page.Script = script;
+  Start();
+  LcfgScripter->PushFrame(std::make_shared<const TScriptList>(mapScript), 0);
+  Scene.RunBattleEvents(nullptr, 3);
+  EXPECT_FALSE(GameSeams.Battle->EventsMayRun());
+  EXPECT_EQ(Scene.CommandState, kBattleEscaped);
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(LcfgSystem->GetSwitch(8), 0);
+  RunToEnd();
+  EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
+  EXPECT_TRUE(GameSeams.Battle->EventsMayRun());
+  LcfgScripter->RunFrame();
+  EXPECT_EQ(LcfgSystem->GetSwitch(8), 1);
+}
+
+TEST_F(BattleSceneTest, AnActorsEscapeActionTakesThePartyOutOrLeavesItStanding) {
+  LcfMonster->GetItem(1).Agility = 50;
+  for (const bool away : {false, true}) {
+    Start();
+    TLcfgPlayerItem& hero = Actor(1);
+    hero.Action.Reset();
+    hero.Action.Kind = kActBasic;
+    hero.Action.BasicAction = kBasicEscape;
+    SetRandomSource([away](int32_t n) { return away ? 0 : n - 1; });
+    ASSERT_TRUE(Scene.PerformAction(hero));
+    if (away) {
+      EXPECT_EQ(Scene.CommandState, kBattleEscaped);
+      RunToEnd();
+      EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
+    } else {
+      // The try failed: the actor settles and does nothing more this turn; the battle goes on.
+      EXPECT_NE(Scene.CommandState, kBattleEscaped);
+      EXPECT_TRUE(hero.Action.IsBasic(kBasicNothing));
+      EXPECT_EQ(hero.Sprite.State, kSpriteSettle);
+      EXPECT_EQ(Scene.EscapeChance, 60);
+    }
+  }
 }
