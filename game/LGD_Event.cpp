@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/LGD_Map.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_ScriptHost.h"
 #include "game/LGD_System.h"
 #include "media/Random.h"
@@ -107,12 +108,12 @@ bool TLcfgEventItem::PageConditionsHold(const TPageTest& c) {
     bool known = c.CompareOp >= 0 && c.CompareOp <= 5;
     if (known && !CompareValues(value, c.VariableValue, c.CompareOp)) return false;
   }
-  if ((c.Flags & kCondItem) && !LiveStateSeams.Party->HasItem(c.ItemID)) return false;
-  if ((c.Flags & kCondActor) && !LiveStateSeams.Party->IsMember(c.ActorID)) return false;
-  if ((c.Flags & kCondTimer) && LiveStateSeams.Party->TimerSeconds(1) > c.TimerSeconds)
-    return false;
-  if ((c.Flags & kCondTimer2) && LiveStateSeams.Party->TimerSeconds(2) > c.Timer2Seconds)
-    return false;
+  // Without the party-wide state nothing is held, nobody is a member and the timers stand at 0.
+  const TLcfgPartyInfo* party = LcfgPartyInfo;
+  if ((c.Flags & kCondItem) && !(party && party->HasItem(c.ItemID))) return false;
+  if ((c.Flags & kCondActor) && !(party && party->IsMember(c.ActorID))) return false;
+  if ((c.Flags & kCondTimer) && party && party->GetTimer1Seconds() > c.TimerSeconds) return false;
+  if ((c.Flags & kCondTimer2) && party && party->GetTimer2Seconds() > c.Timer2Seconds) return false;
   return true;
 }
 

@@ -10,7 +10,6 @@
 #include "data/LD_Event.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_Scripter.h"
-#include "game/LiveStateSeams.h"
 
 // Page triggers; an event without an active page reports kTriggerNone.
 enum : int32_t {

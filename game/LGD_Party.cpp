@@ -4,12 +4,15 @@
 #include <cstdlib>
 
 #include "data/DataBaseObj.h"
+#include "game/EffectMath.h"
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
-#include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
 #include "media/MultiInput.h"
 #include "media/Random.h"
@@ -28,6 +31,37 @@ bool ForegroundRuns() {
 
 bool TestPlayCtrlHeld() {
   return GameSeams.Program->IsTestPlay() && HasButton(InputState(), ibCtrl);
+}
+
+// A step of the party: the step counter, then each member's state effects.
+void CountStep() {
+  if (!LcfgPartyInfo) return;
+  LcfgPartyInfo->IncStepCount();
+  for (int32_t i = 0; i < LcfgPartyInfo->MemberCount(); ++i)
+    if (TLcfgPlayerItem* actor = PartyActor(i)) actor->ApplyStateEffects();
+}
+
+// Each member without armour against terrain damage loses the HP, never below 1, without the
+// battle's popups; the dead stay as they are. The number of members that lost HP.
+int32_t DamageOnTerrain(int32_t hp) {
+  int32_t hurt = 0;
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgUnitItem* member = PartyMember(i);
+    if (!member || member->HP <= 0 || member->HasTerrainGuardArmor()) continue;
+    int32_t left = Clamp64(int64_t{member->HP} - hp, 1, member->HP);
+    if (left < member->HP) ++hurt;
+    member->HP = left;
+  }
+  return hurt;
+}
+
+// Each living member recovers the HP.
+void HealOnTerrain(int32_t hp) {
+  for (int32_t i = 0; i < PartySize(); ++i) {
+    TLcfgUnitItem* member = PartyMember(i);
+    if (member && member->HP > 0)
+      member->HP = Clamp64(int64_t{member->HP} + hp, 1, std::max(1, member->GetMaxHP()));
+  }
 }
 
 const TLcfGroundItem* Terrain(int32_t terrainId) {
@@ -176,9 +210,8 @@ void TLcfgParty::ResetPattern() {
 }
 
 void TLcfgParty::UpdateGraphicFromLeader() {
-  std::string sheet;
-  int32_t index = 0, transparency = 0;
-  if (!LiveStateSeams.Party->LeaderGraphic(sheet, index, transparency)) {
+  const TLcfgPlayerItem* leader = PartyActor(0);
+  if (!leader) {
     SheetName.clear();
     CharIndex = 0;
     Transparency = 0;
@@ -186,8 +219,8 @@ void TLcfgParty::UpdateGraphicFromLeader() {
   }
   // Acquired in the map's character-sheet cache, which keeps a blank sheet for a picture that
   // cannot be read.
-  TLcfgCharacter::SetGraphic(sheet, index);
-  SetTransparency(transparency);
+  TLcfgCharacter::SetGraphic(leader->GetCharSetName(), leader->GetCharSetIndex());
+  SetTransparency(leader->GetCharSetTransparency());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,8 +330,7 @@ void TLcfgParty::UpdateSelfMovement() {
   }
   Through = RouteThrough;
   if (StepRemaining > 0) {
-    LiveStateSeams.Party->CountStep();
-    LiveStateSeams.Party->ApplyStepEffects();
+    CountStep();
     CheckEncounter();
     return;
   }
@@ -324,12 +356,12 @@ void TLcfgParty::TerrainEffectsOfStep() {
   const TLcfGroundItem* terrain = Terrain(GetTerrainID());
   if (!terrain) return;
   if (terrain->Damage > 0) {
-    int32_t hurt = LiveStateSeams.Party->DamageOnTerrain(terrain->Damage);
-    for (int32_t i = 0; i < hurt; ++i) LiveStateSeams.Screen->Flash(31, 10, 10, 20, 6);
+    int32_t hurt = DamageOnTerrain(terrain->Damage);
+    for (int32_t i = 0; i < hurt && LcfgScreen; ++i)
+      LcfgScreen->Flash(31, 10, 10, 20, 6, TLcfgScreen::kFlashOnce);
   } else if (terrain->Damage < 0) {
     // The magnitude of the most negative damage does not fit 32 bits.
-    LiveStateSeams.Party->HealOnTerrain(
-        static_cast<int32_t>(std::min<int64_t>(-int64_t{terrain->Damage}, INT32_MAX)));
+    HealOnTerrain(static_cast<int32_t>(std::min<int64_t>(-int64_t{terrain->Damage}, INT32_MAX)));
   }
   if (terrain->Sound.Name != "(OFF)" && LcfgSystem) LcfgSystem->PlaySound(terrain->Sound);
 }

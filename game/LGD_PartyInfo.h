@@ -7,25 +7,10 @@
 #include <vector>
 
 #include "data/Catalog.h"
-#include "game/LiveStateSeams.h"
 #include "media/CirrelSheet.h"
 
 class TCirrelBoard;
 class TLcfgUnitItem;
-
-// What the map events and the party character ask of the party-wide state, answered by it.
-class TPartyInfoSeam : public TPartyStateSeam {
- public:
-  bool HasItem(int32_t itemId) const override;
-  bool IsMember(int32_t actorId) const override;
-  int32_t TimerSeconds(int32_t timer) const override;
-  void SubtractGold(int32_t amount) override;
-  void CountStep() override;
-  void ApplyStepEffects() override;
-  bool LeaderGraphic(std::string& sheet, int32_t& index, int32_t& transparency) const override;
-  int32_t DamageOnTerrain(int32_t hp) override;
-  void HealOnTerrain(int32_t hp) override;
-};
 
 class TLcfgPartyInfo : public TCatalogBaseItem {
  public:
@@ -35,9 +20,7 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   static constexpr int32_t kMaxTimerFrames = 359999;
   static constexpr int kFaceSize = 48;
 
-  // The party-wide state answers the party seam while it exists.
   TLcfgPartyInfo();
-  ~TLcfgPartyInfo() override;
   KESTREL_RECORD_SCHEMA
 
   // ---- Members ----
@@ -133,8 +116,6 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   void LoadFaces(int32_t from);
 
   std::array<TCirrelSheet, kMaxMembers> Faces;
-  TPartyInfoSeam Seam;
-  TPartyStateSeam* ReplacedSeam = nullptr;
 };
 
 extern TLcfgPartyInfo* LcfgPartyInfo;

@@ -15,7 +15,6 @@
 #include "game/EffectMath.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
-#include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
 
 TLcfgPlayer* LcfgPlayer = nullptr;
@@ -845,7 +844,7 @@ void TLcfgPlayerItem::ApplyStateEffects() {
       }
     }
   }
-  if (flash && LiveStateSeams.Screen) LiveStateSeams.Screen->Flash(31, 10, 10, 20, 6);
+  if (flash && LcfgScreen) LcfgScreen->Flash(31, 10, 10, 20, 6, TLcfgScreen::kFlashOnce);
 }
 
 // ---- The list ----

@@ -90,15 +90,11 @@ const TRecordSchema& TLcfgScreen::Schema() {
 TLcfgScreen::TLcfgScreen() {
   RainSheetCache.Transparent = true;
   NoiseSheetCache.Transparent = false;
-  ReplacedSeam = LiveStateSeams.Screen;
-  LiveStateSeams.Screen = &Seam;
   MakeSheets();
   Reset();
 }
 
-TLcfgScreen::~TLcfgScreen() {
-  if (LiveStateSeams.Screen == &Seam) LiveStateSeams.Screen = ReplacedSeam;
-}
+TLcfgScreen::~TLcfgScreen() = default;
 
 void TLcfgScreen::Reset() {
   ResetFields();

@@ -9,7 +9,6 @@
 
 #include "data/Catalog.h"
 #include "game/LGD_Monster.h"
-#include "game/LiveStateSeams.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelSheet.h"
 #include "media/Types.h"
@@ -153,19 +152,6 @@ class TLcfgScreen : public TCatalogBaseItem {
   // Every reset scatters the particles anew: a life, an x and a y each, from the random source.
   void ScatterParticles();
   void UpdateMapAnimation();
-
-  class TSeam : public TScreenSeam {
-   public:
-    explicit TSeam(TLcfgScreen& screen) : TargetScreen(screen) {}
-    void Flash(int32_t red, int32_t green, int32_t blue, int32_t level, int32_t frames) override {
-      TargetScreen.Flash(red, green, blue, level, frames, kFlashOnce);
-    }
-
-   private:
-    TLcfgScreen& TargetScreen;
-  };
-  TSeam Seam{*this};
-  TScreenSeam* ReplacedSeam = nullptr;
 
   std::unique_ptr<TMapAnimationPlayer> Player;
   TCirrelSheet RainSheetCache;

@@ -3,9 +3,9 @@
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
-#include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
 
 int32_t GetGameVariable(int32_t id) {
@@ -97,7 +97,7 @@ bool PartyBusyWithVehicle() {
 }
 
 void PayForInn(int32_t price) {
-  LiveStateSeams.Party->SubtractGold(price);
+  if (LcfgPartyInfo) LcfgPartyInfo->SubtractGold(price);
   GameSeams.Field->StayAtInn();
 }
 

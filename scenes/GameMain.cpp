@@ -22,7 +22,6 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
-#include "game/LiveStateSeams.h"
 #include "game/SaveData.h"
 #include "game/ScriptSeams.h"
 #include "media/CirrelBoard.h"
@@ -181,7 +180,6 @@ void TFormLcfGameMain::FormShow() {
   }
   // Every seam that the game calls up through is answered by the program from here on.
   const char* standIn = FirstStandInSeam();
-  if (!standIn) standIn = FirstStandInLiveStateSeam();
   if (standIn)
     throw std::logic_error(std::string("internal error: the ") + standIn +
                            " seam has no implementation");

@@ -14,7 +14,6 @@
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
-#include "game/LiveStateSeams.h"
 #include "game/SaveData.h"
 #include "media/CirrelDraw.h"
 #include "media/PlayLog.h"
@@ -114,7 +113,7 @@ void TLcfFieldScene::PerformTeleport() {
     p->SetPosition(TransferMapId, TransferX, TransferY);
     // A new map: the screen flash, the pictures and the map animation end; a shake goes on.
     if (p->MapID != mapBefore) {
-      LiveStateSeams.Screen->Flash(0, 0, 0, 0, 0);
+      if (LcfgScreen) LcfgScreen->Flash(0, 0, 0, 0, 0, TLcfgScreen::kFlashOnce);
       if (LcfgPicture) LcfgPicture->EraseAll();
       if (LcfgScreen) LcfgScreen->StopMapAnimation();
     }

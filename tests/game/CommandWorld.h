@@ -108,7 +108,6 @@ class CommandWorld : public EventWorld {
     GameSeams.Field = &Outcomes;
     GameSeams.Battle = &Battle;
     GameSeams.Scenes = &Scenes;
-    LiveStateSeams.Party = &RealParty;
   }
 
   TLcfItemItem& Item(int32_t id, uint8_t type) { return AddTestItem(id, type); }
@@ -119,6 +118,4 @@ class CommandWorld : public EventWorld {
   TOutcomeField Outcomes;
   TFakeBattle Battle;
   TFakeScenes Scenes;
-  // The party-wide state itself answers for the party (gold paid, members asked).
-  TPartyInfoSeam RealParty;
 };

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
 
 namespace {
@@ -18,12 +17,8 @@ TEST(Seams, TheFirstSeamThatStillHoldsItsStandInIsNamed) {
   TProgramStandIn program;
   TInputStandIn input;
   TSceneCallStandIn scenes;
-  TPartyStateStandIn party;
-  TScreenStandIn screen;
   const TGameSeams keptGame = GameSeams;
-  const TLiveStateSeams keptLive = LiveStateSeams;
   ResetGameSeams();
-  ResetLiveStateSeams();
   // Each seam filled in the order the check reads them; a stand-in of the same class that is not
   // the shared one counts as an implementation here.
   const std::pair<const char*, std::function<void()>> steps[] = {
@@ -40,16 +35,9 @@ TEST(Seams, TheFirstSeamThatStillHoldsItsStandInIsNamed) {
     fill();
   }
   EXPECT_EQ(FirstStandInSeam(), nullptr);
-  EXPECT_EQ(std::string(FirstStandInLiveStateSeam()), "party state");
-  LiveStateSeams.Party = &party;
-  EXPECT_EQ(std::string(FirstStandInLiveStateSeam()), "screen");
-  LiveStateSeams.Screen = &screen;
-  EXPECT_EQ(FirstStandInLiveStateSeam(), nullptr);
   ResetGameSeams();
-  ResetLiveStateSeams();
   EXPECT_EQ(std::string(FirstStandInSeam()), "message window");
   GameSeams = keptGame;
-  LiveStateSeams = keptLive;
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include "SceneFixture.h"
 #include "SkinFixture.h"
 #include "data/DataBaseObj.h"
+#include "data/EventCommands.h"
 #include "data/LD_Animation.h"
+#include "data/LD_CmnEvent.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_Player.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_CmnEvent.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
@@ -22,7 +25,6 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
-#include "game/LiveStateSeams.h"
 #include "game/ScriptSeams.h"
 #include "media/PlayLog.h"
 #include "media/RuntimeData.h"
@@ -99,28 +101,34 @@ TEST(FieldScene, NoEraseTransitionLeavesTheMapOnScreenAndStillShows) {
   EXPECT_EQ(f.Party.MoveDirection, kDirLeft);
 }
 
-// Party-wide state whose leader asks for another transfer whenever the party is placed.
-class TChainingPartyState : public TPartyStateStandIn {
- public:
-  bool LeaderGraphic(std::string&, int32_t&, int32_t&) const override {
-    GameSeams.Field->RequestTeleport(1, LcfgParty->X + 1, 0, 0);
-    return false;
-  }
-};
-
+// A parallel common event that adds 1 to a variable and asks for a transfer to the column it
+// names: the map scene runs it after each transfer, so every transfer asks for the next one.
 TEST(FieldScene, TransfersRequestedDuringATransferAreBounded) {
   TFieldFixture f;
   f.Board().Brightness = 0;
-  TChainingPartyState chain;
-  LiveStateSeams.Party = &chain;
+  constexpr int32_t kRunsSwitch = 1, kColumn = 1, kMapVar = 2, kRowVar = 3;
+  TLcfCommonEventItem& chain = LcfCommonEvent->GetOrCreateItem(1);
+  chain.Trigger = kCommonEventParallel;
+  chain.SwitchFlag = 1;
+  chain.SwitchID = kRunsSwitch;
+  const std::vector<int32_t> addOne{0, kColumn, kColumn, 1, 0, 1};
+  const std::vector<int32_t> toStoredPlace{kMapVar, kColumn, kRowVar};
+  chain.Script.Clear();
+  chain.Script.AddLine(TLcfEventScriptLine{kCmdVariables, 0, "", addOne});
+  chain.Script.AddLine(TLcfEventScriptLine{kCmdReturnToPlace, 0, "", toStoredPlace});
+  chain.Script.AddLine(TLcfEventScriptLine{});
+  LcfgCommonEvent->Reset();
+  LcfgSystem->SetVariable(kMapVar, 1);
+  LcfgSystem->SetSwitch(kRunsSwitch, 1);
   f.Scene.RequestTeleport(1, 0, 0, 0);
   f.Scene.PerformTeleport();
-  ResetLiveStateSeams();
   EXPECT_EQ(f.Transfers, TLcfFieldScene::kMaxTransfersAtOnce);
   EXPECT_EQ(f.Party.X, TLcfFieldScene::kMaxTransfersAtOnce - 1);
   EXPECT_TRUE(f.Scene.TransferPending) << "the rest waits for the next frame";
+  LcfgSystem->SetSwitch(kRunsSwitch, 0);
   f.Scene.PerformTeleport();
   EXPECT_EQ(f.Transfers, TLcfFieldScene::kMaxTransfersAtOnce + 1);
+  EXPECT_EQ(f.Party.X, TLcfFieldScene::kMaxTransfersAtOnce);
   EXPECT_FALSE(f.Scene.TransferPending);
 }
 
