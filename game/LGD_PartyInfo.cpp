@@ -8,10 +8,12 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "game/EffectMath.h"
+#include "game/LGD_Event.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/LGD_Unit.h"
-#include "game/WorldHooks.h"
 #include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
 #include "media/RuntimeData.h"
@@ -124,7 +126,7 @@ void TLcfgPartyInfo::AfterLoad() {
   Timer1Frames = std::clamp(Timer1Frames, 0, kMaxTimerFrames);
   Timer2Frames = std::clamp(Timer2Frames, 0, kMaxTimerFrames);
   LoadFaces(0);
-  WorldHooks().PartyGraphicChanged();
+  if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
 }
 
 // ---- Members ----
@@ -135,7 +137,7 @@ int32_t TLcfgPartyInfo::GetMemberID(int32_t index) const {
 
 TLcfgUnitItem* TLcfgPartyInfo::GetMember(int32_t index) const {
   int32_t id = GetMemberID(index);
-  return id ? WorldHooks().FindActor(id) : nullptr;
+  return FindActor(id);
 }
 
 bool TLcfgPartyInfo::IsDefeated() const {
@@ -173,12 +175,13 @@ void TLcfgPartyInfo::LoadMemberFace(int32_t index) {
   if (index < 0 || index >= kMaxMembers) return;
   TCirrelSheet& face = Faces[static_cast<size_t>(index)];
   int32_t id = GetMemberID(index);
-  std::string name = id ? WorldHooks().ActorFaceName(id) : std::string();
+  const TLcfgPlayerItem* actor = FindActor(id);
+  std::string name = actor ? actor->GetFaceName() : std::string();
   if (name.empty()) {
     face.Clear();
     return;
   }
-  int32_t cell = std::clamp(WorldHooks().ActorFaceIndex(id), 0, 15);
+  int32_t cell = std::clamp(actor->GetFaceIndex(), 0, 15);
   TPoint origin{(cell % 4) * kFaceSize, (cell / 4) * kFaceSize};
   LoadPictureOrReport(face, FindAssetFile(name, "FaceSet", ImageExtensions), origin);
 }
@@ -262,8 +265,9 @@ int32_t TLcfgPartyInfo::GetEquippedCount(int32_t itemId) const {
   if (itemId == 0) return 0;
   int32_t count = 0;
   for (uint16_t member : Members)
-    for (int32_t slot = 0; slot < 5; ++slot)
-      if (WorldHooks().ActorEquipment(member, slot) == itemId) ++count;
+    if (const TLcfgPlayerItem* actor = FindActor(member))
+      for (int32_t slot = 0; slot < 5; ++slot)
+        if (actor->GetEquipment(slot) == itemId) ++count;
   return count;
 }
 
@@ -367,7 +371,7 @@ bool TLcfgPartyInfo::UpdateTimers() {
     uint8_t runsInBattle = timer == 0 ? Timer1InBattle : Timer2InBattle;
     if (!running || frames <= 0 || (inBattle && !runsInBattle)) continue;
     --frames;
-    if (frames % 60 == 59) WorldHooks().RefreshMapEvents();
+    if (frames % 60 == 59) RefreshPages();
     if (frames / 60 == 0) {
       StopTimer(timer);
       if (inBattle) battleEnds = true;
@@ -412,7 +416,10 @@ int32_t TLcfgPartyInfo::GetAverageAgility() const {
 
 int32_t TLcfgPartyInfo::GetAverageLevel() const {
   int64_t sum = 0;
-  for (uint16_t member : Members) sum += WorldHooks().ActorLevel(member);
+  for (uint16_t member : Members) {
+    const TLcfgPlayerItem* actor = FindActor(member);
+    sum += actor ? actor->GetLevel() : 1;
+  }
   return MemberCount() == 0 ? 1 : std::max<int32_t>(1, static_cast<int32_t>(sum / MemberCount()));
 }
 

@@ -3,11 +3,14 @@
 // escape point that escape skills and items use. Event commands fill the list; the party is sent
 // to an entry by TransferParty.
 #include <cstdint>
+#include <optional>
 
 #include "data/Catalog.h"
 
 // One destination. Its ID is the destination's map id for a teleport target and 0 for the
 // escape point.
+class TLcfSkillItem;
+
 class TLcfgTeleportItem : public TCatalogItem {
  public:
   explicit TLcfgTeleportItem(int32_t id);
@@ -46,3 +49,8 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
 
 // The list; the save-data object creates it.
 extern TLcfgTeleport* LcfgTeleport;
+
+// In the menu, a teleport, escape or switch skill is usable by the field's state alone (teleport
+// and escape allowed, a place to go, not aboard; a switch skill usable on the field): the answer
+// for those; none for a normal skill.
+std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill);

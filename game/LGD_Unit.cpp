@@ -10,7 +10,7 @@
 #include "game/EffectMath.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_System.h"
-#include "game/WorldHooks.h"
+#include "game/LGD_Teleport.h"
 #include "media/CirrelBoard.h"
 #include "media/Random.h"
 
@@ -64,22 +64,6 @@ void TLcfgUnitItem::Reset() {
   CommandQueued = false;
   DisplayStates = {};
   JobID = -1;
-}
-
-std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill) {
-  const TWorldHooks& hooks = WorldHooks();
-  switch (skill.SkillType) {
-    case kSkillTeleport:
-      return LcfgSystem && LcfgSystem->TeleportAllowed && hooks.TeleportTargetCount() > 1 &&
-             !hooks.PartyAboardVehicle();
-    case kSkillEscape:
-      return LcfgSystem && LcfgSystem->EscapeAllowed && hooks.EscapePointStored() &&
-             !hooks.PartyAboardVehicle();
-    case kSkillSwitch:
-      return skill.UsableOnField != 0;
-    default:
-      return std::nullopt;
-  }
 }
 
 // ---- HP and SP ----

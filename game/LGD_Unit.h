@@ -279,11 +279,6 @@ class TLcfgUnitItem : public TCatalogItem {
 // Whether the current scene is the menu (the rules differ there; InBattle is the system state's).
 bool InMenuScene();
 
-// In the menu, a teleport, escape or switch skill is usable by the field's state alone (teleport
-// and escape allowed, a place to go, not aboard; a switch skill usable on the field): the answer
-// for those; none for a normal skill.
-std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill);
-
 // The attribute rate combination over the attributes a weapon or skill lists, applied to base
 // damage d against a target; d itself without a record.
 int64_t CombineSetAttributes(int64_t d, TLcfgUnitItem& target, const TLcfEffectSetsItem* set);

@@ -1,8 +1,8 @@
 #include "game/SaveHeader.h"
 
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Unit.h"
-#include "game/WorldHooks.h"
 #include "media/DateTime.h"
 
 TLcfgSaveHeader* LcfgSaveHeader = nullptr;
@@ -47,18 +47,18 @@ void TLcfgSaveHeader::Refresh() {
   Reset();
   TimeStamp = Now();
   if (!LcfgPartyInfo) return;
-  TWorldHooks& hooks = WorldHooks();
   for (int32_t i = 0; i < kMemberCount && i < LcfgPartyInfo->MemberCount(); ++i) {
-    const int32_t actorId = LcfgPartyInfo->GetMemberID(i);
+    // A member whose actor is missing shows level 1 and no face.
+    const TLcfgPlayerItem* actor = FindActor(LcfgPartyInfo->GetMemberID(i));
     if (i == 0) {
-      if (TLcfgUnitItem* leader = LcfgPartyInfo->GetMember(0)) {
-        LeaderName = leader->GetName();
-        LeaderHP = leader->HP;
+      if (actor) {
+        LeaderName = actor->GetName();
+        LeaderHP = actor->HP;
       }
-      LeaderLevel = hooks.ActorLevel(actorId);
+      LeaderLevel = actor ? actor->GetLevel() : 1;
     }
-    FaceNames[static_cast<size_t>(i)] = hooks.ActorFaceName(actorId);
-    FaceIndexes[static_cast<size_t>(i)] = hooks.ActorFaceIndex(actorId);
+    FaceNames[static_cast<size_t>(i)] = actor ? actor->GetFaceName() : std::string();
+    FaceIndexes[static_cast<size_t>(i)] = actor ? actor->GetFaceIndex() : 0;
   }
 }
 

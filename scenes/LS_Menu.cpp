@@ -14,7 +14,6 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
-#include "game/WorldHooks.h"
 #include "media/CirrelDraw.h"
 #include "media/MultiInput.h"
 #include "media/PlayLog.h"
@@ -465,7 +464,7 @@ void TLcfMenuScene::PayForSkill(const TLcfSkillItem& skill) {
 }
 
 void TLcfMenuScene::ArriveOnMap() {
-  WorldHooks().RefreshMapEvents();
+  RefreshPages();
   AskScene(TMapFadeInAsk{.Step = 2});
 }
 

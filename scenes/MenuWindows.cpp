@@ -9,11 +9,11 @@
 #include "data/LD_Skill.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"
-#include "game/WorldHooks.h"
 #include "media/CirrelDraw.h"
 #include "media/HelperUtils.h"
 #include "media/MultiInput.h"
@@ -297,7 +297,7 @@ void TLcfSortWindow::Confirm() {
     for (int32_t i = 0; i < MemberCount; ++i)
       LcfgPartyInfo->AddMember(NewOrder[static_cast<size_t>(i)]);
   }
-  WorldHooks().PartyGraphicChanged();
+  if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
   if (PlayLogOpen()) {
     std::string line = "menu order";
     for (int32_t i = 0; i < MemberCount; ++i)

@@ -5,15 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <map>
-#include <memory>
 
 #include "data/DataBaseObj.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
-#include "game/WorldHooks.h"
 
 namespace {
 
@@ -21,25 +19,6 @@ constexpr int32_t kSkills = 400;
 constexpr int32_t kEntries = 100;
 constexpr int32_t kEnemies = 8;
 constexpr int kChoices = 10000;
-
-// An actor as the choice sees it: a living target with its parameters.
-class TBenchActor : public TLcfgUnitItem {
- public:
-  explicit TBenchActor(int32_t id) : TLcfgUnitItem(id) { HP = 100; }
-  int32_t GetMaxHP() const override { return 100; }
-  int32_t GetMaxSP() const override { return 50; }
-  int32_t GetBaseAttack() const override { return 50; }
-  int32_t GetBaseDefense() const override { return 50; }
-  int32_t GetBaseSpirit() const override { return 50; }
-  int32_t GetBaseAgility() const override { return 50; }
-  int32_t GetAttributeRank(int32_t) const override { return 2; }
-  int32_t GetStateRank(int32_t) const override { return 2; }
-  int32_t GetHitRate() const override { return 90; }
-  bool IsSameSide(const TLcfgUnitItem& other) const override { return other.IsActor(); }
-  bool IsActor() const override { return true; }
-  bool IsEnemy() const override { return false; }
-  void ChooseAction() override {}
-};
 
 void BM_EnemyChoice(benchmark::State& state) {
   TLcfDataBase db;
@@ -67,15 +46,14 @@ void BM_EnemyChoice(benchmark::State& state) {
     a.ConditionHigh = 100;
     a.Rating = 1 + i % 10;
   }
-  std::map<int32_t, std::unique_ptr<TBenchActor>> actors;
+  // Four living actors at level 1: max HP 100, max SP 50, the other parameters 50.
   for (int32_t id = 1; id <= 4; ++id) {
-    actors[id] = std::make_unique<TBenchActor>(id);
-    LcfPlayer->GetOrCreateItem(id);
+    TLcfPlayerItem& a = LcfPlayer->GetOrCreateItem(id);
+    a.InitialLevel = 1;
+    a.MaxLevel = 50;
+    for (int32_t p = 0; p < 6; ++p) a.SetParameter(p, 1, p == 0 ? 100 : 50);
   }
-  WorldHooks().FindActor = [&](int32_t id) -> TLcfgUnitItem* {
-    auto it = actors.find(id);
-    return it == actors.end() ? nullptr : it->second.get();
-  };
+  LcfgPlayer->Reset();
   for (int32_t id = 1; id <= 4; ++id) LcfgPartyInfo->AddMember(id);
   TLcfgMonster& troop = *LcfgMonster;
   for (int32_t i = 0; i < kEnemies; ++i) {
@@ -90,7 +68,6 @@ void BM_EnemyChoice(benchmark::State& state) {
     benchmark::DoNotOptimize(troop.ItemAt(0)->Action.SkillID);
   }
   state.counters["ms_per_10000"] = ms;
-  ResetWorldHooks();
 }
 
 BENCHMARK(BM_EnemyChoice)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,7 +1,8 @@
 #pragma once
 // A small battle world for the rules' tests: a fresh database and live state per case, actors
-// that are plain battlers with the parameters and equipment flags a case sets, and a battle scene
-// that records what the rules asked of it.
+// that are plain battlers with the parameters and equipment flags a case sets (or, for the party's
+// cases, live actors of the database), and a battle scene that records what the rules asked of
+// it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,10 +14,10 @@
 #include "game/LGD_BattleRules.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
 #include "game/SaveData.h"
-#include "game/WorldHooks.h"
 
 // An actor reduced to what the battler base asks of it.
 class TTestActor : public TLcfgUnitItem {
@@ -32,8 +33,6 @@ class TTestActor : public TLcfgUnitItem {
   std::vector<int32_t> WeaponAttribs;
   bool HalfCost = false, EvasionArmor = false, CriticalGuard = false, IgnoreEvasion = false;
   bool StrongDefense = false;
-  int32_t Level = 1;
-  std::map<int32_t, int32_t> Equipment;  // slot -> item ID
 
   int32_t GetMaxHP() const override { return MaxHP; }
   int32_t GetMaxSP() const override { return MaxSP; }
@@ -99,19 +98,23 @@ class BattleWorld : public ::testing::Test {
  protected:
   BattleWorld() {
     for (int32_t id = 1; id <= 4; ++id) Actors[id] = std::make_unique<TTestActor>(id);
-    TWorldHooks& hooks = WorldHooks();
-    hooks.FindActor = [this](int32_t id) -> TLcfgUnitItem* {
-      auto it = Actors.find(id);
-      return it == Actors.end() ? nullptr : it->second.get();
-    };
-    hooks.ActorLevel = [this](int32_t id) { return Actors.count(id) ? Actors[id]->Level : 0; };
-    hooks.ActorEquipment = [this](int32_t id, int32_t slot) {
-      if (!Actors.count(id)) return 0;
-      auto& eq = Actors[id]->Equipment;
-      return eq.count(slot) ? eq[slot] : 0;
-    };
   }
-  ~BattleWorld() override { ResetWorldHooks(); }
+
+  // Database actors 1..4 with the test actors' parameters at every level (max HP 100, max SP
+  // 50, the others 10), and the live actors made from them: the party finds its members among
+  // these, as it does in the game.
+  void MakeLiveActors() {
+    for (int32_t id = 1; id <= 4; ++id) {
+      TLcfPlayerItem& a = LcfPlayer->GetOrCreateItem(id);
+      a.Name = "Actor" + std::to_string(id);
+      a.InitialLevel = 1;
+      a.MaxLevel = 99;
+      for (int32_t level = 1; level <= 99; ++level)
+        for (int32_t p = 0; p < 6; ++p) a.SetParameter(p, level, p == 0 ? 100 : p == 1 ? 50 : 10);
+    }
+    LcfgPlayer->Reset();
+  }
+  TLcfgPlayerItem& LiveActor(int32_t id) { return *FindActor(id); }
 
   TTestActor& Actor(int32_t id) { return *Actors[id]; }
   void SetScene(uint8_t scene) { LcfgSystem->SceneId = scene; }

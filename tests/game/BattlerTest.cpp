@@ -4,6 +4,8 @@
 
 #include "BattleFixtures.h"
 #include "ScriptedRandom.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_Teleport.h"
 
 namespace {
 
@@ -344,11 +346,10 @@ TEST_F(Battler, SkillsBySceneAndKind) {
   slash.SetAttribCount(1);
   slash.AttribSet[0] = 1;
 
-  int32_t teleports = 2;
-  bool escapePoint = true, aboard = false;
-  WorldHooks().TeleportTargetCount = [&] { return teleports; };
-  WorldHooks().EscapePointStored = [&] { return escapePoint; };
-  WorldHooks().PartyAboardVehicle = [&] { return aboard; };
+  // A teleport target and the escape point stored; the party on foot.
+  TLcfgTeleport& places = *LcfgTeleport;
+  places.AddTarget(3, 1, 1, false, 0);
+  places.GetEscapePoint().MapID = 2;
 
   SetScene(lsField);
   EXPECT_FALSE(a.CanUseSkill(1));
@@ -360,14 +361,17 @@ TEST_F(Battler, SkillsBySceneAndKind) {
   EXPECT_TRUE(a.CanUseSkill(4));
   EXPECT_TRUE(a.CanUseSkill(5));
   EXPECT_TRUE(a.CanUseSkill(6));
-  teleports = 1;
-  escapePoint = false;
+  places.RemoveTarget(3);
+  places.GetEscapePoint().MapID = 0;
   EXPECT_FALSE(a.CanUseSkill(4));
   EXPECT_FALSE(a.CanUseSkill(5));
-  teleports = 2;
-  aboard = true;
+  places.AddTarget(3, 1, 1, false, 0);
+  places.GetEscapePoint().MapID = 2;
+  LcfgParty->Aboard = 1;
   EXPECT_FALSE(a.CanUseSkill(4));
-  aboard = false;
+  EXPECT_FALSE(a.CanUseSkill(5));
+  LcfgParty->Aboard = 0;
+  EXPECT_TRUE(a.CanUseSkill(5));
   LcfgSystem->TeleportAllowed = 0;
   EXPECT_FALSE(a.CanUseSkill(4));
 

@@ -8,8 +8,11 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
+// The party finds its members among the live actors.
 class PartyInfo : public BattleWorld {
  protected:
+  PartyInfo() { MakeLiveActors(); }
+  TLcfgPlayerItem& Actor(int32_t id) { return LiveActor(id); }
   TLcfgPartyInfo& Party = *LcfgPartyInfo;
 };
 
@@ -192,8 +195,8 @@ TEST_F(PartyInfo, AveragesAndFatigue) {
   EXPECT_EQ(Party.GetFatigue(), 0);  // nobody to tire
 
   FormParty({1, 2});
-  Actor(1).Agility = 30;
-  Actor(2).Agility = 45;
+  Actor(1).AgilityBonus = 20;  // agility 30
+  Actor(2).AgilityBonus = 35;  // 45
   Actor(1).Level = 4;
   Actor(2).Level = 7;
   EXPECT_EQ(Party.GetAverageAgility(), 37);
@@ -210,7 +213,7 @@ TEST_F(PartyInfo, AveragesAndFatigue) {
     Actor(1).SP = c.Sp1;
     Actor(2).HP = c.Hp2;
     Actor(2).SP = c.Sp2;
-    Actor(1).MaxSP = Actor(2).MaxSP = c.MaxSp;
+    Actor(1).MaxSPBonus = Actor(2).MaxSPBonus = c.MaxSp - 50;
     EXPECT_EQ(Party.GetFatigue(), c.Fatigue) << c.Hp1 << " " << c.Sp1;
   }
 }

@@ -4,7 +4,6 @@
 
 #include "EventWorld.h"
 #include "game/LGD_Teleport.h"
-#include "game/WorldHooks.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ TEST_F(Teleports, AResetListHoldsAnEscapePointThatIsNotSet) {
   EXPECT_EQ(List.ItemAt(0)->ID, 0);
   EXPECT_EQ(List.GetEscapePoint().MapID, 0);
   EXPECT_FALSE(List.HasEscapePoint());
-  EXPECT_FALSE(WorldHooks().EscapePointStored());
-  EXPECT_EQ(WorldHooks().TeleportTargetCount(), 1);
+  EXPECT_EQ(List.TargetCount(), 0);
 }
 
 TEST_F(Teleports, ASecondTargetForAMapReplacesTheFirst) {

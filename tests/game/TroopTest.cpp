@@ -22,7 +22,10 @@ class Troop : public BattleWorld {
     Enemy(1).GraphicName = "Small";
     Enemy(2).GraphicName = "Tall";
     SetScene(lsBattle);
+    MakeLiveActors();
   }
+  // The party the enemies face: live actors.
+  TLcfgPlayerItem& Actor(int32_t id) { return LiveActor(id); }
 
   // Troop 1 with members (enemy ID, x, y, hidden).
   TLcfMonGroupItem& MakeTroop(std::initializer_list<std::array<int32_t, 4>> members) {
@@ -238,7 +241,8 @@ TEST_F(Troop, ConditionsOfActions) {
 TEST_F(Troop, WildStatesAttackWithoutLooping) {
   FormParty({1, 2, 3});
   Actor(1).HP = 10;
-  Actor(3).HP = 10;  // actor 2 is dead
+  Actor(2).HP = 0;
+  Actor(3).HP = 10;
   TLcfgMonsterItem& enemy = AddEnemy(1);
   AddEnemy(1);
   State(2).Restriction = 2;

@@ -10,7 +10,6 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Teleport.h"
-#include "game/WorldHooks.h"
 #include "media/CirrelDraw.h"
 #include "scenes/GameGlobals.h"
 #include "scenes/LS_Menu.h"
@@ -30,7 +29,6 @@ class MenuScene : public MenuWorld {
     Idle(Scene);
     Log.clear();
   }
-  ~MenuScene() override { ResetWorldHooks(); }
 
   // The command of a row chosen.
   void Choose(int row) {
