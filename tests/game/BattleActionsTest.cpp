@@ -13,7 +13,12 @@ namespace {
 
 class BattleActions : public BattleWorld {
  protected:
-  BattleActions() { SetScene(lsBattle); }
+  BattleActions() {
+    SetScene(lsBattle);
+    MakeLiveActors();
+  }
+  // The party's members are live actors.
+  TLcfgPlayerItem& Actor(int32_t id) { return LiveActor(id); }
 
   // State 2 held for `turns` turns: released past 2 turns at a draw below 30; each turn it takes
   // 5 HP plus 10 % of the maximum (never the last one) and gives 4 SP back.
@@ -54,7 +59,7 @@ TEST_F(BattleActions, AStateTurnReleasesPastItsDurationAtTheDrawOrElseActs) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    TTestActor& a = Actor(1);
+    TLcfgPlayerItem& a = Actor(1);
     a.RecoverAll();
     a.HP = c.HPBefore;
     a.SP = 10;
@@ -107,7 +112,7 @@ TEST_F(BattleActions, AnActionOnAFallenTargetTurnsToTheFirstLivingOne) {
       {"a fallen member likewise", kTargetActor, 0, true, 1},
       {"every enemy: nothing to turn", kTargetAllEnemies, 0, true, 0},
   };
-  TTestActor& user = Actor(2);
+  TLcfgPlayerItem& user = Actor(2);
   for (const TCase& c : cases) {
     user.Action.TargetKind = c.Kind;
     user.Action.TargetIndex = c.Index;
