@@ -1,4 +1,5 @@
 #include "game/EC_Actors.h"
+#include "game/LGD_ScriptData.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 #include "media/Random.h"

@@ -1,7 +1,7 @@
 #include "game/EC_Audio.h"
+#include "game/LGD_ScriptData.h"
 
 #include "data/LD_System.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 #include "media/FileUtils.h"

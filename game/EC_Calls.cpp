@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "game/LGD_ScriptHost.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 
 void CmdCallCommonEvent(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine& line) {
@@ -84,5 +85,5 @@ void CmdKeyInput(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLi
     return;
   }
   SetGameVariable(s.KeyVariableID, s.ReadKeyCode(false));
-  RefreshEventPages();
+  RefreshPages();
 }

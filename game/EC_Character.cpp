@@ -7,6 +7,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
 
 namespace {
 
@@ -81,10 +82,9 @@ void CmdCharacterTransparency(TLcfgBaseScripter&, TLcfgScriptData&,
   if (LcfgParty) LcfgParty->SetHidden(line.GetParam(0) == 0);
 }
 
-void CmdSetMoveRoute(TLcfgBaseScripter& s, TLcfgScriptData& frame,
-                     const TLcfEventScriptLine& line) {
+void CmdSetMoveRoute(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   const int32_t code = line.GetParam(0);
-  TLcfgCharacter* c = s.FindCharacter(code, frame);
+  TLcfgCharacter* c = CommandCharacter(code, frame);
   // A vehicle the party rides moves with the party: the party takes its route.
   if (LcfgParty && LcfgParty->Aboard && code >= kFirstVehicleCode && code <= kLastVehicleCode &&
       LcfgParty->VehicleKind == code - kFirstVehicleCode + 1)

@@ -6,8 +6,8 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_ScriptData.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 #include "media/Tonewell.h"
 
@@ -73,11 +73,11 @@ bool ActorHolds(TLcfgBaseScripter&, const TLcfgScriptData&, const TLcfEventScrip
   }
 }
 
-bool CharacterFaces(TLcfgBaseScripter& s, const TLcfgScriptData& frame,
+bool CharacterFaces(TLcfgBaseScripter&, const TLcfgScriptData& frame,
                     const TLcfEventScriptLine& line) {
   int32_t direction = line.GetParam(2);
   if (direction < 0 || direction > 3) return false;
-  const TLcfgCharacter* c = s.FindCharacter(line.GetParam(1), frame);
+  const TLcfgCharacter* c = CommandCharacter(line.GetParam(1), frame);
   return c && c->Facing == direction;
 }
 

@@ -2,7 +2,6 @@
 
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Teleport.h"

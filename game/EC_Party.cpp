@@ -1,10 +1,11 @@
 #include "game/EC_Party.h"
+#include "game/LGD_ScriptData.h"
 
 #include "game/EC_Variables.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 
@@ -26,7 +27,7 @@ void CmdTimer(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& l
     default:
       break;
   }
-  RefreshEventPages();
+  RefreshPages();
 }
 
 void CmdChangeGold(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
@@ -46,7 +47,7 @@ void CmdChangeItems(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptL
     LcfgPartyInfo->AddItems(item, count);
   else if (line.GetParam(0) == 1)
     LcfgPartyInfo->RemoveItems(item, count);
-  RefreshEventPages();
+  RefreshPages();
 }
 
 void CmdChangeParty(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
@@ -64,7 +65,7 @@ void CmdChangeParty(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptL
   else if (line.GetParam(0) == 1)
     LcfgPartyInfo->RemoveMember(actorId);
   if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
-  RefreshEventPages();
+  RefreshPages();
   if (SceneIsField()) GameSeams.Field->CheckGameOver();
   if (InBattle() && LcfgPartyInfo->MemberCount() != countBefore)
     GameSeams.Battle->PartyChanged(before);

@@ -7,7 +7,6 @@
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"

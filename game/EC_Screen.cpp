@@ -4,10 +4,11 @@
 
 #include "game/LGD_Character.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
+#include "game/LGD_System.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void CmdMapAnimation(TLcfgBaseScripter& s, TLcfgScriptData& frame,
 void CmdFlashCharacter(TLcfgBaseScripter& s, TLcfgScriptData& frame,
                        const TLcfEventScriptLine& line) {
   // A character that is not on the map is not flashed, but the script keeps its time.
-  if (TLcfgCharacter* character = s.FindCharacter(line.GetParam(0), frame))
+  if (TLcfgCharacter* character = CommandCharacter(line.GetParam(0), frame))
     character->SetFlash(line.GetParam(1), line.GetParam(2), line.GetParam(3), line.GetParam(4),
                         FramesOf(line.GetParam(5)));
   WaitIfAsked(s, line.GetParam(6), line.GetParam(5));

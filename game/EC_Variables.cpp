@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "game/LGD_Character.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Monster.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "media/Random.h"
@@ -132,10 +133,10 @@ int32_t EnemyOperand(TLcfgBaseScripter&, const TLcfgScriptData&, int32_t place, 
 // Directions 0..7 as the numeric keypad shows them.
 constexpr int32_t kKeypadDirection[] = {8, 6, 2, 4, 9, 3, 1, 7};
 
-int32_t CharacterOperand(TLcfgBaseScripter& s, const TLcfgScriptData& frame, int32_t code,
+int32_t CharacterOperand(TLcfgBaseScripter&, const TLcfgScriptData& frame, int32_t code,
                          int32_t what) {
   // A character that is not there reads 0, as an enemy slot the troop lacks does.
-  const TLcfgCharacter* c = s.FindCharacter(code, frame);
+  const TLcfgCharacter* c = CommandCharacter(code, frame);
   if (!c) return 0;
   switch (what) {
     case 0:
@@ -245,7 +246,7 @@ void CmdChangeSwitches(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScri
     else if (how == 2)
       SetGameSwitch(id, !GetGameSwitch(id));
   });
-  RefreshEventPages();
+  RefreshPages();
 }
 
 void CmdChangeVariables(TLcfgBaseScripter& s, TLcfgScriptData& frame,
@@ -255,5 +256,5 @@ void CmdChangeVariables(TLcfgBaseScripter& s, TLcfgScriptData& frame,
     int32_t operand = VariableOperand(s, frame, line);
     SetGameVariable(id, ApplyVariableOperation(GetGameVariable(id), operation, operand));
   });
-  RefreshEventPages();
+  RefreshPages();
 }

@@ -1,7 +1,8 @@
 #include "game/LGD_CmnEvent.h"
 
 #include "data/DataBaseObj.h"
-#include "game/LGD_ScriptHost.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_System.h"
 
 TLcfgCommonEvent* LcfgCommonEvent = nullptr;
 

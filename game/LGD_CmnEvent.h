@@ -57,3 +57,10 @@ class TLcfgCommonEvent : public TCatalogBaseItem {
 
 // The live common events; the save-data object creates them.
 extern TLcfgCommonEvent* LcfgCommonEvent;
+
+// The list of a database common event, shared between the frames that run it; string 65280
+// when there is none.
+TSharedScript CommonEventScript(int32_t commonEventId);
+// The foreground interpreter's start of a waiting script when its stack is empty: the first
+// auto-start common event that is ready.
+void StartAutoStartCommonEvent(TLcfgBaseScripter& scripter);

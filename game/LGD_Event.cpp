@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/LGD_Map.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
-#include "game/LGD_ScriptHost.h"
 #include "game/LGD_System.h"
 #include "media/Random.h"
 
@@ -458,4 +458,41 @@ void LinkEventsToMap(TLcfgMap& map) {
   map.Links.RefreshEventPages = [] { RefreshPages(); };
   map.Links.IsEventRunning = [] { return ForegroundRuns(); };
   map.Links.EventsMayLoad = [] { return ScriptStateMayLoad(); };
+}
+
+bool MapEventIsActive(int32_t eventId) {
+  TLcfgEventItem* event = FindLiveEvent(eventId);
+  return event && event->Active;
+}
+
+void EraseMapEvent(int32_t eventId) {
+  if (TLcfgEventItem* event = FindLiveEvent(eventId)) event->Active = 0;
+}
+
+void OwnerScriptEnded(int32_t eventId) {
+  // The owner may be gone (the map changed under the script): then only the face is cleared.
+  if (TLcfgEventItem* event = FindLiveEvent(eventId)) {
+    event->UpdateFacing();
+    event->RunningOwnScript = 0;
+  }
+  ClearMessageFace();
+}
+
+TSharedScript MapEventPageScript(int32_t eventId, int32_t page) {
+  return GetLiveEvent(eventId).PageScript(page);
+}
+
+void StartRequestedMapEvent(TLcfgBaseScripter& scripter) {
+  if (!LcfgMap) return;
+  for (int32_t i = 0; i < LcfgMap->Events.Count(); ++i) {
+    auto* event = dynamic_cast<TLcfgEventItem*>(LcfgMap->Events.ItemAt(i));
+    if (!event || !event->StartRequested) continue;
+    event->StartRequested = 0;
+    if (!event->Active || !event->ActivePage()) continue;
+    TLcfgScriptData& frame =
+        scripter.PushFrame(event->PageScript(event->GetPageNumber()), event->ID);
+    frame.StartedByDecision = event->StartedByDecision;
+    ClearMessageFace();
+    return;
+  }
 }

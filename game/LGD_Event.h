@@ -106,6 +106,19 @@ TLcfgEventItem* FindLiveEvent(int32_t eventId);
 void RefreshPages();
 // The next refresh asks every event (the events or their pages were made anew).
 void InvalidatePageRefresh();
+// The live map event exists and is active; a missing one counts as inactive.
+bool MapEventIsActive(int32_t eventId);
+// The live map event becomes inactive until the map is entered again.
+void EraseMapEvent(int32_t eventId);
+// A map event's script ended in its outermost frame: the event takes its facing back and no
+// longer counts as running; the message face is cleared.
+void OwnerScriptEnded(int32_t eventId);
+// The list of a page of a database map event of the current map; strings 65281 and 65282 when
+// the event or the page is missing.
+TSharedScript MapEventPageScript(int32_t eventId, int32_t page);
+// The foreground interpreter's start of a waiting map event when its stack is empty: the first
+// requested map event that is active.
+void StartRequestedMapEvent(TLcfgBaseScripter& scripter);
 
 class TLcfgMap;
 // Makes the live map hold events of this class: created, set up from the map file's events, and

@@ -483,3 +483,12 @@ void TLcfgMap::MakeEvents(int32_t mapId) {
       event.SetPosition(mapId, source.X, source.Y);
   }
 }
+
+bool AnyForcedRouteUnfinished() {
+  if (!LcfgMap) return false;
+  bool unfinished = false;
+  LcfgMap->ForEachCharacter([&unfinished](const TLcfgCharacter& c) {
+    if (c.ForcedRoute && !c.RouteDone) unfinished = true;
+  });
+  return unfinished;
+}

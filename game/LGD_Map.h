@@ -80,8 +80,6 @@ struct TLcfgMapLinks {
   // The screen shake in pixels, and the screen tone given to a character sheet before drawing.
   std::function<TPoint()> Shake;
   std::function<void(TCirrelSheet& sheet)> ApplyScreenTone;
-  // The shadow of the system graphics under a flying vehicle, at a strength 0..256; empty: none.
-  std::function<void(TCirrelBoard& board, int32_t x, int32_t y, int32_t strength)> DrawShadow;
 };
 
 class TLcfgMap : public TCatalogBaseItem {
@@ -293,3 +291,6 @@ void TLcfgMap::ForEachCharacterAt(int32_t x, int32_t y, Before&& before, Visit&&
 
 // The live map; the save-data object creates it.
 extern TLcfgMap* LcfgMap;
+
+// Some character on the live map still runs a forced move route that has not yet run through once.
+bool AnyForcedRouteUnfinished();

@@ -711,3 +711,26 @@ void LinkPartyToMap(TLcfgMap& map, TLcfgParty& party) {
     party.SetViewOffsetY(TLcfgParty::kViewOffsetY);
   };
 }
+
+void EndPartyMoveRoute() {
+  if (LcfgParty) LcfgParty->EndMoveRoute();
+}
+
+bool PartyBusyWithVehicle() {
+  return LcfgParty && (LcfgParty->Boarding || LcfgParty->Leaving || LcfgParty->AirshipMoving());
+}
+
+bool ScriptStateMayLoad() {
+  return !LcfgParty || !LcfMap || LcfgParty->MapSaveCount == LcfMap->SaveCount;
+}
+
+bool SavedDataBaseMatches() {
+  return !LcfgParty || LcfgParty->DataBaseSaveCount == DataBaseSystem().SaveCount;
+}
+
+TLcfgCharacter* CommandCharacter(int32_t code, const TLcfgScriptData& frame) {
+  constexpr int32_t kParty = 10001, kFirstVehicle = 10002, kLastVehicle = 10004;
+  if (code == kParty) return LcfgParty;
+  if (code >= kFirstVehicle && code <= kLastVehicle) return VehicleOfKind(code - kFirstVehicle + 1);
+  return FindLiveEvent(TLcfgBaseScripter::EventIdOf(code, frame));
+}

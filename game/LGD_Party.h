@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/LGD_Character.h"
+#include "game/LGD_ScriptData.h"
 #include "game/LGD_Ship.h"
 
 class TLcfgParty : public TLcfgCharacter {
@@ -88,6 +89,21 @@ class TLcfgParty : public TLcfgCharacter {
 
 // The party; the save-data object creates it.
 extern TLcfgParty* LcfgParty;
+
+// The party ends a forced move route.
+void EndPartyMoveRoute();
+// The party is boarding or leaving a vehicle, or the airship rises or lands.
+bool PartyBusyWithVehicle();
+// Whether the interpreter's saved state may be read: the map was not edited since the save.
+bool ScriptStateMayLoad();
+// Whether the common events' saved state may be read: the database was not edited since the save.
+bool SavedDataBaseMatches();
+// The map character that an event command's character code names for a script frame: 10001 the
+// party, 10002..10004 the vehicles, otherwise the live map event that
+// TLcfgBaseScripter::EventIdOf names. Null when there is none (an event erased from the map, or
+// the owner of a script that left its map): the command then does nothing and a condition on it
+// is false.
+TLcfgCharacter* CommandCharacter(int32_t code, const TLcfgScriptData& frame);
 
 class TLcfgMap;
 // Makes the party the live map's party: the map asks it for the map to enter, and gives it its

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "data/Catalog.h"
-#include "game/LGD_Monster.h"
+#include "game/BattlerAnimation.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelSheet.h"
 #include "media/Types.h"

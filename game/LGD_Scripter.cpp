@@ -3,8 +3,13 @@
 #include "data/DataBaseObj.h"
 #include "data/EventCommands.h"
 #include "game/EventCommand.h"
+#include "game/LGD_CmnEvent.h"
+#include "game/LGD_Event.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_Monster.h"
-#include "game/LGD_ScriptHost.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_PartyInfo.h"
+#include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 #include "media/MultiInput.h"
 #include "resources/ResourceStrings.h"
@@ -232,7 +237,10 @@ bool TLcfgBaseScripter::PendingWaitsAllow() {
     if (window.IsVisible()) return false;
     TInnOffer offer = InnOffer;
     InnOffer = TInnOffer{};
-    if (GetBranchResult(offer.Answer) == std::optional<uint8_t>(0)) PayForInn(offer.Price);
+    if (GetBranchResult(offer.Answer) == std::optional<uint8_t>(0)) {
+      if (LcfgPartyInfo) LcfgPartyInfo->SubtractGold(offer.Price);
+      GameSeams.Field->StayAtInn();
+    }
   }
   if (WaitingForMoveRoutes) {
     if (AnyForcedRouteUnfinished()) return false;
@@ -241,7 +249,7 @@ bool TLcfgBaseScripter::PendingWaitsAllow() {
   if (WaitingForKey) {
     if (window.IsVisible()) return false;
     SetGameVariable(KeyVariableID, ReadKeyCode(true));
-    RefreshEventPages();
+    RefreshPages();
     if (GetGameVariable(KeyVariableID) == 0) return false;
     WaitingForKey = 0;
     if (TimingOn) SetGameVariable(TimeVariableID, FrameCounter / 6);
@@ -400,4 +408,9 @@ void TLcfgBattleScripter::RunFrame() {
     if (TimingOn) ++FrameCounter;
     if (LcfgMonster && LcfgMonster->CountAlive() > 0 && !ExecuteCommand()) return;
   }
+}
+
+int32_t TLcfgBaseScripter::EventIdOf(int32_t code, const TLcfgScriptData& frame) {
+  constexpr int32_t kThisEvent = 10005;
+  return code == kThisEvent ? frame.OwnerEventID : code;
 }

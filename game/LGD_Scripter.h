@@ -107,11 +107,6 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // called common event, a battle event, a script whose map was left) gives 0, which names no
   // event: a command on it finds no character, and a map animation on it plays without one.
   static int32_t EventIdOf(int32_t code, const TLcfgScriptData& frame);
-  // The map character that a command's character code names for a frame: 10001 the party,
-  // 10002..10004 the vehicles, otherwise the live map event `EventIdOf` names. Null when there is
-  // none (an event erased from the map, or the owner of a script that left its map): the command
-  // then does nothing and a condition on it is false.
-  TLcfgCharacter* FindCharacter(int32_t code, const TLcfgScriptData& frame) const;
   // The code of the keys of the accepted classes, from the buttons newly pressed or held.
   int32_t ReadKeyCode(bool newlyPressed) const;
   // At most one command line of the top frame; false to stop for this frame. The stack must not

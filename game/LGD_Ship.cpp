@@ -6,6 +6,7 @@
 #include "data/LD_MapTree.h"
 #include "data/TileIds.h"
 #include "game/LGD_Map.h"
+#include "game/ScriptSeams.h"
 
 TLcfgShip* LcfgShip1 = nullptr;
 TLcfgShip* LcfgShip2 = nullptr;
@@ -242,10 +243,11 @@ void TLcfgShip::Draw(TCirrelBoard& board) {
     return;
   }
   TMapSprite sprite = GetSprite();
-  if (LcfgMap && LcfgMap->Links.DrawShadow) {
+  if (LcfgMap) {
     const TPoint shake = LcfgMap->Links.Shake ? LcfgMap->Links.Shake() : TPoint{};
-    LcfgMap->Links.DrawShadow(board, sprite.ScreenX - 8 + shake.X,
-                              sprite.ScreenY - 16 - sprite.JumpHeight + shake.Y, ShadowStrength());
+    GameSeams.Field->DrawAirshipShadow(board, sprite.ScreenX - 8 + shake.X,
+                                       sprite.ScreenY - 16 - sprite.JumpHeight + shake.Y,
+                                       ShadowStrength());
   }
   // Lifted off its tile.
   sprite.JumpHeight += AloftRaise();

@@ -360,3 +360,33 @@ void TLcfgSystem::PlaySound(const TLcfSound& sound) {
 void TLcfgSystem::PreloadSystemSounds() {
   for (int i = 0; i < kPinnedSounds; ++i) TonewellLoadSound(SoundFile(GetSystemSound(i)).c_str());
 }
+
+int32_t GetGameVariable(int32_t id) {
+  return LcfgSystem ? LcfgSystem->GetVariable(id) : 0;
+}
+
+void SetGameVariable(int32_t id, int32_t value) {
+  if (LcfgSystem) LcfgSystem->SetVariable(id, value);
+}
+
+bool GetGameSwitch(int32_t id) {
+  return LcfgSystem && LcfgSystem->GetSwitch(id) != 0;
+}
+
+void SetGameSwitch(int32_t id, bool on) {
+  if (LcfgSystem) LcfgSystem->SetSwitch(id, on ? 1 : 0);
+}
+
+bool SceneIsField() {
+  return !LcfgSystem || LcfgSystem->SceneId == lsField;
+}
+
+void ClearEventMessageFlag() {
+  if (LcfgSystem) LcfgSystem->FaceShown = 0;
+}
+
+void ClearMessageFace() {
+  if (!LcfgSystem) return;
+  LcfgSystem->FaceName.clear();
+  LcfgSystem->UpdateFaceSheet();
+}

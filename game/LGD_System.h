@@ -210,6 +210,19 @@ class TLcfgSystem : public TCatalogBaseItem {
 // The live system state; the save-data object creates it.
 extern TLcfgSystem* LcfgSystem;
 
+// The switches and variables as the event commands read and change them: off and 0 without a
+// system state.
+int32_t GetGameVariable(int32_t id);
+void SetGameVariable(int32_t id, int32_t value);
+bool GetGameSwitch(int32_t id);
+void SetGameSwitch(int32_t id, bool on);
+// The scene id is still the map's (or there is no system state).
+bool SceneIsField();
+// Clears the face-shown flag (a text from the message queue shows no face).
+void ClearEventMessageFlag();
+// Empties the message face's name and clears its sheet (a script starts or ends).
+void ClearMessageFace();
+
 // The scene id is the battle's.
 inline bool InBattle() {
   return LcfgSystem && LcfgSystem->SceneId == lsBattle;

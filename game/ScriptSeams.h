@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class TCirrelBoard;
 class TLcfgUnitItem;
 
 class TMultiInput;
@@ -110,6 +111,9 @@ class TFieldSceneSeam {
   virtual void CheckGameOver() = 0;
   // Starts a battle (a random encounter of the party).
   virtual void StartBattle(const TBattleRequest& request) = 0;
+  // The shadow under the airship aloft, from the system graphic, its top left corner at (x, y)
+  // on the board, at a strength 0..256.
+  virtual void DrawAirshipShadow(TCirrelBoard& board, int32_t x, int32_t y, int32_t strength) = 0;
 };
 
 // No map scene: transfers, screens, the inn, the game-over check and battles do nothing.
@@ -123,6 +127,8 @@ class TFieldSceneStandIn : public TFieldSceneSeam {
   void StayAtInn() override {}
   void CheckGameOver() override {}
   void StartBattle(const TBattleRequest& /*request*/) override {}
+  void DrawAirshipShadow(TCirrelBoard& /*board*/, int32_t /*x*/, int32_t /*y*/,
+                         int32_t /*strength*/) override {}
 };
 
 // The battle scene.

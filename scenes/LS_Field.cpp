@@ -128,6 +128,12 @@ void TLcfFieldScene::PerformTeleport() {
   ShowScreen(static_cast<uint8_t>(LcfgSystem->GetTeleportShowTransition()));
 }
 
+void TLcfFieldScene::DrawAirshipShadow(TCirrelBoard& board, int32_t x, int32_t y,
+                                       int32_t strength) {
+  if (auto* skin = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen()))
+    skin->DrawShadow(board, x, y, strength);
+}
+
 void TLcfFieldScene::EraseScreenForEvent(int32_t transition) {
   if (GameDraw->Board()->Brightness > 0) EraseScreen(static_cast<uint8_t>(transition));
 }
@@ -261,11 +267,6 @@ void TLcfFieldScene::Draw() {
     }
   }
 
-  if (!LcfgMap->Links.DrawShadow)
-    LcfgMap->Links.DrawShadow = [](TCirrelBoard& target, int32_t x, int32_t y, int32_t strength) {
-      if (auto* skin = dynamic_cast<TLcfSystemGraphic*>(LcfgSystem->Screen()))
-        skin->DrawShadow(target, x, y, strength);
-    };
   // The view moves with the screen shake; the tiles and the background take the screen's tone.
   const TPoint shake = LcfgScreen ? LcfgScreen->GetShake() : TPoint{};
   if (LcfgScreen) {

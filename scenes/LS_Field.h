@@ -46,6 +46,7 @@ class TLcfFieldScene : public TLcfScene, public TFieldSceneSeam {
   void StartBattle(const TBattleRequest& request) override;
   void StayAtInn() override;
   void CheckGameOver() override;
+  void DrawAirshipShadow(TCirrelBoard& board, int32_t x, int32_t y, int32_t strength) override;
 
   // The new game's start: the live state reset and the party placed at the map tree's start
   // position; raises the start-position error when there is none.

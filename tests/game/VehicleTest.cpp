@@ -176,15 +176,27 @@ TEST_F(Vehicles, AFullyRisenAirshipIsDrawn16PixelsUpOverAFullShadow) {
   struct TShadow {
     int32_t X, Y, Strength;
   };
-  std::vector<TShadow> shadows;
-  LcfgMap->Links.DrawShadow = [&](TCirrelBoard&, int32_t x, int32_t y, int32_t strength) {
-    shadows.push_back({x, y, strength});
+  // The map scene draws the shadow from the system graphic; this one notes where and how strong.
+  class TShadowField : public TFieldSceneStandIn {
+   public:
+    explicit TShadowField(std::vector<TShadow>& shadows) : Shadows(shadows) {}
+    void DrawAirshipShadow(TCirrelBoard&, int32_t x, int32_t y, int32_t strength) override {
+      Shadows.push_back({x, y, strength});
+    }
+
+   private:
+    std::vector<TShadow>& Shadows;
   };
+  std::vector<TShadow> shadows;
+  TShadowField field(shadows);
+  TFieldSceneSeam* const kept = GameSeams.Field;
+  GameSeams.Field = &field;
   TLcfgShip& airship = Ship(kAirship);
   airship.SetPosition(1, 5, 5);
   airship.Aloft = 1;
   TCirrelBoard board(320, 240);
   airship.Draw(board);
+  GameSeams.Field = kept;
   ASSERT_EQ(shadows.size(), 1u);
   EXPECT_EQ(shadows[0].X, airship.GetScreenX() - 8);
   EXPECT_EQ(shadows[0].Y, airship.GetScreenY() - 16);
