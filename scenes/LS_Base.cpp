@@ -5,6 +5,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
 #include "media/HelperUtils.h"
 #include "media/MultiInput.h"
@@ -159,6 +160,15 @@ std::string ResourceText(int id) {
 
 void WaitFrames(int count) {
   for (int i = 0; i < count; ++i) GameDraw->WaitFrame();
+}
+
+void TLcfScene::LeaveForPlay(const std::function<void()>& leave) {
+  LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
+  LcfgSystem->FadeOutMusic(800);
+  leave();
+  WaitFrames(48);
+  LcfgSystem->StopMusic();
+  WaitFrames(16);
 }
 
 std::string CutGameText(const std::string& text, size_t bytes) {

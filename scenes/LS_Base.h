@@ -5,6 +5,7 @@
 // and wait themselves rather than going back to the frame loop, and end by flushing the input so
 // that a press made during an effect is dropped.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "media/CirrelBoard.h"
@@ -72,6 +73,10 @@ class TLcfScene {
  protected:
   // Whether the frame clock is far enough behind that drawing is skipped.
   static bool Lagging();
+  // Into play from the title or the load list: the decision sound, and the music fading out over
+  // 800 ms while `leave` fades the scene out; the music stops 48 frames later, and play starts
+  // 16 frames after that.
+  void LeaveForPlay(const std::function<void()>& leave);
 
  private:
   void CrossFade();

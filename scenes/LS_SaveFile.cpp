@@ -199,12 +199,7 @@ void TLcfSaveFileScene::Load() {
     LoadFailed(CursorSlot, fileName + ": the save does not tell when it was made");
     return;
   }
-  LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
-  LcfgSystem->FadeOutMusic(800);
-  Leave();
-  WaitFrames(48);
-  LcfgSystem->StopMusic();
-  WaitFrames(16);
+  LeaveForPlay([this] { Leave(); });
   try {
     LcfgSaveData->LoadSlot(CursorSlot);
   } catch (const std::exception& e) {

@@ -94,12 +94,7 @@ void TLcfTitleScene::Update() {
   if (!CommandWindow.IsOpen() || !ButtonPressed(ibDecision)) return;
   switch (CommandWindow.Cursor) {
     case 0:
-      LcfgSystem->PlaySound(LcfgSystem->GetDecisionSound());
-      LcfgSystem->FadeOutMusic(800);
-      Leave();
-      WaitFrames(48);
-      LcfgSystem->StopMusic();
-      WaitFrames(16);
+      LeaveForPlay([this] { Leave(); });
       LcfgSystem->SceneId = lsField;
       AskScene(TMapFadeInAsk{.Step = 3, .NewGame = true});
       break;

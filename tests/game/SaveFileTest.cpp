@@ -144,11 +144,8 @@ TEST_F(SaveFileTest, TheFileHoldsEveryChunkInOrderAndEndsAfterTheLast) {
   for (int32_t id = 100; id <= 114; ++id) {
     ASSERT_EQ(ReadBerInteger(r), id);
     size_t size = ReadBerCount(r);
-    // A chunk whose record is not kept yet is an empty record.
-    if (!Save.FindEntry(id)) {
-      EXPECT_EQ(size, 1u);
-      EXPECT_EQ(*r.Current(), 0);
-    }
+    // Every chunk is the payload of a live record.
+    EXPECT_NE(Save.FindEntry(id), nullptr) << "chunk " << id;
     r.Skip(size);
   }
   EXPECT_TRUE(r.AtEnd());
