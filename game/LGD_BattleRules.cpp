@@ -79,7 +79,7 @@ bool TBattleRules::ResolveAttack(TLcfgUnitItem& attacker, TLcfgUnitItem& target,
   if (target.HasCriticalGuardArmor() || attacker.IsSameSide(target)) critical = 0;
   bool isCritical = RandomInt(10000) < critical * 100;
   if (isCritical) Sink.FlashScreen(28, 28, 28, 20, 8);
-  int64_t d = attacker.CalcAttackDamage(target);
+  int64_t d = attacker.CalcAttackDamage(target, BattleCondition());
   if (isCritical)
     d *= 3;
   else if (attacker.Charged)

@@ -413,6 +413,17 @@ void InvalidatePageRefresh() {
   pageIndex.Valid = false;
 }
 
+bool UpdatePartyTimers() {
+  if (!LcfgPartyInfo) return false;
+  bool battleEnds = false;
+  for (int32_t timer = 0; timer < 2; ++timer) {
+    TLcfgPartyInfo::TTimerTick tick = LcfgPartyInfo->TickTimer(timer);
+    if (tick.NewSecond) RefreshPages();
+    battleEnds = battleEnds || tick.EndsBattle;
+  }
+  return battleEnds;
+}
+
 void RefreshPages() {
   if (!LcfgMap) return;
   TPageRefreshIndex& x = pageIndex;

@@ -106,6 +106,10 @@ TLcfgEventItem* FindLiveEvent(int32_t eventId);
 void RefreshPages();
 // The next refresh asks every event (the events or their pages were made anew).
 void InvalidatePageRefresh();
+// One frame of the party's two timers (TLcfgPartyInfo::TickTimer), timer 1 first; each time one
+// passes into another second the events choose their pages again. Whether a timer that runs in
+// battle ended the battle.
+bool UpdatePartyTimers();
 // The live map event exists and is active; a missing one counts as inactive.
 bool MapEventIsActive(int32_t eventId);
 // The live map event becomes inactive until the map is entered again.

@@ -7,6 +7,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "game/LGD_BattleRules.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Unit.h"
@@ -233,4 +234,24 @@ bool ApplySkillOnParty(TLcfgPlayerItem& user, const TLcfSkillItem& skill, int32_
     default:
       return false;
   }
+}
+
+// ---- Whether a skill or an item may be used now ----
+
+bool CanUseSkillNow(const TLcfgUnitItem& user, int32_t skillId) {
+  if (!user.CanUseSkill(skillId)) return false;
+  const TLcfSkillItem* skill = InMenuScene() ? SkillRecord(skillId) : nullptr;
+  return !skill || PartyMayTravelBy(*skill);
+}
+
+bool IsItemUsableNow(int32_t itemId) {
+  if (!LcfgPartyInfo || !LcfgPartyInfo->IsItemUsable(itemId)) return false;
+  if (!InMenuScene()) return true;
+  const TLcfItemItem* item = ItemRecord(itemId);
+  const TLcfSkillItem* skill = item ? SkillRecord(item->SkillID) : nullptr;
+  if (!item || !skill || item->ItemType != kItemSkillItem) return true;
+  // An item that casts its skill on allies passed IsItemUsable before its skill's kind counted.
+  const bool onAllies = skill->Scope >= kScopeSelf && skill->Scope <= kScopeAllAllies;
+  if (item->CastsSkill && onAllies) return true;
+  return PartyMayTravelBy(*skill);
 }

@@ -68,3 +68,12 @@ TLcfgPlayerItem* ItemSkillUser(const TLcfItemItem& item);
 // A skill of a user on its targets by its scope (the user, the member at targetIndex, every
 // member) through ApplySkillToAlly: whether it took effect on anybody.
 bool ApplySkillOnParty(TLcfgPlayerItem& user, const TLcfSkillItem& skill, int32_t targetIndex);
+
+// ---- Whether a skill or an item may be used now, in any scene ----
+
+// Whether a member may use a skill now: TLcfgUnitItem::CanUseSkill, and in the menu a teleport or
+// escape skill only while the party may travel (PartyMayTravelBy).
+bool CanUseSkillNow(const TLcfgUnitItem& user, int32_t skillId);
+// Whether the party may use an item now: TLcfgPartyInfo::IsItemUsable, and in the menu a skill
+// item whose teleport or escape skill decides only while the party may travel.
+bool IsItemUsableNow(int32_t itemId);

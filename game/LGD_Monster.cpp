@@ -511,3 +511,7 @@ TLcfgUnitItem* TroopMember(int32_t index) {
   return LcfgMonster && index >= 0 && index < LcfgMonster->Count() ? LcfgMonster->ItemAt(index)
                                                                    : nullptr;
 }
+
+int32_t BattleCondition() {
+  return LcfgMonster ? LcfgMonster->BattleCondition : 0;
+}

@@ -133,6 +133,8 @@ extern TLcfgMonster* LcfgMonster;
 // a troop.
 int32_t TroopSize();
 TLcfgUnitItem* TroopMember(int32_t index);
+// The condition of the current battle (0..4), as the troop's set-up left it; 0 without a troop.
+int32_t BattleCondition();
 
 // The facing of an enemy against the party under a battle condition; k counts the present
 // enemies before it.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_Skill.h"
 #include "game/EffectMath.h"
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Event.h"
@@ -13,6 +15,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/LGD_Teleport.h"
 #include "game/ScriptSeams.h"
 #include "media/MultiInput.h"
 #include "media/Random.h"
@@ -710,6 +713,35 @@ void LinkPartyToMap(TLcfgMap& map, TLcfgParty& party) {
     party.SetViewOffsetX(TLcfgParty::kViewOffsetX);
     party.SetViewOffsetY(TLcfgParty::kViewOffsetY);
   };
+}
+
+void SendPartyTo(const TLcfgTeleportItem& place) {
+  if (!LcfgParty) return;
+  LcfgParty->LeaveVehicleAtOnce();
+  int32_t mapId = place.MapID;
+  if (LcfMapTree) {
+    const TLcfMapTreeItem* entry = LcfMapTree->FindItem(mapId);
+    if (entry && entry->IsArea()) mapId = entry->ParentID;
+  }
+  LcfgParty->SetPosition(mapId, place.X, place.Y);
+  LcfgParty->SetDirection(kDirDown);
+  LcfgParty->SetFacing(kDirDown);
+  if (place.SwitchOn && LcfgSystem) LcfgSystem->SetSwitch(place.SwitchID, 1);
+  RefreshPages();
+}
+
+bool PartyMayTravelBy(const TLcfSkillItem& skill) {
+  const bool aboard = LcfgParty && LcfgParty->Aboard != 0;
+  switch (skill.SkillType) {
+    case kSkillTeleport:
+      return LcfgSystem && LcfgSystem->TeleportAllowed && LcfgTeleport &&
+             LcfgTeleport->Count() > 1 && !aboard;
+    case kSkillEscape:
+      return LcfgSystem && LcfgSystem->EscapeAllowed && LcfgTeleport &&
+             LcfgTeleport->HasEscapePoint() && !aboard;
+    default:
+      return true;
+  }
 }
 
 void EndPartyMoveRoute() {

@@ -90,6 +90,17 @@ class TLcfgParty : public TLcfgCharacter {
 // The party; the save-data object creates it.
 extern TLcfgParty* LcfgParty;
 
+class TLcfgTeleportItem;
+class TLcfSkillItem;
+
+// The party leaves any vehicle and goes to an entry of the teleport list (to the parent map for
+// an area of the map tree), facing down; the entry's switch is turned on when asked; every map
+// event chooses its page again.
+void SendPartyTo(const TLcfgTeleportItem& place);
+// Whether the party may leave by a teleport or escape skill: the system allows it, the teleport
+// list holds a place to go, and the party is not aboard a vehicle. True for any other skill.
+bool PartyMayTravelBy(const TLcfSkillItem& skill);
+
 // The party ends a forced move route.
 void EndPartyMoveRoute();
 // The party is boarding or leaving a vehicle, or the airship rises or lands.

@@ -8,11 +8,8 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "game/EffectMath.h"
-#include "game/LGD_Event.h"
-#include "game/LGD_Party.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
-#include "game/LGD_Teleport.h"
 #include "game/LGD_Unit.h"
 #include "media/AssetReport.h"
 #include "media/CirrelBoard.h"
@@ -126,7 +123,6 @@ void TLcfgPartyInfo::AfterLoad() {
   Timer1Frames = std::clamp(Timer1Frames, 0, kMaxTimerFrames);
   Timer2Frames = std::clamp(Timer2Frames, 0, kMaxTimerFrames);
   LoadFaces(0);
-  if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
 }
 
 // ---- Members ----
@@ -297,7 +293,10 @@ bool TLcfgPartyInfo::IsItemUsable(int32_t itemId) const {
         return false;
     }
     if (!skill) return false;
-    if (std::optional<bool> usable = MenuSkillOfTheField(*skill)) return *usable;
+    // A switch skill by its own flag; a teleport or escape skill as far as the party-wide state
+    // goes, the rest is the party character's (PartyMayTravelBy, which IsItemUsableNow adds).
+    if (skill->SkillType == kSkillSwitch) return skill->UsableOnField != 0;
+    if (skill->SkillType == kSkillTeleport || skill->SkillType == kSkillEscape) return true;
     if (!aimsAtAllies(skill)) return false;
     bool byClass = LcfSystem && LcfSystem->EquipRestrictByClass != 0;
     bool someone = false;
@@ -362,22 +361,20 @@ void TLcfgPartyInfo::StopTimer(int32_t timer) {
     Timer2Running = Timer2Shown = Timer2InBattle = 0;
 }
 
-bool TLcfgPartyInfo::UpdateTimers() {
+TLcfgPartyInfo::TTimerTick TLcfgPartyInfo::TickTimer(int32_t timer) {
   bool inBattle = InBattle();
-  bool battleEnds = false;
-  for (int32_t timer = 0; timer < 2; ++timer) {
-    int32_t& frames = timer == 0 ? Timer1Frames : Timer2Frames;
-    uint8_t running = timer == 0 ? Timer1Running : Timer2Running;
-    uint8_t runsInBattle = timer == 0 ? Timer1InBattle : Timer2InBattle;
-    if (!running || frames <= 0 || (inBattle && !runsInBattle)) continue;
-    --frames;
-    if (frames % 60 == 59) RefreshPages();
-    if (frames / 60 == 0) {
-      StopTimer(timer);
-      if (inBattle) battleEnds = true;
-    }
+  int32_t& frames = timer == 0 ? Timer1Frames : Timer2Frames;
+  uint8_t running = timer == 0 ? Timer1Running : Timer2Running;
+  uint8_t runsInBattle = timer == 0 ? Timer1InBattle : Timer2InBattle;
+  TTimerTick tick;
+  if (!running || frames <= 0 || (inBattle && !runsInBattle)) return tick;
+  --frames;
+  tick.NewSecond = frames % 60 == 59;
+  if (frames / 60 == 0) {
+    StopTimer(timer);
+    tick.EndsBattle = inBattle;
   }
-  return battleEnds;
+  return tick;
 }
 
 // ---- Counters ----

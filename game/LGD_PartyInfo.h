@@ -49,6 +49,9 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   int32_t GetItemCount(int32_t itemId) const;
   int32_t GetEquippedCount(int32_t itemId) const;
   bool HasItem(int32_t itemId) const;
+  // Whether an item may be used in the current scene. In the menu an item using a teleport or
+  // escape skill passes here and also needs the party free to travel: the menu asks
+  // IsItemUsableNow (LGD_ItemUse), which adds that.
   bool IsItemUsable(int32_t itemId) const;
 
   // ---- Gold ----
@@ -59,9 +62,15 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   void SetTimer(int32_t timer, int64_t seconds);
   void StartTimer(int32_t timer, bool shown, bool runsInBattle);
   void StopTimer(int32_t timer);
-  // One tick; in battle only the timers that run in battle tick. True when a timer that runs in
-  // battle reached 0 seconds in battle (which ends the battle).
-  bool UpdateTimers();
+  // One frame of a timer (0 timer 1, any other value timer 2) while it runs; in battle only a
+  // timer that runs in battle ticks. At 0 seconds it stops, which in battle ends the battle. The
+  // map events' pages follow the timers through UpdatePartyTimers (LGD_Event).
+  struct TTimerTick {
+    // It passed into another second.
+    bool NewSecond = false;
+    bool EndsBattle = false;
+  };
+  TTimerTick TickTimer(int32_t timer);
   int32_t GetTimer1Seconds() const { return Timer1Frames / 60; }
   int32_t GetTimer2Seconds() const { return Timer2Frames / 60; }
 
@@ -82,8 +91,8 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
 
   // Members from the database's starting party, nothing held, timers and counters 0.
   void Reset() override;
-  // Loaded members and inventory are made whole (see the .cpp), then faces and the party's
-  // graphic follow them.
+  // Loaded members and inventory are made whole (see the .cpp), then the faces follow them (the
+  // party character's graphic follows its leader when the save data has read this record).
   void AfterLoad() override;
   void GetVarData(int32_t id, TCatalogVarData& v, bool loading) override;
 

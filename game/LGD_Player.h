@@ -141,7 +141,7 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void ChooseAction() override;
   // Attack with the in-battle modifier, the armour and only the current hand's weapon.
   int32_t GetHandAttack() const;
-  int32_t CalcAttackDamage(TLcfgUnitItem& target) override;
+  int32_t CalcAttackDamage(TLcfgUnitItem& target, int32_t condition) override;
 
   // ---- Battle sprite and strike sequence (game/LGD_PlayerSprite.cpp) ----
   // A normal attack or a skill (the action's skill) is set up and the sprite prepares it.

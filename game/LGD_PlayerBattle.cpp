@@ -80,8 +80,7 @@ int32_t TLcfgPlayerItem::GetHandAttack() const {
   return std::clamp(ScaleByStates(kParamAttack, value), 1, 9999);
 }
 
-int32_t TLcfgPlayerItem::CalcAttackDamage(TLcfgUnitItem& target) {
-  int32_t condition = BattleCondition();
+int32_t TLcfgPlayerItem::CalcAttackDamage(TLcfgUnitItem& target, int32_t condition) {
   int64_t d = std::max(0, GetHandAttack() / 2 - target.GetDefense() / 4);
   if (FrontRowBonus(condition, Row)) d = d * 125 / 100;
   d = CombineSetAttributes(d, target, CurrentWeapon());
@@ -158,7 +157,7 @@ void TLcfgPlayerItem::ChooseAction() {
   for (int32_t i = 0; i < TroopSize(); ++i) {
     TLcfgUnitItem* enemy = TroopMember(i);
     if (!enemy || !enemy->IsAlive()) continue;
-    double r = std::min<double>(CalcAttackDamage(*enemy), enemy->HP) / enemy->HP;
+    double r = std::min<double>(CalcAttackDamage(*enemy, BattleCondition()), enemy->HP) / enemy->HP;
     if (r == 1) r = 1.5;
     if (i == first) r = r * 1.5 + 0.5;
     if (r > 0) r = RandomFraction() + r * 1.5;

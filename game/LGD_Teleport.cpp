@@ -1,30 +1,6 @@
 #include "game/LGD_Teleport.h"
 
-#include "data/DataBaseObj.h"
-#include "data/LD_MapTree.h"
-#include "data/LD_Skill.h"
-#include "game/LGD_Event.h"
-#include "game/LGD_Map.h"
-#include "game/LGD_Party.h"
-#include "game/LGD_System.h"
-
 TLcfgTeleport* LcfgTeleport = nullptr;
-
-std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill) {
-  const bool aboard = LcfgParty && LcfgParty->Aboard != 0;
-  switch (skill.SkillType) {
-    case kSkillTeleport:
-      return LcfgSystem && LcfgSystem->TeleportAllowed && LcfgTeleport &&
-             LcfgTeleport->Count() > 1 && !aboard;
-    case kSkillEscape:
-      return LcfgSystem && LcfgSystem->EscapeAllowed && LcfgTeleport &&
-             LcfgTeleport->HasEscapePoint() && !aboard;
-    case kSkillSwitch:
-      return skill.UsableOnField != 0;
-    default:
-      return std::nullopt;
-  }
-}
 
 const TRecordSchema& TLcfgTeleportItem::Schema() {
   using R = TLcfgTeleportItem;
@@ -40,21 +16,6 @@ const TRecordSchema& TLcfgTeleportItem::Schema() {
 
 TLcfgTeleportItem::TLcfgTeleportItem(int32_t id) : TCatalogItem(id) {
   Reset();
-}
-
-void TLcfgTeleportItem::TransferParty() {
-  if (!LcfgParty) return;
-  LcfgParty->LeaveVehicleAtOnce();
-  int32_t mapId = MapID;
-  if (LcfMapTree) {
-    const TLcfMapTreeItem* entry = LcfMapTree->FindItem(mapId);
-    if (entry && entry->IsArea()) mapId = entry->ParentID;
-  }
-  LcfgParty->SetPosition(mapId, X, Y);
-  LcfgParty->SetDirection(kDirDown);
-  LcfgParty->SetFacing(kDirDown);
-  if (SwitchOn && LcfgSystem) LcfgSystem->SetSwitch(SwitchID, 1);
-  RefreshPages();
 }
 
 TLcfgTeleport::TLcfgTeleport() {

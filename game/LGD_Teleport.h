@@ -1,16 +1,13 @@
 #pragma once
 // The places that teleport skills and items can send the party to, one per map, and the one
-// escape point that escape skills and items use. Event commands fill the list; the party is sent
-// to an entry by TransferParty.
+// escape point that escape skills and items use. Event commands fill the list; the party goes to
+// an entry by SendPartyTo (LGD_Party).
 #include <cstdint>
-#include <optional>
 
 #include "data/Catalog.h"
 
 // One destination. Its ID is the destination's map id for a teleport target and 0 for the
 // escape point.
-class TLcfSkillItem;
-
 class TLcfgTeleportItem : public TCatalogItem {
  public:
   explicit TLcfgTeleportItem(int32_t id);
@@ -22,10 +19,6 @@ class TLcfgTeleportItem : public TCatalogItem {
   // A switch turned on when the party arrives.
   uint8_t SwitchOn = 0;
   int32_t SwitchID = 0;
-
-  // The party leaves any vehicle and goes there (to the parent map for an area of the map tree),
-  // facing down; the switch is turned on when asked; every map event chooses its page again.
-  void TransferParty();
 };
 
 class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
@@ -49,8 +42,3 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
 
 // The list; the save-data object creates it.
 extern TLcfgTeleport* LcfgTeleport;
-
-// In the menu, a teleport, escape or switch skill is usable by the field's state alone (teleport
-// and escape allowed, a place to go, not aboard; a switch skill usable on the field): the answer
-// for those; none for a normal skill.
-std::optional<bool> MenuSkillOfTheField(const TLcfSkillItem& skill);

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <optional>
 
 #include "data/DataBaseObj.h"
 #include "game/EffectMath.h"
-#include "game/LGD_Monster.h"
 #include "game/LGD_System.h"
-#include "game/LGD_Teleport.h"
 #include "media/CirrelBoard.h"
 #include "media/Random.h"
 
@@ -483,7 +480,10 @@ bool TLcfgUnitItem::CanUseSkill(int32_t skillId) const {
     }
   }
   if (InMenuScene()) {
-    if (std::optional<bool> usable = MenuSkillOfTheField(*skill)) return *usable;
+    // A switch skill by its own flag; a teleport or escape skill as far as the battler goes, the
+    // rest is the party's (PartyMayTravelBy, which CanUseSkillNow adds).
+    if (skill->SkillType == kSkillSwitch) return skill->UsableOnField != 0;
+    if (skill->SkillType == kSkillTeleport || skill->SkillType == kSkillEscape) return true;
     if (skill->Scope < kScopeSelf || skill->Scope > kScopeAllAllies) return false;
     if (skill->AffectHP || skill->AffectSP) return true;
     for (int32_t s = 1; s <= skill->StatusSetCount; ++s) {
@@ -568,10 +568,6 @@ int64_t CombineSetAttributes(int64_t d, TLcfgUnitItem& target, const TLcfEffectS
                                [set](int32_t a) { return set->HasAttrib(a) != 0; });
 }
 
-int32_t BattleCondition() {
-  return LcfgMonster ? LcfgMonster->BattleCondition : 0;
-}
-
 bool FrontRowBonus(int32_t condition, int32_t row) {
   return ((condition == 0 || condition == 1) && row == 0) || (condition == 2 && row == 1) ||
          condition == 3;
@@ -582,8 +578,7 @@ bool BackRowGuard(int32_t condition, int32_t row) {
          condition == 3;
 }
 
-int32_t TLcfgUnitItem::CalcAttackDamage(TLcfgUnitItem& target) {
-  int32_t condition = BattleCondition();
+int32_t TLcfgUnitItem::CalcAttackDamage(TLcfgUnitItem& target, int32_t condition) {
   int64_t d = std::max(0, GetAttack() / 2 - target.GetDefense() / 4);
   if (IsActor() && FrontRowBonus(condition, Row)) d = d * 125 / 100;
   d = CombineAttributeRates(d, target, AttribTableSize(),

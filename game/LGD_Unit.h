@@ -139,6 +139,9 @@ class TLcfgUnitItem : public TCatalogItem {
   virtual bool IsActor() const = 0;
   virtual bool IsEnemy() const = 0;
   virtual bool CanUseItem(int32_t) const { return false; }
+  // Whether the battler may use a skill in the current scene: its SP, seals and weapon, then the
+  // scene's rule. In the menu a teleport or escape skill passes here and also needs the party free
+  // to travel: the menu asks CanUseSkillNow (LGD_ItemUse), which adds that.
   virtual bool CanUseSkill(int32_t skillId) const;
   virtual void ChooseAction() = 0;
 
@@ -198,8 +201,9 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t GetSkillCost(const TLcfSkillItem& skill) const;
   bool IsSkillEffective(int32_t skillId);
   bool IsSkillEffective(const TLcfSkillItem& skill) const;
-  // Normal-attack damage against a target, before the critical, charge and variance steps.
-  virtual int32_t CalcAttackDamage(TLcfgUnitItem& target);
+  // Normal-attack damage against a target under a battle condition (0..4, see
+  // BattleCondition), before the critical, charge and variance steps.
+  virtual int32_t CalcAttackDamage(TLcfgUnitItem& target, int32_t condition);
   int32_t CalcSkillDamage(int32_t skillId, TLcfgUnitItem& target);
   bool IsTurn(int32_t a, int32_t b) const;
   int32_t GetMirror(bool opposite) const;
@@ -283,8 +287,6 @@ bool InMenuScene();
 // damage d against a target; d itself without a record.
 int64_t CombineSetAttributes(int64_t d, TLcfgUnitItem& target, const TLcfEffectSetsItem* set);
 
-// The condition of the current battle (0..4), as the troop's set-up left it.
-int32_t BattleCondition();
 // Row rules of attack damage under a battle condition: the attacker's row that strikes harder,
 // and the target's row that takes less.
 bool FrontRowBonus(int32_t condition, int32_t row);

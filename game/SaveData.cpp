@@ -399,8 +399,10 @@ void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   std::vector<TChunkSpan> spans = ScanChunks(bytes);
   for (const TChunkSpan& span : spans) {
     if (const TEntry* entry = FindEntry(span.Id)) LoadPayload(*entry, ChunkReader(bytes, span));
-    // The screen effects' weather palette follows the pictures' chunk.
+    // The screen effects' weather palette follows the pictures' chunk, the party's graphic its
+    // leader read with the party-wide state.
     if (span.Id == kPictureChunk && LcfgScreen) LcfgScreen->SetWeatherPalette();
+    if (span.Id == kPartyInfoChunk && LcfgParty) LcfgParty->UpdateGraphicFromLeader();
   }
   // At the end the map animation in progress finds its picture again (its target is looked up
   // as it is drawn), and the weather palette is made for the weather read, also in a file that

@@ -6,6 +6,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 
@@ -103,7 +104,10 @@ TDroppedIds DropIdsTheDatabaseLacks() {
         changed = true;
       }
     // Counts, faces and the party's graphic follow what is left.
-    if (changed) party.AfterLoad();
+    if (changed) {
+      party.AfterLoad();
+      if (LcfgParty) LcfgParty->UpdateGraphicFromLeader();
+    }
   }
   return dropped;
 }

@@ -8,6 +8,7 @@
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -111,7 +112,7 @@ void TLcfItemWindow::DrawItem(int x, int y, int index) {
   } else if (LcfgPartyInfo) {
     id = LcfgPartyInfo->GetItemIdAt(index);
     count = LcfgPartyInfo->GetItemCountAt(index);
-    usable = LcfgPartyInfo->IsItemUsable(id);
+    usable = IsItemUsableNow(id);
   }
   const TLcfItemItem* item = LcfItem ? LcfItem->FindItem(id) : nullptr;
   int color = usable ? 0 : 3;
@@ -231,7 +232,7 @@ void TLcfSkillWindow::DrawItem(int x, int y, int index) {
   else
     cost =
         skill->SPCostPercent ? int64_t{actor->GetMaxSP()} * skill->SPPercent / 100 : skill->SPCost;
-  int color = actor->CanUseSkill(id) ? 0 : 3;
+  int color = CanUseSkillNow(*actor, id) ? 0 : 3;
   DrawText(x, y, skill->Name, color, false);
   DrawText(x + 120, y,
            FormatNumber("-%3d", static_cast<int32_t>(std::clamp<int64_t>(cost, -999, 9999))), color,

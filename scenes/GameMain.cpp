@@ -15,6 +15,7 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_System.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
@@ -316,7 +317,7 @@ void TFormLcfGameMain::StartBattleTest() {
     actor->RecoverAll();
   }
   for (int32_t item = 1; item <= LcfItem->Count(); item++)
-    if (LcfgPartyInfo->IsItemUsable(item)) LcfgPartyInfo->AddItems(item, 99);
+    if (IsItemUsableNow(item)) LcfgPartyInfo->AddItems(item, 99);
   LcfgSystem->PlayMusic(LcfgSystem->GetBattleMusic());
   LcfgSystem->PlaySound(LcfgSystem->GetBattleStartSound());
 }

@@ -411,7 +411,7 @@ void TLcfBattleScene::UpdateFrame() {
   BackPanorama.UpdateScroll();
   FrontPanorama.UpdateScroll();
   // A timer that runs out ends a battle still being fought (not the frames of its end).
-  if (LcfgPartyInfo->UpdateTimers() && Mode == kBattleFighting) EndBattle(kResultAborted);
+  if (UpdatePartyTimers() && Mode == kBattleFighting) EndBattle(kResultAborted);
   // In a test play, F9 opens the tester's page over the battle until it leaves.
   if (IsTestPlay && IsKeyHeld(KeyCode::F1 + 8)) AskScene(TDebugOverAsk{});
 }

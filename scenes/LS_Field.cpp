@@ -5,6 +5,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "game/LGD_CmnEvent.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
@@ -70,7 +71,7 @@ void TLcfFieldScene::Update() {
   LcfgCommonEvent->RunParallel();
   LcfgMap->UpdateCharacters();
   if (LcfMessageWindow) LcfMessageWindow->Update();
-  LcfgPartyInfo->UpdateTimers();
+  UpdatePartyTimers();
   if (LcfgScreen) LcfgScreen->Update();
   if (LcfgPicture) LcfgPicture->UpdateAll();
   LcfgScripter->RunFrame();

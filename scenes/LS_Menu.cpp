@@ -10,6 +10,7 @@
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_ItemUse.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_System.h"
@@ -44,7 +45,7 @@ const std::string& Word() {
 // The party to an entry of the teleport list (0 the escape point).
 void SendParty(int32_t entry) {
   if (LcfgTeleport && entry >= 0 && entry < LcfgTeleport->Count())
-    LcfgTeleport->ItemAt(entry)->TransferParty();
+    SendPartyTo(*LcfgTeleport->ItemAt(entry));
 }
 
 // A member's row: flipped while someone else also stands in front, else the front row.
@@ -395,7 +396,7 @@ void TLcfMenuScene::UpdateItemList() {
   if (!ButtonPressed(ibDecision)) return;
   const int32_t id = ItemWindow.GetItemId();
   const TLcfItemItem* item = ItemRecord(id);
-  if (!item || !LcfgPartyInfo->IsItemUsable(id)) {
+  if (!item || !IsItemUsableNow(id)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
@@ -442,7 +443,7 @@ void TLcfMenuScene::UpdateSkillList() {
   if (!ButtonPressed(ibDecision)) return;
   TLcfgPlayerItem* user = PartyActor(UserIndex);
   const int32_t id = SkillWindow.GetSkillId();
-  if (!user || id <= 0 || !user->CanUseSkill(id)) {
+  if (!user || id <= 0 || !CanUseSkillNow(*user, id)) {
     Play(LcfgSystem->GetBuzzerSound());
     return;
   }
@@ -502,7 +503,7 @@ void TLcfMenuScene::UseSkill() {
     if (const TLcfItemItem* item = ItemRecord(UsedItem)) user = ItemSkillUser(*item);
   } else if (skill) {
     user = PartyActor(UserIndex);
-    if (user && !user->CanUseSkill(skill->ID)) user = nullptr;
+    if (user && !CanUseSkillNow(*user, skill->ID)) user = nullptr;
   }
   if (!skill || !user || !ApplySkillOnParty(*user, *skill, TargetWindow.Cursor)) {
     Play(LcfgSystem->GetBuzzerSound());

@@ -4,6 +4,8 @@
 
 #include "BattleFixtures.h"
 #include "ScriptedRandom.h"
+#include "data/LD_Item.h"
+#include "game/LGD_ItemUse.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Teleport.h"
 
@@ -354,26 +356,38 @@ TEST_F(Battler, SkillsBySceneAndKind) {
   SetScene(lsField);
   EXPECT_FALSE(a.CanUseSkill(1));
 
+  // The menu asks CanUseSkillNow: the battler's rule and the party's freedom to travel. A skill
+  // item of the party with the teleport skill follows the same freedom.
+  TLcfItemItem& scroll = LcfItem->GetOrCreateItem(1);
+  scroll.ItemType = kItemSkillItem;
+  scroll.SkillID = 4;
   SetScene(lsMenu);
-  EXPECT_TRUE(a.CanUseSkill(1));
-  EXPECT_FALSE(a.CanUseSkill(2));
-  EXPECT_TRUE(a.CanUseSkill(3));
-  EXPECT_TRUE(a.CanUseSkill(4));
-  EXPECT_TRUE(a.CanUseSkill(5));
-  EXPECT_TRUE(a.CanUseSkill(6));
+  EXPECT_TRUE(CanUseSkillNow(a, 1));
+  EXPECT_FALSE(CanUseSkillNow(a, 2));
+  EXPECT_TRUE(CanUseSkillNow(a, 3));
+  EXPECT_TRUE(CanUseSkillNow(a, 4));
+  EXPECT_TRUE(CanUseSkillNow(a, 5));
+  EXPECT_TRUE(CanUseSkillNow(a, 6));
+  EXPECT_TRUE(IsItemUsableNow(1));
   places.RemoveTarget(3);
   places.GetEscapePoint().MapID = 0;
-  EXPECT_FALSE(a.CanUseSkill(4));
-  EXPECT_FALSE(a.CanUseSkill(5));
+  EXPECT_FALSE(CanUseSkillNow(a, 4));
+  EXPECT_FALSE(CanUseSkillNow(a, 5));
+  EXPECT_FALSE(IsItemUsableNow(1));
   places.AddTarget(3, 1, 1, false, 0);
   places.GetEscapePoint().MapID = 2;
   LcfgParty->Aboard = 1;
-  EXPECT_FALSE(a.CanUseSkill(4));
-  EXPECT_FALSE(a.CanUseSkill(5));
+  EXPECT_FALSE(CanUseSkillNow(a, 4));
+  EXPECT_FALSE(CanUseSkillNow(a, 5));
+  EXPECT_FALSE(IsItemUsableNow(1));
   LcfgParty->Aboard = 0;
-  EXPECT_TRUE(a.CanUseSkill(5));
+  EXPECT_TRUE(CanUseSkillNow(a, 5));
+  flee.SPCost = 60;  // more than the battler has: its own rule still counts
+  EXPECT_FALSE(CanUseSkillNow(a, 5));
+  flee.SPCost = 0;
   LcfgSystem->TeleportAllowed = 0;
-  EXPECT_FALSE(a.CanUseSkill(4));
+  EXPECT_FALSE(CanUseSkillNow(a, 4));
+  EXPECT_FALSE(IsItemUsableNow(1));
 
   SetScene(lsBattle);
   EXPECT_TRUE(a.CanUseSkill(1));
@@ -459,16 +473,16 @@ TEST_F(Battler, AttackDamageByRowsAndConditions) {
     LiveTroop.BattleCondition = c.Condition;
     c.Attacker->Row = c.AttackerRow;
     c.Target->Row = c.TargetRow;
-    EXPECT_EQ(c.Attacker->CalcAttackDamage(*c.Target), c.Expected);
+    EXPECT_EQ(c.Attacker->CalcAttackDamage(*c.Target, BattleCondition()), c.Expected);
   }
   LiveTroop.BattleCondition = 0;
   a.Row = b.Row = 0;
   a.Attack = 1;
   b.Defense = 9999;
-  EXPECT_EQ(a.CalcAttackDamage(b), 0);
+  EXPECT_EQ(a.CalcAttackDamage(b, BattleCondition()), 0);
   a.Attack = 9999;
   b.Defense = 1;
-  EXPECT_EQ(a.CalcAttackDamage(b), 6248);  // 4999 x 125 div 100
+  EXPECT_EQ(a.CalcAttackDamage(b, BattleCondition()), 6248);  // 4999 x 125 div 100
 }
 
 TEST_F(Battler, AttributeRatesCombineWithTruncationTowardZero) {

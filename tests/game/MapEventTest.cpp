@@ -80,10 +80,10 @@ TEST_F(MapEvents, ARunningTimerTurnsTheTimerPageWhenItsSecondsPass) {
   LcfgPartyInfo->StartTimer(0, false, false);
   TLcfgEventItem& live = Live(1);
   EXPECT_EQ(live.GetPageNumber(), 1);
-  for (int i = 0; i < 60; ++i) LcfgPartyInfo->UpdateTimers();
+  for (int i = 0; i < 60; ++i) UpdatePartyTimers();
   EXPECT_EQ(LcfgPartyInfo->GetTimer1Seconds(), 2);
   EXPECT_EQ(live.GetPageNumber(), 1);
-  for (int i = 0; i < 60; ++i) LcfgPartyInfo->UpdateTimers();
+  for (int i = 0; i < 60; ++i) UpdatePartyTimers();
   EXPECT_EQ(LcfgPartyInfo->GetTimer1Seconds(), 1);
   EXPECT_EQ(live.GetPageNumber(), 2);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixtures.h"
+#include "game/LGD_Event.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(PartyInfo, TimersCountFrames) {
   }
   Party.SetTimer(1, 0);
   Party.StartTimer(1, true, false);
-  Party.UpdateTimers();
+  UpdatePartyTimers();
   EXPECT_EQ(Party.Timer2Running, 0);  // 59 frames: stops on the next tick
   EXPECT_EQ(Party.Timer2Shown, 0);
 
@@ -146,7 +147,7 @@ TEST_F(PartyInfo, TimersCountFrames) {
   Party.StartTimer(0, true, false);
   int ticks = 0;
   while (Party.Timer1Running && ticks < 1000) {
-    Party.UpdateTimers();
+    UpdatePartyTimers();
     ++ticks;
   }
   EXPECT_EQ(ticks, 120);
@@ -159,13 +160,13 @@ TEST_F(PartyInfo, InBattleOnlyBattleTimersTickAndTheirEndEndsTheBattle) {
   Party.StartTimer(0, true, false);
   Party.SetTimer(1, 0);
   Party.StartTimer(1, true, true);
-  EXPECT_TRUE(Party.UpdateTimers());
+  EXPECT_TRUE(UpdatePartyTimers());
   EXPECT_EQ(Party.Timer1Frames, 59);
   EXPECT_EQ(Party.Timer1Running, 1);
   EXPECT_EQ(Party.Timer2Running, 0);
-  EXPECT_FALSE(Party.UpdateTimers());
+  EXPECT_FALSE(UpdatePartyTimers());
   SetScene(lsField);
-  EXPECT_FALSE(Party.UpdateTimers());  // on the map a stopping timer ends nothing
+  EXPECT_FALSE(UpdatePartyTimers());  // on the map a stopping timer ends nothing
   EXPECT_EQ(Party.Timer1Running, 0);
 }
 

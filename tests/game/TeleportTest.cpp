@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EventWorld.h"
+#include "game/LGD_Party.h"
 #include "game/LGD_Teleport.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(TeleportTransfer, ADestinationInAnAreaLandsOnItsParentMapFacingDown) {
   List.AddTarget(3, 6, 7, true, 9);
   Hero.SetDirection(kDirLeft);
   Hero.SetFacing(kDirLeft);
-  List.GetOrCreateItem(3).TransferParty();
+  SendPartyTo(List.GetOrCreateItem(3));
   EXPECT_EQ(Hero.MapID, 2);
   EXPECT_EQ(File.ID, 2);
   EXPECT_EQ(Hero.X, 6);
@@ -104,7 +105,7 @@ TEST_F(TeleportTransfer, ThePartyLeavesItsVehicleFirst) {
   List.GetEscapePoint().MapID = 2;
   List.GetEscapePoint().X = 1;
   List.GetEscapePoint().Y = 1;
-  List.GetEscapePoint().TransferParty();
+  SendPartyTo(List.GetEscapePoint());
   EXPECT_EQ(Hero.Aboard, 0);
   EXPECT_EQ(Hero.VehicleKind, kOnFoot);
   EXPECT_EQ(Hero.MapID, 2);
