@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "data/Catalog.h"
-#include "game/LGD_Monster.h"
-#include "game/LGD_PlayerSprite.h"
+#include "game/ActorBattleSprite.h"
+#include "game/BattlerAnimation.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Unit.h"
 

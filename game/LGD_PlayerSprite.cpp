@@ -1,8 +1,6 @@
 // The actor's battle sprite, its rules: placement at battle start, facings, the party's battle
 // animation, the sprite states with the entry each shows, the hand set-up and the strike sequence
 // with its counting and missiles. The look is drawn in game/LGD_PlayerDraw.cpp.
-#include "game/LGD_PlayerSprite.h"
-
 #include <algorithm>
 #include <cmath>
 

@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/ActorBattleSprite.h"
 #include "game/LGD_BattleRules.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_Panorama.h"
-#include "game/LGD_PlayerSprite.h"
 #include "game/ScriptSeams.h"
 #include "media/CirrelSheet.h"
 #include "scenes/GameListWindows.h"

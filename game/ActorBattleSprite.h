@@ -1,8 +1,8 @@
 #pragma once
-// The battle sprite of an actor, its rules: its sprite state and timer, its home, display and
-// action positions, the hand set-up and the frame-by-frame strike sequence that counts the
-// strikes and hands each hit back to the battle scene through a narrow interface. How the
-// sprite looks is drawn by game/LGD_PlayerDraw.
+// What an actor keeps of its battle sprite: the sprite state and timer, its home and action
+// positions, afterimages, missiles and the strike counts, and what its strike sequence asks of
+// the battle scene (a narrow interface). The rules that move them are game/LGD_PlayerSprite.cpp;
+// how the sprite looks is drawn by game/LGD_PlayerDraw.
 #include <array>
 #include <cstdint>
 #include <vector>
