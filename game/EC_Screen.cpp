@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/LGD_Character.h"
+#include "game/LGD_Effects.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Picture.h"
@@ -138,5 +139,5 @@ void CmdChangeParallax(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScri
   LcfgMap->ParallaxSpeedH = line.GetParam(3);
   LcfgMap->ParallaxAutoV = line.GetParam(4) != 0;
   LcfgMap->ParallaxSpeedV = line.GetParam(5);
-  LcfgMap->SetParallaxImage(std::string(line.Text));
+  SetParallaxImage(std::string(line.Text));
 }

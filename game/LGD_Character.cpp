@@ -759,12 +759,13 @@ TMapSprite TLcfgCharacter::GetSprite() const {
   return sprite;
 }
 
-void TLcfgCharacter::Draw(TCirrelBoard& board) {
+void TLcfgCharacter::Draw(TCirrelBoard& board, const TScreenLook& look) {
   if (!Active) return;
-  DrawSprite(board, GetSprite());
+  DrawSprite(board, GetSprite(), look);
 }
 
-void TLcfgCharacter::DrawSprite(TCirrelBoard& board, const TMapSprite& sprite) {
+void TLcfgCharacter::DrawSprite(TCirrelBoard& board, const TMapSprite& sprite,
+                                const TScreenLook& look) {
   TLcfgMap& map = Map();
   TLcfChipSetGraphic* chips = map.GetChipSetGraphic();
   TLcfCharSetGraphic* chars = map.GetCharSetGraphic();
@@ -775,9 +776,9 @@ void TLcfgCharacter::DrawSprite(TCirrelBoard& board, const TMapSprite& sprite) {
     TCirrelSheet& sheet = chars->GetSheet(index);
     sheet.OwnColor.SetFlash(FlashRed, FlashGreen, FlashBlue,
                             static_cast<int>(std::lround(FlashLevel)));
-    if (map.Links.ApplyScreenTone) map.Links.ApplyScreenTone(sheet);
+    look.ApplyTone(sheet);
   }
-  const TPoint shake = map.Links.Shake ? map.Links.Shake() : TPoint{};
   const int32_t tick = LcfgSystem ? LcfgSystem->FrameCount : 0;
-  TLcfMapView::DrawSprite(board, map.ViewTiles(), *chips, *chars, sprite, shake.X, shake.Y, tick);
+  TLcfMapView::DrawSprite(board, map.ViewTiles(), *chips, *chars, sprite, look.Shake.X,
+                          look.Shake.Y, tick);
 }

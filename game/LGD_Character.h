@@ -14,6 +14,25 @@
 #include "data/LD_MoveRoute.h"
 #include "data/MapView.h"
 #include "media/CirrelBoard.h"
+#include "media/CirrelSheet.h"
+#include "media/Types.h"
+
+// What the screen lays over the map's characters as they are drawn: its shake in pixels and,
+// when Toned, its tone and flash given to each character sheet. The map scene takes it from the
+// screen effects and hands it to every character it draws; the default look neither shakes nor
+// tones.
+struct TScreenLook {
+  TPoint Shake{};
+  bool Toned = false;
+  int Red = 100, Green = 100, Blue = 100, Saturation = 100;
+  int FlashRed = 0, FlashGreen = 0, FlashBlue = 0, FlashLevel = 0;
+  // The sheet's screen-wide colour control takes the tone and flash (nothing when not Toned).
+  void ApplyTone(TCirrelSheet& sheet) const {
+    if (Toned)
+      sheet.ScreenColor.SetAll(Red, Green, Blue, Saturation, FlashRed, FlashGreen, FlashBlue,
+                               FlashLevel);
+  }
+};
 
 // Directions: 0 up, 1 right, 2 down, 3 left, then the diagonals 4 up-right, 5 down-right,
 // 6 down-left, 7 up-left. Facings are 0..3.
@@ -192,7 +211,8 @@ class TLcfgCharacter : public TCatalogItem {
   virtual void SetPosition(int32_t mapId, int32_t x, int32_t y);
   // Once a frame (at most): the self-move, the flash, the step and the animation.
   virtual void Update();
-  virtual void Draw(TCirrelBoard& board);
+  // Draws the character as the screen looks this frame.
+  virtual void Draw(TCirrelBoard& board, const TScreenLook& look);
 
   void SetFlash(int32_t red, int32_t green, int32_t blue, double level, int32_t frames);
   // Starts a forced route from an encoded command buffer.
@@ -236,7 +256,7 @@ class TLcfgCharacter : public TCatalogItem {
   // Runs the forced route when one runs; whether one did.
   bool UpdateForcedRoute();
   // Draws the sprite with the character's flash and the screen's tone and shake.
-  void DrawSprite(TCirrelBoard& board, const TMapSprite& sprite);
+  void DrawSprite(TCirrelBoard& board, const TMapSprite& sprite, const TScreenLook& look);
 
  private:
   // The row of a move-route code (null for a code without one).

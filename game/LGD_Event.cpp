@@ -321,8 +321,8 @@ void TLcfgEventItem::Update() {
   TLcfgCharacter::Update();
 }
 
-void TLcfgEventItem::Draw(TCirrelBoard& board) {
-  if (CurrentPage) TLcfgCharacter::Draw(board);
+void TLcfgEventItem::Draw(TCirrelBoard& board, const TScreenLook& look) {
+  if (CurrentPage) TLcfgCharacter::Draw(board, look);
 }
 
 // ---------------------------------------------------------------------------------------------

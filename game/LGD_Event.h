@@ -70,7 +70,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   void UpdateSelfMovement() override;
   void UpdateFacing() override;
   void Update() override;
-  void Draw(TCirrelBoard& board) override;
+  void Draw(TCirrelBoard& board, const TScreenLook& look) override;
 
  private:
   // A page's conditions as the choice reads them, kept beside the page.

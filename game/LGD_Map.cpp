@@ -97,7 +97,6 @@ void TLcfgMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
 void TLcfgMap::AfterLoad() {
   if (EventsPassedOver && LcfMap) MakeEvents(PartyMapID());
   EventsPassedOver = false;
-  if (Links.ConfigureParallax) Links.ConfigureParallax(false);
   // A tile set that is gone from the database leaves the one bound.
   if (LcfChipSet && LcfChipSet->FindItem(GetChipSetId())) BindChipSet();
 }
@@ -130,12 +129,12 @@ int32_t TLcfgMap::GetParallaxSpeedV() const {
   return ParallaxName.empty() && LcfMap ? LcfMap->PanoramaSpeedV : ParallaxSpeedV;
 }
 
-void TLcfgMap::SetParallaxImage(const std::string& name) {
+bool TLcfgMap::SetParallaxImage(const std::string& name) {
   // A background that was off has no image loaded: naming any image, the map's own included,
   // loads it.
   const bool changed = !ParallaxEnabled() || name != GetParallaxName();
   ParallaxName = name;
-  if (Links.ConfigureParallax) Links.ConfigureParallax(changed);
+  return changed;
 }
 
 // Encounters and tile set -----------------------------------------------------------------------
@@ -243,13 +242,11 @@ int32_t TLcfgMap::SetViewY(int32_t value) {
   return PlaceView(ViewY, value, LoopsVertically(), GetHeight(), kViewHeight);
 }
 
-bool TLcfgMap::Scroll(TMapScroll direction, int32_t amount, bool horizontal, int32_t target) {
+bool TLcfgMap::Scroll(bool horizontal, int32_t target) {
   int32_t& view = horizontal ? ViewX : ViewY;
   int32_t old = view;
   int32_t wraps = horizontal ? SetViewX(target) : SetViewY(target);
-  bool changed = view != old || wraps != 0;
-  if (changed && Links.ViewScrolled) Links.ViewScrolled(direction, amount);
-  return changed;
+  return view != old || wraps != 0;
 }
 
 namespace {
@@ -259,16 +256,16 @@ int32_t Saturated(int64_t v) {
 }  // namespace
 
 bool TLcfgMap::ScrollDown(int32_t amount) {
-  return Scroll(TMapScroll::Down, amount, false, Saturated(int64_t{ViewY} + amount));
+  return Scroll(false, Saturated(int64_t{ViewY} + amount));
 }
 bool TLcfgMap::ScrollLeft(int32_t amount) {
-  return Scroll(TMapScroll::Left, amount, true, Saturated(int64_t{ViewX} - amount));
+  return Scroll(true, Saturated(int64_t{ViewX} - amount));
 }
 bool TLcfgMap::ScrollRight(int32_t amount) {
-  return Scroll(TMapScroll::Right, amount, true, Saturated(int64_t{ViewX} + amount));
+  return Scroll(true, Saturated(int64_t{ViewX} + amount));
 }
 bool TLcfgMap::ScrollUp(int32_t amount) {
-  return Scroll(TMapScroll::Up, amount, false, Saturated(int64_t{ViewY} - amount));
+  return Scroll(false, Saturated(int64_t{ViewY} - amount));
 }
 
 // Characters and passability --------------------------------------------------------------------
@@ -431,7 +428,7 @@ TLcfgCharacter* TLcfgMap::GetCharacter(int32_t index) const {
 
 // Entering a map --------------------------------------------------------------------------------
 
-void TLcfgMap::SetupMap(bool reset) {
+void TLcfgMap::LoadPartyMap(bool reset) {
   // The index of events by tile describes the list about to be replaced.
   Occupancy.Active = false;
   if (reset) Reset();
@@ -439,20 +436,23 @@ void TLcfgMap::SetupMap(bool reset) {
   if (mapId == 0 || !LcfMap) RaiseMissing(kMapMissingMessage);
   LcfMap->LoadByID(GameFolder, mapId);
   CheckCharactersInside(mapId);
-  const int32_t partyX = Links.Party->X, partyY = Links.Party->Y;
   if (LcfMap->GeneratorOn) {
     TVehicleStarts vehicles = LcfMapTree ? LcfMapTree->VehicleStartsOn(mapId) : TVehicleStarts{};
-    LcfMap->GenerateDungeon(vehicles, partyX, partyY);
+    LcfMap->GenerateDungeon(vehicles, Links.Party->X, Links.Party->Y);
   }
   LcfMap->CharSetGraphic.ColorKey = true;
   LcfMap->ChipSetGraphic.SetColorKey(true);
-  if (Links.PartyEntersMap) Links.PartyEntersMap();
-  SetViewX(Saturated(int64_t{partyX} * kTileUnits - kPartyViewX));
-  SetViewY(Saturated(int64_t{partyY} * kTileUnits - kPartyViewY));
-  if (Links.ConfigureParallax) Links.ConfigureParallax(true);
-  if (Links.ParallaxAtView) Links.ParallaxAtView();
+}
+
+void TLcfgMap::CentreViewOnParty() {
+  if (!Links.Party) return;
+  SetViewX(Saturated(int64_t{Links.Party->X} * kTileUnits - kPartyViewX));
+  SetViewY(Saturated(int64_t{Links.Party->Y} * kTileUnits - kPartyViewY));
+}
+
+void TLcfgMap::SetupTilesAndEvents() {
   BindChipSet();
-  MakeEvents(mapId);
+  MakeEvents(PartyMapID());
 }
 
 void TLcfgMap::CheckCharactersInside(int32_t mapId) const {

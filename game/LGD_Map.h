@@ -44,9 +44,8 @@ class TLcfgEventList : public TCatalog {
 enum class TMapScroll { Down, Left, Right, Up };
 
 // What the live map and its characters ask of the units built on them: the live events' own
-// class and page choice, the party and the vehicles, the event interpreter, the parallax
-// background, pictures and screen effects. Each unit fills its part when it is created; what is
-// left empty does nothing (no party, no running script, no shake).
+// class and page choice, the party and the vehicles, the event interpreter. Each unit fills its
+// part when it is created; what is left empty does nothing (no party, no running script).
 struct TLcfgMapLinks {
   // A new live event at its reset values (a load, entering a map); empty: a plain character.
   std::function<std::unique_ptr<TLcfgCharacter>(int32_t id)> NewEvent;
@@ -63,23 +62,6 @@ struct TLcfgMapLinks {
   // The party and vehicles 1..3 (null until their units exist).
   TLcfgCharacter* Party = nullptr;
   std::array<TLcfgCharacter*, 3> Vehicles{};
-  // Entering a map: the party takes its graphic from the leader.
-  std::function<void()> PartyEntersMap;
-  // The parallax background takes the effective settings, the map's wrap flags and size, and
-  // the view position; its image is loaded when asked.
-  std::function<void(bool loadImage)> ConfigureParallax;
-  // Entering a map: the background's offsets start at the view's position, then the axes that
-  // follow the map take their place.
-  std::function<void()> ParallaxAtView;
-  // The view jumped within the map (a transfer on it): the axes that follow the map take the
-  // place that goes with the new view.
-  std::function<void()> ParallaxFollowsView;
-  // The view moved by an amount in 1/16 pixel: the parallax background, the pictures that
-  // follow the map and the weather follow it.
-  std::function<void(TMapScroll direction, int32_t amount)> ViewScrolled;
-  // The screen shake in pixels, and the screen tone given to a character sheet before drawing.
-  std::function<TPoint()> Shake;
-  std::function<void(TCirrelSheet& sheet)> ApplyScreenTone;
 };
 
 class TLcfgMap : public TCatalogBaseItem {
@@ -117,8 +99,8 @@ class TLcfgMap : public TCatalogBaseItem {
   void Reset() override;
   // The live events' chunk is passed over when the events may not be loaded.
   void GetVarData(int32_t id, TCatalogVarData& v, bool loading) override;
-  // The parallax background configured from the loaded settings (its image not reloaded), and
-  // the tile set of the effective id bound again.
+  // The tile set of the effective id bound again (the loader configures the parallax background
+  // from the loaded settings).
   void AfterLoad() override;
 
   // Parallax: the override while its name is set, else the map file's.
@@ -130,9 +112,9 @@ class TLcfgMap : public TCatalogBaseItem {
   bool GetParallaxAutoV() const;
   int32_t GetParallaxSpeedH() const;
   int32_t GetParallaxSpeedV() const;
-  // Stores the name as the override and reconfigures the parallax background, its image
-  // reloaded when the name changed.
-  void SetParallaxImage(const std::string& name);
+  // Stores the name as the override; whether the background's image is to be loaded again (the
+  // name changed, or the background was off). The caller configures the background.
+  bool SetParallaxImage(const std::string& name);
 
   int32_t GetEncounterRate() const;
   void SetEncounterRate(int32_t rate) { EncounterRate = rate; }
@@ -169,6 +151,8 @@ class TLcfgMap : public TCatalogBaseItem {
   // Clamps the view to the map, or wraps it on a looping axis; the number of wraps.
   int32_t SetViewX(int32_t value);
   int32_t SetViewY(int32_t value);
+  // Moves the view by an amount in 1/16 pixel; whether it moved (what follows the view is the
+  // caller's: ScrollMapView of the effects).
   bool ScrollDown(int32_t amount);
   bool ScrollLeft(int32_t amount);
   bool ScrollRight(int32_t amount);
@@ -208,16 +192,20 @@ class TLcfgMap : public TCatalogBaseItem {
   // The second half: each character updated once, the live events in list order, the party, the
   // vehicles. While it runs, an index of the live events by tile answers who stands where; in
   // that time positions change only through a character's SetPosition, Move and Jump, which
-  // keep the index, and the list of live events changes only by entering a map (SetupMap), which
-  // drops the index for the rest of the pass.
+  // keep the index, and the list of live events changes only by entering a map
+  // (SetupTilesAndEvents), which drops the index for the rest of the pass.
   void UpdateCharacters();
   // Called by a character whose tile changed.
   void CharacterMoved(TLcfgCharacter& character);
 
-  // Entering the party's map: the map file loaded (and generated), the view put on the party,
-  // the parallax background configured, the live events made anew. With Reset the live map
-  // state is reset first.
-  void SetupMap(bool reset);
+  // Entering the party's map takes three steps of the map, with the party's graphic and the
+  // parallax background between them (EnterPartyMap of the party does it all): the map file
+  // loaded (and generated), the live map state reset first with Reset;
+  void LoadPartyMap(bool reset);
+  // then the view put on the party;
+  void CentreViewOnParty();
+  // then the tile set bound and the live events made anew from the map file's.
+  void SetupTilesAndEvents();
 
  private:
   // The live events by tile while UpdateCharacters runs: per tile the head of a chain of list
@@ -245,7 +233,7 @@ class TLcfgMap : public TCatalogBaseItem {
   void BindChipSet();
   // The live events made anew from the map file's, each set up from its event.
   void MakeEvents(int32_t mapId);
-  bool Scroll(TMapScroll direction, int32_t amount, bool horizontal, int32_t target);
+  bool Scroll(bool horizontal, int32_t target);
 
   TOccupancy Occupancy;
   // A load passed over the live events' chunk.

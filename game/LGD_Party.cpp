@@ -8,6 +8,7 @@
 #include "data/LD_Skill.h"
 #include "game/EffectMath.h"
 #include "game/LGD_CmnEvent.h"
+#include "game/LGD_Effects.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_PartyInfo.h"
@@ -167,7 +168,7 @@ void TLcfgParty::AfterLoad() {
   // A scroll speed of 0 would never bring the view to its target (and divides the frames).
   if (ScrollSpeed <= 0) ScrollSpeed = kScrollSpeeds[1];
   if (VehicleKind < kOnFoot || VehicleKind > kAirship) VehicleKind = kOnFoot;
-  if (LcfgMap && MapID != 0) LcfgMap->SetupMap(false);
+  if (LcfgMap && MapID != 0) EnterPartyMap(false);
 }
 
 void TLcfgParty::BeforeSave() {
@@ -375,10 +376,10 @@ void TLcfgParty::FollowStep(int32_t amount, int32_t dirX, int32_t dirY) {
                              LcfgMap->LoopsHorizontally(), LcfgMap->GetWidth());
   int32_t dy = NearestOnLoop(int64_t{Y} * 256 - LcfgMap->ViewY - ViewOffsetY,
                              LcfgMap->LoopsVertically(), LcfgMap->GetHeight());
-  if (dirX > 0 && dx > 0) LcfgMap->ScrollRight(amount);
-  if (dirX < 0 && dx < 0) LcfgMap->ScrollLeft(amount);
-  if (dirY > 0 && dy > 0) LcfgMap->ScrollDown(amount);
-  if (dirY < 0 && dy < 0) LcfgMap->ScrollUp(amount);
+  if (dirX > 0 && dx > 0) ScrollMapView(TMapScroll::Right, amount);
+  if (dirX < 0 && dx < 0) ScrollMapView(TMapScroll::Left, amount);
+  if (dirY > 0 && dy > 0) ScrollMapView(TMapScroll::Down, amount);
+  if (dirY < 0 && dy < 0) ScrollMapView(TMapScroll::Up, amount);
 }
 
 void TLcfgParty::AdvanceStep(int32_t amount) {
@@ -413,12 +414,12 @@ void TLcfgParty::MoveViewTowardTarget() {
   if (ViewOffsetX != ViewTargetX) {
     int32_t d = std::min(std::abs(ViewTargetX - ViewOffsetX), speed);
     // The party moves right in the view when the view moves left.
-    bool moved = ViewOffsetX < ViewTargetX ? LcfgMap->ScrollLeft(d) : LcfgMap->ScrollRight(d);
+    bool moved = ScrollMapView(ViewOffsetX < ViewTargetX ? TMapScroll::Left : TMapScroll::Right, d);
     if (moved) ViewOffsetX += ViewOffsetX < ViewTargetX ? d : -d;
   }
   if (ViewOffsetY != ViewTargetY) {
     int32_t d = std::min(std::abs(ViewTargetY - ViewOffsetY), speed);
-    bool moved = ViewOffsetY < ViewTargetY ? LcfgMap->ScrollUp(d) : LcfgMap->ScrollDown(d);
+    bool moved = ScrollMapView(ViewOffsetY < ViewTargetY ? TMapScroll::Up : TMapScroll::Down, d);
     if (moved) ViewOffsetY += ViewOffsetY < ViewTargetY ? d : -d;
   }
 }
@@ -441,9 +442,9 @@ void TLcfgParty::Update() {
     MenuRequested = 1;
 }
 
-void TLcfgParty::Draw(TCirrelBoard& board) {
+void TLcfgParty::Draw(TCirrelBoard& board, const TScreenLook& look) {
   if (Aboard || Hidden) return;
-  TLcfgCharacter::Draw(board);
+  TLcfgCharacter::Draw(board, look);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -678,10 +679,10 @@ void TLcfgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
   if (mapId == oldMap && LcfMap && LcfMap->ID == mapId) {
     LcfgMap->SetViewX(static_cast<int32_t>(int64_t{x} * 256 - ViewOffsetX));
     LcfgMap->SetViewY(static_cast<int32_t>(int64_t{y} * 256 - ViewOffsetY));
-    if (LcfgMap->Links.ParallaxFollowsView) LcfgMap->Links.ParallaxFollowsView();
+    ParallaxFollowsView();
   } else {
     ResetPattern();
-    LcfgMap->SetupMap(true);
+    EnterPartyMap(true);
     ApplyMapTreeSettings(mapId);
   }
   UpdateGraphicFromLeader();
@@ -708,11 +709,20 @@ void TLcfgParty::ApplyMapTreeSettings(int32_t mapId) {
 
 void LinkPartyToMap(TLcfgMap& map, TLcfgParty& party) {
   map.Links.Party = &party;
-  map.Links.PartyEntersMap = [&party] {
-    party.UpdateGraphicFromLeader();
-    party.SetViewOffsetX(TLcfgParty::kViewOffsetX);
-    party.SetViewOffsetY(TLcfgParty::kViewOffsetY);
-  };
+}
+
+void EnterPartyMap(bool reset) {
+  if (!LcfgMap) return;
+  LcfgMap->LoadPartyMap(reset);
+  if (LcfgParty) {
+    LcfgParty->UpdateGraphicFromLeader();
+    LcfgParty->SetViewOffsetX(TLcfgParty::kViewOffsetX);
+    LcfgParty->SetViewOffsetY(TLcfgParty::kViewOffsetY);
+  }
+  LcfgMap->CentreViewOnParty();
+  ConfigureParallax(true);
+  ParallaxAtView();
+  LcfgMap->SetupTilesAndEvents();
 }
 
 void SendPartyTo(const TLcfgTeleportItem& place) {

@@ -53,7 +53,7 @@ class TLcfgParty : public TLcfgCharacter {
   // The transfer: to a place of this map, or to another map with its settings.
   void SetPosition(int32_t mapId, int32_t x, int32_t y) override;
   void Update() override;
-  void Draw(TCirrelBoard& board) override;
+  void Draw(TCirrelBoard& board, const TScreenLook& look) override;
 
   void ResetPattern();
   void UpdateGraphicFromLeader();
@@ -117,6 +117,11 @@ bool SavedDataBaseMatches();
 TLcfgCharacter* CommandCharacter(int32_t code, const TLcfgScriptData& frame);
 
 class TLcfgMap;
-// Makes the party the live map's party: the map asks it for the map to enter, and gives it its
-// graphic and view offsets when it enters one.
+// Makes the party the live map's party: the map asks it for the map to enter and counts it among
+// its characters.
 void LinkPartyToMap(TLcfgMap& map, TLcfgParty& party);
+// Entering the party's map (a transfer to another map, a load): the map file loaded (the live map
+// state reset first with Reset), the party's graphic taken from the leader and its view offsets
+// put back, the view put on the party, the parallax background configured at the view, the tile
+// set bound and the live events made anew.
+void EnterPartyMap(bool reset);

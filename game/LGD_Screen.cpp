@@ -271,12 +271,19 @@ int32_t TLcfgScreen::GetFlashLevel() const {
   return RoundHalfEven(FlashLevel);
 }
 
-void TLcfgScreen::ApplyTone(TCirrelSheet& sheet) const {
-  sheet.ScreenColor.SetAll(std::clamp(GetToneRed(), 0, 200), std::clamp(GetToneGreen(), 0, 200),
-                           std::clamp(GetToneBlue(), 0, 200),
-                           std::clamp(GetToneSaturation(), 0, 200), std::clamp(FlashRed, 0, 31),
-                           std::clamp(FlashGreen, 0, 31), std::clamp(FlashBlue, 0, 31),
-                           std::clamp(GetFlashLevel(), 0, 32));
+TScreenLook TLcfgScreen::Look() const {
+  TScreenLook look;
+  look.Shake = GetShake();
+  look.Toned = true;
+  look.Red = std::clamp(GetToneRed(), 0, 200);
+  look.Green = std::clamp(GetToneGreen(), 0, 200);
+  look.Blue = std::clamp(GetToneBlue(), 0, 200);
+  look.Saturation = std::clamp(GetToneSaturation(), 0, 200);
+  look.FlashRed = std::clamp(FlashRed, 0, 31);
+  look.FlashGreen = std::clamp(FlashGreen, 0, 31);
+  look.FlashBlue = std::clamp(FlashBlue, 0, 31);
+  look.FlashLevel = std::clamp(GetFlashLevel(), 0, 32);
+  return look;
 }
 
 // ---- Once a frame -----------------------------------------------------------------------------

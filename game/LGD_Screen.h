@@ -9,6 +9,7 @@
 
 #include "data/Catalog.h"
 #include "game/BattlerAnimation.h"
+#include "game/LGD_Character.h"
 #include "media/CirrelBoard.h"
 #include "media/CirrelSheet.h"
 #include "media/Types.h"
@@ -130,8 +131,10 @@ class TLcfgScreen : public TCatalogBaseItem {
   int32_t GetToneSaturation() const;
   int32_t GetFlashLevel() const;
   TPoint GetShake() const { return TPoint{ShakeX, ShakeY}; }
+  // The shake, tone and flash the map's characters are drawn with this frame.
+  TScreenLook Look() const;
   // A sheet takes the screen's tone and flash (its screen colour control).
-  void ApplyTone(TCirrelSheet& sheet) const;
+  void ApplyTone(TCirrelSheet& sheet) const { Look().ApplyTone(sheet); }
 
   // Once a frame, by the map scene and the battle scene.
   void Update();

@@ -236,20 +236,19 @@ int32_t TLcfgShip::AloftRaise() const {
   return ShadowStrength() / 16;
 }
 
-void TLcfgShip::Draw(TCirrelBoard& board) {
+void TLcfgShip::Draw(TCirrelBoard& board, const TScreenLook& look) {
   if (!Active) return;
   if (!Aloft) {
-    TLcfgCharacter::Draw(board);
+    TLcfgCharacter::Draw(board, look);
     return;
   }
   TMapSprite sprite = GetSprite();
   if (LcfgMap) {
-    const TPoint shake = LcfgMap->Links.Shake ? LcfgMap->Links.Shake() : TPoint{};
-    GameSeams.Field->DrawAirshipShadow(board, sprite.ScreenX - 8 + shake.X,
-                                       sprite.ScreenY - 16 - sprite.JumpHeight + shake.Y,
+    GameSeams.Field->DrawAirshipShadow(board, sprite.ScreenX - 8 + look.Shake.X,
+                                       sprite.ScreenY - 16 - sprite.JumpHeight + look.Shake.Y,
                                        ShadowStrength());
   }
   // Lifted off its tile.
   sprite.JumpHeight += AloftRaise();
-  DrawSprite(board, sprite);
+  DrawSprite(board, sprite, look);
 }

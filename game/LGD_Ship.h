@@ -64,7 +64,7 @@ class TLcfgShip : public TLcfgCharacter {
   // A vehicle never moves by itself: only a forced route moves it.
   void UpdateSelfMovement() override { UpdateForcedRoute(); }
   // Aloft: the shadow on the ground and the sprite raised above it.
-  void Draw(TCirrelBoard& board) override;
+  void Draw(TCirrelBoard& board, const TScreenLook& look) override;
 
   // How far the sprite is raised and how dark the shadow is while aloft (0..16 pixels, 0..256).
   int32_t AloftRaise() const;

@@ -217,7 +217,6 @@ TLcfgSaveData::TLcfgSaveData() {
     LinkPartyToMap(*LcfgMap, *LcfgParty);
     LinkVehiclesToMap(*LcfgMap);
     LinkEventsToMap(*LcfgMap);
-    LinkEffectsToMap(*LcfgMap, *LcfgScreen, *LcfgPicture, *LcfgPanorama);
   } catch (...) {
     FreeAll();
     throw;
@@ -399,6 +398,9 @@ void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   std::vector<TChunkSpan> spans = ScanChunks(bytes);
   for (const TChunkSpan& span : spans) {
     if (const TEntry* entry = FindEntry(span.Id)) LoadPayload(*entry, ChunkReader(bytes, span));
+    // The parallax background takes the loaded map's settings (its image is the panorama
+    // chunk's to load).
+    if (span.Id == kMapChunk) ConfigureParallax(false);
     // The screen effects' weather palette follows the pictures' chunk, the party's graphic its
     // leader read with the party-wide state.
     if (span.Id == kPictureChunk && LcfgScreen) LcfgScreen->SetWeatherPalette();

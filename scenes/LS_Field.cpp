@@ -269,7 +269,8 @@ void TLcfFieldScene::Draw() {
   }
 
   // The view moves with the screen shake; the tiles and the background take the screen's tone.
-  const TPoint shake = LcfgScreen ? LcfgScreen->GetShake() : TPoint{};
+  const TScreenLook look = LcfgScreen ? LcfgScreen->Look() : TScreenLook{};
+  const TPoint shake = look.Shake;
   if (LcfgScreen) {
     LcfgScreen->ApplyTone(chips->Sheet);
     if (LcfgPanorama) LcfgScreen->ApplyTone(LcfgPanorama->Sheet);
@@ -286,10 +287,10 @@ void TLcfFieldScene::Draw() {
       LcfgPanorama->DrawCell(board, x, y, shake.X, shake.Y);
     };
   View.Draw(board, LcfgMap->ViewTiles(), *chips, *chars, settings, Sprites, underCell,
-            [this, &board](const TMapSprite& sprite) {
-              SpriteOwners[static_cast<size_t>(&sprite - Sprites.data())]->Draw(board);
+            [this, &board, &look](const TMapSprite& sprite) {
+              SpriteOwners[static_cast<size_t>(&sprite - Sprites.data())]->Draw(board, look);
             });
-  if (airship) airship->Draw(board);
+  if (airship) airship->Draw(board, look);
   if (LcfgScreen) LcfgScreen->DrawWeather(board);
   if (LcfgPicture) LcfgPicture->DrawAll(board);
   if (LcfgScreen) LcfgScreen->DrawMapAnimation(board);

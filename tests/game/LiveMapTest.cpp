@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameWorld.h"
+#include "game/LGD_Effects.h"
+#include "game/LGD_Picture.h"
 #include "media/Random.h"
 
 namespace {
@@ -110,7 +112,11 @@ TEST_F(LiveMap, ANonLoopingViewIsClamped) {
   EXPECT_TRUE(Map.ScrollDown(100));
   EXPECT_EQ(Map.ViewY, 1100);
   Map.SetViewY(40 * 256 - 3840);
-  EXPECT_FALSE(Map.ScrollDown(16));  // already at the bottom: nothing moved
+  // Already at the bottom: nothing moved, nor what follows the view.
+  TLcfgPictureItem& picture = *LcfgPicture->GetItem(1);
+  picture.Scrolls = 1;
+  EXPECT_FALSE(ScrollMapView(TMapScroll::Down, 16));
+  EXPECT_EQ(picture.Y, 0);
   EXPECT_FALSE(Map.IsInside(30, 0));
   EXPECT_FALSE(Map.IsInside(0, -1));
   EXPECT_EQ(Map.WrapX(-1), -1);
@@ -121,21 +127,20 @@ class LoopingMap : public GameWorld {
   LoopingMap() : GameWorld(20, 15, kScrollBoth) {}
 };
 
-TEST_F(LoopingMap, TheViewWrapsAndWhatFollowsItHearsOfTheScroll) {
-  std::vector<std::pair<TMapScroll, int32_t>> heard;
-  Map.Links.ViewScrolled = [&](TMapScroll d, int32_t amount) { heard.push_back({d, amount}); };
+TEST_F(LoopingMap, TheViewWrapsAndWhatFollowsItMovesWithIt) {
+  // A picture that scrolls with the map moves the other way on the screen.
+  TLcfgPictureItem& picture = *LcfgPicture->GetItem(1);
+  picture.Scrolls = 1;
   EXPECT_EQ(Map.SetViewX(20 * 256 + 100), 1);
   EXPECT_EQ(Map.ViewX, 100);
   EXPECT_EQ(Map.SetViewX(-100), -1);
   EXPECT_EQ(Map.ViewX, 20 * 256 - 100);
-  EXPECT_TRUE(Map.ScrollRight(200));
-  EXPECT_EQ(Map.ViewX, 100);
-  EXPECT_TRUE(Map.ScrollUp(16));
+  EXPECT_TRUE(ScrollMapView(TMapScroll::Right, 160));
+  EXPECT_EQ(Map.ViewX, 60);
+  EXPECT_EQ(picture.X, -10);
+  EXPECT_TRUE(ScrollMapView(TMapScroll::Up, 16));
   EXPECT_EQ(Map.ViewY, 15 * 256 - 16);
-  ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(heard[0].first, TMapScroll::Right);
-  EXPECT_EQ(heard[1].first, TMapScroll::Up);
-  EXPECT_EQ(heard[1].second, 16);
+  EXPECT_EQ(picture.Y, 1);
   EXPECT_TRUE(Map.IsInside(-7, 99));
   EXPECT_EQ(Map.WrapX(-1), 19);
   EXPECT_EQ(Map.WrapY(31), 1);
@@ -224,7 +229,7 @@ TEST_F(LiveMap, LiveEventsTakeTheClassTheLinksGive) {
 
 TEST_F(LiveMap, EnteringAMapWithoutOneRaises) {
   Hero.MapID = 0;
-  EXPECT_THROW(Map.SetupMap(true), Exception);
+  EXPECT_THROW(Map.LoadPartyMap(true), Exception);
 }
 
 }  // namespace

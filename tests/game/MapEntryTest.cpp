@@ -3,6 +3,9 @@
 
 #include "../data/GraphicsFixtures.h"
 #include "GameWorld.h"
+#include "game/LGD_Panorama.h"
+#include "game/LGD_Party.h"
+#include "game/LGD_Screen.h"
 
 namespace {
 
@@ -25,17 +28,19 @@ class MapEntry : public GameWorld {
   TTempGameFolder Folder{"game-map-entry"};
 };
 
-TEST_F(MapEntry, SetupMapLoadsTheFileAndMakesTheLiveEventsAnew) {
-  int entered = 0;
-  std::vector<bool> parallax;
-  Map.Links.PartyEntersMap = [&] { ++entered; };
-  Map.Links.ConfigureParallax = [&](bool load) { parallax.push_back(load); };
+TEST_F(MapEntry, EnteringLoadsTheFileAndMakesTheLiveEventsAnew) {
+  // The program's party and parallax background, left as another map had them.
+  LcfgParty->SetViewOffsetX(0);
+  LcfgParty->SetViewOffsetY(0);
+  LcfgPanorama->Enabled = true;
   AddEvent(9, 0, 0);
   Hero.SetPosition(1, 15, 10);
-  Map.SetupMap(false);
+  EnterPartyMap(false);
   EXPECT_EQ(File.Width, 30);
-  EXPECT_EQ(entered, 1);
-  EXPECT_EQ(parallax, std::vector<bool>{true});
+  // The party's view offsets are put back; the map file has no parallax background.
+  EXPECT_EQ(LcfgParty->ViewOffsetX, TLcfgParty::kViewOffsetX);
+  EXPECT_EQ(LcfgParty->ViewOffsetY, TLcfgParty::kViewOffsetY);
+  EXPECT_FALSE(LcfgPanorama->Enabled);
   EXPECT_TRUE(File.ChipSetGraphic.Sheet.Transparent);
   EXPECT_TRUE(File.CharSetGraphic.ColorKey);
   EXPECT_EQ(Map.ChipSet, &Chips());
@@ -49,11 +54,11 @@ TEST_F(MapEntry, SetupMapLoadsTheFileAndMakesTheLiveEventsAnew) {
 
 TEST_F(MapEntry, TheViewCentresOnThePartyAndStopsAtTheMapsCorner) {
   Hero.SetPosition(1, 15, 10);
-  Map.SetupMap(false);
+  EnterPartyMap(false);
   EXPECT_EQ(Map.ViewX, 15 * 256 - 2304);
   EXPECT_EQ(Map.ViewY, 10 * 256 - 1792);
   Hero.SetPosition(1, 1, 1);
-  Map.SetupMap(true);
+  EnterPartyMap(true);
   EXPECT_EQ(Map.ViewX, 0);
   EXPECT_EQ(Map.ViewY, 0);
 }
@@ -61,15 +66,15 @@ TEST_F(MapEntry, TheViewCentresOnThePartyAndStopsAtTheMapsCorner) {
 TEST_F(MapEntry, TheEncounterRateIsKeptWithoutAResetAndClearedWithOne) {
   Map.EncounterRate = 5;
   Hero.SetPosition(1, 15, 10);
-  Map.SetupMap(false);
+  EnterPartyMap(false);
   EXPECT_EQ(Map.EncounterRate, 5);
-  Map.SetupMap(true);
+  EnterPartyMap(true);
   EXPECT_EQ(Map.EncounterRate, -1);
 }
 
 TEST_F(MapEntry, AMapWithoutAFileRaisesTheFilesError) {
   Hero.SetPosition(2, 0, 0);
-  EXPECT_ANY_THROW(Map.SetupMap(true));
+  EXPECT_ANY_THROW(EnterPartyMap(true));
 }
 
 class Drawing : public GameWorld {
@@ -90,12 +95,26 @@ TEST_F(Drawing, ACharacterFrameSitsOnItsTilesBottomCentre) {
   TLcfgCharacter& e = AddEvent(1, 2, 3);
   e.SetGraphic("People", 0);
   Board.Clear();
-  e.Draw(Board);
+  e.Draw(Board, LcfgScreen->Look());
   // Anchor (2*16+8, 3*16+16) = (40, 64): the 24x32 frame spans x 28..51, y 32..63.
   EXPECT_EQ(IndexAt(Board, 28, 32), 7);
   EXPECT_EQ(IndexAt(Board, 51, 63), 7);
   EXPECT_EQ(IndexAt(Board, 27, 40), 0);
   EXPECT_EQ(IndexAt(Board, 40, 64), 0);
+}
+
+TEST_F(Drawing, TheScreensShakeMovesTheFrameAsTheMapSceneHandsItDown) {
+  TLcfgCharacter& e = AddEvent(1, 2, 3);
+  e.SetGraphic("People", 0);
+  TScreenLook look = LcfgScreen->Look();
+  look.Shake = TPoint{5, 0};
+  Board.Clear();
+  e.Draw(Board, look);
+  // The frame of x 28..51 lies 5 pixels to the right.
+  EXPECT_EQ(IndexAt(Board, 28, 40), 0);
+  EXPECT_EQ(IndexAt(Board, 33, 40), 7);
+  EXPECT_EQ(IndexAt(Board, 56, 40), 7);
+  EXPECT_EQ(IndexAt(Board, 57, 40), 0);
 }
 
 TEST_F(Drawing, OnASmallLoopingMapACharacterAtOneEdgeShowsAtTheOtherToo) {
@@ -104,12 +123,12 @@ TEST_F(Drawing, OnASmallLoopingMapACharacterAtOneEdgeShowsAtTheOtherToo) {
   TLcfgCharacter& e = AddEvent(1, 19, 3);
   e.SetGraphic("People", 0);
   Board.Clear();
-  e.Draw(Board);
+  e.Draw(Board, LcfgScreen->Look());
   EXPECT_EQ(IndexAt(Board, 19 * 16 + 8 - 12, 40), 7);
   e.X = 0;
   Map.SetViewX(256);  // tile 0 is left of the view
   Board.Clear();
-  e.Draw(Board);
+  e.Draw(Board, LcfgScreen->Look());
   EXPECT_EQ(IndexAt(Board, 19 * 16 + 8 - 12, 40), 7);
 }
 
@@ -121,12 +140,12 @@ TEST_F(Drawing, AJumpLiftsTheFrameAndAnInactiveCharacterDrawsNothing) {
   e.JumpOriginX = 2;
   e.JumpOriginY = 3;
   Board.Clear();
-  e.Draw(Board);
+  e.Draw(Board, LcfgScreen->Look());
   EXPECT_EQ(IndexAt(Board, 40, 63 - 16), 7);
   EXPECT_EQ(IndexAt(Board, 40, 63), 0);
   e.Active = 0;
   Board.Clear();
-  e.Draw(Board);
+  e.Draw(Board, LcfgScreen->Look());
   EXPECT_EQ(IndexAt(Board, 40, 50), 0);
 }
 

@@ -50,7 +50,7 @@ class SaveFileTest : public ::testing::Test {
     LcfgParty->MapID = 1;
     LcfgParty->X = 3;
     LcfgParty->Y = 4;
-    LcfgMap->SetupMap(false);
+    EnterPartyMap(false);
     SetNowSource([] { return EncodeDateTime(2001, 2, 3, 4, 5, 6); });
   }
   ~SaveFileTest() override {

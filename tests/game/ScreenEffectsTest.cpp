@@ -12,6 +12,7 @@
 #include "data/LD_Animation.h"
 #include "data/LD_Map.h"
 #include "game/EventCommand.h"
+#include "game/LGD_Effects.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Party.h"
@@ -83,6 +84,20 @@ class EffectsTest : public ScriptTest {
   test_support::TTempFolder Scratch{"effects"};
   std::string Folder = Scratch.Path();
   std::string OldGameFolder;
+};
+
+// The live map over a map file of 40 x 30 tiles with its view at the top left, for the view to
+// scroll (and what follows it with it).
+struct TWideMap {
+  TWideMap() {
+    File.Resize(40, 30);
+    LcfMap = &File;
+    LcfgMap->ViewX = LcfgMap->ViewY = 0;
+  }
+  ~TWideMap() { LcfMap = nullptr; }
+  TWideMap(const TWideMap&) = delete;
+  TWideMap& operator=(const TWideMap&) = delete;
+  TLcfMap File{1};
 };
 
 // ---- Screen -----------------------------------------------------------------------------------
@@ -536,8 +551,9 @@ TEST_F(EffectsTest, ErasingKeepsThePlaceAndToneThatALaterMoveStartsFrom) {
 TEST_F(EffectsTest, PicturesThatScrollWithTheMapFollowTheView) {
   Pictures.GetItem(1)->Show("Box", 100, 100, true, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
   Pictures.GetItem(2)->Show("Box", 100, 100, false, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
-  LcfgMap->Links.ViewScrolled(TMapScroll::Right, 160);
-  LcfgMap->Links.ViewScrolled(TMapScroll::Down, 32);
+  const TWideMap map;
+  ScrollMapView(TMapScroll::Right, 160);
+  ScrollMapView(TMapScroll::Down, 32);
   EXPECT_EQ(Pictures.GetItem(1)->X, 90);
   EXPECT_EQ(Pictures.GetItem(1)->TargetX, 90);
   EXPECT_EQ(Pictures.GetItem(1)->StartY, 98);
@@ -581,9 +597,10 @@ TEST_F(EffectsTest, AutoScrollDriftsByTheSquareOfTheSpeedEitherWay) {
 
 TEST_F(EffectsTest, ABackgroundThatScrollsWithTheMapMovesAtHalfItsSpeed) {
   ConfigureStripe(Panorama, true, false, 0);
-  LcfgMap->Links.ViewScrolled(TMapScroll::Right, 8 * 16);
+  const TWideMap map;
+  ScrollMapView(TMapScroll::Right, 8 * 16);
   EXPECT_EQ(Panorama.OffsetX / 32, 4);
-  LcfgMap->Links.ViewScrolled(TMapScroll::Left, 16 * 16);
+  ScrollMapView(TMapScroll::Left, 16 * 16);
   EXPECT_EQ(Panorama.OffsetX, 32 * 32 - 4 * 32);
 }
 

@@ -5,6 +5,7 @@
 #include "BlankPicture.h"
 #include "EventWorld.h"
 #include "data/DataBaseObj.h"
+#include "game/LGD_Screen.h"
 #include "game/LGD_Ship.h"
 
 namespace {
@@ -195,7 +196,7 @@ TEST_F(Vehicles, AFullyRisenAirshipIsDrawn16PixelsUpOverAFullShadow) {
   airship.SetPosition(1, 5, 5);
   airship.Aloft = 1;
   TCirrelBoard board(320, 240);
-  airship.Draw(board);
+  airship.Draw(board, LcfgScreen->Look());
   GameSeams.Field = kept;
   ASSERT_EQ(shadows.size(), 1u);
   EXPECT_EQ(shadows[0].X, airship.GetScreenX() - 8);
@@ -214,7 +215,7 @@ TEST_F(Vehicles, AFullyRisenAirshipIsDrawn16PixelsUpOverAFullShadow) {
 
   // On the ground: no shadow.
   airship.Aloft = 0;
-  airship.Draw(board);
+  airship.Draw(board, LcfgScreen->Look());
   EXPECT_EQ(shadows.size(), 1u);
 }
 
