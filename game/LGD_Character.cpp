@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Event.h"
 #include "data/TileIds.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_System.h"
@@ -148,6 +149,10 @@ void TLcfgCharacter::SetPosition(int32_t mapId, int32_t x, int32_t y) {
   Y = y;
   StepRemaining = 0;
   if (LcfgMap) LcfgMap->CharacterMoved(*this);
+}
+
+void TLcfgCharacter::SetupFrom(TLcfEventItem& source, int32_t mapId) {
+  SetPosition(mapId, source.X, source.Y);
 }
 
 void TLcfgCharacter::SetFlash(int32_t red, int32_t green, int32_t blue, double level,

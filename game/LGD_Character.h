@@ -17,6 +17,8 @@
 #include "media/CirrelSheet.h"
 #include "media/Types.h"
 
+class TLcfEventItem;
+
 // What the screen lays over the map's characters as they are drawn: its shake in pixels and,
 // when Toned, its tone and flash given to each character sheet. The map scene takes it from the
 // screen effects and hands it to every character it draws; the default look neither shakes nor
@@ -209,6 +211,9 @@ class TLcfgCharacter : public TCatalogItem {
   virtual void UpdateFacing();
   virtual void SetGraphic(const std::string& sheetName, int32_t index);
   virtual void SetPosition(int32_t mapId, int32_t x, int32_t y);
+  // Entering map MapId: the character takes its place from the map file's event. A plain
+  // character stands where the event stands; a live map event binds to it and chooses its page.
+  virtual void SetupFrom(TLcfEventItem& source, int32_t mapId);
   // Once a frame (at most): the self-move, the flash, the step and the animation.
   virtual void Update();
   // Draws the character as the screen looks this frame.

@@ -52,7 +52,7 @@ void TLcfgEventItem::Reset() {
   if (LcfMap) ChoosePage();
 }
 
-void TLcfgEventItem::SetupFrom(TLcfEventItem& source) {
+void TLcfgEventItem::SetupFrom(TLcfEventItem& source, int32_t /*mapId*/) {
   InvalidatePageRefresh();
   if (Event == &source) return;
   Reset();
@@ -456,19 +456,13 @@ void RefreshPages() {
   }
 }
 
+std::unique_ptr<TCatalogItem> TLcfgLiveEventList::NewItem(int32_t id) const {
+  return std::make_unique<TLcfgEventItem>(id);
+}
+
 void LinkEventsToMap(TLcfgMap& map) {
-  map.Links.NewEvent = [](int32_t id) -> std::unique_ptr<TLcfgCharacter> {
-    return std::make_unique<TLcfgEventItem>(id);
-  };
-  map.Links.SetupEvent = [](TLcfgCharacter& event, const TLcfEventItem& source) {
-    if (auto* live = dynamic_cast<TLcfgEventItem*>(&event))
-      live->SetupFrom(const_cast<TLcfEventItem&>(source));
-    else
-      event.SetPosition(LcfMap ? LcfMap->ID : 0, source.X, source.Y);
-  };
   map.Links.RefreshEventPages = [] { RefreshPages(); };
   map.Links.IsEventRunning = [] { return ForegroundRuns(); };
-  map.Links.EventsMayLoad = [] { return ScriptStateMayLoad(); };
 }
 
 bool MapEventIsActive(int32_t eventId) {

@@ -9,6 +9,7 @@
 
 #include "data/LD_Event.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_Scripter.h"
 
 // Page triggers; an event without an active page reports kTriggerNone.
@@ -51,7 +52,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   const TLcfEventItem* DataBaseEvent() const { return Event; }
   const TLcfEventPageItem* ActivePage() const { return CurrentPage; }
   // Binds the event to the map file's event (entering a map): its position and its page.
-  void SetupFrom(TLcfEventItem& source);
+  void SetupFrom(TLcfEventItem& source, int32_t mapId) override;
   // The active page's number; 0 without one.
   int32_t GetPageNumber() const;
   // The active page's trigger; kTriggerNone without one.
@@ -124,7 +125,13 @@ TSharedScript MapEventPageScript(int32_t eventId, int32_t page);
 // requested map event that is active.
 void StartRequestedMapEvent(TLcfgBaseScripter& scripter);
 
-class TLcfgMap;
-// Makes the live map hold events of this class: created, set up from the map file's events, and
-// refreshed through it; and lets it ask whether the foreground script runs.
+// The program's live map's events: the list makes live map events, for a load and for entering a
+// map (the save data makes the live map with it).
+class TLcfgLiveEventList : public TLcfgEventList {
+ public:
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override;
+};
+
+// Lets the live map's characters have the events choose their pages again and ask whether the
+// foreground script runs.
 void LinkEventsToMap(TLcfgMap& map);

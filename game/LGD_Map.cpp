@@ -48,9 +48,14 @@ int32_t Substituted(int32_t tile, TTileRange range, int32_t base,
 }  // namespace
 
 std::unique_ptr<TCatalogItem> TLcfgEventList::NewItem(int32_t id) const {
-  if (Map->Links.NewEvent) return Map->Links.NewEvent(id);
   return std::make_unique<TLcfgPlainCharacter>(id);
 }
+
+namespace {
+TLcfgEventList& EventsOf(TLcfgMap& map) {
+  return map.Events;
+}
+}  // namespace
 
 const TRecordSchema& TLcfgMap::Schema() {
   using R = TLcfgMap;
@@ -59,7 +64,7 @@ const TRecordSchema& TLcfgMap::Schema() {
       chunk::Int<&R::ViewY>(2, "ViewY", 0, 0),
       chunk::Int<&R::EncounterRate>(3, "EncounterRate", -1, -1),
       chunk::Int<&R::ChipSetID>(5, "ChipSetID", 0, 0),
-      chunk::List<&R::Events>(11, "Events"),
+      chunk::List<&EventsOf>(11, "Events"),
       chunk::Raw<&R::LowerSubstitution>(21, "LowerSubstitution"),
       chunk::Raw<&R::UpperSubstitution>(22, "UpperSubstitution"),
       chunk::String<&R::ParallaxName>(32, "ParallaxName", chunk::kOmitIfEmpty),
@@ -73,7 +78,8 @@ const TRecordSchema& TLcfgMap::Schema() {
   return s;
 }
 
-TLcfgMap::TLcfgMap() {
+TLcfgMap::TLcfgMap(std::unique_ptr<TLcfgEventList> events)
+    : EventStore(std::move(events)), Events(*EventStore) {
   Reset();
 }
 
@@ -87,7 +93,7 @@ void TLcfgMap::Reset() {
 }
 
 void TLcfgMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
-  if (loading && id == 11 && Links.EventsMayLoad && !Links.EventsMayLoad()) {
+  if (loading && id == 11 && !SavedEventsMayLoad) {
     EventsPassedOver = true;
     return;
   }
@@ -97,6 +103,7 @@ void TLcfgMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
 void TLcfgMap::AfterLoad() {
   if (EventsPassedOver && LcfMap) MakeEvents(PartyMapID());
   EventsPassedOver = false;
+  SavedEventsMayLoad = true;
   // A tile set that is gone from the database leaves the one bound.
   if (LcfChipSet && LcfChipSet->FindItem(GetChipSetId())) BindChipSet();
 }
@@ -475,12 +482,9 @@ void TLcfgMap::MakeEvents(int32_t mapId) {
   Occupancy.Active = false;
   Events.Clear();
   for (int32_t i = 0; i < LcfMap->Events.Count(); ++i) {
-    const TLcfEventItem& source = *LcfMap->Events.ItemAt(i);
+    TLcfEventItem& source = *LcfMap->Events.ItemAt(i);
     auto& event = static_cast<TLcfgCharacter&>(Events.GetOrCreateItem(source.ID));
-    if (Links.SetupEvent)
-      Links.SetupEvent(event, source);
-    else
-      event.SetPosition(mapId, source.X, source.Y);
+    event.SetupFrom(source, mapId);
   }
 }
 

@@ -22,12 +22,11 @@
 extern TLcfMap* LcfMap;
 extern TLcfMapTree* LcfMapTree;
 
-class TLcfgMap;
-
-// The live events: records of the class that the event unit gives through the map's links.
+// The live events, in list order. The list's class decides the class of the events it makes, for
+// a load and for entering a map: plain characters here; the program's live map is made with the
+// live map events' list (TLcfgLiveEventList of the event unit).
 class TLcfgEventList : public TCatalog {
  public:
-  explicit TLcfgEventList(const TLcfgMap* map) : Map(map) {}
   std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override;
   TLcfgCharacter* ItemAt(int64_t index) const {
     return static_cast<TLcfgCharacter*>(TCatalog::ItemAt(index));
@@ -35,30 +34,19 @@ class TLcfgEventList : public TCatalog {
   TLcfgCharacter* FindItem(int32_t id) const {
     return static_cast<TLcfgCharacter*>(TCatalog::FindItem(id));
   }
-
- private:
-  const TLcfgMap* Map;
 };
 
 // Which way the view moved, for what scrolls with it.
 enum class TMapScroll { Down, Left, Right, Up };
 
-// What the live map and its characters ask of the units built on them: the live events' own
-// class and page choice, the party and the vehicles, the event interpreter. Each unit fills its
-// part when it is created; what is left empty does nothing (no party, no running script).
+// What the live map and its characters ask of the units built on them: the events' page choice,
+// the party and the vehicles, the event interpreter. Each unit fills its part when it is
+// created; what is left empty does nothing (no party, no running script).
 struct TLcfgMapLinks {
-  // A new live event at its reset values (a load, entering a map); empty: a plain character.
-  std::function<std::unique_ptr<TLcfgCharacter>(int32_t id)> NewEvent;
-  // Sets a live event up from the map file's event when entering a map (it chooses its page);
-  // empty: it takes the event's position only.
-  std::function<void(TLcfgCharacter& event, const TLcfEventItem& source)> SetupEvent;
   // Every live event chooses its page again (a switch changed).
   std::function<void()> RefreshEventPages;
   // Whether the foreground event script runs.
   std::function<bool()> IsEventRunning;
-  // Whether a load may read the live events (the map file was not edited since the save);
-  // empty: always. When it may not, the events are made anew from the map file.
-  std::function<bool()> EventsMayLoad;
   // The party and vehicles 1..3 (null until their units exist).
   TLcfgCharacter* Party = nullptr;
   std::array<TLcfgCharacter*, 3> Vehicles{};
@@ -74,14 +62,23 @@ class TLcfgMap : public TCatalogBaseItem {
   static constexpr int32_t kPartyViewY = 1792;
   static constexpr int32_t kSubstitutions = kLowerTiles;  // and as many upper tiles
 
-  TLcfgMap();
+  // A live map whose events that list makes (plain characters by default).
+  explicit TLcfgMap(std::unique_ptr<TLcfgEventList> events = std::make_unique<TLcfgEventList>());
+  TLcfgMap(const TLcfgMap&) = delete;
+  TLcfgMap& operator=(const TLcfgMap&) = delete;
   KESTREL_RECORD_SCHEMA
 
   int32_t ViewX = 0;
   int32_t ViewY = 0;
   int32_t EncounterRate = -1;
   int32_t ChipSetID = 0;
-  TLcfgEventList Events{this};
+
+ private:
+  // Owns the live events' list (before Events, which names it).
+  std::unique_ptr<TLcfgEventList> EventStore;
+
+ public:
+  TLcfgEventList& Events;
   std::array<uint8_t, kSubstitutions> LowerSubstitution{};
   std::array<uint8_t, kSubstitutions> UpperSubstitution{};
   std::string ParallaxName;
@@ -95,12 +92,17 @@ class TLcfgMap : public TCatalogBaseItem {
   // The tile set in use (owned by the database), or null.
   TLcfChipSetItem* ChipSet = nullptr;
   TLcfgMapLinks Links;
+  // Whether the next load reads the saved live events. The loader clears it when the map file
+  // was edited since the save: the load then passes over their chunk and makes the events anew
+  // from the map file. Every load sets it again.
+  bool SavedEventsMayLoad = true;
   // The fields to their reset; the substitutions to identity.
   void Reset() override;
   // The live events' chunk is passed over when the events may not be loaded.
   void GetVarData(int32_t id, TCatalogVarData& v, bool loading) override;
-  // The tile set of the effective id bound again (the loader configures the parallax background
-  // from the loaded settings).
+  // The live events made anew from the map file when their chunk was passed over, and the tile
+  // set of the effective id bound again (the loader configures the parallax background from
+  // the loaded settings).
   void AfterLoad() override;
 
   // Parallax: the override while its name is set, else the map file's.

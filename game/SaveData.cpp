@@ -190,9 +190,23 @@ std::string SlotName(int32_t slot) {
 
 }  // namespace
 
+namespace {
+
+// A new live-state record; the live map is made with the live map events' list, so that its
+// events, loaded or made from the map file, are live map events.
+template <class T, class... A>
+std::unique_ptr<T> NewLiveRecord(A... args) {
+  if constexpr (std::is_same_v<T, TLcfgMap>)
+    return std::make_unique<TLcfgMap>(std::make_unique<TLcfgLiveEventList>());
+  else
+    return std::make_unique<T>(args...);
+}
+
+}  // namespace
+
 template <class T, class... A>
 void TLcfgSaveData::Create(T*& global, int32_t chunkId, const char* name, A... args) {
-  auto record = std::make_unique<T>(args...);
+  auto record = NewLiveRecord<T>(args...);
   global = record.get();
   TEntry entry;
   entry.ChunkId = chunkId;
@@ -261,15 +275,12 @@ std::vector<TDetachedRecord> TLcfgSaveData::CreateDetached() {
     d.ChunkId = chunkId;
     d.Name = name;
     if constexpr (std::is_base_of_v<TCatalogBaseItem, T>)
-      d.Record = std::make_unique<T>(args...);
+      d.Record = NewLiveRecord<T>(args...);
     else
-      d.List = std::make_unique<T>(args...);
+      d.List = NewLiveRecord<T>(args...);
     out.push_back(std::move(d));
   };
   ForEachLiveRecord(creator);
-  // The live map holds live map events, as in the running game.
-  for (TDetachedRecord& d : out)
-    if (auto* map = dynamic_cast<TLcfgMap*>(d.Record.get())) LinkEventsToMap(*map);
   return out;
 }
 
@@ -397,6 +408,8 @@ void TLcfgSaveData::CheckFile(const std::vector<uint8_t>& bytes) {
 void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   std::vector<TChunkSpan> spans = ScanChunks(bytes);
   for (const TChunkSpan& span : spans) {
+    // The saved live events are read only while the map file was not edited since the save.
+    if (span.Id == kMapChunk && LcfgMap) LcfgMap->SavedEventsMayLoad = ScriptStateMayLoad();
     if (const TEntry* entry = FindEntry(span.Id)) LoadPayload(*entry, ChunkReader(bytes, span));
     // The parallax background takes the loaded map's settings (its image is the panorama
     // chunk's to load).

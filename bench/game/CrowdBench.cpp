@@ -35,11 +35,13 @@ void BM_Crowd(benchmark::State& state) {
       for (int32_t x = 0; x < kSide; ++x) file.LowerLayer.SetTile(x, y, 5000);
     LcfMap = &file;
     LcfChipSet->GetItem(1).UpperFlags[kWallChip] = 0;
-    TLcfgMap& map = *LcfgMap;
-    map.SetChipSet(0);
     // Characters that follow their forced routes and nothing else: the cost measured is that of
-    // moving and of the questions about tiles, not of event pages.
-    map.Links.NewEvent = [](int32_t id) { return std::make_unique<TLcfgPlainCharacter>(id); };
+    // moving and of the questions about tiles, not of event pages. A live map of plain
+    // characters stands for the program's.
+    TLcfgMap map;
+    TLcfgMap* const programMap = LcfgMap;
+    LcfgMap = &map;
+    map.SetChipSet(0);
 
     // One tile in ten walled, the rest open; the party and the events on distinct open tiles.
     std::mt19937 rng(looping ? 11 : 7);
@@ -91,6 +93,7 @@ void BM_Crowd(benchmark::State& state) {
     // How many characters are between two tiles after a frame, on average: that the crowd walks.
     state.counters["walking"] = static_cast<double>(moving) / kFrames;
     benchmark::DoNotOptimize(map.GetEventIdAt(0, 0));
+    LcfgMap = programMap;
     LcfMap = nullptr;
   }
 }

@@ -10,7 +10,9 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
 
@@ -28,14 +30,18 @@ class GameWorld : public ::testing::Test {
     for (int32_t y = 0; y < height; ++y)
       for (int32_t x = 0; x < width; ++x) File.LowerLayer.SetTile(x, y, kPlainLowerTile);
     LcfMap = &File;
+    // The tests of the map and its characters use plain characters for the events: a live map
+    // of plain characters stands for the program's, with the program's vehicles and events' links.
+    LcfgMap = &Map;
+    LinkVehiclesToMap(Map);
+    LinkEventsToMap(Map);
     Chips().UpperFlags[kWallChip] = 0;
     Map.SetChipSet(0);
     Map.Links.Party = &Hero;
-    // The tests of the map and its characters use plain characters for the events.
-    Map.Links.NewEvent = {};
     Hero.SetPosition(1, 0, 0);
   }
   ~GameWorld() override {
+    LcfgMap = ProgramMap;
     LcfMap = nullptr;
     LcfMapTree = nullptr;
   }
@@ -65,7 +71,8 @@ class GameWorld : public ::testing::Test {
   TLcfDataBase Db;
   TLcfgSaveData Save;
   TLcfMap File;
-  TLcfgMap& Map = *LcfgMap;
+  TLcfgMap* const ProgramMap = LcfgMap;
+  TLcfgMap Map;
   TLcfgSystem& Sys = *LcfgSystem;
   TLcfgPlainCharacter Hero{0};
 };

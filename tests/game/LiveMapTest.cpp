@@ -216,15 +216,25 @@ TEST_F(LiveMap, RecordRoundTripsByteForByte) {
   }
 }
 
-TEST_F(LiveMap, LiveEventsTakeTheClassTheLinksGive) {
+TEST_F(LiveMap, LiveEventsTakeTheClassOfTheMapsList) {
   struct TMarked : TLcfgPlainCharacter {
     using TLcfgPlainCharacter::TLcfgPlainCharacter;
   };
-  Map.Links.NewEvent = [](int32_t id) { return std::make_unique<TMarked>(id); };
-  AddEvent(1, 0, 0);
-  EXPECT_NE(dynamic_cast<TMarked*>(Map.Events.ItemAt(0)), nullptr);
-  Map.LoadFromBytes(Map.SaveToBytes());
-  EXPECT_NE(dynamic_cast<TMarked*>(Map.Events.ItemAt(0)), nullptr);
+  struct TMarkedList : TLcfgEventList {
+    std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override {
+      return std::make_unique<TMarked>(id);
+    }
+  };
+  TLcfgMap marked(std::make_unique<TMarkedList>());
+  marked.Events.GetOrCreateItem(1);
+  EXPECT_NE(dynamic_cast<TMarked*>(marked.Events.ItemAt(0)), nullptr);
+  marked.LoadFromBytes(marked.SaveToBytes());
+  EXPECT_NE(dynamic_cast<TMarked*>(marked.Events.ItemAt(0)), nullptr);
+  // The program's live map, which the save data makes, holds live map events, also after a load.
+  ProgramMap->Events.GetOrCreateItem(1);
+  EXPECT_NE(dynamic_cast<TLcfgEventItem*>(ProgramMap->Events.ItemAt(0)), nullptr);
+  ProgramMap->LoadFromBytes(ProgramMap->SaveToBytes());
+  EXPECT_NE(dynamic_cast<TLcfgEventItem*>(ProgramMap->Events.ItemAt(0)), nullptr);
 }
 
 TEST_F(LiveMap, EnteringAMapWithoutOneRaises) {

@@ -126,17 +126,18 @@ namespace {
 class EventSaveCounts : public EventWorld {};
 
 TEST_F(EventSaveCounts, LiveEventsLoadOnlyWhenTheMapWasNotEditedSinceTheSave) {
+  // A save file written and read whole: the party's map is entered from the game folder's file.
+  const TMapFolder folder({});
   AddPage(AddEvent(1, 2, 2), kTriggerDecision, MakeList({}));
+  File.SaveToFile(GameFolder + MapFileName(1));
   Live(1).X = 9;  // moved since the map was entered
-  File.SaveCount = 4;
-  LcfgParty->BeforeSave();
-  std::vector<uint8_t> saved = LcfgMap->SaveToBytes();
+  const std::vector<uint8_t> saved = Save.WriteToBytes();
 
-  LcfgMap->LoadFromBytes(saved);
+  Save.ReadFromBytes(saved);
   ASSERT_EQ(LcfgMap->Events.Count(), 1);
   EXPECT_EQ(LcfgMap->Events.ItemAt(0)->X, 9);
-  File.SaveCount = 5;  // the map was saved again by the editor
-  LcfgMap->LoadFromBytes(saved);
+  File.SaveToFile(GameFolder + MapFileName(1));  // the map was saved again by the editor
+  Save.ReadFromBytes(saved);
   ASSERT_EQ(LcfgMap->Events.Count(), 1);
   EXPECT_EQ(LcfgMap->Events.ItemAt(0)->X, 2);
   EXPECT_EQ(Live(1).GetPageNumber(), 1);
