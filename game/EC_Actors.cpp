@@ -76,8 +76,8 @@ void CmdRepeatedBattleCommand(TLcfgBaseScripter&, TLcfgScriptData&,
 
 void CmdChangeClass(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
   ChangeActors(line, [&line](TLcfgPlayerItem& a) {
-    a.ChangeJob(line.GetParam(2), line.GetParam(3) != 0, line.GetParam(4) != 0, line.GetParam(5),
-                line.GetParam(6));
+    ChangeJob(a, line.GetParam(2), line.GetParam(3) != 0, line.GetParam(4) != 0, line.GetParam(5),
+              line.GetParam(6));
   });
 }
 
@@ -133,13 +133,13 @@ void CmdChangeEquipment(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScr
     if (line.GetParam(2) == 0) {
       int32_t item = CommandOperand(line.GetParam(3), line.GetParam(4));
       int32_t slot = SlotForItem(a, item);
-      if (slot >= 0) a.ChangeEquipment(slot, item);
+      if (slot >= 0) ChangeEquipment(a, slot, item);
     } else if (line.GetParam(2) == 1) {
       int32_t slot = line.GetParam(3);
       if (slot == TLcfgPlayerItem::kSlots) {
-        for (int32_t s = 0; s < TLcfgPlayerItem::kSlots; ++s) a.Unequip(s);
+        for (int32_t s = 0; s < TLcfgPlayerItem::kSlots; ++s) Unequip(a, s);
       } else {
-        a.Unequip(slot);
+        Unequip(a, slot);
       }
     }
     if (InBattle() && HoldsWeapon(a)) GameSeams.Battle->WeaponChanged(a.ID);

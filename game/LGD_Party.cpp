@@ -42,7 +42,7 @@ void CountStep() {
   if (!LcfgPartyInfo) return;
   LcfgPartyInfo->IncStepCount();
   for (int32_t i = 0; i < LcfgPartyInfo->MemberCount(); ++i)
-    if (TLcfgPlayerItem* actor = PartyActor(i)) actor->ApplyStateEffects();
+    if (TLcfgPlayerItem* actor = PartyActor(i)) actor->ApplyStateEffects(LcfgPartyInfo->StepCount);
 }
 
 // Each member without armour against terrain damage loses the HP, never below 1, without the

@@ -444,3 +444,64 @@ int32_t PartySize() {
 TLcfgUnitItem* PartyMember(int32_t index) {
   return LcfgPartyInfo ? LcfgPartyInfo->GetMember(index) : nullptr;
 }
+
+TLcfgPlayerItem* PartyActor(int32_t index) {
+  return LcfgPartyInfo && index >= 0 && index < LcfgPartyInfo->MemberCount()
+             ? FindActor(LcfgPartyInfo->GetMemberID(index))
+             : nullptr;
+}
+
+// ---- An actor's equipment and the party's inventory ----
+
+namespace {
+
+void ExchangeWithInventory(const TInventoryExchange& exchange) {
+  if (!LcfgPartyInfo) return;
+  for (const TInventoryExchange::TMove& move : exchange.Moves) {
+    if (move.Count > 0)
+      LcfgPartyInfo->AddItems(move.ItemId, move.Count);
+    else
+      LcfgPartyInfo->RemoveItems(move.ItemId, -int64_t{move.Count});
+  }
+}
+
+}  // namespace
+
+void ChangeEquipment(TLcfgPlayerItem& actor, int32_t slot, int32_t itemId) {
+  TInventoryExchange exchange;
+  actor.SwapEquipment(slot, itemId, exchange);
+  ExchangeWithInventory(exchange);
+}
+
+void Unequip(TLcfgPlayerItem& actor, int32_t slot) {
+  ChangeEquipment(actor, slot, 0);
+}
+
+void ChangeJob(TLcfgPlayerItem& actor, int32_t classId, bool resetLevel, bool showMessages,
+               int32_t parameterMode, int32_t skillMode) {
+  TInventoryExchange exchange;
+  actor.ChangeJob(classId, resetLevel, showMessages, parameterMode, skillMode, exchange);
+  ExchangeWithInventory(exchange);
+}
+
+int32_t CountEquipCandidates(const TLcfgPlayerItem& actor, int32_t slot) {
+  if (slot < 0 || slot >= TLcfgPlayerItem::kSlots || !LcfgPartyInfo) return 1;
+  int32_t count = 1;
+  for (int32_t i = 0; i < LcfgPartyInfo->ItemEntryCount(); ++i) {
+    const TLcfItemItem* item = ItemRecord(LcfgPartyInfo->GetItemIdAt(i));
+    if (item && actor.MayUse(*item) && actor.FitsSlot(*item, slot)) ++count;
+  }
+  return count;
+}
+
+int32_t GetEquipCandidate(const TLcfgPlayerItem& actor, int32_t slot, int32_t index) {
+  if (slot < 0 || slot >= TLcfgPlayerItem::kSlots || !LcfgPartyInfo) return 0;
+  int32_t seen = 0;
+  for (int32_t i = 0; i < LcfgPartyInfo->ItemEntryCount(); ++i) {
+    int32_t id = LcfgPartyInfo->GetItemIdAt(i);
+    const TLcfItemItem* item = ItemRecord(id);
+    if (!item || !actor.MayUse(*item) || !actor.FitsSlot(*item, slot)) continue;
+    if (seen++ == index) return id;
+  }
+  return 0;
+}

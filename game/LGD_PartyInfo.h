@@ -1,6 +1,7 @@
 #pragma once
 // What belongs to the party as a whole and is saved with the game: the members (up to four actor
-// IDs), the inventory, the gold, two countdown timers and the battle and step counters.
+// IDs), the inventory, the gold, two countdown timers and the battle and step counters. Besides:
+// the members as actors, and an actor's equipment changes through the inventory.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "media/CirrelSheet.h"
 
 class TCirrelBoard;
+class TLcfgPlayerItem;
 class TLcfgUnitItem;
 
 class TLcfgPartyInfo : public TCatalogBaseItem {
@@ -133,3 +135,20 @@ extern TLcfgPartyInfo* LcfgPartyInfo;
 // without a party.
 int32_t PartySize();
 TLcfgUnitItem* PartyMember(int32_t index);
+// The actor in a place of the party (0 the leader), or null.
+TLcfgPlayerItem* PartyActor(int32_t index);
+
+// ---- An actor's equipment and the party's inventory ----
+
+// An actor changes equipment (0 empties the slot; see TLcfgPlayerItem::SwapEquipment): what came
+// off goes back into the inventory, what went on comes out of it.
+void ChangeEquipment(TLcfgPlayerItem& actor, int32_t slot, int32_t itemId);
+void Unequip(TLcfgPlayerItem& actor, int32_t slot);
+// An actor changes class (TLcfgPlayerItem::ChangeJob); the equipment a new class takes off goes
+// back into the inventory.
+void ChangeJob(TLcfgPlayerItem& actor, int32_t classId, bool resetLevel, bool showMessages,
+               int32_t parameterMode, int32_t skillMode);
+// What the equipment menu offers an actor for a slot: the inventory's items it may wear there,
+// after the empty choice (the count includes it; the index does not).
+int32_t CountEquipCandidates(const TLcfgPlayerItem& actor, int32_t slot);
+int32_t GetEquipCandidate(const TLcfgPlayerItem& actor, int32_t slot, int32_t index);

@@ -13,7 +13,6 @@
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 #include "game/EffectMath.h"
-#include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 
@@ -35,12 +34,6 @@ bool StatesByArmor(const TLcfItemItem& item) {
 
 TLcfgPlayerItem* FindActor(int32_t id) {
   return LcfgPlayer && id > 0 ? LcfgPlayer->FindItem(id) : nullptr;
-}
-
-TLcfgPlayerItem* PartyActor(int32_t index) {
-  return LcfgPartyInfo && index >= 0 && index < LcfgPartyInfo->MemberCount()
-             ? FindActor(LcfgPartyInfo->GetMemberID(index))
-             : nullptr;
 }
 
 void QueueMessageLine(const std::string& text) {
@@ -430,13 +423,13 @@ bool TLcfgPlayerItem::IsEquipped(int32_t itemId) const {
   return itemId != 0 && std::find(Equipment.begin(), Equipment.end(), itemId) != Equipment.end();
 }
 
-void TLcfgPlayerItem::EnforceTwoHanded(int32_t changedSlot, bool returnItems) {
+void TLcfgPlayerItem::EnforceTwoHanded(int32_t changedSlot, TInventoryExchange* exchange) {
   const TLcfItemItem* first = EquippedItem(0);
   const TLcfItemItem* second = EquippedItem(1);
   if (!first || !second || !(first->IsTwoHanded() || second->IsTwoHanded())) return;
   int32_t other = changedSlot == 1 ? 0 : 1;
-  if (returnItems)
-    Unequip(other);
+  if (exchange)
+    SwapEquipment(other, 0, *exchange);
   else
     Equipment[static_cast<size_t>(other)] = 0;
 }
@@ -444,7 +437,7 @@ void TLcfgPlayerItem::EnforceTwoHanded(int32_t changedSlot, bool returnItems) {
 void TLcfgPlayerItem::SetEquipmentSlot(int32_t slot, int32_t itemId) {
   if (slot < 0 || slot >= kSlots) return;
   Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(std::clamp(itemId, 0, 65535));
-  EnforceTwoHanded(slot, false);
+  EnforceTwoHanded(slot, nullptr);
 }
 
 void TLcfgPlayerItem::AddArmorStates(int32_t itemId) {
@@ -477,7 +470,7 @@ void TLcfgPlayerItem::RemoveBattleArmorStates() {
   }
 }
 
-void TLcfgPlayerItem::ChangeEquipment(int32_t slot, int32_t itemId) {
+void TLcfgPlayerItem::SwapEquipment(int32_t slot, int32_t itemId, TInventoryExchange& exchange) {
   if (slot >= 0 && slot < kSlots && CanEquip(slot, itemId) && GetEquipment(slot) != itemId) {
     // Only equipping is blocked: emptying a hand always goes through.
     bool blocked = false;
@@ -487,70 +480,19 @@ void TLcfgPlayerItem::ChangeEquipment(int32_t slot, int32_t itemId) {
     }
     if (!blocked) {
       int32_t old = GetEquipment(slot);
-      if (LcfgPartyInfo) {
-        LcfgPartyInfo->AddItems(old, 1);
-        LcfgPartyInfo->RemoveItems(itemId, 1);
-      }
+      exchange.Moves.push_back({old, 1});
+      exchange.Moves.push_back({itemId, -1});
       Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(itemId);
       RemoveArmorStates(old);
       AddArmorStates(itemId);
     }
   }
-  if (slot >= 0 && slot <= 1) EnforceTwoHanded(slot, true);
+  if (slot >= 0 && slot <= 1) EnforceTwoHanded(slot, &exchange);
 }
 
-namespace {
-
-bool FitsSlot(const TLcfItemItem& item, int32_t slot, bool twoWeapons) {
-  if (slot == 1 && twoWeapons) return item.IsWeapon() || item.ItemType == kItemShield;
+bool TLcfgPlayerItem::FitsSlot(const TLcfItemItem& item, int32_t slot) const {
+  if (slot == 1 && TwoWeapons) return item.IsWeapon() || item.ItemType == kItemShield;
   return item.ItemType == kSlotTypes[static_cast<size_t>(slot)];
-}
-
-}  // namespace
-
-int32_t TLcfgPlayerItem::CountEquipCandidates(int32_t slot) const {
-  if (slot < 0 || slot >= kSlots || !LcfgPartyInfo) return 1;
-  int32_t count = 1;
-  for (int32_t i = 0; i < LcfgPartyInfo->ItemEntryCount(); ++i) {
-    const TLcfItemItem* item = ItemRecord(LcfgPartyInfo->GetItemIdAt(i));
-    if (item && MayUse(*item) && FitsSlot(*item, slot, TwoWeapons)) ++count;
-  }
-  return count;
-}
-
-int32_t TLcfgPlayerItem::GetEquipCandidate(int32_t slot, int32_t index) const {
-  if (slot < 0 || slot >= kSlots || !LcfgPartyInfo) return 0;
-  int32_t seen = 0;
-  for (int32_t i = 0; i < LcfgPartyInfo->ItemEntryCount(); ++i) {
-    int32_t id = LcfgPartyInfo->GetItemIdAt(i);
-    const TLcfItemItem* item = ItemRecord(id);
-    if (!item || !MayUse(*item) || !FitsSlot(*item, slot, TwoWeapons)) continue;
-    if (seen++ == index) return id;
-  }
-  return 0;
-}
-
-void TLcfgPlayerItem::BuildBattleItemList() {
-  BattleItems.clear();
-  BattleItemCounts.clear();
-  for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->ItemEntryCount(); ++i) {
-    BattleItems.push_back(static_cast<uint16_t>(LcfgPartyInfo->GetItemIdAt(i)));
-    BattleItemCounts.push_back(
-        static_cast<uint8_t>(std::min(99, LcfgPartyInfo->GetItemCountAt(i))));
-  }
-  for (int32_t slot = 0; slot < kSlots; ++slot) {
-    const TLcfItemItem* item = EquippedItem(slot);
-    if (!item || !item->CastsSkill) continue;
-    uint16_t id = Equipment[static_cast<size_t>(slot)];
-    auto it = std::lower_bound(BattleItems.begin(), BattleItems.end(), id);
-    size_t at = static_cast<size_t>(it - BattleItems.begin());
-    if (it != BattleItems.end() && *it == id) {
-      BattleItemCounts[at] = static_cast<uint8_t>(std::min(99, BattleItemCounts[at] + 1));
-    } else {
-      BattleItems.insert(it, id);
-      BattleItemCounts.insert(BattleItemCounts.begin() + static_cast<std::ptrdiff_t>(at), 1);
-    }
-  }
 }
 
 int32_t TLcfgPlayerItem::GetBattleItem(int32_t index) const {
@@ -564,7 +506,8 @@ int32_t TLcfgPlayerItem::GetBattleItemCount(int32_t index) const {
 // ---- Class and commands ----
 
 void TLcfgPlayerItem::ChangeJob(int32_t classId, bool resetLevel, bool showMessages,
-                                int32_t parameterMode, int32_t skillMode) {
+                                int32_t parameterMode, int32_t skillMode,
+                                TInventoryExchange& exchange) {
   std::vector<uint16_t> oldSkills = Skills;
   int32_t oldHP = HP, oldSP = SP, oldLevel = Level;
   const std::array<int32_t, 6> oldValues = {GetMaxHP(),   GetMaxSP(),  GetAttack(),
@@ -583,7 +526,7 @@ void TLcfgPlayerItem::ChangeJob(int32_t classId, bool resetLevel, bool showMessa
   OwnCommands = 1;
 
   if (ClassChanged) {
-    for (int32_t slot = 0; slot < kSlots; ++slot) Unequip(slot);
+    for (int32_t slot = 0; slot < kSlots; ++slot) SwapEquipment(slot, 0, exchange);
     Skills.clear();
     SkillCountField = 0;
   }
@@ -796,13 +739,6 @@ int32_t TLcfgPlayerItem::GetWeaponSPCost() const {
   return weapon ? weapon->WeaponSPCost : 0;
 }
 
-bool TLcfgPlayerItem::CanUseItem(int32_t itemId) const {
-  const TLcfItemItem* item = ItemRecord(itemId);
-  if (!item) return false;
-  if (item->ItemType != kItemMedicine && !MayUse(*item)) return false;
-  return LcfgPartyInfo && LcfgPartyInfo->IsItemUsable(itemId);
-}
-
 bool TLcfgPlayerItem::ArmorKeepsState(int32_t stateId) const {
   for (int32_t slot = 1; slot < kSlots; ++slot) {
     const TLcfItemItem* item = EquippedItem(slot);
@@ -820,8 +756,7 @@ void TLcfgPlayerItem::UpdateStatePose() {
 
 // ---- Map ----
 
-void TLcfgPlayerItem::ApplyStateEffects() {
-  int32_t steps = LcfgPartyInfo ? LcfgPartyInfo->StepCount : 0;
+void TLcfgPlayerItem::ApplyStateEffects(int32_t steps) {
   bool flash = false;
   for (int32_t state = 1; state <= static_cast<int32_t>(StateCounters.size()); ++state) {
     if (GetStateCount(state) <= 0) continue;

@@ -26,6 +26,16 @@ class TLcfJobItem;
 // The text that stands for the database's own name or title.
 inline const std::string kDatabaseText = "\x01";
 
+// The items an equipment change moved between an actor and the party's inventory, in the order
+// they moved: +1 an item that came off (back into the inventory), -1 one that went on (out of it).
+struct TInventoryExchange {
+  struct TMove {
+    int32_t ItemId = 0;
+    int32_t Count = 0;
+  };
+  std::vector<TMove> Moves;
+};
+
 class TLcfgPlayerItem : public TLcfgUnitItem {
  public:
   static constexpr int32_t kSlots = 5;
@@ -97,21 +107,30 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   bool MayUse(const TLcfItemItem& item) const;
   bool IsEquipped(int32_t itemId) const;
   void SetEquipmentSlot(int32_t slot, int32_t itemId);
-  void ChangeEquipment(int32_t slot, int32_t itemId);
-  void Unequip(int32_t slot) { ChangeEquipment(slot, 0); }
+  // The actor's side of an equipment change (ChangeEquipment of LGD_PartyInfo makes the whole
+  // change): the item goes on the slot (0 empties it) when the actor may wear it there, is not
+  // wearing it there already, and no locked two-handed weapon holds the other hand; a two-handed
+  // weapon then empties the other hand. What came off and what went on are noted in `exchange`,
+  // in the order they moved.
+  void SwapEquipment(int32_t slot, int32_t itemId, TInventoryExchange& exchange);
+  // Whether an item fits a slot by its kind (a second weapon in the shield's slot for an actor
+  // with two weapons).
+  bool FitsSlot(const TLcfItemItem& item, int32_t slot) const;
   // After a battle (off the battle scene): the states that equipped armour gives only in battle
   // are removed.
   void RemoveBattleArmorStates();
-  int32_t CountEquipCandidates(int32_t slot) const;
-  int32_t GetEquipCandidate(int32_t slot, int32_t index) const;
+  // The party's items and the equipment that casts a skill, as the battle's item list offers them
+  // (game/LGD_PlayerBattle.cpp).
   void BuildBattleItemList();
   int32_t BattleItemCount() const { return static_cast<int32_t>(BattleItems.size()); }
   int32_t GetBattleItem(int32_t index) const;
   int32_t GetBattleItemCount(int32_t index) const;
 
   // ---- Class and commands ----
+  // The actor's side of a class change (ChangeJob of LGD_PartyInfo makes the whole change): a new
+  // class takes every piece of equipment off, noted in `exchange`.
   void ChangeJob(int32_t classId, bool resetLevel, bool showMessages, int32_t parameterMode,
-                 int32_t skillMode);
+                 int32_t skillMode, TInventoryExchange& exchange);
   int32_t GetBattleCommand(int32_t slot) const;
   void SetBattleCommand(int32_t slot, int32_t command);
   void ChangeBattleCommand(int32_t command, bool add);
@@ -137,6 +156,7 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   bool IsSameSide(const TLcfgUnitItem& other) const override { return other.IsActor(); }
   bool IsActor() const override { return true; }
   bool IsEnemy() const override { return false; }
+  // The actor may use the item and the party may use it now (game/LGD_PlayerBattle.cpp).
   bool CanUseItem(int32_t itemId) const override;
   void ChooseAction() override;
   // Attack with the in-battle modifier, the armour and only the current hand's weapon.
@@ -189,7 +209,7 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
 
   // ---- Map ----
   // Per-step HP and SP effects of the held states, at the party's step count.
-  void ApplyStateEffects();
+  void ApplyStateEffects(int32_t steps);
 
   // The weapon record in the hand that acts now (slot 0, or slot 1 holding a weapon), or null.
   const TLcfItemItem* CurrentWeapon() const;
@@ -265,9 +285,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   // The armour states of an item are added (or removed).
   void AddArmorStates(int32_t itemId);
   void RemoveArmorStates(int32_t itemId);
-  // With both hands filled and either two-handed, the other hand is emptied (through the
-  // inventory when `returnItems`).
-  void EnforceTwoHanded(int32_t changedSlot, bool returnItems);
+  // With both hands filled and either two-handed, the other hand is emptied (noted in `exchange`
+  // when there is one).
+  void EnforceTwoHanded(int32_t changedSlot, TInventoryExchange* exchange);
   void LowerToMaxima();
   void LearnUpTo(int32_t oldLevel, int32_t newLevel, bool afterClassChange, bool show);
   int32_t Curve(int32_t param) const;
@@ -328,8 +348,6 @@ extern TLcfgPlayer* LcfgPlayer;
 
 // The run-time actor of a database actor id, or null (no actors, an id of no actor).
 TLcfgPlayerItem* FindActor(int32_t id);
-// The actor in a place of the party (0 the leader), or null.
-TLcfgPlayerItem* PartyActor(int32_t index);
 
 // Queues a line in the message queue (level-up and learned-skill lines).
 void QueueMessageLine(const std::string& text);

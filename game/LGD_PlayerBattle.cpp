@@ -1,5 +1,5 @@
 // The actor's battle formulas: the attack with the current hand's weapon, its attack damage and
-// the automatic action choice with its real-valued ratings.
+// the automatic action choice with its real-valued ratings; the items the actor may use in battle.
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
@@ -214,4 +214,34 @@ void TLcfgPlayerItem::ChooseAction() {
       Action.TargetKind = kTargetAllActors;
       break;
   }
+}
+
+void TLcfgPlayerItem::BuildBattleItemList() {
+  BattleItems.clear();
+  BattleItemCounts.clear();
+  for (int32_t i = 0; LcfgPartyInfo && i < LcfgPartyInfo->ItemEntryCount(); ++i) {
+    BattleItems.push_back(static_cast<uint16_t>(LcfgPartyInfo->GetItemIdAt(i)));
+    BattleItemCounts.push_back(
+        static_cast<uint8_t>(std::min(99, LcfgPartyInfo->GetItemCountAt(i))));
+  }
+  for (int32_t slot = 0; slot < kSlots; ++slot) {
+    const TLcfItemItem* item = EquippedItem(slot);
+    if (!item || !item->CastsSkill) continue;
+    uint16_t id = Equipment[static_cast<size_t>(slot)];
+    auto it = std::lower_bound(BattleItems.begin(), BattleItems.end(), id);
+    size_t at = static_cast<size_t>(it - BattleItems.begin());
+    if (it != BattleItems.end() && *it == id) {
+      BattleItemCounts[at] = static_cast<uint8_t>(std::min(99, BattleItemCounts[at] + 1));
+    } else {
+      BattleItems.insert(it, id);
+      BattleItemCounts.insert(BattleItemCounts.begin() + static_cast<std::ptrdiff_t>(at), 1);
+    }
+  }
+}
+
+bool TLcfgPlayerItem::CanUseItem(int32_t itemId) const {
+  const TLcfItemItem* item = ItemRecord(itemId);
+  if (!item) return false;
+  if (item->ItemType != kItemMedicine && !MayUse(*item)) return false;
+  return LcfgPartyInfo && LcfgPartyInfo->IsItemUsable(itemId);
 }

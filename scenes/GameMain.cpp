@@ -313,7 +313,7 @@ void TFormLcfGameMain::StartBattleTest() {
     for (int32_t slot = 0; slot < TLcfgPlayerItem::kSlots; slot++) actor->SetEquipmentSlot(slot, 0);
     for (int32_t slot = 0; slot < TLcfgPlayerItem::kSlots; slot++)
       if (actor->CanEquip(slot, entry.GetEquipment(slot)))
-        actor->ChangeEquipment(slot, entry.GetEquipment(slot));
+        ChangeEquipment(*actor, slot, entry.GetEquipment(slot));
     actor->RecoverAll();
   }
   for (int32_t item = 1; item <= LcfItem->Count(); item++)

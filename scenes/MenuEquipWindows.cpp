@@ -118,7 +118,7 @@ TLcfgPlayerItem* TLcfEquipWindow::Actor() const {
 
 int32_t TLcfEquipWindow::CandidateAt(int32_t index) const {
   TLcfgPlayerItem* a = Actor();
-  return a ? a->GetEquipCandidate(Slot, index) : 0;
+  return a ? GetEquipCandidate(*a, Slot, index) : 0;
 }
 
 void TLcfEquipWindow::SetupActor(int32_t theActorId) {
@@ -144,7 +144,7 @@ void TLcfEquipWindow::LayOut() {
 
 void TLcfEquipWindow::RefreshList() {
   TLcfgPlayerItem* a = Actor();
-  ItemCount = !a || a->EquipmentLocked ? 0 : a->CountEquipCandidates(Slot);
+  ItemCount = !a || a->EquipmentLocked ? 0 : CountEquipCandidates(*a, Slot);
   Cursor = 0;
   TopRow = 0;
   Refresh();
@@ -227,7 +227,7 @@ void TLcfEquipWindow::UpdateList() {
     Slots.SetActive(true);
     Restore();
     const int32_t item = CandidateAt(Cursor);
-    a->ChangeEquipment(Slot, item);
+    ChangeEquipment(*a, Slot, item);
     if (PlayLogOpen())
       PlayLog("menu equip actor=" + std::to_string(ActorId) + " slot=" + std::to_string(Slot) +
               " item=" + std::to_string(item));

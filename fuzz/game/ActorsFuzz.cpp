@@ -9,6 +9,7 @@
 #include "SettleCheck.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Player.h"
+#include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/SaveData.h"
 
@@ -68,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < actors.Count(); ++i) {
     TLcfgPlayerItem& a = *actors.ItemAt(i);
     a.GainExp(1234, false);
-    a.ChangeEquipment(0, 1);
+    ChangeEquipment(a, 0, 1);
     a.ChangeParameterBonus(0, -5);
-    a.ChangeJob(0, false, false, 1, 2);
+    ChangeJob(a, 0, false, false, 1, 2);
     a.ChangeBattleCommand(1, true);
-    a.ApplyStateEffects();
+    a.ApplyStateEffects(LcfgPartyInfo ? LcfgPartyInfo->StepCount : 0);
     a.BuildBattleItemList();
   }
   CheckWhole(actors);

@@ -189,14 +189,14 @@ TEST_F(ActorWorld, TwoHandedWeaponsEmptyTheOtherHand) {
   LcfgPartyInfo->AddItems(1, 1);
   LcfgPartyInfo->AddItems(2, 1);
   TLcfgPlayerItem& a = Actor(1);
-  a.ChangeEquipment(1, 2);
+  ChangeEquipment(a, 1, 2);
   EXPECT_EQ(a.GetEquipment(1), 2);
   EXPECT_EQ(LcfgPartyInfo->GetItemCount(2), 0);
-  a.ChangeEquipment(0, 1);  // the shield goes back
+  ChangeEquipment(a, 0, 1);  // the shield goes back
   EXPECT_EQ(a.GetEquipment(0), 1);
   EXPECT_EQ(a.GetEquipment(1), 0);
   EXPECT_EQ(LcfgPartyInfo->GetItemCount(2), 1);
-  a.ChangeEquipment(1, 2);  // and the reverse: the two-handed weapon goes back
+  ChangeEquipment(a, 1, 2);  // and the reverse: the two-handed weapon goes back
   EXPECT_EQ(a.GetEquipment(1), 2);
   EXPECT_EQ(a.GetEquipment(0), 0);
   EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 1);
@@ -213,12 +213,12 @@ TEST_F(ActorWorld, LockedTwoHandedWeaponBlocksTheOtherHand) {
   LcfgPartyInfo->AddItems(1, 1);
   LcfgPartyInfo->AddItems(2, 1);
   TLcfgPlayerItem& a = Actor(1);
-  a.ChangeEquipment(0, 1);
-  a.ChangeEquipment(1, 2);
+  ChangeEquipment(a, 0, 1);
+  ChangeEquipment(a, 1, 2);
   EXPECT_EQ(a.GetEquipment(0), 1);
   EXPECT_EQ(a.GetEquipment(1), 0);
   EXPECT_EQ(LcfgPartyInfo->GetItemCount(2), 1);
-  a.Unequip(0);
+  Unequip(a, 0);
   EXPECT_EQ(a.GetEquipment(0), 0);
   EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 1);
 }
@@ -256,12 +256,12 @@ TEST_F(ActorWorld, EquipmentCandidatesAndBattleItems) {
   Item(4, kItemAccessory).CastsSkill = 1;
   for (int32_t id : {1, 2, 3}) LcfgPartyInfo->AddItems(id, 99);
   TLcfgPlayerItem& a = Actor(1);
-  EXPECT_EQ(a.CountEquipCandidates(1), 2);
+  EXPECT_EQ(CountEquipCandidates(a, 1), 2);
   a.TwoWeapons = 1;
-  EXPECT_EQ(a.CountEquipCandidates(1), 3);
-  EXPECT_EQ(a.GetEquipCandidate(1, 0), 1);
-  EXPECT_EQ(a.GetEquipCandidate(1, 1), 2);
-  EXPECT_EQ(a.GetEquipCandidate(1, 2), 0);
+  EXPECT_EQ(CountEquipCandidates(a, 1), 3);
+  EXPECT_EQ(GetEquipCandidate(a, 1, 0), 1);
+  EXPECT_EQ(GetEquipCandidate(a, 1, 1), 2);
+  EXPECT_EQ(GetEquipCandidate(a, 1, 2), 0);
   a.SetEquipmentSlot(4, 4);
   a.SetEquipmentSlot(0, 1);
   a.BuildBattleItemList();
@@ -280,11 +280,11 @@ TEST_F(ActorWorld, ArmourStatesComeAndGoWithThePiece) {
   ring.StatusSet[2] = 1;
   LcfgPartyInfo->AddItems(1, 1);
   TLcfgPlayerItem& a = Actor(1);
-  a.ChangeEquipment(4, 1);
+  ChangeEquipment(a, 4, 1);
   EXPECT_TRUE(a.HasState(3));
   a.RemoveState(3);  // the worn piece keeps it
   EXPECT_TRUE(a.HasState(3));
-  a.Unequip(4);
+  Unequip(a, 4);
   EXPECT_FALSE(a.HasState(3));
 }
 
@@ -318,7 +318,7 @@ TEST_F(ActorWorld, ClassChangeModes) {
     a.GainExp(40, false);
     a.LearnSkill(4);
     ASSERT_EQ(a.GetLevel(), 5);
-    a.ChangeJob(2, false, false, c.ParameterMode, c.SkillMode);
+    ChangeJob(a, 2, false, false, c.ParameterMode, c.SkillMode);
     EXPECT_EQ(a.GetLevel(), 5);
     EXPECT_EQ(a.GetMaxHP(), c.MaxHp) << c.ParameterMode;
     EXPECT_EQ(a.GetAttack(), c.Attack) << c.ParameterMode;
@@ -330,7 +330,7 @@ TEST_F(ActorWorld, ClassChangeModes) {
   // Resetting the level: back to level 1 of the class.
   Rebuild();
   Actor(1).GainExp(40, false);
-  Actor(1).ChangeJob(2, true, false, 3, 1);
+  ChangeJob(Actor(1), 2, true, false, 3, 1);
   EXPECT_EQ(Actor(1).GetLevel(), 1);
   EXPECT_EQ(Actor(1).GetMaxHP(), 6);
   EXPECT_TRUE(Actor(1).HasSkill(7));
@@ -340,8 +340,8 @@ TEST_F(ActorWorld, ClassChangeEmptiesTheSlots) {
   Item(1, kItemWeapon);
   LcfgPartyInfo->AddItems(1, 1);
   TLcfgPlayerItem& a = Actor(1);
-  a.ChangeEquipment(0, 1);
-  a.ChangeJob(3, false, false, 0, 0);
+  ChangeEquipment(a, 0, 1);
+  ChangeJob(a, 3, false, false, 0, 0);
   EXPECT_EQ(a.GetEquipment(0), 0);
   EXPECT_EQ(LcfgPartyInfo->GetItemCount(1), 1);
 }
@@ -381,10 +381,10 @@ TEST_F(ActorWorld, StepEffectsOfHeldStates) {
   TLcfgPlayerItem& a = Actor(1);
   a.AddState(2);
   LcfgPartyInfo->StepCount = 3;
-  a.ApplyStateEffects();
+  a.ApplyStateEffects(LcfgPartyInfo->StepCount);
   EXPECT_EQ(a.HP, 10);
   LcfgPartyInfo->StepCount = 4;
-  a.ApplyStateEffects();
+  a.ApplyStateEffects(LcfgPartyInfo->StepCount);
   EXPECT_EQ(a.HP, 1);  // never lethal
 }
 

@@ -101,7 +101,7 @@ TEST_F(ConditionCommands, KindsOfTheBattleConditionBranch) {
 TEST_F(ConditionCommands, ActorAndEnemyOperandsOfTheVariableCommand) {
   Item(1, kItemWeapon);
   TLcfgPlayerItem& a = Actor(1);
-  a.ChangeEquipment(0, 1);
+  ChangeEquipment(a, 0, 1);
   a.HP = 9;
   OneEnemy(33);
   struct TCase {
