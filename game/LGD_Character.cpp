@@ -466,8 +466,8 @@ void TLcfgCharacter::Update() {
     const size_t speed = SpeedIndex(Speed);
     AdvanceStep(Jumping ? T::kJumpSteps[speed] : T::kWalkSteps[speed]);
   } else {
-    const TLcfgMapLinks& links = Map().Links;
-    const bool eventRunning = links.IsEventRunning && links.IsEventRunning();
+    const TLcfgScriptDataList* frames = Map().Links.ForegroundFrames;
+    const bool eventRunning = frames && frames->Count() > 0;
     const bool free =
         ForcedRoute || (!RunningOwnScript &&
                         (!eventRunning || (LcfgSystem && LcfgSystem->EventsRunDuringMessages)));
@@ -608,7 +608,7 @@ namespace {
 // The route's switch commands: the switch set, and the map's event pages look again.
 void SwitchFromRoute(TLcfgCharacter&, const TLcfMoveRouteItem& command) {
   if (LcfgSystem) LcfgSystem->SetSwitch(command.Value, command.Code == kMoveSwitchOn);
-  if (Map().Links.RefreshEventPages) Map().Links.RefreshEventPages();
+  RefreshPages();
 }
 
 void PlaySoundFromRoute(TLcfgCharacter&, const TLcfMoveRouteItem& command) {

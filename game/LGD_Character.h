@@ -214,6 +214,11 @@ class TLcfgCharacter : public TCatalogItem {
   // Entering map MapId: the character takes its place from the map file's event. A plain
   // character stands where the event stands; a live map event binds to it and chooses its page.
   virtual void SetupFrom(TLcfEventItem& source, int32_t mapId);
+  // A character with pages (a live map event) chooses its page again, as part of a refresh of
+  // the map's events; other characters have none.
+  virtual void ChoosePageNow() {}
+  // The map file's event the character stands for (a live map event's), or null.
+  virtual const TLcfEventItem* DataBaseEvent() const { return nullptr; }
   // Once a frame (at most): the self-move, the flash, the step and the animation.
   virtual void Update();
   // Draws the character as the screen looks this frame.

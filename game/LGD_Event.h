@@ -49,7 +49,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   void AfterLoad() override;
 
   // The map file's event with this id, or null.
-  const TLcfEventItem* DataBaseEvent() const { return Event; }
+  const TLcfEventItem* DataBaseEvent() const override { return Event; }
   const TLcfEventPageItem* ActivePage() const { return CurrentPage; }
   // Binds the event to the map file's event (entering a map): its position and its page.
   void SetupFrom(TLcfEventItem& source, int32_t mapId) override;
@@ -60,7 +60,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   // The page whose conditions hold, last page first; a new page is taken over.
   void ChoosePage();
   // The same, as part of a refresh of the map's events.
-  void ChoosePageNow();
+  void ChoosePageNow() override;
   // Marks the event to be started by the foreground interpreter, and turns it toward the party
   // for a trigger of the party.
   void RequestStart();
@@ -102,11 +102,6 @@ class TLcfgEventItem : public TLcfgCharacter {
 TLcfgEventItem& GetLiveEvent(int32_t eventId);
 // The live event with an id, or null.
 TLcfgEventItem* FindLiveEvent(int32_t eventId);
-// Every live event chooses its page again, in list order: the events whose conditions read
-// nothing that changed since they last chose keep their page without being asked again.
-void RefreshPages();
-// The next refresh asks every event (the events or their pages were made anew).
-void InvalidatePageRefresh();
 // One frame of the party's two timers (TLcfgPartyInfo::TickTimer), timer 1 first; each time one
 // passes into another second the events choose their pages again. Whether a timer that runs in
 // battle ended the battle.
@@ -131,7 +126,3 @@ class TLcfgLiveEventList : public TLcfgEventList {
  public:
   std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override;
 };
-
-// Lets the live map's characters have the events choose their pages again and ask whether the
-// foreground script runs.
-void LinkEventsToMap(TLcfgMap& map);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Event.h"
 #include "data/TileIds.h"
+#include "game/LGD_System.h"
 #include "media/RuntimeData.h"
 #include "media/SysUtils.h"
 
@@ -485,6 +487,116 @@ void TLcfgMap::MakeEvents(int32_t mapId) {
     TLcfEventItem& source = *LcfMap->Events.ItemAt(i);
     auto& event = static_cast<TLcfgCharacter&>(Events.GetOrCreateItem(source.ID));
     event.SetupFrom(source, mapId);
+  }
+}
+
+// The events' pages ----------------------------------------------------------------------------
+
+namespace {
+
+// What the page choice of the map's events reads, so that a refresh re-chooses only the events
+// whose inputs changed. An event's choice depends on the switches and variables its pages name
+// and, for pages with an item, actor or timer condition, on the party-wide state. The index keeps
+// the value of each named switch and variable as it stood when its events last chose; a refresh
+// compares them with the state now and re-chooses, in list order, the events of the ids that
+// changed and every event of the second kind. That gives the pages a refresh of every event
+// would give, whoever changed the state since.
+struct TPageRefreshIndex {
+  bool Valid = false;
+  const TLcfgMap* Map = nullptr;
+  int32_t Count = 0;
+  struct TInput {
+    int32_t Id;
+    int32_t Seen;
+    std::vector<int32_t> Positions;
+  };
+  std::vector<TInput> Switches, Variables;
+  std::vector<int32_t> Volatile;
+  std::vector<uint8_t> Mark;
+  std::vector<int32_t> Marked;
+  // The live events by list position; valid while the index is, since making or loading events
+  // invalidates it.
+  std::vector<TLcfgCharacter*> Events;
+};
+
+TPageRefreshIndex pageIndex;
+
+void AddInput(std::vector<TPageRefreshIndex::TInput>& inputs, int32_t id, int32_t position) {
+  for (auto& input : inputs) {
+    if (input.Id == id) {
+      if (input.Positions.empty() || input.Positions.back() != position)
+        input.Positions.push_back(position);
+      return;
+    }
+  }
+  inputs.push_back({id, 0, {position}});
+}
+
+void BuildIndexAndRefreshAll(TLcfgMap& map) {
+  TPageRefreshIndex& x = pageIndex;
+  x = TPageRefreshIndex{};
+  x.Map = &map;
+  x.Count = map.Events.Count();
+  x.Mark.assign(static_cast<size_t>(x.Count), 0);
+  x.Events.assign(static_cast<size_t>(x.Count), nullptr);
+  for (int32_t i = 0; i < x.Count; ++i) {
+    TLcfgCharacter* event = map.Events.ItemAt(i);
+    x.Events[static_cast<size_t>(i)] = event;
+    if (!event) continue;
+    // A character without pages (a plain one) has nothing to choose and no map file's event.
+    event->ChoosePageNow();
+    const TLcfEventItem* source = event->DataBaseEvent();
+    if (!source) continue;
+    bool isVolatile = false;
+    for (int32_t p = 0; p < source->Pages.Count(); ++p) {
+      const TLcfEventCondition& c = source->Pages.ItemAt(p)->Condition;
+      if (c.Flags & kCondSwitchA) AddInput(x.Switches, c.SwitchA, i);
+      if (c.Flags & kCondSwitchB) AddInput(x.Switches, c.SwitchB, i);
+      if (c.Flags & kCondVariable) AddInput(x.Variables, c.VariableID, i);
+      if (c.Flags & (kCondItem | kCondActor | kCondTimer | kCondTimer2)) isVolatile = true;
+    }
+    if (isVolatile) x.Volatile.push_back(i);
+  }
+  for (auto& input : x.Switches) input.Seen = GetGameSwitch(input.Id);
+  for (auto& input : x.Variables) input.Seen = GetGameVariable(input.Id);
+  x.Valid = true;
+}
+
+}  // namespace
+
+void InvalidatePageRefresh() {
+  pageIndex.Valid = false;
+}
+
+void RefreshPages() {
+  if (!LcfgMap) return;
+  TPageRefreshIndex& x = pageIndex;
+  if (!x.Valid || x.Map != LcfgMap || x.Count != LcfgMap->Events.Count()) {
+    BuildIndexAndRefreshAll(*LcfgMap);
+    return;
+  }
+  x.Marked.clear();
+  auto mark = [&x](int32_t position) {
+    if (x.Mark[static_cast<size_t>(position)]) return;
+    x.Mark[static_cast<size_t>(position)] = 1;
+    x.Marked.push_back(position);
+  };
+  auto markChanged = [&](std::vector<TPageRefreshIndex::TInput>& inputs, auto read) {
+    for (auto& input : inputs) {
+      int32_t now = read(input.Id);
+      if (now == input.Seen) continue;
+      input.Seen = now;
+      for (int32_t position : input.Positions) mark(position);
+    }
+  };
+  markChanged(x.Switches, [](int32_t id) { return int32_t{GetGameSwitch(id)}; });
+  markChanged(x.Variables, [](int32_t id) { return GetGameVariable(id); });
+  for (int32_t position : x.Volatile) mark(position);
+  // The marked events choose in list order.
+  std::sort(x.Marked.begin(), x.Marked.end());
+  for (int32_t i : x.Marked) {
+    x.Mark[static_cast<size_t>(i)] = 0;
+    if (TLcfgCharacter* event = x.Events[static_cast<size_t>(i)]) event->ChoosePageNow();
   }
 }
 

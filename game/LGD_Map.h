@@ -5,7 +5,6 @@
 // whether a tile can be entered from a side, how coordinates wrap on looping maps.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "data/LD_MapTree.h"
 #include "data/TileIds.h"
 #include "game/LGD_Character.h"
+#include "game/LGD_ScriptData.h"
 
 // The program's map file and map tree objects. The program creates both at start and sets these;
 // tests set them to objects of their own.
@@ -39,17 +39,15 @@ class TLcfgEventList : public TCatalog {
 // Which way the view moved, for what scrolls with it.
 enum class TMapScroll { Down, Left, Right, Up };
 
-// What the live map and its characters ask of the units built on them: the events' page choice,
-// the party and the vehicles, the event interpreter. Each unit fills its part when it is
-// created; what is left empty does nothing (no party, no running script).
+// The live records the map and its characters read: the party, the vehicles and the foreground
+// interpreter's frames. The save data sets them when it creates the live state; each stays null
+// until then (no party, no running script).
 struct TLcfgMapLinks {
-  // Every live event chooses its page again (a switch changed).
-  std::function<void()> RefreshEventPages;
-  // Whether the foreground event script runs.
-  std::function<bool()> IsEventRunning;
-  // The party and vehicles 1..3 (null until their units exist).
+  // The party and vehicles 1..3.
   TLcfgCharacter* Party = nullptr;
   std::array<TLcfgCharacter*, 3> Vehicles{};
+  // The foreground interpreter's frames: an event script runs while it holds one.
+  const TLcfgScriptDataList* ForegroundFrames = nullptr;
 };
 
 class TLcfgMap : public TCatalogBaseItem {
@@ -284,3 +282,9 @@ extern TLcfgMap* LcfgMap;
 
 // Some character on the live map still runs a forced move route that has not yet run through once.
 bool AnyForcedRouteUnfinished();
+
+// Every event of the live map chooses its page again, in list order: the events whose conditions
+// read nothing that changed since they last chose keep their page without being asked again.
+void RefreshPages();
+// The next refresh asks every event (the events or their pages were made anew).
+void InvalidatePageRefresh();

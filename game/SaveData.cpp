@@ -230,7 +230,7 @@ TLcfgSaveData::TLcfgSaveData() {
     ForEachLiveRecord(creator);
     LinkPartyToMap(*LcfgMap, *LcfgParty);
     LinkVehiclesToMap(*LcfgMap);
-    LinkEventsToMap(*LcfgMap);
+    LcfgMap->Links.ForegroundFrames = &LcfgScripter->Stack;
   } catch (...) {
     FreeAll();
     throw;

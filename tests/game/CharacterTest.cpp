@@ -384,30 +384,6 @@ TEST_F(Character, TurnsFaceThePartyAndJumpsFollowTheirCommands) {
   EXPECT_EQ(e.RouteIndex, 2);
 }
 
-TEST_F(Character, SwitchCommandsRefreshThePagesAndStopWhenTheRouteChanged) {
-  TLcfgCharacter& e = AddEvent(1, 8, 5);
-  int refreshes = 0;
-  Map.Links.RefreshEventPages = [&] {
-    ++refreshes;
-    if (Sys.GetSwitch(4)) e.RouteIndex = 0;  // the page changed and its route starts over
-  };
-  TLcfMoveRoute route;
-  TLcfMoveRouteItem on;
-  on.Code = kMoveSwitchOn;
-  on.Value = 4;
-  route.AddCommand(on);
-  TLcfMoveRouteItem turn;
-  turn.Code = kTurnRight;
-  route.AddCommand(turn);
-  route.EncodeCommands();
-  e.StartMoveRoute(route.Data.data(), route.Data.size(), 8, true, false);
-  e.ExecuteMoveRoute(e.MoveRoute, e.RouteIndex, true);
-  EXPECT_EQ(Sys.GetSwitch(4), 1);
-  EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(e.RouteIndex, 0);
-  EXPECT_EQ(e.Facing, kDirDown);  // the turn after it did not run this frame
-}
-
 TEST_F(Character, SettingsCommandsStayInTheirRanges) {
   Hero.SetSpeed(6);
   Hero.SetFrequency(1);
@@ -523,8 +499,8 @@ TEST_F(Character, FlashFadesOverItsFrames) {
 }
 
 TEST_F(Character, TheStopCounterWaitsWhileAnEventScriptRuns) {
-  bool running = true;
-  Map.Links.IsEventRunning = [&] { return running; };
+  // The program's foreground interpreter runs an event script.
+  LcfgScripter->PushFrame(EmptyScript(), 1);
   Hero.StopCounter = 0;
   Frame();
   Frame();
@@ -534,7 +510,7 @@ TEST_F(Character, TheStopCounterWaitsWhileAnEventScriptRuns) {
   EXPECT_EQ(Hero.StopCounter, 2);
   Sys.EventsRunDuringMessages = 0;
   Hero.RunningOwnScript = 1;
-  running = false;
+  LcfgScripter->Stack.Clear();  // the script ended
   Frame();
   EXPECT_EQ(Hero.StopCounter, 2);
 }

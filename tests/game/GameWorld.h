@@ -10,8 +10,8 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "game/LGD_Character.h"
-#include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
+#include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "game/SaveData.h"
@@ -31,10 +31,11 @@ class GameWorld : public ::testing::Test {
       for (int32_t x = 0; x < width; ++x) File.LowerLayer.SetTile(x, y, kPlainLowerTile);
     LcfMap = &File;
     // The tests of the map and its characters use plain characters for the events: a live map
-    // of plain characters stands for the program's, with the program's vehicles and events' links.
+    // of plain characters stands for the program's, with the program's vehicles and foreground
+    // interpreter.
     LcfgMap = &Map;
     LinkVehiclesToMap(Map);
-    LinkEventsToMap(Map);
+    Map.Links.ForegroundFrames = &LcfgScripter->Stack;
     Chips().UpperFlags[kWallChip] = 0;
     Map.SetChipSet(0);
     Map.Links.Party = &Hero;

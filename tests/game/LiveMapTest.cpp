@@ -4,6 +4,7 @@
 
 #include "GameWorld.h"
 #include "game/LGD_Effects.h"
+#include "game/LGD_Event.h"
 #include "game/LGD_Picture.h"
 #include "media/Random.h"
 

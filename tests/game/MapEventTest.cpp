@@ -88,6 +88,39 @@ TEST_F(MapEvents, ARunningTimerTurnsTheTimerPageWhenItsSecondsPass) {
   EXPECT_EQ(live.GetPageNumber(), 2);
 }
 
+// A switch command of an event's own route has the map's events choose their pages at once: the
+// event takes the page the switch turns, whose other route starts from its beginning, and the
+// route that ran stops for this frame.
+TEST_F(MapEvents, ARouteSwitchCommandTurnsThePageAndStopsTheRouteThatRan) {
+  TLcfEventItem& e = AddEvent(1, 8, 5);
+  TLcfEventPageItem& walking = AddPage(e, kTriggerDecision, MakeList({}));
+  walking.MoveType = kMoveTypeRoute;
+  for (int32_t code : {int32_t{kMoveSwitchOn}, int32_t{kTurnRight}}) {
+    TLcfMoveRouteItem command;
+    command.Code = code;
+    command.Value = 4;
+    walking.MoveRoute.AddCommand(command);
+  }
+  walking.MoveRoute.Repeat = 1;
+  TLcfEventPageItem& turned = AddPage(e, kTriggerDecision, MakeList({}));
+  turned.Condition.Flags = kCondSwitchA;
+  turned.Condition.SwitchA = 4;
+  turned.MoveType = kMoveTypeRoute;
+  TLcfMoveRouteItem left;
+  left.Code = kTurnLeft;
+  turned.MoveRoute.AddCommand(left);
+  TLcfgEventItem& live = Live(1);
+  RefreshPages();
+  ASSERT_EQ(live.GetPageNumber(), 1);
+  const uint8_t facing = live.Facing;
+  live.StopCounter = 1000;
+  live.Update();
+  EXPECT_EQ(LcfgSystem->GetSwitch(4), 1);
+  EXPECT_EQ(live.GetPageNumber(), 2);
+  EXPECT_EQ(live.PageRouteIndex, 0);
+  EXPECT_EQ(live.Facing, facing);  // neither the turn after the switch nor the new route ran
+}
+
 TEST_F(MapEvents, NoPageMeansThroughAndTriggerNone) {
   TLcfEventItem& e = AddEvent(1, 2, 2);
   AddPage(e, kTriggerDecision, MakeList({})).Condition.Flags = kCondSwitchA;
