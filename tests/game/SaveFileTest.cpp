@@ -17,10 +17,12 @@
 #include "data/CatalogJson.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
+#include "data/LD_Player.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
+#include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_Ship.h"
@@ -135,6 +137,23 @@ TEST_F(SaveFileTest, AGameSavedMidwayLoadsAsItWas) {
   EXPECT_EQ(LcfgScripter->KeyVariableID, 70000);
   EXPECT_EQ(LcfgSystem->GetVariable(12), -4242);
   EXPECT_EQ(Save.WriteToBytes(), bytes);
+}
+
+// The party's character takes its leader's graphic when a save is read, whatever graphic the
+// file gave the character itself.
+TEST_F(SaveFileTest, AfterALoadThePartyLooksLikeItsLeader) {
+  test_support::WriteBlankPicture(GameFolder, "CharSet", "Hero");
+  LcfPlayer->GetOrCreateItem(1);
+  LcfgPlayer->Reset();
+  TLcfgPlayerItem& leader = *FindActor(1);
+  leader.SetCharSet("Hero", 3, false);
+  LcfgPartyInfo->AddMember(1);
+  LcfgParty->SheetName = "Other";
+  LcfgParty->CharIndex = 6;
+  std::vector<uint8_t> bytes = Save.WriteToBytes();
+  Save.ReadFromBytes(bytes);
+  EXPECT_EQ(LcfgParty->SheetName, "Hero");
+  EXPECT_EQ(LcfgParty->CharIndex, 3);
 }
 
 TEST_F(SaveFileTest, TheFileHoldsEveryChunkInOrderAndEndsAfterTheLast) {
