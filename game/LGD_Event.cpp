@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/LGD_Map.h"
-#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
 #include "media/Random.h"
