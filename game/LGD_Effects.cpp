@@ -1,5 +1,7 @@
 #include "game/LGD_Effects.h"
 
+#include <iterator>
+
 #include "game/LGD_Panorama.h"
 #include "game/LGD_Picture.h"
 #include "game/LGD_Screen.h"
@@ -29,41 +31,40 @@ void ParallaxFollowsView() {
   if (LcfgMap && LcfgPanorama) LcfgPanorama->UpdatePosition();
 }
 
-// The parallax offsets count 1/32 pixel against the view's 1/16: a background that scrolls with
-// the map moves at half its speed. The weather and the pictures that scroll with the map move the
-// other way on the screen.
+namespace {
+
+// Per way the view moves, in the order of TMapScroll: how the map's view moves, then how the
+// parallax background, the pictures that scroll with the map and the weather follow it. The
+// parallax offsets count 1/32 pixel against the view's 1/16: a background that scrolls with the
+// map moves at half its speed. The weather and the pictures move the other way on the screen.
+struct TViewFollowers {
+  bool (TLcfgMap::*View)(int32_t);
+  void (TLcfgPanorama::*Parallax)(int32_t);
+  void (TLcfgPicture::*Pictures)(int32_t);
+  int32_t (TLcfgScreen::*Weather)(int32_t);
+};
+constexpr TViewFollowers kFollowers[] = {
+    {&TLcfgMap::ScrollDown, &TLcfgPanorama::ScrollUp, &TLcfgPicture::ScrollUp,
+     &TLcfgScreen::ScrollUp},
+    {&TLcfgMap::ScrollLeft, &TLcfgPanorama::ScrollLeft, &TLcfgPicture::ScrollRight,
+     &TLcfgScreen::ScrollRight},
+    {&TLcfgMap::ScrollRight, &TLcfgPanorama::ScrollRight, &TLcfgPicture::ScrollLeft,
+     &TLcfgScreen::ScrollLeft},
+    {&TLcfgMap::ScrollUp, &TLcfgPanorama::ScrollDown, &TLcfgPicture::ScrollDown,
+     &TLcfgScreen::ScrollDown},
+};
+static_assert(std::size(kFollowers) == static_cast<size_t>(TMapScroll::Up) + 1);
+
+}  // namespace
+
 bool ScrollMapView(TMapScroll direction, int32_t amount) {
   if (!LcfgMap) return false;
-  TLcfgPanorama* panorama = LcfgPanorama;
-  TLcfgPicture* pictures = LcfgPicture;
-  TLcfgScreen* screen = LcfgScreen;
-  switch (direction) {
-    case TMapScroll::Down:
-      if (!LcfgMap->ScrollDown(amount)) return false;
-      if (panorama) panorama->ScrollUp(amount);
-      if (pictures) pictures->ScrollUp(amount);
-      if (screen) screen->ScrollUp(amount);
-      return true;
-    case TMapScroll::Up:
-      if (!LcfgMap->ScrollUp(amount)) return false;
-      if (panorama) panorama->ScrollDown(amount);
-      if (pictures) pictures->ScrollDown(amount);
-      if (screen) screen->ScrollDown(amount);
-      return true;
-    case TMapScroll::Right:
-      if (!LcfgMap->ScrollRight(amount)) return false;
-      if (panorama) panorama->ScrollRight(amount);
-      if (pictures) pictures->ScrollLeft(amount);
-      if (screen) screen->ScrollLeft(amount);
-      return true;
-    case TMapScroll::Left:
-      if (!LcfgMap->ScrollLeft(amount)) return false;
-      if (panorama) panorama->ScrollLeft(amount);
-      if (pictures) pictures->ScrollRight(amount);
-      if (screen) screen->ScrollRight(amount);
-      return true;
-  }
-  return false;
+  const TViewFollowers& follow = kFollowers[static_cast<size_t>(direction)];
+  if (!(LcfgMap->*follow.View)(amount)) return false;
+  if (LcfgPanorama) (LcfgPanorama->*follow.Parallax)(amount);
+  if (LcfgPicture) (LcfgPicture->*follow.Pictures)(amount);
+  if (LcfgScreen) (LcfgScreen->*follow.Weather)(amount);
+  return true;
 }
 
 void SetParallaxImage(const std::string& name) {
