@@ -1,7 +1,6 @@
 #include "game/LGD_CmnEvent.h"
 
 #include "data/DataBaseObj.h"
-#include "game/LGD_Party.h"
 #include "game/LGD_System.h"
 
 TLcfgCommonEvent* LcfgCommonEvent = nullptr;
@@ -66,7 +65,9 @@ void TLcfgCommonEvent::Reset() {
 
 void TLcfgCommonEvent::LoadFromStream(TReader& r) {
   Items.Clear();
-  if (SavedDataBaseMatches()) Items.LoadFromStream(r);
+  const bool mayLoad = SavedStatesMayLoad;
+  SavedStatesMayLoad = true;
+  if (mayLoad) Items.LoadFromStream(r);
   CreateMissingItems();
 }
 

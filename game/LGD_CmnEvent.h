@@ -44,8 +44,11 @@ class TLcfgCommonEvent : public TCatalogBaseItem {
   // Empties the list, then creates the items 1..N, N the highest id of the database's common
   // events.
   void Reset() override;
-  // Reads the list only when the save was made with the database as it is now (the save counts
-  // agree); in any case the items 1..N exist afterwards.
+  // Whether the next load reads the saved states. The loader clears it when the save was made
+  // with the database as it was before an edit (the save counts differ); every load sets it again.
+  bool SavedStatesMayLoad = true;
+  // Reads the list only when the saved states may load; in any case the items 1..N exist
+  // afterwards.
   void LoadFromStream(TReader& r) override;
   void SaveToStream(TWriter& w) override { Items.SaveToStream(w); }
   // Each item's parallel step, in list order.

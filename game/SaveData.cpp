@@ -410,6 +410,9 @@ void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   for (const TChunkSpan& span : spans) {
     // The saved live events are read only while the map file was not edited since the save.
     if (span.Id == kMapChunk && LcfgMap) LcfgMap->SavedEventsMayLoad = ScriptStateMayLoad();
+    // The common events' saved states only while the database was not edited since the save.
+    if (span.Id == kCommonEventChunk && LcfgCommonEvent)
+      LcfgCommonEvent->SavedStatesMayLoad = SavedDataBaseMatches();
     if (const TEntry* entry = FindEntry(span.Id)) LoadPayload(*entry, ChunkReader(bytes, span));
     // The parallax background takes the loaded map's settings (its image is the panorama
     // chunk's to load).

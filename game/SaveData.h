@@ -41,6 +41,7 @@ class TLcfgSaveData {
   static constexpr int32_t kPictureChunk = 103;
   static constexpr int32_t kPartyInfoChunk = 109;
   static constexpr int32_t kMapChunk = 111;
+  static constexpr int32_t kCommonEventChunk = 114;
   static constexpr int32_t kSlotCount = 15;
 
   // One live-state record: its save chunk id (0 for the records that are not saved), the name of

@@ -102,21 +102,17 @@ TEST_F(SaveCounts, CommonEventStatesLoadOnlyWithTheSameDatabaseAndAllItemsExistA
   AddCommonEvent(3, kCommonEventParallel, MakeList({{kCmdWait, 0, {10}}}));
   LcfgCommonEvent->RunParallel();
   ASSERT_TRUE(LcfgCommonEvent->Items.GetItem(3).Scripter.IsRunning());
-  LcfgParty->BeforeSave();
-  TWriter w;
-  LcfgCommonEvent->SaveToStream(w);
-  std::vector<uint8_t> saved = w.Bytes();
+  // A save file written and read whole: the party's map is entered from the game folder's file.
+  const TMapFolder folder({});
+  File.SaveToFile(GameFolder + MapFileName(1));
+  const std::vector<uint8_t> saved = Save.WriteToBytes();
 
-  TLcfgCommonEvent same;
-  TReader r1(saved);
-  same.LoadFromStream(r1);
-  EXPECT_TRUE(same.Items.GetItem(3).Scripter.IsRunning());
-  LcfSystem->SaveCount += 1;
-  TLcfgCommonEvent edited;
-  TReader r2(saved);
-  edited.LoadFromStream(r2);
-  EXPECT_EQ(edited.Items.Count(), 3);
-  EXPECT_FALSE(edited.Items.GetItem(3).Scripter.IsRunning());
+  Save.ReadFromBytes(saved);
+  EXPECT_TRUE(LcfgCommonEvent->Items.GetItem(3).Scripter.IsRunning());
+  LcfSystem->SaveCount += 1;  // the database was saved again by the editor
+  Save.ReadFromBytes(saved);
+  EXPECT_EQ(LcfgCommonEvent->Items.Count(), 3);
+  EXPECT_FALSE(LcfgCommonEvent->Items.GetItem(3).Scripter.IsRunning());
 }
 
 }  // namespace
