@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
+#include "game/LGD_CmnEvent.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
 
 void CmdCallCommonEvent(TLcfgBaseScripter& s, TLcfgScriptData&, const TLcfEventScriptLine& line) {
-  s.PushCommonEvent(line.GetParam(0));
+  PushCommonEvent(s, line.GetParam(0));
 }
 
 void CmdCallEvent(TLcfgBaseScripter& s, TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   int32_t how = line.GetParam(0);
   if (how == 0) {
-    s.PushCommonEvent(line.GetParam(1));
+    PushCommonEvent(s, line.GetParam(1));
     return;
   }
   int32_t eventId, page;

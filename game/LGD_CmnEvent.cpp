@@ -83,6 +83,12 @@ TSharedScript CommonEventScript(int32_t commonEventId) {
   return std::make_shared<const TScriptList>(LcfCommonEvent->GetItem(commonEventId).Script);
 }
 
+void PushCommonEvent(TLcfgBaseScripter& scripter, int32_t commonEventId) {
+  // Looked up before anything is pushed, so a missing event leaves the stack as it was.
+  TSharedScript script = CommonEventScript(commonEventId);
+  scripter.PushFrame(std::move(script), 0);
+}
+
 void StartAutoStartCommonEvent(TLcfgBaseScripter& scripter) {
   if (!LcfgCommonEvent) return;
   for (int32_t i = 0; i < LcfgCommonEvent->Items.Count(); ++i) {

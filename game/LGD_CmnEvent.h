@@ -64,6 +64,8 @@ extern TLcfgCommonEvent* LcfgCommonEvent;
 // The list of a database common event, shared between the frames that run it; string 65280
 // when there is none.
 TSharedScript CommonEventScript(int32_t commonEventId);
+// Pushes a frame running a common event on an interpreter; a missing one raises string 65280.
+void PushCommonEvent(TLcfgBaseScripter& scripter, int32_t commonEventId);
 // The foreground interpreter's start of a waiting script when its stack is empty: the first
 // auto-start common event that is ready.
 void StartAutoStartCommonEvent(TLcfgBaseScripter& scripter);

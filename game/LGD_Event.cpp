@@ -352,22 +352,8 @@ std::unique_ptr<TCatalogItem> TLcfgLiveEventList::NewItem(int32_t id) const {
   return std::make_unique<TLcfgEventItem>(id);
 }
 
-bool MapEventIsActive(int32_t eventId) {
-  TLcfgEventItem* event = FindLiveEvent(eventId);
-  return event && event->Active;
-}
-
 void EraseMapEvent(int32_t eventId) {
   if (TLcfgEventItem* event = FindLiveEvent(eventId)) event->Active = 0;
-}
-
-void OwnerScriptEnded(int32_t eventId) {
-  // The owner may be gone (the map changed under the script): then only the face is cleared.
-  if (TLcfgEventItem* event = FindLiveEvent(eventId)) {
-    event->UpdateFacing();
-    event->RunningOwnScript = 0;
-  }
-  ClearMessageFace();
 }
 
 TSharedScript MapEventPageScript(int32_t eventId, int32_t page) {

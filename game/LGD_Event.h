@@ -106,13 +106,8 @@ TLcfgEventItem* FindLiveEvent(int32_t eventId);
 // passes into another second the events choose their pages again. Whether a timer that runs in
 // battle ended the battle.
 bool UpdatePartyTimers();
-// The live map event exists and is active; a missing one counts as inactive.
-bool MapEventIsActive(int32_t eventId);
 // The live map event becomes inactive until the map is entered again.
 void EraseMapEvent(int32_t eventId);
-// A map event's script ended in its outermost frame: the event takes its facing back and no
-// longer counts as running; the message face is cleared.
-void OwnerScriptEnded(int32_t eventId);
 // The list of a page of a database map event of the current map; strings 65281 and 65282 when
 // the event or the page is missing.
 TSharedScript MapEventPageScript(int32_t eventId, int32_t page);

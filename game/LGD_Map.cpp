@@ -608,3 +608,17 @@ bool AnyForcedRouteUnfinished() {
   });
   return unfinished;
 }
+
+bool MapEventIsActive(int32_t eventId) {
+  const TLcfgCharacter* event = LcfgMap ? LcfgMap->Events.FindItem(eventId) : nullptr;
+  return event && event->Active;
+}
+
+void OwnerScriptEnded(int32_t eventId) {
+  // The owner may be gone (the map changed under the script): then only the face is cleared.
+  if (TLcfgCharacter* event = LcfgMap ? LcfgMap->Events.FindItem(eventId) : nullptr) {
+    event->UpdateFacing();
+    event->RunningOwnScript = 0;
+  }
+  ClearMessageFace();
+}

@@ -282,6 +282,11 @@ extern TLcfgMap* LcfgMap;
 
 // Some character on the live map still runs a forced move route that has not yet run through once.
 bool AnyForcedRouteUnfinished();
+// The live map event exists and is active; a missing one counts as inactive.
+bool MapEventIsActive(int32_t eventId);
+// A map event's script ended in its outermost frame: the event takes its facing back and no
+// longer counts as running; the message face is cleared.
+void OwnerScriptEnded(int32_t eventId);
 
 // Every event of the live map chooses its page again, in list order: the events whose conditions
 // read nothing that changed since they last chose keep their page without being asked again.

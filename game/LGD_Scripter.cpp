@@ -3,11 +3,8 @@
 #include "data/DataBaseObj.h"
 #include "data/EventCommands.h"
 #include "game/EventCommand.h"
-#include "game/LGD_CmnEvent.h"
-#include "game/LGD_Event.h"
 #include "game/LGD_Map.h"
 #include "game/LGD_Monster.h"
-#include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
 #include "game/ScriptSeams.h"
@@ -61,7 +58,7 @@ void TLcfgBaseScripter::Reset() {
 
 void TLcfgBaseScripter::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
   // A save made while the current map was edited since resumes without the running script.
-  if (loading && !ScriptStateMayLoad()) return;
+  if (loading && !SavedStateMayLoad) return;
   TCatalogBaseItem::GetVarData(id, v, loading);
 }
 
@@ -110,12 +107,6 @@ TLcfgScriptData& TLcfgBaseScripter::PushFrame(TSharedScript script, int32_t owne
   frame.Script = script ? std::move(script) : EmptyScript();
   frame.OwnerEventID = ownerEventId;
   return frame;
-}
-
-void TLcfgBaseScripter::PushCommonEvent(int32_t commonEventId) {
-  // Looked up before anything is pushed, so a missing event leaves the stack as it was.
-  TSharedScript script = CommonEventScript(commonEventId);
-  PushFrame(std::move(script), 0);
 }
 
 TLcfgScriptData& TLcfgBaseScripter::GetTopFrame() const {
@@ -316,41 +307,6 @@ void TLcfgBaseScripter::FeedQueuedMessages(bool battle) {
     window.Close();
   else
     WaitingForMessage = 1;
-}
-
-bool TLcfgScripter::StartWaitingEvents() {
-  StartAutoStartCommonEvent(*this);
-  StartRequestedMapEvent(*this);
-  return IsRunning();
-}
-
-void TLcfgScripter::RunFrame() {
-  if (!GameSeams.Battle->EventsMayRun()) return;
-  TMessageSeam& window = *GameSeams.Message;
-  for (int32_t n = 0; n < kLinesPerFrame; ++n) {
-    if (WaitCounter > 0) {
-      --WaitCounter;
-      return;
-    }
-    if (GameSeams.Program->IsTestPlay() && GameSeams.Program->IsEventEndKeyHeld()) {
-      if (IsRunning()) {
-        window.Close();
-        EndPartyMoveRoute();
-        EndFrame();
-      }
-      return;
-    }
-    if (window.QueuedCount() > 0) {
-      if (window.IsVisible() && !window.IsAtFirstCloseStep()) return;
-      FeedQueuedMessages(false);
-      return;
-    }
-    if (!IsRunning() && !StartWaitingEvents()) return;
-    if (window.IsVisible() && !window.IsClosing()) return;
-    if (PartyBusyWithVehicle()) return;
-    if (TimingOn) ++FrameCounter;
-    if (!ExecuteCommand() || !SceneIsField()) return;
-  }
 }
 
 void TLcfgRegularScripter::EndFrame() {

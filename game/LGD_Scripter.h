@@ -86,6 +86,11 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // the compressed integer for any other id, so that no id is cut to its low byte.
   std::vector<uint8_t> KeyVariableBytes;
 
+  // Whether a load may read the saved state of the interpreters (a save made while the current
+  // map was edited since resumes without the running scripts): the save data says so before each
+  // chunk it reads; true outside a load of a save file.
+  static inline bool SavedStateMayLoad = true;
+
   void Reset() override;
   void GetVarData(int32_t id, TCatalogVarData& v, bool loading) override;
   void AfterLoad() override;
@@ -95,8 +100,6 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   bool IsWaiting() const { return WaitCounter > 0; }
   // Reset, then one frame with the list and that owner.
   void Start(int32_t ownerEventId, TSharedScript script);
-  // Pushes a frame running a database common event; a missing one raises string 65280.
-  void PushCommonEvent(int32_t commonEventId);
   // Pushes a frame running the list; raises string 65294 when the stack is already deeper than
   // kMaxCallDepth frames.
   TLcfgScriptData& PushFrame(TSharedScript script, int32_t ownerEventId);
@@ -133,20 +136,15 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   bool MustWaitForMessage(int32_t code) const;
   // Ends the frame with nothing more (the parallel interpreter's lone frame rewinds instead).
   void EndTopFrame();
+
+ public:
   // Moves queued texts into the message window (battle: one line per opening).
   void FeedQueuedMessages(bool battle);
 };
 
-// The foreground interpreter of the map.
-class TLcfgScripter : public TLcfgBaseScripter {
- public:
-  // Once a frame, from the map scene.
-  void RunFrame();
-
- private:
-  // Starts an auto-start common event and a requested map event; false when nothing runs.
-  bool StartWaitingEvents();
-};
+// The foreground interpreter of the map; the map scene runs it once a frame through
+// RunMapInterpreter (game/MapInterpreter.h), which starts the events waiting for it.
+class TLcfgScripter : public TLcfgBaseScripter {};
 
 // The interpreter that a map event or a common event owns for its parallel process.
 class TLcfgRegularScripter : public TLcfgBaseScripter {

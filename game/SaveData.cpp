@@ -407,8 +407,14 @@ void TLcfgSaveData::CheckFile(const std::vector<uint8_t>& bytes) {
 
 void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   std::vector<TChunkSpan> spans = ScanChunks(bytes);
+  // Outside the load the interpreters' saved state may always be read.
+  struct TStateMayLoadAgain {
+    ~TStateMayLoadAgain() { TLcfgBaseScripter::SavedStateMayLoad = true; }
+  } again;
   for (const TChunkSpan& span : spans) {
-    // The saved live events are read only while the map file was not edited since the save.
+    // The saved live events and the interpreters' saved state (the map events', the foreground's,
+    // the common events') are read only while the map file was not edited since the save.
+    TLcfgBaseScripter::SavedStateMayLoad = ScriptStateMayLoad();
     if (span.Id == kMapChunk && LcfgMap) LcfgMap->SavedEventsMayLoad = ScriptStateMayLoad();
     // The common events' saved states only while the database was not edited since the save.
     if (span.Id == kCommonEventChunk && LcfgCommonEvent)

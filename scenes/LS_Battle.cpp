@@ -15,6 +15,7 @@
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 #include "game/LGD_BattleActions.h"
+#include "game/LGD_CmnEvent.h"
 #include "game/LGD_Event.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Picture.h"
@@ -284,7 +285,7 @@ void TLcfBattleScene::EndBattle(uint8_t result) {
     // run.
     const int32_t event = LcfBattle->DefeatCommonEvent;
     if (LcfgScripter && LcfCommonEvent && LcfCommonEvent->FindItem(event))
-      LcfgScripter->PushCommonEvent(event);
+      PushCommonEvent(*LcfgScripter, event);
   }
   LcfgSystem->PlayMusic(LcfgSystem->BeforeBattleMusic);
   AskScene(TMapAfterBattleAsk{.Transition =

@@ -15,6 +15,7 @@
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
 #include "game/LGD_Unit.h"
+#include "game/MapInterpreter.h"
 #include "game/SaveData.h"
 #include "media/CirrelDraw.h"
 #include "media/PlayLog.h"
@@ -74,7 +75,7 @@ void TLcfFieldScene::Update() {
   UpdatePartyTimers();
   if (LcfgScreen) LcfgScreen->Update();
   if (LcfgPicture) LcfgPicture->UpdateAll();
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   if (LcfgPanorama) LcfgPanorama->UpdateScroll();
   PerformTeleport();
   if (LcfMessageWindow && LcfMessageWindow->CloseStep == 7) DrawAlwaysFlag = true;

@@ -14,6 +14,7 @@
 #include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_Scripter.h"
+#include "game/MapInterpreter.h"
 #include "game/SaveData.h"
 
 namespace {
@@ -62,7 +63,7 @@ struct TGame {
 void RunFrames(benchmark::State& state, TSharedScript script) {
   LcfgScripter->PushFrame(script, 0);
   for (auto _ : state) {
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
     if (!LcfgScripter->IsRunning()) LcfgScripter->PushFrame(script, 0);
   }
   state.counters["lines_per_frame"] = kLinesPerFrame;

@@ -14,6 +14,7 @@
 #include "data/EventCommands.h"
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Scripter.h"
+#include "game/MapInterpreter.h"
 #include "game/SaveData.h"
 #include "media/SysUtils.h"
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Guarded([&] { LcfgScripter->PushFrame(shared, 0); });
   for (int frame = 0; frame < kFrames; ++frame) {
-    Guarded([] { LcfgScripter->RunFrame(); });
+    Guarded([] { RunMapInterpreter(*LcfgScripter); });
     Guarded([] { LcfgCommonEvent->RunParallel(); });
   }
 
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (read) {
     for (int frame = 0; frame < kFrames && loaded.IsRunning(); ++frame)
-      Guarded([&] { loaded.RunFrame(); });
+      Guarded([&] { RunMapInterpreter(loaded); });
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptFixture.h"
+#include "game/MapInterpreter.h"
 
 namespace {
 
@@ -53,18 +54,18 @@ TEST_F(KeyInputCommand, WithAWaitTheVariableReads0UntilAnAcceptedKeyIsPressed) {
       MakeScript({{kCmdKeyInput, 0, {3, 1, 0, 1, 0, 0, 0, 4, 1}}, SetVariable(0, 5, 1)}), 0);
   // The input is latched anew as the command starts: a press of this frame does not answer it.
   Input.Press(ibDecision);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(3), 0);
   Input.Clear();
   Input.Press(ibCancel);  // not accepted
   for (int i = 0; i < 11; ++i) {
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
     EXPECT_EQ(Var(3), 0);
   }
   EXPECT_EQ(Var(5), 0);
   Input.Clear();
   Input.Press(ibDecision);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(3), 5);
   EXPECT_EQ(Var(5), 1);
   // The time waited, in tenths of a second: 12 frames counted.

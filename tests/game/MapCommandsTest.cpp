@@ -11,6 +11,7 @@
 #include "data/DataBaseObj.h"
 #include "game/LGD_Ship.h"
 #include "game/LGD_Teleport.h"
+#include "game/MapInterpreter.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class MapCommands : public EventWorld {
   void RunOwned(std::initializer_list<TLineRow> rows, int frames = 1) {
     LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {1}}}), 2);
     LcfgScripter->PushFrame(MakeScript(rows), 3);
-    for (int i = 0; i < frames; ++i) LcfgScripter->RunFrame();
+    for (int i = 0; i < frames; ++i) RunMapInterpreter(*LcfgScripter);
   }
   // The interpreter with nothing to run and no wait.
   void Idle() {
@@ -227,7 +228,7 @@ TEST_F(MapCommands, ARouteForTheRiddenVehicleGoesToThePartyAndTheScriptWaitsForI
   EXPECT_EQ(Var(1), 0);
   for (int i = 0; i < 10; ++i) {
     Frame();
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
   }
   EXPECT_EQ(Hero.Facing, kDirRight);
   EXPECT_EQ(Var(1), 1);

@@ -5,6 +5,7 @@
 #include "EventWorld.h"
 #include "data/LD_Item.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/MapInterpreter.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(MapEvents, AnAutoStartPageRunsItsScriptAndOneWithOnlyTheEndLineNeverAsks)
   Live(2);
   for (int i = 0; i < 3; ++i) {
     Frame();
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
   }
   EXPECT_EQ(Live(1).StartRequested, 0);
   EXPECT_EQ(Var(1), 1);
@@ -186,7 +187,7 @@ TEST_F(MapEvents, EraseEventAndCallEventOfTheOwner) {
   TLcfgEventItem& live = Live(4);
   live.RequestStart();
   EXPECT_EQ(live.StartRequested, 1);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(live.Active, 0);
   EXPECT_FALSE(LcfgScripter->IsRunning());
@@ -204,7 +205,7 @@ TEST_F(MapEvents, TheEventThatStartedAScriptTurnsToThePartyAndBackAfterwards) {
   live.RequestStart();
   EXPECT_EQ(live.Facing, kDirDown);
   EXPECT_EQ(live.MoveDirection, kDirLeft);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(live.Facing, kDirLeft);
 }
@@ -228,7 +229,7 @@ TEST_F(WrappingMapEvents, AnEventTouchFiresWhenTheEventBumpsIntoThePartyAcrossTh
 
 TEST_F(MapEvents, ACallToAPageOfAMissingEventPushesNothing) {
   LcfgScripter->PushFrame(MakeScript({{kCmdCallEvent, 0, {1, 77, 1}}}), 0);
-  EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65281);
+  EXPECT_RAISES_STRING(RunMapInterpreter(*LcfgScripter), 65281);
   EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
 #include "game/LGD_Screen.h"
+#include "game/MapInterpreter.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(Party, TheDecisionKeyReachesAcrossCountersAndTouchTriggersDoNot) {
   EXPECT_TRUE(Hero.TriggerAhead(kTriggerDecision, true));
   EXPECT_EQ(Live(1).StartRequested, 1);
   EXPECT_EQ(Live(1).StartedByDecision, 1);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(Var(2), 0);
 }
@@ -252,7 +253,7 @@ TEST_F(Party, AHeldDirectionWalksAndTheDecisionKeyStartsTheEventAhead) {
   Input.Press(ibDecision);
   Frame();
   EXPECT_EQ(Live(1).StartRequested, 1);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include "CommandWorld.h"
 #include "data/LD_Vocabulary.h"
+#include "game/MapInterpreter.h"
 
 namespace {
 
@@ -122,11 +123,11 @@ TEST_F(SceneCommands, TheBattleOutcomeChoosesTheCaseAndAnEscapeMayEndTheScript) 
                                         AddToVariable(0, 1, 0),
                                         SetVariable(0, 2, 1)}),
                             0);
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
     ASSERT_EQ(Battles.Requests.size(), 1u);
     Battles.Requests[0].Result(c.Outcome);
     LcfgSystem->SceneId = lsField;
-    for (int i = 0; i < 3; ++i) LcfgScripter->RunFrame();
+    for (int i = 0; i < 3; ++i) RunMapInterpreter(*LcfgScripter);
     EXPECT_FALSE(LcfgScripter->IsRunning());
     EXPECT_EQ(c.Ran == 9 ? Var(1) == 0 && Var(2) == 0 : Var(1) == c.Ran, true);
     LcfgSystem->SetVariable(2, 0);
@@ -146,11 +147,11 @@ TEST_F(SceneCommands, ABattleWithoutATroopRunsNoneOfItsCases) {
                                       SetVariable(1, 1, 2),
                                       {kCmdBattleEnd, 0}}),
                           0);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   ASSERT_EQ(Battles.Requests.size(), 1u);
   Battles.Requests[0].Result(0);
   LcfgSystem->SceneId = lsField;
-  for (int i = 0; i < 3; ++i) LcfgScripter->RunFrame();
+  for (int i = 0; i < 3; ++i) RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Battles.Requests.size(), 1u);
   EXPECT_FALSE(LcfgScripter->IsRunning());
   EXPECT_EQ(Var(1), 0);
@@ -165,7 +166,7 @@ TEST_F(SceneCommands, TheShopGetsItsKindTermsAndItemsAndReportsIntoTheShopCases)
                                       {kCmdShopEnd, 0}}),
                           0);
   Message.ShownBefore = true;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   ASSERT_EQ(Scenes.Shops.size(), 1u);
   EXPECT_EQ(Scenes.Shops[0].Kind, 1);
   EXPECT_EQ(Scenes.Shops[0].MessageSet, 2);
@@ -174,7 +175,7 @@ TEST_F(SceneCommands, TheShopGetsItsKindTermsAndItemsAndReportsIntoTheShopCases)
   EXPECT_FALSE(Message.ShownBefore) << "the window was put away";
   Scenes.Shops[0].Result(0);
   LcfgSystem->SceneId = lsField;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
 }
 
@@ -201,7 +202,7 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
   const int32_t maxHP = wounded();
   LcfgPartyInfo->Gold = 50;
   LcfgScripter->PushFrame(innScript(0), 0);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(LcfgPlayer->GetItem(1).HP, maxHP);
   EXPECT_EQ(Var(1), 1);
   EXPECT_TRUE(Message.Lines.empty());
@@ -221,7 +222,7 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
     LcfgPartyInfo->Gold = c.Gold;
     Message.Choices.clear();
     LcfgScripter->PushFrame(innScript(30), 0);
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
     EXPECT_EQ(Message.Lines, (std::vector<std::string>{"\\$A night is\x01"
                                                        "30G."}));
     EXPECT_EQ(Message.Choices, (std::vector<std::string>{c.StayChoice, "\\C[0]Leave"}));
@@ -229,7 +230,7 @@ TEST_F(SceneCommands, AFreeInnHealsAtOnceAndAPricedInnAsks) {
     EXPECT_EQ(Message.GoldCheck, 30);
     Message.Result(c.Answer);
     Message.Close();
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
     EXPECT_EQ(LcfgPlayer->GetItem(1).HP == maxHP, c.Stayed);
     EXPECT_EQ(LcfgPartyInfo->Gold, c.GoldAfter);
     EXPECT_EQ(Var(1), c.Ran);

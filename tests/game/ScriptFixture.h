@@ -14,6 +14,7 @@
 #include "game/LGD_CmnEvent.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/MapInterpreter.h"
 #include "game/SaveData.h"
 #include "game/ScriptSeams.h"
 #include "media/MultiInput.h"
@@ -152,7 +153,7 @@ class ScriptTest : public ::testing::Test {
   // Runs the list in the foreground interpreter for a number of frames.
   void RunForeground(TSharedScript script, int frames = 1) {
     LcfgScripter->PushFrame(std::move(script), 0);
-    for (int i = 0; i < frames; ++i) LcfgScripter->RunFrame();
+    for (int i = 0; i < frames; ++i) RunMapInterpreter(*LcfgScripter);
   }
 
   TLcfDataBase Db;

@@ -7,8 +7,10 @@
 
 #include "ScriptFixture.h"
 #include "game/EventCommand.h"
+#include "game/LGD_CmnEvent.h"
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
+#include "game/MapInterpreter.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ TEST_F(ScripterFlow, ACaseLineMatchesAResultWrittenThroughAHandle) {
                                                    0);
   TBranchHandle handle = LcfgScripter->HandleFor(frame, 0);
   EXPECT_TRUE(LcfgScripter->SetBranchResult(handle, 1));
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 2);
   // The frame has ended: the handle writes nowhere.
   EXPECT_FALSE(LcfgScripter->SetBranchResult(handle, 0));
@@ -156,15 +158,15 @@ TEST_F(ScripterFlow, CallsReturnToTheLineAfterTheCall) {
 
 TEST_F(ScripterFlow, RecursiveCallsStopAtTheDepthLimit) {
   AddCommonEvent(1, kCommonEventCallOnly, MakeList({{kCmdCallCommonEvent, 0, {1}}}));
-  LcfgScripter->PushCommonEvent(1);
-  EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65294);
+  PushCommonEvent(*LcfgScripter, 1);
+  EXPECT_RAISES_STRING(RunMapInterpreter(*LcfgScripter), 65294);
   // The 1002nd frame was refused before anything was pushed.
   EXPECT_EQ(LcfgScripter->Stack.Count(), kMaxCallDepth + 1);
 }
 
 TEST_F(ScripterFlow, ACallToAMissingCommonEventPushesNothing) {
   LcfgScripter->PushFrame(MakeScript({{kCmdCallCommonEvent, 0, {42}}}), 0);
-  EXPECT_RAISES_STRING(LcfgScripter->RunFrame(), 65280);
+  EXPECT_RAISES_STRING(RunMapInterpreter(*LcfgScripter), 65280);
   EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
 }
 
@@ -176,11 +178,11 @@ TEST_F(ScripterFlow, TwentyThousandLinesTakeTwoFrames) {
   }
   list.AddLine(TLcfEventScriptLine{});
   LcfgScripter->PushFrame(std::make_shared<const TScriptList>(list), 0);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), kLinesPerFrame);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 20000);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_FALSE(LcfgScripter->IsRunning());
 }
 
@@ -193,10 +195,10 @@ TEST_F(ScripterFlow, WaitsCountTenthsOfASecondInFrames) {
     SCOPED_TRACE(c.Tenths);
     Save.ResetAll();
     LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {c.Tenths}}, SetVariable(0, 1, 1)}), 0);
-    LcfgScripter->RunFrame();  // the wait starts
+    RunMapInterpreter(*LcfgScripter);  // the wait starts
     int frames = 0;
     while (Var(1) == 0 && frames < 100) {
-      LcfgScripter->RunFrame();
+      RunMapInterpreter(*LcfgScripter);
       ++frames;
     }
     EXPECT_EQ(frames, c.Frames + 0) << "frames after the one that started the wait";
@@ -241,11 +243,11 @@ TEST_F(ScripterFlow, AParallelCommonEventResumesWhereItStoodWhenItsSwitchComesBa
 TEST_F(ScripterFlow, AutoStartCommonEventsStartOnlyWithMoreThanTheEndLine) {
   AddCommonEvent(1, kCommonEventAutoStart, MakeList({}));
   AddCommonEvent(2, kCommonEventAutoStart, MakeList({AddToVariable(0, 1, 1)}), 3);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_FALSE(LcfgScripter->IsRunning());
   EXPECT_EQ(Var(1), 0);
   LcfgSystem->SetSwitch(3, 1);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   // It starts again as soon as it ended, for as long as its switch holds: once around per start.
   EXPECT_GE(Var(1), 1);
 }
@@ -253,13 +255,13 @@ TEST_F(ScripterFlow, AutoStartCommonEventsStartOnlyWithMoreThanTheEndLine) {
 TEST_F(ScripterFlow, AnIndexPastTheListOrAListWithoutItsEndLineEndsTheFrame) {
   TLcfgScriptData& frame =
       LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}, /*addEnd*/ false), 0);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
   EXPECT_FALSE(LcfgScripter->IsRunning());
   TLcfgScriptData& far = LcfgScripter->PushFrame(MakeScript({SetVariable(0, 2, 1)}), 0);
   far.LineIndex = 1000;
   (void)frame;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(2), 0);
   EXPECT_FALSE(LcfgScripter->IsRunning());
 }
@@ -267,25 +269,25 @@ TEST_F(ScripterFlow, AnIndexPastTheListOrAListWithoutItsEndLineEndsTheFrame) {
 TEST_F(ScripterFlow, QueuedTextsFillTheMessageWindowFourLinesAtATime) {
   Message.Queue = {"one", "", "two", "three", "four", "five", "six"};
   LcfgSystem->FaceShown = 1;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Message.Lines, (std::vector<std::string>{"one"}));
   EXPECT_EQ(LcfgSystem->FaceShown, 0);
   EXPECT_TRUE(LcfgScripter->WaitingForMessage);
   Message.Visible = false;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Message.Lines, (std::vector<std::string>{"two", "three", "four", "five"}));
   // While the window shows (and is not at the first step of closing) nothing more is fed.
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Message.Queue.size(), 1u);
   Message.FirstCloseStep = true;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Message.Lines, (std::vector<std::string>{"six"}));
 }
 
 TEST_F(ScripterFlow, MessageCommandsWaitForTheWindow) {
   Message.Visible = true;
   LcfgScripter->PushFrame(MakeScript({{kCmdShowMessage, 0, {}, "hi"}, SetVariable(0, 1, 1)}), 0);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(LcfgScripter->GetTopFrame().LineIndex, 0);
   // Closing after a message it may start.
   Message.Closing = true;
@@ -365,13 +367,13 @@ TEST_F(ScripterInput, AWaitForTheDecisionKeyIgnoresItsTenths) {
   LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {3, 1}}, SetVariable(0, 1, 1)}), 0);
   // The input is latched anew as the wait starts: a press of this frame does not end it.
   Input.Press(ibDecision);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 0);
   Input.Clear();
-  for (int i = 0; i < 30; ++i) LcfgScripter->RunFrame();
+  for (int i = 0; i < 30; ++i) RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 0);
   Input.Press(ibDecision);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
 }
 
@@ -414,7 +416,7 @@ TEST_F(ScripterScenes, BattleCasesMatchTheResultTheSceneWrote) {
                                                                  {kCmdBattleEnd, 0}}),
                                                      0);
     LcfgScripter->SetBranchResult(LcfgScripter->HandleFor(frame, 0), result);
-    LcfgScripter->RunFrame();
+    RunMapInterpreter(*LcfgScripter);
     EXPECT_EQ(Var(1), 10 + result);
   }
 }
@@ -424,7 +426,7 @@ TEST_F(ScripterScenes, AnEscapeEndsTheFrameWhenTheBattleCommandAskedForIt) {
   LcfgScripter->BattleResult = LcfgScripter->HandleFor(frame, 0);
   LcfgScripter->EndOnEscape = 1;
   frame.SetBranch(0, 1);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 0);
   EXPECT_FALSE(LcfgScripter->IsRunning());
   EXPECT_EQ(LcfgScripter->EndOnEscape, 0);
@@ -440,7 +442,7 @@ TEST_F(ScripterScenes, AnInnOfferIsPaidForWhenTheWindowClosesWithStay) {
   EXPECT_EQ(LcfgPartyInfo->Gold, 100);
   EXPECT_EQ(Field.Nights, 0);
   Message.Visible = false;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(LcfgPartyInfo->Gold, 70);
   EXPECT_EQ(Field.Nights, 1);
   EXPECT_EQ(Var(1), 1);
@@ -452,15 +454,15 @@ TEST_F(ScripterScenes, TheEndKeyOfATestPlayEndsTheRunningFrameOncePerFrame) {
   // The top frame waits for the decision key.
   LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {0, 1}}, SetVariable(0, 2, 1)}), 0);
   Program.EndKey = true;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(LcfgScripter->Stack.Count(), 2);  // not a test play
   Program.TestPlay = true;
   Message.Visible = true;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
   EXPECT_FALSE(Message.Visible);
   Program.EndKey = false;
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(Var(1), 1);
   EXPECT_EQ(Var(2), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EventWorld.h"
+#include "game/MapInterpreter.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(ScripterRecord, AFrameWithAnAbsurdIndentKeepsNoByteForIt) {
       MakeScript(
           {{kCmdConditionalBranch, 1 << 30, {0, 1, 1}}, SetVariable(0, 1, 1), {kCmdWait, 0, {10}}}),
       0);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_LE(f.Branches.size(), size_t{1});
   EXPECT_EQ(Var(1), 1);
 }
@@ -84,18 +85,22 @@ namespace {
 class SaveCounts : public EventWorld {};
 
 TEST_F(SaveCounts, TheRunningScriptLoadsOnlyWhenTheMapWasNotEditedSinceTheSave) {
-  LcfgScripter->PushFrame(MakeScript({SetVariable(0, 1, 1)}), 0);
-  File.SaveCount = 4;
-  LcfgParty->BeforeSave();
-  EXPECT_EQ(LcfgParty->MapSaveCount, 4);
-  std::vector<uint8_t> saved = LcfgScripter->SaveToBytes();
-  TLcfgScripter same;
-  same.LoadFromBytes(saved);
-  EXPECT_EQ(same.Stack.Count(), 1);
-  File.SaveCount = 5;  // the map was saved again by the editor
-  TLcfgScripter edited;
-  edited.LoadFromBytes(saved);
-  EXPECT_EQ(edited.Stack.Count(), 0);
+  LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {10}}}), 0);
+  // A save file written and read whole: the party's map is entered from the game folder's file.
+  const TMapFolder folder({});
+  File.SaveToFile(GameFolder + MapFileName(1));
+  const std::vector<uint8_t> saved = Save.WriteToBytes();
+
+  Save.ReadFromBytes(saved);
+  EXPECT_EQ(LcfgScripter->Stack.Count(), 1);
+  File.SaveToFile(GameFolder + MapFileName(1));  // the map was saved again by the editor
+  Save.ReadFromBytes(saved);
+  EXPECT_EQ(LcfgScripter->Stack.Count(), 0);
+  // After the load a record reads its saved state again, whatever the map's.
+  LcfgScripter->PushFrame(MakeScript({{kCmdWait, 0, {10}}}), 0);
+  TLcfgScripter record;
+  record.LoadFromBytes(LcfgScripter->SaveToBytes());
+  EXPECT_EQ(record.Stack.Count(), 1);
 }
 
 TEST_F(SaveCounts, CommonEventStatesLoadOnlyWithTheSameDatabaseAndAllItemsExistAfterwards) {

@@ -39,6 +39,7 @@
 #include "game/LGD_Screen.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/MapInterpreter.h"
 #include "game/ScriptSeams.h"
 #include "media/PlayLog.h"
 #include "media/Random.h"
@@ -995,12 +996,12 @@ TEST_F(BattleSceneTest, AForcedFlightHoldsTheMapsEventsUntilTheBattleHasEnded) {
   Scene.RunBattleEvents(nullptr, 3);
   EXPECT_FALSE(GameSeams.Battle->EventsMayRun());
   EXPECT_EQ(Scene.CommandState, kBattleEscaped);
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(LcfgSystem->GetSwitch(8), 0);
   RunToEnd();
   EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
   EXPECT_TRUE(GameSeams.Battle->EventsMayRun());
-  LcfgScripter->RunFrame();
+  RunMapInterpreter(*LcfgScripter);
   EXPECT_EQ(LcfgSystem->GetSwitch(8), 1);
 }
 

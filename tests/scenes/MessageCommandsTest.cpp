@@ -18,6 +18,7 @@
 #include "game/LGD_Player.h"
 #include "game/LGD_Scripter.h"
 #include "game/LGD_System.h"
+#include "game/MapInterpreter.h"
 #include "game/ScriptSeams.h"
 #include "scenes/GR_System.h"
 #include "scenes/GameMessageWindow.h"
@@ -57,7 +58,7 @@ class MessageCommandsTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       F.Input.Update();
       Window.Update();
-      LcfgScripter->RunFrame();
+      RunMapInterpreter(*LcfgScripter);
     }
   }
   void Press(int key) {
