@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+class TCirrelBoard;
+
 // What the troop's battle animation asks of the battle animation player.
 class TTroopAnimationPlayer {
  public:
@@ -19,6 +21,20 @@ class TTroopAnimationPlayer {
   virtual TFlash GetScreenFlash(int32_t frame) const = 0;
   virtual int32_t GetShakeKind(int32_t frame) const = 0;
   virtual void PlayFrameSounds(int32_t frame) = 0;
+};
+
+// A battle animation player that can also draw a frame: what the map's battle animation needs.
+// The scenes give the screen one and the actors theirs; without one an animation runs its time
+// and shows nothing.
+class TMapAnimationPlayer : public TTroopAnimationPlayer {
+ public:
+  virtual void DrawFrame(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
+                         bool largeCells) = 0;
+  // The same with a colour tint of a strength (0..31) on every cell: an actor's own animations
+  // take the actor's flash.
+  virtual void DrawFrameTinted(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
+                               int32_t red, int32_t green, int32_t blue, int32_t strength,
+                               bool largeCells) = 0;
 };
 
 // How many ticks a battle animation shown on battlers runs: two a frame, and for one over the

@@ -326,9 +326,7 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
   void SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> player);
   void SetScreen(TTroopScreen* screen) { TargetScreen = screen; }
   // Makes the players of the actors' own battle animations (poses and weapons shown as battle
-  // animations); the battle scene gives it. Without one, those are not drawn.
-  using TPlayerFactory = std::function<std::unique_ptr<TMapAnimationPlayer>()>;
-  void SetActorPlayerFactory(TPlayerFactory factory) { ActorPlayers = std::move(factory); }
+  // animations) through the battle scene's seam; without a battle scene, those are not drawn.
   std::unique_ptr<TMapAnimationPlayer> MakeActorPlayer() const;
 
   int32_t AnimationID = 0;
@@ -341,7 +339,6 @@ class TLcfgPlayer : public TCatalogTable<TLcfgPlayerItem, 65289> {
   void PlaceMember(int32_t index, int32_t condition, int32_t layout, int32_t terrainId);
   std::unique_ptr<TTroopAnimationPlayer> Player;
   TTroopScreen* TargetScreen = nullptr;
-  TPlayerFactory ActorPlayers;
 };
 
 extern TLcfgPlayer* LcfgPlayer;

@@ -15,6 +15,7 @@
 #include "game/LGD_Monster.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "game/ScriptSeams.h"
 #include "media/CirrelSheet.h"
 
 namespace {
@@ -629,7 +630,7 @@ void TLcfgPlayer::SetAnimationPlayer(std::unique_ptr<TTroopAnimationPlayer> play
 }
 
 std::unique_ptr<TMapAnimationPlayer> TLcfgPlayer::MakeActorPlayer() const {
-  return ActorPlayers ? ActorPlayers() : nullptr;
+  return GameSeams.Battle->MakeActorAnimationPlayer();
 }
 
 void TLcfgPlayer::ShowBattleAnimation(int32_t animationId, bool mirrored, int32_t target) {

@@ -16,19 +16,6 @@
 
 class TLcfgCharacter;
 
-// A battle animation player that can also draw a frame: what the map's battle animation needs.
-// The scenes give the screen one; without it a map animation runs its time and shows nothing.
-class TMapAnimationPlayer : public TTroopAnimationPlayer {
- public:
-  virtual void DrawFrame(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
-                         bool largeCells) = 0;
-  // The same with a colour tint of a strength (0..31) on every cell: an actor's own animations
-  // take the actor's flash.
-  virtual void DrawFrameTinted(TCirrelBoard& board, int32_t x, int32_t y, int32_t frame,
-                               int32_t red, int32_t green, int32_t blue, int32_t strength,
-                               bool largeCells) = 0;
-};
-
 class TLcfgScreen : public TCatalogBaseItem {
  public:
   enum : int32_t { kWeatherNone = 0, kRain = 1, kSnow = 2, kFog = 3, kSandstorm = 4 };

@@ -7,8 +7,11 @@
 // events may run), and a test fake that means to ignore calls derives from one of them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game/BattlerAnimation.h"
 
 class TCirrelBoard;
 class TLcfgUnitItem;
@@ -167,9 +170,11 @@ class TBattleSceneSeam {
   virtual void WeaponChanged(int32_t actorId) = 0;
   // The picture fades out (the game-over command in battle).
   virtual void FadeOut() = 0;
+  // A new animation player for an actor's own poses and weapon, drawn with its battle sprite.
+  virtual std::unique_ptr<TMapAnimationPlayer> MakeActorAnimationPlayer() = 0;
 };
 
-// No battle scene: events may run, nothing can escape, nothing is fought.
+// No battle scene: events may run, nothing can escape, nothing is fought, no animation is shown.
 class TBattleSceneStandIn : public TBattleSceneSeam {
  public:
   bool EventsMayRun() const override { return true; }
@@ -187,6 +192,7 @@ class TBattleSceneStandIn : public TBattleSceneSeam {
   void PartyChanged(const int32_t (&/*before*/)[4]) override {}
   void WeaponChanged(int32_t /*actorId*/) override {}
   void FadeOut() override {}
+  std::unique_ptr<TMapAnimationPlayer> MakeActorAnimationPlayer() override { return nullptr; }
 };
 
 // What a shop that an event opens sells, and where its outcome goes.

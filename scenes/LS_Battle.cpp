@@ -204,7 +204,6 @@ void TLcfBattleScene::StartBattle() {
     PartyPlayer = party.get();
     LcfgMonster->SetAnimationPlayer(std::move(troop));
     LcfgPlayer->SetAnimationPlayer(std::move(party));
-    LcfgPlayer->SetActorPlayerFactory([] { return std::make_unique<TLcfAnimationGraphic>(); });
   }
   LcfgMonster->SetScreen(this);
   LcfgPlayer->SetScreen(this);
@@ -1007,4 +1006,8 @@ void TLcfBattleScene::Draw() {
   if (LcfgPartyInfo->Timer2Shown && LcfgPartyInfo->Timer2InBattle)
     graphic.DrawTimer(board, 276, 140, LcfgPartyInfo->Timer2Frames);
   if (DataBaseSystem().ShowFrame == 1) graphic.DrawFrame(board);
+}
+
+std::unique_ptr<TMapAnimationPlayer> TLcfBattleScene::MakeActorAnimationPlayer() {
+  return std::make_unique<TLcfAnimationGraphic>();
 }

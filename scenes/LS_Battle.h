@@ -174,6 +174,7 @@ class TLcfBattleScene : public TLcfScene,
   int32_t ActingActorId() const override;
   void PartyChanged(const int32_t (&before)[4]) override;
   void FadeOut() override { TLcfScene::FadeOut(3); }
+  std::unique_ptr<TMapAnimationPlayer> MakeActorAnimationPlayer() override;
 
   // ---- State ----
   TBattleRequest Request;

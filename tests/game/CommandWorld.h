@@ -68,6 +68,7 @@ class TFakeBattle : public TBattleSceneSeam {
   }
   int32_t ActingActorId() const override { return ActingId; }
   void FadeOut() override { Brightness = 0; }
+  std::unique_ptr<TMapAnimationPlayer> MakeActorAnimationPlayer() override { return nullptr; }
 };
 
 class TFakeScenes : public TSceneCallSeam {
