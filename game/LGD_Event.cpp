@@ -13,10 +13,6 @@ const TLcfgCharacter* Party() {
   return LcfgMap ? LcfgMap->Links.Party : nullptr;
 }
 
-bool ForegroundRuns() {
-  return LcfgScripter && LcfgScripter->IsRunning();
-}
-
 }  // namespace
 
 const TRecordSchema& TLcfgEventItem::Schema() {

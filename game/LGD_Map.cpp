@@ -95,7 +95,7 @@ void TLcfgMap::Reset() {
 }
 
 void TLcfgMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
-  if (loading && id == 11 && !SavedEventsMayLoad) {
+  if (loading && id == 11 && !SavedStateMayLoad) {
     EventsPassedOver = true;
     return;
   }
@@ -105,7 +105,6 @@ void TLcfgMap::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
 void TLcfgMap::AfterLoad() {
   if (EventsPassedOver && LcfMap) MakeEvents(PartyMapID());
   EventsPassedOver = false;
-  SavedEventsMayLoad = true;
   // A tile set that is gone from the database leaves the one bound.
   if (LcfChipSet && LcfChipSet->FindItem(GetChipSetId())) BindChipSet();
 }

@@ -90,10 +90,11 @@ class TLcfgMap : public TCatalogBaseItem {
   // The tile set in use (owned by the database), or null.
   TLcfChipSetItem* ChipSet = nullptr;
   TLcfgMapLinks Links;
-  // Whether the next load reads the saved live events. The loader clears it when the map file
-  // was edited since the save: the load then passes over their chunk and makes the events anew
-  // from the map file. Every load sets it again.
-  bool SavedEventsMayLoad = true;
+  // Whether a load may read what was saved of the current map's play: its live events and the
+  // interpreters' running scripts. The save data clears it before each chunk it reads while the
+  // map file was edited since the save: the load then passes over the live events' chunk and makes
+  // them anew from the map file, and the scripts start over. True outside a load of a save file.
+  static inline bool SavedStateMayLoad = true;
   // The fields to their reset; the substitutions to identity.
   void Reset() override;
   // The live events' chunk is passed over when the events may not be loaded.

@@ -29,10 +29,6 @@ constexpr int32_t kCounterFlag = 0x40;
 constexpr int32_t kSideFlags = 0x0F;
 constexpr int32_t kFullAltitude = TLcfgShip::kFullAltitude;
 
-bool ForegroundRuns() {
-  return LcfgScripter && LcfgScripter->IsRunning();
-}
-
 bool TestPlayCtrlHeld() {
   return GameSeams.Program->IsTestPlay() && HasButton(InputState(), ibCtrl);
 }

@@ -14,6 +14,10 @@
 TLcfgScripter* LcfgScripter = nullptr;
 TLcfgBattleScripter* LcfgBattleScripter = nullptr;
 
+bool ForegroundRuns() {
+  return LcfgScripter && LcfgScripter->IsRunning();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The record
 
@@ -58,7 +62,7 @@ void TLcfgBaseScripter::Reset() {
 
 void TLcfgBaseScripter::GetVarData(int32_t id, TCatalogVarData& v, bool loading) {
   // A save made while the current map was edited since resumes without the running script.
-  if (loading && !SavedStateMayLoad) return;
+  if (loading && !TLcfgMap::SavedStateMayLoad) return;
   TCatalogBaseItem::GetVarData(id, v, loading);
 }
 

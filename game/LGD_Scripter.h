@@ -86,11 +86,6 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // the compressed integer for any other id, so that no id is cut to its low byte.
   std::vector<uint8_t> KeyVariableBytes;
 
-  // Whether a load may read the saved state of the interpreters (a save made while the current
-  // map was edited since resumes without the running scripts): the save data says so before each
-  // chunk it reads; true outside a load of a save file.
-  static inline bool SavedStateMayLoad = true;
-
   void Reset() override;
   void GetVarData(int32_t id, TCatalogVarData& v, bool loading) override;
   void AfterLoad() override;
@@ -176,4 +171,6 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
 
 // The foreground interpreter and the battle interpreter; the save-data object creates them.
 extern TLcfgScripter* LcfgScripter;
+// The map's foreground interpreter runs a script.
+bool ForegroundRuns();
 extern TLcfgBattleScripter* LcfgBattleScripter;

@@ -407,15 +407,15 @@ void TLcfgSaveData::CheckFile(const std::vector<uint8_t>& bytes) {
 
 void TLcfgSaveData::LoadChunks(const std::vector<uint8_t>& bytes) {
   std::vector<TChunkSpan> spans = ScanChunks(bytes);
-  // Outside the load the interpreters' saved state may always be read.
+  // Outside the load what was saved of the map's play may always be read.
   struct TStateMayLoadAgain {
-    ~TStateMayLoadAgain() { TLcfgBaseScripter::SavedStateMayLoad = true; }
+    ~TStateMayLoadAgain() { TLcfgMap::SavedStateMayLoad = true; }
   } again;
   for (const TChunkSpan& span : spans) {
-    // The saved live events and the interpreters' saved state (the map events', the foreground's,
-    // the common events') are read only while the map file was not edited since the save.
-    TLcfgBaseScripter::SavedStateMayLoad = ScriptStateMayLoad();
-    if (span.Id == kMapChunk && LcfgMap) LcfgMap->SavedEventsMayLoad = ScriptStateMayLoad();
+    // The saved live events and the interpreters' saved scripts (the map events', the
+    // foreground's, the common events') are read only while the map file was not edited since the
+    // save.
+    TLcfgMap::SavedStateMayLoad = ScriptStateMayLoad();
     // The common events' saved states only while the database was not edited since the save.
     if (span.Id == kCommonEventChunk && LcfgCommonEvent)
       LcfgCommonEvent->SavedStatesMayLoad = SavedDataBaseMatches();
