@@ -70,9 +70,18 @@ TEST(CommandsTimer, PausedSpansDoNotCount) {
 // The wall clock set forward or back while countdowns and chronometers run: they keep their
 // remaining and elapsed spans; an alarm keeps its moment and rings once the clock has passed it.
 TEST(CommandsTimer, ASetClockLeavesTheSpansOfCountdownsAndChronometers) {
+  // The alarm's moment is two hours from now, by date and time: a time of day alone would lie
+  // within the hour the wall clock is set forward whenever the test runs late in the evening.
+  const time_t inTwoHours = std::time(nullptr) + 2 * 3600;
+  struct tm at;
+  localtime_r(&inTwoHours, &at);
+  const std::string alarm = "TIMER START,3,ALARM," + std::to_string(at.tm_mon + 1) + "/" +
+                            std::to_string(at.tm_mday) + "/" + std::to_string(at.tm_year + 1900) +
+                            "," + std::to_string(at.tm_hour) + ":" + std::to_string(at.tm_min) +
+                            ":" + std::to_string(at.tm_sec);
   StartFunctionRun();
-  for (const char* line : {"TIMER START,1,CTDOWN,0 1:00:00", "TIMER START,2,CHRONO,0 1:00:00",
-                           "TIMER START,3,ALARM,23:59:59"})
+  for (const std::string& line : {std::string("TIMER START,1,CTDOWN,0 1:00:00"),
+                                  std::string("TIMER START,2,CHRONO,0 1:00:00"), alarm})
     RunCommandLine(CmdTimer, line);
   ASSERT_EQ(Engine.ErrorCode, 0);
   const long long steady = SteadyClockMs();
