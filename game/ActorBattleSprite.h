@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/Types.h"
+
 class TLcfgPlayerItem;
 class TLcfgUnitItem;
 
@@ -50,19 +52,14 @@ class TActorBattleScene {
   virtual bool EscapeAllowed() const = 0;
 };
 
-struct TPoint32 {
-  int32_t X = 0;
-  int32_t Y = 0;
-};
-
 struct TActorBattleSprite {
   int32_t State = kSpriteIdle;
   int32_t Timer = 0;
   int32_t FollowUp = 0;
   int32_t PoseFrame = 0;
-  TPoint32 Home;
-  TPoint32 Action;
-  std::array<TPoint32, 3> Afterimages{};
+  TPoint Home;
+  TPoint Action;
+  std::array<TPoint, 3> Afterimages{};
   int32_t Movement = 0;
   bool AfterimageOn = false;
   bool IsSkill = false;
@@ -76,7 +73,7 @@ struct TActorBattleSprite {
   int32_t MissilePeriod = 40;
   int32_t StrikesDone = 0;
   int32_t HitsHanded = 0;
-  std::vector<TPoint32> Missiles;
+  std::vector<TPoint> Missiles;
   int32_t RowCopy = 0;
   bool Automatic = false;
 };

@@ -244,7 +244,7 @@ void TLcfgPlayerItem::DrawBattler(TCirrelBoard& board, int32_t shakeX, int32_t s
     if (Sprite.Movement > 0 && Sprite.AfterimageOn) {
       static constexpr int kOpacities[] = {64, 128, 192};
       for (int i = 0; i < 3; ++i) {
-        const TPoint32& at = Sprite.Afterimages[static_cast<size_t>(2 - i)];
+        const TPoint& at = Sprite.Afterimages[static_cast<size_t>(2 - i)];
         sheet.Opacity = kOpacities[i];
         board.Draw(shakeX + ShakeOffset + at.X - kPoseSize / 2, shakeY + at.Y - kPoseSize / 2,
                    sheet, source);
@@ -263,7 +263,7 @@ void TLcfgPlayerItem::DrawBattler(TCirrelBoard& board, int32_t shakeX, int32_t s
     if (!sheets) return;
     TCirrelSheet& sheet = mirrored ? sheets->MirroredMissile : sheets->Missile;
     if (sheet.Width() == 0) return;
-    for (const TPoint32& at : Sprite.Missiles)
+    for (const TPoint& at : Sprite.Missiles)
       board.Draw(shakeX + at.X - kWeaponSize / 2, shakeY + at.Y - kWeaponSize / 2, sheet,
                  Rect(frame * kWeaponSize, 0, (frame + 1) * kWeaponSize, kWeaponSize));
   }

@@ -309,17 +309,17 @@ bool TLcfgPlayerItem::PoseAnimationDone() const {
 
 void TLcfgPlayerItem::SetMissiles() {
   Sprite.Missiles.clear();
-  auto missileAt = [&](TPoint32 target) {
+  auto missileAt = [&](TPoint target) {
     int32_t period = std::max(1, Sprite.MissilePeriod);
     int32_t t = Sprite.Timer;
-    TPoint32 at;
+    TPoint at;
     if (!Sprite.Arc) {
       at.X = BattleX + (target.X - BattleX) * t / period;
       at.Y = BattleY + (target.Y - BattleY) * t / period;
     } else {
       double r = std::hypot(target.X - BattleX, target.Y - BattleY) / 2;
       uint8_t a = static_cast<uint8_t>((t * 255 / period) & 255);
-      TPoint32 centre{(BattleX + target.X) / 2, (BattleY + target.Y) / 2};
+      TPoint centre{(BattleX + target.X) / 2, (BattleY + target.Y) / 2};
       int32_t dx = static_cast<int32_t>(std::trunc(TableCos(a) * r));
       at.X = target.X < BattleX ? centre.X + dx : centre.X - dx;
       at.Y = centre.Y - static_cast<int32_t>(std::trunc(TableSin(a) * r * 0.5));
