@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
@@ -623,9 +624,10 @@ void PlaySoundFromRoute(TLcfgCharacter&, const TLcfMoveRouteItem& command) {
 
 }  // namespace
 
-// What each move-route code does, one row a code: a move (0..11) or a turn (12..22) heads the
-// character (sets its MoveDirection), any other command acts on it. A code without a row, and the
-// end jump on its own, does nothing.
+// What each move-route code does, one row a code in code order: a move (0..11) or a turn
+// (12..22) heads the character (sets its MoveDirection), any other command acts on it. The jump's
+// two codes do nothing here (the route reads a jump as a whole); a code past the table does
+// nothing.
 struct TRouteCodeRow {
   int32_t Code;
   void (*Head)(TLcfgCharacter& c, int32_t code);
@@ -673,6 +675,8 @@ const TRouteCodeRow* TLcfgCharacter::FindRouteCode(int32_t code) {
          c.WaitThreshold = T::WaitFrames(c.Frequency) / 2 + 20;
          c.StopCounter = 0;
        }},
+      {kMoveBeginJump, nullptr, nullptr},
+      {kMoveEndJump, nullptr, nullptr},
       {kMoveFixFacing, nullptr, [](C& c, R) { c.FacingFixed = 1; }},
       {kMoveReleaseFacing, nullptr,
        [](C& c, R) {
@@ -695,9 +699,12 @@ const TRouteCodeRow* TLcfgCharacter::FindRouteCode(int32_t code) {
       {kMoveTransparencyUp, nullptr, [](C& c, R) { c.SetTransparency(c.Transparency + 1); }},
       {kMoveTransparencyDown, nullptr, [](C& c, R) { c.SetTransparency(c.Transparency - 1); }},
   };
-  for (const TRouteCodeRow& row : kRows)
-    if (row.Code == code) return &row;
-  return nullptr;
+  static_assert([] {
+    for (size_t i = 0; i < std::size(kRows); ++i)
+      if (kRows[i].Code != static_cast<int32_t>(i)) return false;
+    return true;
+  }());
+  return code >= 0 && static_cast<size_t>(code) < std::size(kRows) ? &kRows[code] : nullptr;
 }
 
 void TLcfgCharacter::HeadAs(int32_t code) {

@@ -272,10 +272,8 @@ void TLcfFieldScene::Draw() {
   // The view moves with the screen shake; the tiles and the background take the screen's tone.
   const TScreenLook look = LcfgScreen ? LcfgScreen->Look() : TScreenLook{};
   const TPoint shake = look.Shake;
-  if (LcfgScreen) {
-    LcfgScreen->ApplyTone(chips->Sheet);
-    if (LcfgPanorama) LcfgScreen->ApplyTone(LcfgPanorama->Sheet);
-  }
+  look.ApplyTone(chips->Sheet);
+  if (LcfgPanorama) look.ApplyTone(LcfgPanorama->Sheet);
   TMapViewSettings settings;
   settings.OriginX = LcfgMap->ViewX - 16 * shake.X;
   settings.OriginY = LcfgMap->ViewY - 16 * shake.Y;
