@@ -35,6 +35,7 @@ void TMultiInput::SetUpJoystick() {
   int half = ((kJoystickAxisMax - kJoystickAxisMin) >> 1) * 25 / 100;
   XLow = YLow = centre - half;
   XHigh = YHigh = centre + half;
+  Devices.SetStickBounds(XLow, XHigh, YLow, YHigh);
   NoJoystick = !Devices.JoystickPresent();
 }
 
@@ -55,10 +56,12 @@ void TMultiInput::Poll() {
   };
 
   if (!NoJoystick && s.JoystickPresent) {
-    set(ibLeft, s.JoyX < XLow, false);
-    set(ibRight, s.JoyX > XHigh, false);
-    set(ibUp, s.JoyY < YLow, false);
-    set(ibDown, s.JoyY > YHigh, false);
+    // The stick's directions are latched by the devices as buttons are, so that a flick out and
+    // back between two polls still makes a press.
+    set(ibLeft, s.JoyX < XLow, s.StickPressed & kStickLeft);
+    set(ibRight, s.JoyX > XHigh, s.StickPressed & kStickRight);
+    set(ibUp, s.JoyY < YLow, s.StickPressed & kStickUp);
+    set(ibDown, s.JoyY > YHigh, s.StickPressed & kStickDown);
     static constexpr TMultiInputButton kJoyButtons[6] = {ibDecision, ibCancel, ibDecision,
                                                          ibShift,    ibShift,  ibShift};
     for (int i = 0; i < 6; i++)

@@ -74,12 +74,31 @@ void TInputDevices::MouseButton(uint8_t button, bool isDown) {
 
 void TInputDevices::SetJoystickPresent(bool present) {
   Joystick = present;
-  if (!present) JoyX = JoyY = 0, JoyButtons = JoyPressed = 0;
+  if (!present) JoyX = JoyY = 0, JoyButtons = JoyPressed = 0, StickPressed = 0;
+}
+
+uint8_t TInputDevices::StickDirections() const {
+  uint8_t held = 0;
+  if (JoyX < StickXLow) held |= kStickLeft;
+  if (JoyX > StickXHigh) held |= kStickRight;
+  if (JoyY < StickYLow) held |= kStickUp;
+  if (JoyY > StickYHigh) held |= kStickDown;
+  return held;
+}
+
+void TInputDevices::SetStickBounds(int xLow, int xHigh, int yLow, int yHigh) {
+  StickXLow = xLow;
+  StickXHigh = xHigh;
+  StickYLow = yLow;
+  StickYHigh = yHigh;
 }
 
 void TInputDevices::JoystickAxis(int axis, int value) {
+  const uint8_t before = StickDirections();
   if (axis == 0) JoyX = value;
   if (axis == 1) JoyY = value;
+  // A direction the stick enters is a press, kept until it is taken like a button's.
+  StickPressed |= static_cast<uint8_t>(StickDirections() & ~before);
 }
 
 void TInputDevices::JoystickButton(int index, bool isDown) {
@@ -111,8 +130,10 @@ TInputSnapshot TInputDevices::Take() {
   s.JoyY = JoyY;
   s.JoyButtonsDown = JoyButtons;
   s.JoyButtonsPressed = JoyPressed;
+  s.StickPressed = StickPressed;
   Pressed.reset();
   MousePressed = 0;
   JoyPressed = 0;
+  StickPressed = 0;
   return s;
 }

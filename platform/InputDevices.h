@@ -1,7 +1,8 @@
 #pragma once
 // The state of the keyboard, the mouse buttons and the joystick as the window's events leave it.
 // Besides what is held now, every press is remembered until it has been taken, so a key that goes
-// down and up again between two reads is still seen once. Main thread only: the window feeds it
+// down and up again between two reads is still seen once; so is a flick of the stick out of its
+// middle and back. Main thread only: the window feeds it
 // while pumping events, the input poller takes it once a frame.
 #include <bitset>
 #include <cstdint>
@@ -64,6 +65,12 @@ constexpr uint8_t kMouseRight = 2;
 constexpr int kJoystickAxisMin = -32768;
 constexpr int kJoystickAxisMax = 32767;
 
+// The stick's four directions as bits.
+constexpr uint8_t kStickLeft = 1;
+constexpr uint8_t kStickRight = 2;
+constexpr uint8_t kStickUp = 4;
+constexpr uint8_t kStickDown = 8;
+
 // What one read of the devices sees.
 struct TInputSnapshot {
   bool Active = true;  // the program has the user's attention (its window has the focus)
@@ -76,6 +83,7 @@ struct TInputSnapshot {
   bool JoystickPresent = false;
   int JoyX = 0, JoyY = 0;
   uint32_t JoyButtonsDown = 0, JoyButtonsPressed = 0;  // bit 0 = button 1
+  uint8_t StickPressed = 0;  // directions the stick went into since the previous read
 };
 
 class TInputDevices {
@@ -89,6 +97,9 @@ class TInputDevices {
   void SetJoystickPresent(bool present);
   void JoystickAxis(int axis, int value);     // axis 0 = X, 1 = Y; others are ignored
   void JoystickButton(int index, bool down);  // index 0 = button 1
+  // Where the stick's directions begin: below low or above high on an axis. Until they are set,
+  // no movement of the stick counts as a press.
+  void SetStickBounds(int xLow, int xHigh, int yLow, int yHigh);
   void SetActive(bool active);
 
   bool IsActive() const { return Active; }
@@ -105,4 +116,9 @@ class TInputDevices {
   bool Joystick = false;
   int JoyX = 0, JoyY = 0;
   uint32_t JoyButtons = 0, JoyPressed = 0;
+  int StickXLow = kJoystickAxisMin, StickXHigh = kJoystickAxisMax;
+  int StickYLow = kJoystickAxisMin, StickYHigh = kJoystickAxisMax;
+  uint8_t StickPressed = 0;
+
+  uint8_t StickDirections() const;
 };
