@@ -29,7 +29,8 @@ class TLcfgScreen : public TCatalogBaseItem {
   // The particles are numbered from 1 to 255 (kParticles - 1); number 0 is never used.
   static constexpr int32_t kParticles = 256;
 
-  // Installs itself as the screen the party and the actors flash.
+  // Makes the weather's sheets and starts from the reset effects. It installs nothing: the party
+  // and the actors flash the screen that the live-state set makes and names in LcfgScreen.
   TLcfgScreen();
   ~TLcfgScreen() override;
   KESTREL_RECORD_SCHEMA
