@@ -31,6 +31,8 @@ class TDungeonBuilder {
     BuildLower();
   }
 
+  std::vector<TDungeonPoint> TakePoints() { return std::move(Points); }
+
  private:
   TLcfMapLayer& Layer;
   const TDungeonRequest& Req;
@@ -212,18 +214,55 @@ class TDungeonBuilder {
     SetBorder(0);
   }
 
-  // Corridors of the maze that met only the border are cut off once the border is wall again, and
-  // so is a passage leg that ran along the border to the party or a vehicle standing on it: the
-  // events and the party at its ends would be out of each other's reach, in any mode.
-  // Every floor cell must be reachable from the points: a search that crosses floor for free and
-  // walls at a cost of one reaches each cut-off piece along a shortest way through the walls,
-  // which becomes floor. Maps whose floor is all joined are left as they are.
-  void ConnectFloor() {
+  // The pieces of floor that hold a point (an event, the party, a vehicle or a random point), each
+  // labelled with a number; -1 for walls. A point on the border belongs to the piece of the floor
+  // inside that its cell touches.
+  std::vector<int32_t> PieceLabels(std::vector<uint8_t>& holdsPoint) const {
+    std::vector<int32_t> piece(WorkTiles.size(), -1);
+    const size_t w = static_cast<size_t>(W);
+    int32_t pieces = 0;
+    for (size_t start = 0; start < WorkTiles.size(); ++start) {
+      if (WorkTiles[start] == 0 || piece[start] >= 0) continue;
+      std::vector<size_t> stack{start};
+      piece[start] = pieces;
+      while (!stack.empty()) {
+        const size_t i = stack.back();
+        stack.pop_back();
+        const int32_t x = static_cast<int32_t>(i % w), y = static_cast<int32_t>(i / w);
+        const TDungeonPoint next[4] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        for (const TDungeonPoint& n : next) {
+          if (!Inside(n.X, n.Y)) continue;
+          const size_t j = At(n.X, n.Y);
+          if (WorkTiles[j] != 0 && piece[j] < 0) {
+            piece[j] = pieces;
+            stack.push_back(j);
+          }
+        }
+      }
+      ++pieces;
+    }
+    holdsPoint.assign(static_cast<size_t>(pieces), 0);
+    for (const TDungeonPoint& p : Points)
+      if (const int32_t label = piece[At(p.X, p.Y)]; label >= 0)
+        holdsPoint[static_cast<size_t>(label)] = 1;
+    return piece;
+  }
+
+  // The points must reach each other. A passage leg that ran along the border to the party or a
+  // vehicle standing on it is cut once the border is wall again, and a room or a passage may
+  // end against the cleared border the same way: the events and the party at its ends would be
+  // out of each other's reach. A search that crosses floor for free and walls at a cost of one
+  // reaches each cut-off piece that holds a point along a shortest way through the walls, which
+  // becomes floor. Pieces that hold no point (maze corridors that met only the border) stay as
+  // the generator drew them, and maps whose points are all joined are left as they are.
+  void ConnectPoints() {
     const uint16_t floor = static_cast<uint16_t>(T[3]);
     if (floor == 0) return;
     const int32_t lo = Req.ClearBorder ? 1 : 0;
     const int32_t hiX = Req.ClearBorder ? W - 2 : W - 1;
     const int32_t hiY = Req.ClearBorder ? H - 2 : H - 1;
+    std::vector<uint8_t> holdsPoint;
+    const std::vector<int32_t> piece = PieceLabels(holdsPoint);
     constexpr size_t kNone = SIZE_MAX;
     std::vector<size_t> parent(WorkTiles.size(), kNone);
     std::vector<uint8_t> joined(WorkTiles.size(), 0);
@@ -257,11 +296,14 @@ class TDungeonBuilder {
       join(At(p.X, p.Y));
       break;
     }
+    auto holdsAPoint = [&](size_t i) {
+      return piece[i] >= 0 && holdsPoint[static_cast<size_t>(piece[i])] != 0;
+    };
     while (!queue.empty()) {
       const size_t i = queue.front();
       queue.pop_front();
-      if (WorkTiles[i] != 0 && !joined[i]) {
-        // A piece not joined yet: the walls on the way back become floor.
+      if (WorkTiles[i] != 0 && !joined[i] && holdsAPoint(i)) {
+        // A piece with a point not joined yet: the walls on the way back become floor.
         for (size_t j = parent[i]; j != kNone && !joined[j]; j = parent[j]) {
           WorkTiles[j] = floor;
           joined[j] = 1;
@@ -324,7 +366,7 @@ class TDungeonBuilder {
         if (Inside(p.X + n.Dx, p.Y + n.Dy)) Work(p.X + n.Dx, p.Y + n.Dy) = floor;
     if (Req.ClearBorder) SetBorder(0);
     for (const TDungeonPoint& p : Points) Work(p.X, p.Y) = floor;
-    ConnectFloor();
+    ConnectPoints();
     for (uint16_t& cell : WorkTiles) {
       if (floor == 0 || cell != floor) continue;
       const int32_t r = RandomInt(16);
@@ -356,6 +398,8 @@ class TDungeonBuilder {
 
 }  // namespace
 
-void BuildDungeon(TLcfMapLayer& layer, const TDungeonRequest& request) {
-  TDungeonBuilder(layer, request).Run();
+std::vector<TDungeonPoint> BuildDungeon(TLcfMapLayer& layer, const TDungeonRequest& request) {
+  TDungeonBuilder builder(layer, request);
+  builder.Run();
+  return builder.TakePoints();
 }

@@ -3,5 +3,6 @@
 // the tiles of a request.
 #include "data/LD_Map.h"
 
-// Fills the layer (at least kMinDungeonWidth x kMinDungeonHeight, which the layer checks).
-void BuildDungeon(TLcfMapLayer& layer, const TDungeonRequest& request);
+// Fills the layer (at least kMinDungeonWidth x kMinDungeonHeight, which the layer checks); the
+// points it joined.
+std::vector<TDungeonPoint> BuildDungeon(TLcfMapLayer& layer, const TDungeonRequest& request);

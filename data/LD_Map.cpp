@@ -189,12 +189,12 @@ void TLcfMapLayer::PlaceTileOnEveryCell() {
   }
 }
 
-void TLcfMapLayer::GenerateDungeon(const TDungeonRequest& request) {
+std::vector<TDungeonPoint> TLcfMapLayer::GenerateDungeon(const TDungeonRequest& request) {
   if (Width < kMinDungeonWidth || Height < kMinDungeonHeight)
     throw Exception("A random dungeon needs a map of at least " + std::to_string(kMinDungeonWidth) +
                     "x" + std::to_string(kMinDungeonHeight) + " tiles; this one is " +
                     std::to_string(Width) + "x" + std::to_string(Height) + ".");
-  BuildDungeon(*this, request);
+  return BuildDungeon(*this, request);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -478,7 +478,8 @@ TDungeonRequest TLcfMap::DungeonRequest(int32_t layerKind, const TVehicleStarts&
   return r;
 }
 
-void TLcfMap::GenerateDungeon(const TVehicleStarts& vehicles, int32_t partyX, int32_t partyY) {
+std::vector<TDungeonPoint> TLcfMap::GenerateDungeon(const TVehicleStarts& vehicles, int32_t partyX,
+                                                    int32_t partyY) {
   UpperLayer.GenerateDungeon(DungeonRequest(1, vehicles, partyX, partyY));
-  LowerLayer.GenerateDungeon(DungeonRequest(0, vehicles, partyX, partyY));
+  return LowerLayer.GenerateDungeon(DungeonRequest(0, vehicles, partyX, partyY));
 }

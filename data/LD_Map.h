@@ -107,9 +107,10 @@ class TLcfMapLayer {
   // shapes.
   void PlaceTileOnEveryCell();
 
-  // Fills the layer with a random dungeon. Raises Exception for a layer smaller than
+  // Fills the layer with a random dungeon; the points it joined (the events, the party, the
+  // vehicles and the random ones, where they ended up). Raises Exception for a layer smaller than
   // kMinDungeonWidth x kMinDungeonHeight.
-  void GenerateDungeon(const TDungeonRequest& request);
+  std::vector<TDungeonPoint> GenerateDungeon(const TDungeonRequest& request);
 
   static int32_t FloorMod(int32_t v, int32_t n) {
     int32_t m = v % n;
@@ -271,8 +272,9 @@ class TLcfMap : public TLcfBaseMapUnit {
                                  int32_t partyY) const;
   // Generates both layers as the live map does when GeneratorOn is set: the upper layer first,
   // then the lower layer with the party's position. `vehicles` are the start positions on this
-  // map (TLcfMapTree::VehicleStartsOn).
-  void GenerateDungeon(const TVehicleStarts& vehicles, int32_t partyX, int32_t partyY);
+  // map (TLcfMapTree::VehicleStartsOn). The lower layer's points.
+  std::vector<TDungeonPoint> GenerateDungeon(const TVehicleStarts& vehicles, int32_t partyX,
+                                             int32_t partyY);
 
  private:
   void FitLayers();

@@ -74,8 +74,8 @@ TEST(Dungeon, EveryModePassesTheCheckOverSeedsSizesAndSettings) {
           map.GeneratorFloorB = s.FloorB;
           map.GeneratorFloorC = s.FloorC;
           RandomSeed(seed);
-          map.GenerateDungeon({}, -1, -1);
-          std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles);
+          const std::vector<TDungeonPoint> points = map.GenerateDungeon({}, -1, -1);
+          std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles, points);
           ASSERT_TRUE(faults.empty()) << "mode " << mode << ", " << s.What << ", " << w << "x" << h
                                       << ", seed " << seed << ": " << faults.front() << "\n"
                                       << DungeonToText(map, map.GeneratorTiles);
@@ -100,9 +100,9 @@ TEST(Dungeon, EventsVehiclesAndThePartyStandOnFloor) {
     vehicles[1] = TDungeonPoint{12, 3};
     vehicles[2] = TDungeonPoint{99, 99};  // elsewhere in the tree's numbers: brought onto the map
     RandomSeed(static_cast<uint32_t>(mode) + 11);
-    map.GenerateDungeon(vehicles, 8, 10);
+    const std::vector<TDungeonPoint> points = map.GenerateDungeon(vehicles, 8, 10);
     SCOPED_TRACE(DungeonToText(map, map.GeneratorTiles));
-    EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles).empty()) << mode;
+    EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles, points).empty()) << mode;
     for (auto [x, y] : {std::pair{1, 1}, {18, 13}, {5, 7}, {1, 3}, {18, 1}, {12, 3}, {18, 13}})
       EXPECT_TRUE(IsFloorAt(map, x, y)) << mode << ": " << x << "," << y;
     // The party's point is on the lower layer only.
@@ -132,7 +132,7 @@ TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
       TVehicleStarts vehicles;
       vehicles[0] = c.Vehicle;
       RandomSeed(static_cast<uint32_t>(mode) + 21);
-      map.GenerateDungeon(vehicles, c.Party.X, c.Party.Y);
+      const std::vector<TDungeonPoint> points = map.GenerateDungeon(vehicles, c.Party.X, c.Party.Y);
       SCOPED_TRACE(std::string(c.What) + ", mode " + std::to_string(mode) + "\n" +
                    DungeonToText(map, map.GeneratorTiles));
       for (TDungeonPoint p : {c.Party, c.Vehicle}) EXPECT_TRUE(IsFloorAt(map, p.X, p.Y));
@@ -144,11 +144,29 @@ TEST(Dungeon, ThePartyAndVehiclesOnTheBorderKeepTheirCellsAsFloor) {
         if (p.X == 0 || p.Y == 0 || p.X == 19 || p.Y == 14)
           expected.push_back("floor on the border at (" + std::to_string(p.X) + ", " +
                              std::to_string(p.Y) + ")");
-      std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles);
+      std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles, points);
       std::sort(faults.begin(), faults.end());
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(faults, expected);
     }
+}
+
+TEST(Dungeon, TheCheckFindsAPointOffTheFloorOrOutOfReach) {
+  auto ownedMap = MakeMap(20, 15, kDungeonOpenField);
+  TLcfMap& map = *ownedMap;
+  RandomSeed(2);
+  std::vector<TDungeonPoint> points = map.GenerateDungeon({}, -1, -1);
+  ASSERT_TRUE(CheckDungeon(map, map.GeneratorTiles, points).empty());
+  // A floor cell walled in at the bottom right, and a point in the wall beside it.
+  const int32_t wall = map.GeneratorTiles[0];
+  for (int32_t y = 10; y < 15; ++y)
+    for (int32_t x = 14; x < 20; ++x) map.LowerLayer.SetTile(x, y, static_cast<int16_t>(wall));
+  map.LowerLayer.SetTile(16, 12, static_cast<int16_t>(map.GeneratorTiles[3]));
+  points.push_back({16, 12});
+  points.push_back({15, 12});
+  EXPECT_EQ(CheckDungeon(map, map.GeneratorTiles, points),
+            (std::vector<std::string>{"no floor under the point at (15, 12)",
+                                      "point out of reach at (16, 12)"}));
 }
 
 TEST(Dungeon, TooSmallMapsAreRefusedWithAMessage) {
@@ -172,14 +190,14 @@ TEST(Dungeon, OddSettingsStayInsideTheMap) {
     map.RoomWidth = roomSize;
     map.RoomHeight = roomSize;
     RandomSeed(3);
-    map.GenerateDungeon({}, -1, -1);
-    EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles).empty()) << roomSize;
+    const std::vector<TDungeonPoint> points = map.GenerateDungeon({}, -1, -1);
+    EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles, points).empty()) << roomSize;
   }
   auto ownedUnknown = MakeMap(30, 20, 99);
   TLcfMap& unknown = *ownedUnknown;
   RandomSeed(4);
-  unknown.GenerateDungeon({}, -1, -1);
-  EXPECT_TRUE(CheckDungeon(unknown, unknown.GeneratorTiles).empty());
+  const std::vector<TDungeonPoint> points = unknown.GenerateDungeon({}, -1, -1);
+  EXPECT_TRUE(CheckDungeon(unknown, unknown.GeneratorTiles, points).empty());
   for (int32_t mode = 0; mode < 4; ++mode) {
     auto ownedBlank = MakeMap(30, 20, mode);
     TLcfMap& blank = *ownedBlank;
@@ -200,8 +218,8 @@ TEST(Dungeon, ManyEventsDoNotRunOutOfPathValues) {
     e.Y = 1 + (i * 7) % 118;
   }
   RandomSeed(9);
-  map.GenerateDungeon({}, -1, -1);
-  EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles).empty());
+  const std::vector<TDungeonPoint> points = map.GenerateDungeon({}, -1, -1);
+  EXPECT_TRUE(CheckDungeon(map, map.GeneratorTiles, points).empty());
 }
 
 TEST(Dungeon, ScriptedPassagesTakeTheSecondForm) {

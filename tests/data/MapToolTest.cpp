@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "DungeonCheck.h"
 #include "RunCommand.h"
@@ -199,6 +202,57 @@ TEST(MapTool, GenDungeonPassesItsCheckInEveryMode) {
   // The same seed gives the same dungeon.
   const std::string again = Gamedata() + " gen-dungeon --mode 2 --seed 7 --size 40x30";
   EXPECT_EQ(RunCommand(again).Output, RunCommand(again).Output);
+}
+
+// The pieces of floor ('.', ',' and ':') of a dungeon printed by gen-dungeon, joined up, down,
+// left and right.
+int FloorPieces(const std::string& text) {
+  std::vector<std::string> rows;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    if (text.compare(at, 6, "check:") != 0) rows.push_back(text.substr(at, end - at));
+  auto floor = [&](int x, int y) {
+    return y >= 0 && y < static_cast<int>(rows.size()) && x >= 0 &&
+           x < static_cast<int>(rows[static_cast<size_t>(y)].size()) &&
+           std::strchr(".,:", rows[static_cast<size_t>(y)][static_cast<size_t>(x)]) != nullptr;
+  };
+  int pieces = 0;
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+    for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(y)].size()); ++x) {
+      if (!floor(x, y)) continue;
+      ++pieces;
+      std::vector<std::pair<int, int>> stack{{x, y}};
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+      while (!stack.empty()) {
+        auto [cx, cy] = stack.back();
+        stack.pop_back();
+        for (auto [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}})
+          if (floor(nx, ny)) {
+            rows[static_cast<size_t>(ny)][static_cast<size_t>(nx)] = '#';
+            stack.push_back({nx, ny});
+          }
+      }
+    }
+  return pieces;
+}
+
+TEST(MapTool, GenDungeonLeavesMazeCorridorsThatHoldNoPointApart) {
+  // A corridor of the maze that met only the border holds no point: it stays as the maze drew it,
+  // cut off once the border is wall again, while the check finds every point joined.
+  int apart = 0;
+  for (int seed = 1; seed <= 6; ++seed) {
+    TCommandResult r = RunCommand(Gamedata() + " gen-dungeon --mode 2 --seed " +
+                                  std::to_string(seed) + " --size 40x30 --check");
+    ASSERT_EQ(r.Status, 0) << "seed " << seed << "\n" << r.Output;
+    if (FloorPieces(r.Output) > 1) ++apart;
+  }
+  EXPECT_GT(apart, 0);
+  // The passages, the rooms and the open field hold a point in every piece they draw.
+  for (int mode : {0, 1, 3}) {
+    TCommandResult r = RunCommand(Gamedata() + " gen-dungeon --mode " + std::to_string(mode) +
+                                  " --seed 4 --size 40x30 --check");
+    ASSERT_EQ(r.Status, 0) << "mode " << mode << "\n" << r.Output;
+    EXPECT_EQ(FloorPieces(r.Output), 1) << "mode " << mode << "\n" << r.Output;
+  }
 }
 
 TEST(MapTool, GenDungeonRefusesBadRequests) {

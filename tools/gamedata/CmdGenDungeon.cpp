@@ -47,10 +47,10 @@ int RunGenDungeon(const std::vector<std::string>& args) {
   TLcfMap map(1);
   PrepareSampleDungeon(map, width, height, mode);
   RandomSeed(seed);
-  map.GenerateDungeon({}, -1, -1);
+  const std::vector<TDungeonPoint> points = map.GenerateDungeon({}, -1, -1);
   std::fputs(DungeonToText(map, map.GeneratorTiles).c_str(), stdout);
   if (!check) return 0;
-  std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles);
+  std::vector<std::string> faults = CheckDungeon(map, map.GeneratorTiles, points);
   for (const std::string& f : faults) std::fprintf(stderr, "check: %s\n", f.c_str());
   if (!faults.empty()) return 1;
   std::printf("check: ok\n");

@@ -26,7 +26,8 @@ bool IsFloorKind(int32_t kind, const std::array<uint16_t, 18>& tiles) {
 
 }  // namespace
 
-std::vector<std::string> CheckDungeon(const TLcfMap& map, const std::array<uint16_t, 18>& tiles) {
+std::vector<std::string> CheckDungeon(const TLcfMap& map, const std::array<uint16_t, 18>& tiles,
+                                      const std::vector<TDungeonPoint>& points) {
   std::vector<std::string> faults;
   const TLcfMapLayer& lower = map.LowerLayer;
   const TLcfMapLayer& upper = map.UpperLayer;
@@ -35,7 +36,6 @@ std::vector<std::string> CheckDungeon(const TLcfMap& map, const std::array<uint1
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
   };
   std::vector<uint8_t> floor(lower.Tiles.size(), 0);
-  size_t floorCount = 0;
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       const int32_t id = lower.GetTile(x, y);
@@ -46,24 +46,26 @@ std::vector<std::string> CheckDungeon(const TLcfMap& map, const std::array<uint1
         faults.push_back("upper tile " + std::to_string(up) + " out of range at " + where(x, y));
       if (IsFloorKind(TileIdToChipIndex(id), tiles)) {
         floor[static_cast<size_t>(y) * w + x] = 1;
-        ++floorCount;
         if (map.GeneratorClearBorder && (x == 0 || y == 0 || x == w - 1 || y == h - 1))
           faults.push_back("floor on the border at " + where(x, y));
       }
     }
   }
-  if (floorCount == 0) {
-    faults.push_back("no floor at all");
+  auto at = [w](TDungeonPoint p) { return static_cast<size_t>(p.Y) * w + p.X; };
+  std::vector<TDungeonPoint> standing;
+  for (const TDungeonPoint& p : points) {
+    if (p.X < 0 || p.Y < 0 || p.X >= w || p.Y >= h || !floor[at(p)])
+      faults.push_back("no floor under the point at " + where(p.X, p.Y));
+    else
+      standing.push_back(p);
+  }
+  if (standing.empty()) {
+    faults.push_back("no point stands on floor");
     return faults;
   }
-  // Flood from the first floor cell; whatever floor is left is out of reach.
-  std::vector<size_t> stack;
-  for (size_t i = 0; i < floor.size(); ++i)
-    if (floor[i]) {
-      stack.push_back(i);
-      floor[i] = 2;
-      break;
-    }
+  // Flood from the first point; a point left unreached is out of reach.
+  std::vector<size_t> stack{at(standing.front())};
+  floor[stack.back()] = 2;
   while (!stack.empty()) {
     const size_t i = stack.back();
     stack.pop_back();
@@ -72,18 +74,15 @@ std::vector<std::string> CheckDungeon(const TLcfMap& map, const std::array<uint1
     const TDungeonPoint next[4] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
     for (const TDungeonPoint& n : next) {
       if (n.X < 0 || n.Y < 0 || n.X >= w || n.Y >= h) continue;
-      const size_t j = static_cast<size_t>(n.Y) * w + n.X;
+      const size_t j = at(n);
       if (floor[j] == 1) {
         floor[j] = 2;
         stack.push_back(j);
       }
     }
   }
-  for (size_t i = 0; i < floor.size(); ++i)
-    if (floor[i] == 1) {
-      faults.push_back("floor out of reach at " +
-                       where(static_cast<int32_t>(i % w), static_cast<int32_t>(i / w)));
-    }
+  for (const TDungeonPoint& p : standing)
+    if (floor[at(p)] != 2) faults.push_back("point out of reach at " + where(p.X, p.Y));
   return faults;
 }
 
