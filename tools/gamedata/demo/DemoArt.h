@@ -12,9 +12,11 @@ TCanvas DrawChipSet();
 
 // "CharSet": 288x256 sheets of eight characters, 3 patterns x 4 directions of 24x32 each.
 TCanvas DrawHeroCharSet();      // 0 Alex, 1 Bryn
-TCanvas DrawVillagerCharSet();  // 0 elder, 1 girl, 2 guard, 3 shopkeeper, 4 innkeeper, 5 boy
-TCanvas DrawMonsterCharSet();   // 0 slime, 1 bat
-TCanvas DrawVehicleCharSet();   // 0 boat, 1 ship, 2 airship
+TCanvas DrawVillagerCharSet();  // 0 elder, 1 girl, 2 guard, 3 shopkeeper, 4 innkeeper, 5 boy,
+                                // then the two below
+enum : int { kVillagerScholar = 6, kVillagerFarmer = 7 };
+TCanvas DrawMonsterCharSet();  // 0 slime, 1 bat
+TCanvas DrawVehicleCharSet();  // 0 boat, 1 ship, 2 airship
 
 // "FaceSet": 192x192, sixteen 48x48 faces; the faces follow the order of kFace* below.
 enum : int {

@@ -183,6 +183,23 @@ TLook BoyLook() {
   k.Pants = Rgb(0x3a5a9a);
   return k;
 }
+TLook ScholarLook() {
+  TLook k;
+  k.Hair = Rgb(0x283c78);
+  k.Shirt = Rgb(0x34489a);
+  k.Beard = true;
+  k.Robe = true;
+  k.Hat = true;
+  return k;
+}
+TLook FarmerLook() {
+  TLook k;
+  k.Hair = Rgb(0xc8a048);
+  k.Shirt = Rgb(0x7a9a40);
+  k.Pants = Rgb(0x5a4a30);
+  k.Apron = true;
+  return k;
+}
 
 // A slime on the map: a jelly blob that squashes as it hops.
 void DrawSlimeFrames(TCanvas& sheet, int index) {
@@ -305,6 +322,8 @@ TCanvas DrawVillagerCharSet() {
   DrawCharacter(sheet, 3, ShopkeeperLook());
   DrawCharacter(sheet, 4, InnkeeperLook());
   DrawCharacter(sheet, 5, BoyLook());
+  DrawCharacter(sheet, kVillagerScholar, ScholarLook());
+  DrawCharacter(sheet, kVillagerFarmer, FarmerLook());
   return sheet;
 }
 

@@ -585,7 +585,7 @@ void System() {
 void SwitchesVariablesAndCommonEvents() {
   LcfSwitch->Clear();
   for (const char* name : {"Chest opened", "Slime defeated", "Met the elder", "Inn chest opened",
-                           "Lamps lit", "Pedlar's gifts", "Ferry called"})
+                           "Lamps lit", "Pedlar's gifts", "Ferry called", "Farm gate cleared"})
     LcfSwitch->AddNewItem().Name = name;
   LcfVariable->Clear();
   for (const char* name : {"Talks", "Battles won"}) LcfVariable->AddNewItem().Name = name;

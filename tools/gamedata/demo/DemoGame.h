@@ -65,7 +65,8 @@ enum : int32_t {
   kSwitchInnChestOpened = 4,
   kSwitchLampsLit = 5,
   kSwitchPedlarsGifts = 6,
-  kSwitchFerryCalled = 7
+  kSwitchFerryCalled = 7,
+  kSwitchFarmGateCleared = 8
 };
 enum : int32_t { kCommonEventRest = 1 };
 // Called by the observatory's telescope: a battle animation and a flash on "this event", which a

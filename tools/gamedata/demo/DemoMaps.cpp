@@ -5,9 +5,10 @@
 // choice, a call to a common event), a girl who wanders, a guard who offers to save, a boy who asks
 // for the hero's name, a chest, a slime to fight, a giant bat too strong to fight, a sign, a
 // waystone that notes the place for the mage's Return and Escape, lamps that answer the Light
-// spell, and the door of the inn and shop.
-// Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, the way out, and
-// the keeper of a dear suite.
+// spell, the door of the inn and shop, and a farmer who clears the crate out of his field's gate
+// and makes the field sprout.
+// Map 2, the inn and shop: a shopkeeper, an innkeeper, a chest, the guest book, the way out, the
+// keeper of a dear suite, and a scholar who is there only while the party holds a Fire Scroll.
 // Map 3, the harbour, down the road west of the village: a ship at the end of a pier, an island
 // across the water whose keeper notes the harbour as a place to teleport and escape to, a pedlar
 // who gives travelling items away, the ferryman they call, and the road back.
@@ -192,6 +193,7 @@ const std::map<char, int32_t>& GroundLegend() {
       {'J', LowerTileId(kLowInnerWallWindow)},
       {'g', LowerTileId(kLowSky)},
       {'n', LowerTileId(kLowStone)},
+      {'d', LowerTileId(kLowDirt)},
   };
   return legend;
 }
@@ -302,6 +304,39 @@ constexpr int32_t kLiftDownX = 30, kLiftDownY = 6;
 constexpr int32_t kKeyCodeUp = 4;
 constexpr int32_t kBranchEndCode = 22011;
 
+// The farm east of the plaza: a crate has fallen into the gate of the fenced field, below the
+// party's feet, and blocks it until the farmer clears it (his switch erases it as soon as it is
+// on, also when the party comes back to the village). Then he makes his field of bare earth
+// sprout: every such tile of the map becomes tufts of grass.
+constexpr int32_t kFarmGateX = 23, kFarmGateY = 7;
+
+void Farm(TLcfMap& map) {
+  {
+    TLcfEventItem& e = NewEvent(map, "Crate", kFarmGateX, kFarmGateY);
+    TScript{}.Into(TilePage(e, 1, kUpCrate, kLayerBelow).Script);
+    TLcfEventPageItem& cleared = TilePage(e, 2, kUpCrate, kLayerBelow);
+    cleared.Condition.Flags = kCondSwitchA;
+    cleared.Condition.SwitchA = kSwitchFarmGateCleared;
+    cleared.Trigger = kTriggerAutoStart;
+    TScript{}.Line(kCmdEraseEvent, 0).Into(cleared.Script);
+  }
+  TLcfEventItem& e = NewEvent(map, "Farmer", kFarmGateX + 1, kFarmGateY + 1);
+  TScript s;
+  s.Message(0, {"A crate fell into the gate of my", "field. Let me shift it... There!"})
+      .SwitchOn(0, kSwitchFarmGateCleared)
+      .Message(0, {"And my seeds! Sown at dawn, and", "up by noon. Look!"})
+      .Line(kCmdSubstituteTiles, 0, "", {0, kLowDirt, kLowGrassTufts})
+      .Message(0, {"Walk in and see my sprouts!"});
+  s.Into(CharacterPage(e, 1, kVillagerSheet, kVillagerFarmer, kDirDown).Script);
+  TLcfEventPageItem& later = CharacterPage(e, 2, kVillagerSheet, kVillagerFarmer, kDirDown);
+  later.Condition.Flags = kCondSwitchA;
+  later.Condition.SwitchA = kSwitchFarmGateCleared;
+  TScript{}
+      .Line(kCmdSubstituteTiles, 0, "", {0, kLowDirt, kLowGrassTufts})
+      .Message(0, {"Up by noon again! Walk in and", "see my sprouts."})
+      .Into(later.Script);
+}
+
 void BuildVillage(TLcfMap& map) {
   map.Resize(kVillageW, kVillageH);
   DrawGround(map, {
@@ -309,8 +344,8 @@ void BuildVillage(TLcfMap& map) {
                       // 3456789012345678901234567890
                       "..............................", "..............................",
                       "..........,..............,....", "..............................",
-                      "...:.................ooooo....", "...........:.........ooooo....",
-                      "ttt..................ooooo....", "tttt.......p..................",
+                      "...:.................ddddd....", "...........:.........ddddd....",
+                      "ttt..................ddddd....", "tttt.......p..................",
                       ".tt........p.........:........", ".......pppppppppppppppppppp...",
                       ".......p....p.............p...", ".......p..ccccc...........p...",
                       "..ww...p..ccfcc...........p...", ".wwwww.p..ccccc...........p...",
@@ -519,6 +554,7 @@ void BuildVillage(TLcfMap& map) {
         .Line(kCmdChoiceEnd, 0);
     s.Into(TilePage(e, 1, kUpMirror, kLayerSame).Script);
   }
+  Farm(map);
 }
 
 // --- the inn and shop -------------------------------------------------------------------------
@@ -627,6 +663,19 @@ void BuildInn(TLcfMap& map) {
         .Line(kCmdInnEnd, 0)
         .Face(0, "", 0);
     s.Into(CharacterPage(e, 1, kVillagerSheet, 4, kDirDown).Script);
+  }
+  // A scholar of spells comes as soon as the party holds a Fire Scroll and leaves when it no
+  // longer does: his one page needs the scroll, so a purchase or a sale in the shop shows him or
+  // takes him away at once.
+  {
+    TLcfEventItem& e = NewEvent(map, "Scholar", 6, 8);
+    TLcfEventPageItem& p = CharacterPage(e, 1, kVillagerSheet, kVillagerScholar, kDirDown);
+    p.Condition.Flags = kCondItem;
+    p.Condition.ItemID = item::FireScroll;
+    TScript{}
+        .Message(0, {"A Fire Scroll! I came the moment", "I heard. Mind the flames when",
+                     "you read it."})
+        .Into(p.Script);
   }
 }
 
