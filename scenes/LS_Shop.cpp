@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
 #include "data/LD_Vocabulary.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
@@ -283,6 +284,9 @@ void TLcfShopScene::Trade(bool buying) {
     LcfgPartyInfo->AddGold(total);
     LcfgPartyInfo->RemoveItems(id, quantity);
   }
+  // Pages that need an item are chosen again after every change of the items, as after an item
+  // command: the map shows the new page when the shop closes.
+  RefreshPages();
   if (PlayLogOpen())
     PlayLog(std::string("shop ") + (buying ? "buy" : "sell") + " item=" + std::to_string(id) +
             " count=" + std::to_string(quantity) + " gold=" + std::to_string(PartyGold()));

@@ -1,6 +1,6 @@
 #pragma once
-// Reading the 24-bit snapshots of a headless run: a pixel's colour, and how many pixels of a box
-// hold a test.
+// Reading the 24-bit snapshots of a headless run: a pixel's colour, how many pixels of a box hold
+// a test, and how many differ between two snapshots.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -33,6 +33,14 @@ inline int Count(const TBitmap& b, int x0, int y0, int x1, int y1,
 inline int Count(const TBitmap& b, int x0, int y0, int x1, int y1,
                  const std::function<bool(TColor)>& holds) {
   return Count(b, x0, y0, x1, y1, [&holds](TColor c, int, int) { return holds(c); });
+}
+
+// How many pixels of the box differ between two pictures of the same size.
+inline int Differing(const TBitmap& a, const TBitmap& b, int x0, int y0, int x1, int y1) {
+  return Count(a, x0, y0, x1, y1, [&b](TColor c, int x, int y) {
+    const TColor o = At(b, x, y);
+    return c.R != o.R || c.G != o.G || c.B != o.B;
+  });
 }
 
 }  // namespace e2e
