@@ -291,9 +291,10 @@ int32_t TLcfgMap::GetEventIdAt(int32_t x, int32_t y) const {
 }
 
 int32_t TLcfgMap::GetEventTileAt(int32_t x, int32_t y, int32_t ignoredEventId) const {
+  // An erased event shows nothing, so it blocks nothing either.
   auto showsTile = [&](const TLcfgCharacter& e) {
-    return !e.Through && e.X == x && e.Y == y && e.Layer == kLayerBelow && e.SheetName.empty() &&
-           e.ID != ignoredEventId;
+    return e.Active && !e.Through && e.X == x && e.Y == y && e.Layer == kLayerBelow &&
+           e.SheetName.empty() && e.ID != ignoredEventId;
   };
   if (int32_t tile = IndexedTile(x, y); tile >= 0) {
     for (int32_t slot = LastSlotAt(tile, INT32_MAX); slot >= 0; slot = LastSlotAt(tile, slot))

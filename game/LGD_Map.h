@@ -161,7 +161,7 @@ class TLcfgMap : public TCatalogBaseItem {
 
   // The id of the last live event in list order standing at (x, y); 0 when none.
   int32_t GetEventIdAt(int32_t x, int32_t y) const;
-  // The tile (10000 + index) of the last live event at (x, y) that shows a tile below the
+  // The tile (10000 + index) of the last active live event at (x, y) that shows a tile below the
   // party's layer and is not through, other than the ignored event; 0 when none.
   int32_t GetEventTileAt(int32_t x, int32_t y, int32_t ignoredEventId) const;
   // Whether the tile at (x, y) may be crossed on a side (0..3), on any side (4).
