@@ -193,7 +193,10 @@ void TLcfgMap::SubstituteTile(int32_t layer, int32_t oldTile, int32_t newTile) {
   std::array<uint8_t, kSubstitutions>* table = layer == 0   ? &LowerSubstitution
                                                : layer == 1 ? &UpperSubstitution
                                                             : nullptr;
-  if (!table) return;
+  // Entries name the 144 tiles of a layer; another number names no tile, and a byte would wrap
+  // it to one the map never asked for.
+  auto names = [](int32_t tile) { return tile >= 0 && tile < kSubstitutions; };
+  if (!table || !names(oldTile) || !names(newTile)) return;
   for (uint8_t& entry : *table)
     if (entry == oldTile) entry = static_cast<uint8_t>(newTile);
 }

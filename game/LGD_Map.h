@@ -139,6 +139,7 @@ class TLcfgMap : public TCatalogBaseItem {
   int32_t GetLowerTile(int32_t x, int32_t y) const;
   int32_t GetUpperTile(int32_t x, int32_t y) const;
   // Layer 0: every lower entry equal to Old becomes New; layer 1 the same for the upper tiles.
+  // A number outside 0..143 (old or new) changes nothing.
   void SubstituteTile(int32_t layer, int32_t oldTile, int32_t newTile);
   // The tiles the map view draws: the map's layers and these substitutions.
   TMapViewTiles ViewTiles() const;
