@@ -136,8 +136,7 @@ void TLcfBattleScene::RunAction(TLcfgUnitItem& battler) {
 void TLcfBattleScene::ShowEnemyText(TLcfgUnitItem& battler, int32_t resourceId) {
   if (!battler.IsEnemy()) return;
   MessageWindow.Clear();
-  MessageWindow.SetLine(0, battler.GetName() + " " +
-                               ConvertCodePage(LoadResString(resourceId), "UTF-8", GameCodePage()));
+  MessageWindow.SetLine(0, ConvertCodePage(LoadResString(resourceId), "UTF-8", GameCodePage()));
   WaitFrames(10, 30);
   MessageWindow.Release();
 }
@@ -285,7 +284,7 @@ void TLcfBattleScene::UseSkill(TLcfgUnitItem& battler) {
     actor.BeginSkill();
   }
   MessageWindow.Clear();
-  MessageWindow.SetLine(0, battler.GetName() + " " + skill->Name);
+  MessageWindow.SetLine(0, skill->Name);
   WaitFrames(20, 30);
   MessageWindow.Release();
   if (battler.IsActor()) return;
@@ -439,7 +438,7 @@ void TLcfBattleScene::UseItem(TLcfgUnitItem& battler) {
   const bool skillDisplay = item->UseAsSkill != 0;
   if (!(item->ItemType == kItemSkillItem && skillDisplay)) {
     MessageWindow.Clear();
-    MessageWindow.SetLine(0, battler.GetName() + " " + item->Name);
+    MessageWindow.SetLine(0, item->Name);
     WaitFrames(10, 40);
     MessageWindow.Release();
   }

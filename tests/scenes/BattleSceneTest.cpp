@@ -4,7 +4,8 @@
 // into the game-over scene, and a troop page that runs on its turn; animations at their
 // placement, medicine by the menu's rule, repeated commands, dodged skills, the blink of a hit
 // actor, the target cursor on the party, members joining and leaving, a battle test's layout, the
-// start message, the stance of an actor who chose to run, and poses that are battle animations;
+// start message, the skill's, the item's or the enemy's action's name alone on the message line,
+// the stance of an actor who chose to run, and poses that are battle animations;
 // what the troop's events ask of the scene: the acting actor's command and target, commands
 // chosen in the scene's own windows, a forced flight that holds the map's events until the battle
 // has ended, and an actor's escape action.
@@ -610,6 +611,56 @@ TEST_F(BattleSceneTest, MedicineFollowsTheMenusRuleOfWhoMayUseIt) {
       EXPECT_EQ(ApplyMedicine(herb, Actor(id), nullptr), wanted == 40);
       EXPECT_EQ(Actor(id).HP, wanted) << "in the menu, hero " << id;
     }
+  }
+}
+
+TEST_F(BattleSceneTest, TheMessageLineNamesTheSkillTheItemOrTheEnemysActionAlone) {
+  TLcfSkillItem& spark = LcfSkill->GetOrCreateItem(1);
+  spark.Name = "Spark";
+  spark.Scope = kScopeEnemy;
+  spark.AffectHP = 1;
+  spark.Power = 1;
+  spark.HitRate = 100;
+  TLcfItemItem& herb = LcfItem->GetOrCreateItem(1);
+  herb.Name = "Herb";
+  herb.ItemType = kItemMedicine;
+  herb.RecoverHP = 5;
+  struct TCase {
+    const char* Name;
+    bool ByEnemy;
+    uint8_t Kind, Basic;
+    const char* Line;
+  };
+  const TCase cases[] = {
+      {"an actor's skill", false, kActSkill, 0, "Spark"},
+      {"an enemy's skill", true, kActSkill, 0, "Spark"},
+      {"an actor's item", false, kActItem, 0, "Herb"},
+      {"an enemy's double attack", true, kActBasic, kBasicDoubleAttack, "Double Attaque"},
+      {"an enemy's watch", true, kActBasic, kBasicObserve, "Observation"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Start();
+    Actor(1).LearnSkill(1);
+    LcfgPartyInfo->AddItems(1, 1);
+    TLcfgUnitItem& user = c.ByEnemy ? static_cast<TLcfgUnitItem&>(*LcfgMonster->ItemAt(0))
+                                    : static_cast<TLcfgUnitItem&>(Actor(1));
+    user.Action.Reset();
+    user.Action.Kind = c.Kind;
+    user.Action.BasicAction = c.Basic;
+    user.Action.SkillID = 1;
+    user.Action.ItemID = 1;
+    user.Action.TargetKind = c.ByEnemy || c.Kind == kActItem ? kTargetActor : kTargetEnemy;
+    user.Action.TargetIndex = 0;
+    // The first line the battle message window shows while the action runs.
+    std::string shown;
+    F.Draw.OnWaitFrame = [&] {
+      if (shown.empty()) shown = Scene.MessageWindow.Lines[0];
+    };
+    SetRandomSource([](int32_t) { return 0; });
+    ASSERT_TRUE(Scene.PerformAction(user));
+    F.Draw.OnWaitFrame = nullptr;
+    EXPECT_EQ(shown, c.Line);
   }
 }
 
