@@ -51,6 +51,16 @@ void Revive(TLcfgUnitItem& target, int64_t hp) {
   target.HP = static_cast<int32_t>(std::clamp<int64_t>(hp, 1, std::max(1, target.GetMaxHP())));
 }
 
+// Who may take a medicine. In the menu, the member who may use the item (by actor, or by class
+// when the database restricts by class). In battle the test is the other way round: with the
+// restriction by class off, both the actor and its class must be allowed; with it on, the item
+// works on anybody.
+bool MayTakeMedicine(const TLcfItemItem& item, const TLcfgPlayerItem& member, bool inBattle) {
+  if (!inBattle) return member.MayUse(item);
+  if (LcfSystem && LcfSystem->EquipRestrictByClass != 0) return true;
+  return item.CanActorUse(member.ID) != 0 && item.CanClassUse(member.GetJobID()) != 0;
+}
+
 bool TeachSkill(const TLcfItemItem& item, TLcfgPlayerItem& member) {
   if (!member.MayUse(item) || !member.IsAlive() || member.HasSkill(item.SkillID)) return false;
   member.LearnSkill(item.SkillID);
@@ -68,7 +78,7 @@ bool FeedSeed(const TLcfItemItem& item, TLcfgPlayerItem& member) {
 }  // namespace
 
 bool ApplyMedicine(const TLcfItemItem& item, TLcfgPlayerItem& member, TBattleRules* battle) {
-  if (!member.MayUse(item)) return false;
+  if (!MayTakeMedicine(item, member, battle != nullptr)) return false;
   if (item.DeadOnly && member.HP > 0) return false;
   const TChange change{battle, 100};
   const bool wasDead = member.HP <= 0;

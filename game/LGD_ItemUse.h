@@ -12,10 +12,11 @@ class TLcfgUnitItem;
 class TLcfItemItem;
 class TLcfSkillItem;
 
-// Medicine on one member: nothing for a member who may not use the item (by actor, or by class
-// when the database says so) or, with an item for the dead only, for a living one; HP and SP by
-// share and amount, the states it cures, and a member brought back from death recovers the rest.
-// Whether any HP or SP was gained or any state removed.
+// Medicine on one member: nothing for a member who may not take it (in the menu: by actor, or by
+// class when the database says so; in battle: by actor and by class when the database does not
+// restrict by class, anybody when it does) or, with an item for the dead only, for a living one; HP
+// and SP by share and amount, the states it cures, and a member brought back from death recovers
+// the rest. Whether any HP or SP was gained or any state removed.
 bool ApplyMedicine(const TLcfItemItem& item, TLcfgPlayerItem& member, TBattleRules* battle);
 
 // A skill aimed at its user's side, on one target: nothing for a dead target unless the skill

@@ -2,13 +2,13 @@
 // a frame entering the action queue, a defending actor taking half the damage, the troop's
 // animation flashing the enemy it plays on, victory with its rewards and level-up lines, defeat
 // into the game-over scene, and a troop page that runs on its turn; animations at their
-// placement, medicine by the menu's rule, repeated commands, dodged skills, the blink of a hit
-// actor, the target cursor on the party, members joining and leaving, a battle test's layout, the
-// start message, the skill's, the item's or the enemy's action's name alone on the message line,
-// the stance of an actor who chose to run, and poses that are battle animations;
-// what the troop's events ask of the scene: the acting actor's command and target, commands
-// chosen in the scene's own windows, a forced flight that holds the map's events until the battle
-// has ended, and an actor's escape action.
+// placement, medicine by the battle's own rule of who may take it, repeated commands, dodged
+// skills, the blink of a hit actor, the target cursor on the party, members joining and leaving, a
+// battle test's layout, the start message, the skill's, the item's or the enemy's action's name
+// alone on the message line, the stance of an actor who chose to run, and poses that are battle
+// animations; what the troop's events ask of the scene: the acting actor's command and target,
+// commands chosen in the scene's own windows, a forced flight that holds the map's events until the
+// battle has ended, and an actor's escape action.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -584,33 +584,54 @@ TEST_F(BattleSceneTest, AnAnimationStandsOnItsTargetByItsPlacementOrOnTheScreen)
   EXPECT_EQ(CentreRow(F.Board(), kSpot, hero.BattleX - 8, hero.BattleX + 8), -1);
 }
 
-TEST_F(BattleSceneTest, MedicineFollowsTheMenusRuleOfWhoMayUseIt) {
-  // Hero 2 belongs to a class that the herb's class set leaves out.
+TEST_F(BattleSceneTest, MedicineInBattleWantsTheActorAndItsClassUnlessTheDatabaseRestrictsByClass) {
+  // Hero 2 belongs to class 1. In the menu the herb works by the actor's set, or by the class's
+  // when the database restricts by class; in battle both sets must allow hero 2 while the
+  // database does not restrict by class, and nothing is asked while it does.
   TLcfJobItem& job = LcfJob->GetOrCreateItem(1);
   for (int32_t p = 0; p < 6; ++p)
     for (int32_t level = 1; level <= 99; ++level)
       job.SetParameter(p, level, LcfPlayer->GetItem(2).GetParameter(p, level));
   TLcfItemItem& herb = LcfItem->GetOrCreateItem(1);
+  herb.Name = "Herb";
   herb.ItemType = kItemMedicine;
   herb.RecoverHP = 30;
-  herb.ClassSet = {0};
-  herb.ClassSetCount = 1;
-  Start();
-  Actor(2).JobID = 1;
-  // By actor both may use it; by class only the first hero.
-  for (uint8_t byClass : {0, 1}) {
-    SCOPED_TRACE(byClass);
-    LcfSystem->EquipRestrictByClass = byClass;
-    for (int32_t id = 1; id <= 2; ++id) {
-      const int32_t wanted = byClass && id == 2 ? 10 : 40;
-      Actor(id).HP = 10;
-      Actor(1).Action.ItemID = 1;
-      Scene.UseMedicine(Actor(1), Actor(id));
-      EXPECT_EQ(Actor(id).HP, wanted) << "in battle, hero " << id;
-      Actor(id).HP = 10;
-      EXPECT_EQ(ApplyMedicine(herb, Actor(id), nullptr), wanted == 40);
-      EXPECT_EQ(Actor(id).HP, wanted) << "in the menu, hero " << id;
-    }
+  struct TCase {
+    const char* Name;
+    uint8_t ByClass;
+    uint8_t ActorMay, ClassMay;
+    bool InBattle, InMenu;
+  };
+  const TCase cases[] = {
+      {"both allow", 0, 1, 1, true, true},
+      {"the class refuses", 0, 1, 0, false, true},
+      {"the actor refuses", 0, 0, 1, false, false},
+      {"by class, both refuse", 1, 0, 0, true, false},
+      {"by class, the actor refuses", 1, 0, 1, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LcfSystem->EquipRestrictByClass = c.ByClass;
+    herb.ActorSet = {1, c.ActorMay};
+    herb.ActorSetCount = 2;
+    herb.ClassSet = {c.ClassMay};
+    herb.ClassSetCount = 1;
+    Start();
+    Actor(2).JobID = 1;
+    LcfgPartyInfo->AddItems(1, 1);
+    // Hero 1 gives hero 2 the herb in battle.
+    TLcfgPlayerItem& hero = Actor(1);
+    hero.Action.Reset();
+    hero.Action.Kind = kActItem;
+    hero.Action.ItemID = 1;
+    hero.Action.TargetKind = kTargetActor;
+    hero.Action.TargetIndex = 1;
+    Actor(2).HP = 10;
+    ASSERT_TRUE(Scene.PerformAction(hero));
+    EXPECT_EQ(Actor(2).HP, c.InBattle ? 40 : 10) << "in battle";
+    Actor(2).HP = 10;
+    EXPECT_EQ(ApplyItemOnParty(herb, 1), c.InMenu);
+    EXPECT_EQ(Actor(2).HP, c.InMenu ? 40 : 10) << "in the menu";
   }
 }
 
