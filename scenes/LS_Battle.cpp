@@ -563,6 +563,9 @@ void TLcfBattleScene::QueueActorAction(int32_t partyIndex) {
   if (a.TargetKind != kTargetNone || basic || a.Kind == kActAutomatic || a.Kind == kActSkill ||
       a.Kind == kActItem)
     ActionQueue.push_back(actor);
+  // An actor that takes its own command chooses it as it is queued, and again when its turn
+  // comes; both choices draw.
+  if (a.Kind == kActAutomatic) actor->ChooseAction();
   for (int32_t& slot : ReadySlots)
     if (slot == partyIndex) slot = -1;
   // The ready queue keeps its order with the gap closed.

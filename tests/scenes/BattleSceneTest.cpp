@@ -685,6 +685,34 @@ TEST_F(BattleSceneTest, TheMessageLineNamesTheSkillTheItemOrTheEnemysActionAlone
   }
 }
 
+TEST_F(BattleSceneTest, AnAutomaticActorChoosesItsActionAsItIsQueuedAndAgainWhenItActs) {
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  hero.Sprite.Automatic = true;
+  hero.TurnGauge = kTurnGaugeFull;
+  Scene.CommandState = kBattleChooseActor;
+  Scene.ReadySlots.fill(-1);
+  Scene.ReadySlots[0] = 0;
+  Scene.ActionQueue.clear();
+  // Its choice rates the attack on each living slime with a draw of 0..99.
+  std::vector<int32_t> ranges;
+  SetRandomSource([&ranges](int32_t n) {
+    ranges.push_back(n);
+    return 0;
+  });
+  Scene.UpdateActorSelection();
+  ASSERT_EQ(Scene.ActionQueue.size(), 1u);
+  EXPECT_EQ(Scene.ActionQueue.front(), &hero);
+  EXPECT_TRUE(hero.Action.IsBasic(kBasicAttack));
+  EXPECT_EQ(hero.Action.TargetKind, kTargetEnemy);
+  EXPECT_EQ(ranges, (std::vector<int32_t>{100, 100}));
+  // Its turn: it chooses again before it acts.
+  ranges.clear();
+  ASSERT_TRUE(Scene.PerformAction(hero));
+  EXPECT_EQ(std::count(ranges.begin(), ranges.end(), 100), 2);
+  EXPECT_EQ(Log.back(), "action actor0 attack target=enemy0");
+}
+
 TEST_F(BattleSceneTest, ARepeatedCommandStrikesMoreOftenOnlyWhenItIsAnAttackOrASkill) {
   LcfBattle->Commands.SetCount(2);
   LcfBattle->Commands.GetItem(1).CommandKind = 0;
