@@ -17,16 +17,25 @@ TLcfgMonster* LcfgMonster = nullptr;
 
 namespace {
 
-// A random living party member's index, drawn among the living only (with nobody alive there is
-// no one to aim at: -1).
+// A random living party member's index: a member drawn over the whole party, drawn again until
+// the one drawn is alive. With nobody alive there is no one to aim at (-1) and nothing is drawn,
+// so the draws end: the built-in generator's full period reaches every place. A source set in its
+// place that keeps giving fallen members yields, after a generous number of draws, the first
+// living member instead of hanging the battle.
 int32_t RandomLivingActor() {
-  std::vector<int32_t> living;
-  if (LcfgPartyInfo)
-    for (int32_t i = 0; i < LcfgPartyInfo->MemberCount(); ++i)
-      if (TLcfgUnitItem* member = LcfgPartyInfo->GetMember(i); member && member->IsAlive())
-        living.push_back(i);
-  if (living.empty()) return -1;
-  return living[static_cast<size_t>(RandomInt(static_cast<int32_t>(living.size())))];
+  constexpr int32_t kMaxDraws = 10000;
+  const int32_t size = LcfgPartyInfo ? LcfgPartyInfo->MemberCount() : 0;
+  auto alive = [](int32_t index) {
+    const TLcfgUnitItem* member = LcfgPartyInfo->GetMember(index);
+    return member && member->IsAlive();
+  };
+  int32_t first = -1;
+  for (int32_t i = 0; i < size && first < 0; ++i)
+    if (alive(i)) first = i;
+  if (first < 0) return -1;
+  for (int32_t draws = 0; draws < kMaxDraws; ++draws)
+    if (const int32_t index = RandomInt(size); alive(index)) return index;
+  return first;
 }
 
 bool InRange(int64_t value, int64_t a, int64_t b) {

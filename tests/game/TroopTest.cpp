@@ -249,9 +249,11 @@ TEST_F(Troop, WildStatesAttackWithoutLooping) {
   State(3).Restriction = 3;
   enemy.AddState(2);
   {
-    TScriptedRandom random{1};
+    // Over the whole party, again until the member drawn is alive: the fallen second, then the
+    // third.
+    TScriptedRandom random{1, 2};
     enemy.ChooseAction();
-    EXPECT_EQ(random.Ranges(), (TDraws{2}));  // among the two living
+    EXPECT_EQ(random.Ranges(), (TDraws{3, 3}));
   }
   EXPECT_EQ(enemy.Action.TargetKind, kTargetActor);
   EXPECT_EQ(enemy.Action.TargetIndex, 2);

@@ -2,13 +2,14 @@
 // a frame entering the action queue, a defending actor taking half the damage, the troop's
 // animation flashing the enemy it plays on, victory with its rewards and level-up lines, defeat
 // into the game-over scene, and a troop page that runs on its turn; animations at their
-// placement, medicine by the battle's own rule of who may take it, repeated commands, dodged
-// skills, the blink of a hit actor, the target cursor on the party, members joining and leaving, a
-// battle test's layout, the start message, the skill's, the item's or the enemy's action's name
-// alone on the message line, the stance of an actor who chose to run, and poses that are battle
-// animations; what the troop's events ask of the scene: the acting actor's command and target,
-// commands chosen in the scene's own windows, a forced flight that holds the map's events until the
-// battle has ended, and an actor's escape action.
+// placement, medicine by the battle's own rule of who may take it, an automatic actor's two
+// choices, an enemy's draws of a living target, repeated commands, dodged skills, the blink of a
+// hit actor, the target cursor on the party, members joining and leaving, a battle test's layout,
+// the start message, the skill's, the item's or the enemy's action's name alone on the message
+// line, the stance of an actor who chose to run, and poses that are battle animations; what the
+// troop's events ask of the scene: the acting actor's command and target, commands chosen in the
+// scene's own windows, a forced flight that holds the map's events until the battle has ended, and
+// an actor's escape action.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "../data/GraphicsFixtures.h"
 #include "SceneFixture.h"
+#include "ScriptedRandom.h"
 #include "SkinFixture.h"
 #include "data/EventCommands.h"
 #include "data/LD_Animation.h"
@@ -711,6 +713,45 @@ TEST_F(BattleSceneTest, AnAutomaticActorChoosesItsActionAsItIsQueuedAndAgainWhen
   ASSERT_TRUE(Scene.PerformAction(hero));
   EXPECT_EQ(std::count(ranges.begin(), ranges.end(), 100), 2);
   EXPECT_EQ(Log.back(), "action actor0 attack target=enemy0");
+}
+
+TEST_F(BattleSceneTest, AnEnemyDrawsOverTheWholePartyUntilTheMemberDrawnIsAlive) {
+  TLcfMonsterItem& slime = LcfMonster->GetItem(1);
+  slime.Actions.Clear();
+  TLcfMonsterActItem& attack = slime.Actions.AddNewItem();
+  attack.ActionKind = kActBasic;
+  attack.BasicAction = kBasicAttack;
+  attack.Rating = 5;
+  Start();
+  Actor(1).HP = 0;
+  Actor(1).AddState(kDeathState);
+  Scene.CommandState = kBattleChooseActor;
+  Scene.ActionQueue.clear();
+  LcfgMonster->ItemAt(0)->TurnGauge = kTurnGaugeFull + 1;
+  {
+    // The entry (one of rating 10), then the fallen hero 1, then hero 2.
+    TScriptedRandom draws{0, 0, 1};
+    Scene.AdvanceGauges();
+    EXPECT_EQ(draws.Ranges(), (std::vector<int32_t>{10, 2, 2}));
+  }
+  ASSERT_EQ(Scene.ActionQueue.size(), 1u);
+  const TLcfgUnitActItem& a = LcfgMonster->ItemAt(0)->Action;
+  EXPECT_TRUE(a.IsBasic(kBasicAttack));
+  EXPECT_EQ(a.TargetKind, kTargetActor);
+  EXPECT_EQ(a.TargetIndex, 1);
+  // A source that only ever gives the fallen hero does not hold the battle up: after a bounded
+  // number of draws the first living member is the target.
+  SetRandomSource([](int32_t) { return 0; });
+  LcfgMonster->ItemAt(1)->ChooseAction();
+  EXPECT_EQ(LcfgMonster->ItemAt(1)->Action.TargetIndex, 1);
+  SetRandomSource({});
+  // With nobody standing there is nobody to draw: no action, and no draw of a target.
+  Actor(2).HP = 0;
+  Actor(2).AddState(kDeathState);
+  TScriptedRandom draws{0};
+  LcfgMonster->ItemAt(1)->ChooseAction();
+  EXPECT_EQ(draws.Ranges(), std::vector<int32_t>{10});
+  EXPECT_EQ(LcfgMonster->ItemAt(1)->Action.Kind, kActNone);
 }
 
 TEST_F(BattleSceneTest, ARepeatedCommandStrikesMoreOftenOnlyWhenItIsAnAttackOrASkill) {
