@@ -171,11 +171,6 @@ TEST_F(ActorCommands, EquipmentGoesToItsSlotAndASecondWeaponToTheSecondHand) {
     Run({{kCmdChangeEquipment, 0, c.Params}});
     EXPECT_EQ(a.Equipment, c.Slots);
   }
-  EXPECT_TRUE(Battle.WeaponChanges.empty());
-  InBattle();
-  LcfgBattleScripter->PushFrame(MakeScript({{kCmdChangeEquipment, 0, {1, 1, 0, 0, 2}}}), 0);
-  LcfgBattleScripter->ExecuteCommand();
-  EXPECT_EQ(Battle.WeaponChanges, (std::vector<int32_t>{1}));
 }
 
 TEST_F(ActorCommands, AttackDamageFromStrengthDefenseSpiritAndVariance) {

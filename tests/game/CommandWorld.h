@@ -41,7 +41,6 @@ class TFakeBattle : public TBattleSceneSeam {
   // The party has left the battle as a whole, as by an escape that succeeded.
   bool PartyFled = false;
   std::vector<std::vector<int32_t>> PartyChanges;
-  std::vector<int32_t> WeaponChanges;
   std::vector<const TLcfgUnitItem*> Escaped;
   std::string Backdrop;
   int32_t TargetPlace = -1, ActingId = 0;
@@ -60,7 +59,7 @@ class TFakeBattle : public TBattleSceneSeam {
   void PartyChanged(const int32_t (&before)[4]) override {
     PartyChanges.emplace_back(std::begin(before), std::end(before));
   }
-  void WeaponChanged(int32_t actorId) override { WeaponChanges.push_back(actorId); }
+  void WeaponChanged(int32_t) override {}
   int32_t CurrentTargetIndex() const override { return TargetPlace; }
   int32_t ChosenCommand(int32_t actorId) const override {
     auto it = Chosen.find(actorId);

@@ -1,6 +1,7 @@
 // The battle commands of a troop page reach the program's battle scene through the interpreter's
-// battle seam: the abort, a new backdrop, the game over with its fade, and the enemies' flight,
-// which heeds whether the battle allows escape and its condition.
+// battle seam: the abort, a new backdrop, the game over with its fade, the enemies' and the
+// party's flight, which heed whether the battle allows escape and its condition, and a weapon put
+// in an actor's hand, which the actor is drawn with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,10 @@
 #include "SkinFixture.h"
 #include "TestActors.h"
 #include "data/EventCommands.h"
+#include "data/LD_Animation.h"
 #include "data/LD_Battle.h"
+#include "data/LD_BattleMyCharacter.h"
+#include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "game/LGD_Monster.h"
@@ -66,6 +70,21 @@ class BattleSeam : public ::testing::Test {
     request.Result = [this](uint8_t value) { Results.push_back(value); };
     Scene.SetRequest(request);
     for (int i = 0; i < frames && LcfgSystem->SceneId == lsBattle; ++i) Scene.Update();
+  }
+  // A battle whose only page is a forced end with these parameters, from its start on every
+  // turn: in a pincer the enemies, their gauges full, have had turns before the page's first
+  // chance.
+  void FightAForcedEnd(std::vector<int32_t> params, bool escapeAllowed, int32_t condition,
+                       int frames) {
+    LcfMonGroup->GetItem(1).Pages.Clear();
+    AtStart({{kCmdForceBattleEnd, 0, "", std::move(params)}});
+    LcfMonGroup->GetItem(1).Pages.ItemAt(0)->Trigger.TurnA = 1;
+    LcfgSystem->SceneId = lsBattle;
+    Results.clear();
+    TBattleRequest request;
+    request.EscapeAllowed = escapeAllowed;
+    request.Condition = condition;
+    Fight(request, frames);
   }
 
   scenes_test::TSceneFixture F;
@@ -124,15 +143,8 @@ TEST_F(BattleSeam, TheEnemiesFleeOnlyWhereTheBattleAllowsIt) {
        {TCase{"escape allowed", true, 0, true}, TCase{"no escape", false, 0, false},
         TCase{"surrounded, guarded", true, 3, false}}) {
     SCOPED_TRACE(c.Name);
-    LcfMonGroup->GetItem(1).Pages.Clear();
-    AtStart({{kCmdForceBattleEnd, 0, "", {1, 0, 1}}});
-    LcfgSystem->SceneId = lsBattle;
     LcfgPartyInfo->Gold = 0;
-    Results.clear();
-    TBattleRequest request;
-    request.EscapeAllowed = c.EscapeAllowed;
-    request.Condition = c.Condition;
-    Fight(request, 30);
+    FightAForcedEnd({1, 0, 1}, c.EscapeAllowed, c.Condition, 30);
     if (c.Fled) {
       EXPECT_EQ(Results, std::vector<uint8_t>{kResultVictory});
       EXPECT_EQ(LcfgSystem->SceneId, lsField);
@@ -146,6 +158,79 @@ TEST_F(BattleSeam, TheEnemiesFleeOnlyWhereTheBattleAllowsIt) {
     }
     Scene.Reset();
   }
+}
+
+// The party's flight: where the battle allows escape the members run and the battle ends in an
+// escape; a guarded flight does nothing in a pincer, nor any flight where escape is not allowed.
+TEST_F(BattleSeam, ThePartyFleesOnlyWhereTheBattleAllowsIt) {
+  // Bats too slow to keep anybody from getting away.
+  LcfMonster->GetItem(1).Agility = 1;
+  struct TCase {
+    const char* Name;
+    bool EscapeAllowed;
+    int32_t Condition;
+    std::vector<int32_t> Params;
+    bool Fled;
+  };
+  const TCase cases[] = {
+      {"escape allowed", true, 0, {0, 0}, true},
+      {"no escape", false, 0, {0, 0}, false},
+      {"in a pincer, guarded", true, 4, {0, 0, 1}, false},
+      {"in a pincer, unguarded", true, 4, {0, 0}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FightAForcedEnd(c.Params, c.EscapeAllowed, c.Condition, 300);
+    if (c.Fled) {
+      EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
+      EXPECT_EQ(LcfgSystem->SceneId, lsField);
+      EXPECT_EQ(LcfgPartyInfo->EscapeCount, 1);
+    } else {
+      EXPECT_TRUE(Results.empty());
+      EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
+      EXPECT_NE(Scene.CommandState, kBattleEscaped);
+    }
+    LcfgPartyInfo->EscapeCount = 0;
+    Scene.Reset();
+  }
+}
+
+// A weapon that a troop page puts in an actor's hand during the battle is the one the actor is
+// drawn with as it strikes: the battle takes the new weapon's picture at once.
+TEST_F(BattleSeam, AWeaponAPageHandsAnActorIsDrawnInItsHandAsItStrikes) {
+  constexpr uint8_t kBlade = 5 + 32 * 6;
+  graphics_test::TTempGameFolder folder("battle-seam-weapon");
+  TBitmap blade = graphics_test::CodedBitmap(192, 64);
+  for (int y = 24; y < 40; ++y) std::fill_n(blade.ScanLine(y), 192, kBlade);
+  folder.WritePicture("BattleWeapon", "Blade", blade);
+  TLcfAnimation2Item& set = LcfAnimation2->GetOrCreateItem(1);
+  set.Weapons.GetOrCreateItem(1).FileName = "Blade";
+  LcfPlayer->GetItem(1).BattleAnimationSetID = 1;
+  // The blade's look for actor 1: the first weapon picture of the set.
+  TLcfItemItem& sword = AddTestItem(1, kItemWeapon);
+  sword.Animations.GetOrCreateItem(1);
+  LcfgPartyInfo->AddItems(1, 1);
+  // Actor 1 starts the battle empty-handed; the page at its start hands over the blade.
+  AtStart({{kCmdChangeEquipment, 0, "", {1, 1, 0, 0, 1}}});
+  Fight({}, 3);
+  TLcfgPlayerItem& hero = LcfgPlayer->GetItem(1);
+  ASSERT_EQ(hero.Equipment[0], 1);
+  hero.Action.Reset();
+  hero.Action.Kind = kActBasic;
+  hero.Action.BasicAction = kBasicAttack;
+  hero.Action.TargetKind = kTargetEnemy;
+  hero.Action.TargetIndex = 0;
+  ASSERT_TRUE(Scene.PerformAction(hero));
+  int most = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    Scene.UpdateFrame();
+    Scene.Draw();
+    int shown = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) shown += graphics_test::IndexAt(F.Board(), x, y) == kBlade;
+    most = std::max(most, shown);
+  }
+  EXPECT_GT(most, 0);
 }
 
 }  // namespace
