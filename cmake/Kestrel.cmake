@@ -75,7 +75,8 @@ function(kestrel_command_test name)
 endfunction()
 
 # kestrel_bench(<name> SOURCES files... [LIBS targets...])
-# A Google Benchmark program; scripts/bench runs every one of them. Never part of ctest.
+# A Google Benchmark program; scripts/bench runs every one of them, and ctest runs each once,
+# briefly, without judging its figures (bench/CMakeLists.txt).
 function(kestrel_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})

@@ -25,6 +25,7 @@
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_System.h"
+#include "game/LGD_Monster.h"
 #include "game/LGD_System.h"
 #include "media/CirrelDraw.h"
 #include "media/RuntimeData.h"
@@ -62,8 +63,8 @@ void CopyLooks(TTable& table, int32_t from, int32_t to) {
 
 // The demo's database grown to the benchmark's battle: four actors in the test party (copies of
 // the demo's two heroes, with their looks) and its first troop grown to eight enemies too tough
-// to fall in 600 frames. The heroes hold the arena's bow, the mages their staffs, the hero's copy
-// the burning blade. Whether the demo has those arms.
+// to fall in 600 frames and too weak to fell the party. The heroes hold the arena's bow, the mages
+// their staffs, the hero's copy the burning blade. Whether the demo has those arms.
 bool GrowBattle() {
   for (int32_t id = 3; id <= 4; id++) {
     TLcfPlayerItem& copy = LcfPlayer->GetOrCreateItem(id);
@@ -87,7 +88,15 @@ bool GrowBattle() {
                              ItemNamed("Flame Blade"), ItemNamed("Oak Staff")};
   for (int32_t i = 0; i < 4; i++) LcfSystem->TestParty.ItemAt(i)->Equipment[0] = weapons[i];
   if (std::count(std::begin(weapons), std::end(weapons), 0) > 0) return false;
-  for (int32_t i = 1; i <= LcfMonster->Count(); i++) LcfMonster->GetItem(i).MaxHP = 99999;
+  // The enemies take blows for the whole run, strike without felling anybody (the demo's strongest
+  // would end the battle at once) and are slow, so that the heroes' gauges fill quickly.
+  for (int32_t i = 1; i <= LcfMonster->Count(); i++) {
+    TLcfMonsterItem& enemy = LcfMonster->GetItem(i);
+    enemy.MaxHP = 99999;
+    enemy.Attack = 1;
+    enemy.Spirit = 1;
+    enemy.Agility = 1;
+  }
   TLcfMonGroupItem& troop = LcfMonGroup->GetItem(1);
   troop.Members.Clear();
   troop.RandomAppearance = 0;
@@ -100,9 +109,26 @@ bool GrowBattle() {
   return true;
 }
 
+// The grown battle written into the game folder's database, where the program reads it as it
+// starts: the test party and the troop are then the program's own from its first reset on. What
+// went wrong, or nothing.
+std::string WriteGrownBattle(const std::string& gameFolder) {
+  try {
+    TLcfDataBase dataBase;
+    dataBase.Load(gameFolder + "/");
+    if (!GrowBattle()) return "the demo has no arena arms";
+    dataBase.SaveToFile(gameFolder + "/" + TLcfDataBase::kFileName);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 void BM_BattleFrame(benchmark::State& state) {
   static TDemo d("battle");
   if (!d.Ok) return state.SkipWithError("gamedata gen-demo failed");
+  static const std::string grown = WriteGrownBattle(d.Game());
+  if (!grown.empty()) return state.SkipWithError(grown.c_str());
   GameFolder = d.Game() + "/";
   OverrideRuntimePackagePath(d.Package());
   TAudioOut::UseNullSink();
@@ -110,13 +136,13 @@ void BM_BattleFrame(benchmark::State& state) {
   for (auto _ : state) {
     TProgramOptions options;
     options.Headless = true;
-    // The demo's first troop, grown to eight enemies.
-    options.Words = {"BattleTest", "HideTitle", "Window", "1", "1", "0", "0"};
+    // The demo's first troop, grown to eight enemies, in layout 1; the party has the initiative
+    // (condition 1), so that its gauges are full from the first frame.
+    options.Words = {"BattleTest", "HideTitle", "Window", "1", "1", "1", "0"};
     TFormLcfGameMain form(options);
     try {
       form.FormCreate();
       form.FormShow();
-      if (!GrowBattle()) return state.SkipWithError("the demo has no arena arms");
       form.ResetGame();
     } catch (const std::exception& e) {
       return state.SkipWithError(e.what());
@@ -144,8 +170,14 @@ void BM_BattleFrame(benchmark::State& state) {
     GameDraw->OnWaitFrame = nullptr;
     devices.KeyUp(KeyCode::Return);
     if (frame < kFrames) return state.SkipWithError("the battle ended before its frames");
+    // Frames in which nobody strikes would time an idle battle.
+    bool struck = false;
+    for (int32_t i = 0; i < LcfgMonster->Count(); i++)
+      if (LcfgMonster->ItemAt(i)->HP < LcfgMonster->ItemAt(i)->GetMaxHP()) struck = true;
+    if (!struck) return state.SkipWithError("the heroes struck no enemy in the battle's frames");
   }
   bench_demo::ReportFrames(state, micros, wallMicros);
+  state.SetLabel("aim: p99_pct <= 2");
 }
 BENCHMARK(BM_BattleFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
