@@ -5,8 +5,8 @@
 // placement, medicine by the menu's rule, repeated commands, dodged skills, the blink of a hit
 // actor, the target cursor on the party, members joining and leaving, a battle test's layout, the
 // start message, the stance of an actor who chose to run, and poses that are battle animations;
-// an enemy's skill on itself or an ally over the whole troop, and an animation over a whole side
-// in the battlers' drawing order;
+// the damage number a hit draws, an enemy's skill on itself or an ally over the whole troop, and
+// an animation over a whole side in the battlers' drawing order;
 // what the troop's events ask of the scene: the acting actor's command and target, commands
 // chosen in the scene's own windows, a forced flight that holds the map's events until the battle
 // has ended, and an actor's escape action.
@@ -716,6 +716,38 @@ TEST_F(BattleSceneTest, AHitActorBlinksAsAHitEnemyDoes) {
   }
   EXPECT_EQ(seen, "-----ooooo-----ooooo");
   EXPECT_NE(slime.HP, 0);
+}
+
+TEST_F(BattleSceneTest, AHitDrawsItsDamageNumberOverTheBattlerHit) {
+  // The hero's attack on the first slime, through his battle sprite's strike, as the scene runs
+  // it; the scene draws the number with the skin's font by itself.
+  Start();
+  TLcfgPlayerItem& hero = Actor(1);
+  hero.Action.Reset();
+  hero.Action.Kind = kActBasic;
+  hero.Action.BasicAction = kBasicAttack;
+  hero.Action.TargetKind = kTargetEnemy;
+  hero.Action.TargetIndex = 0;
+  // The highest draws: no miss, no critical hit.
+  SetRandomSource([](int32_t n) { return n - 1; });
+  ASSERT_TRUE(Scene.PerformAction(hero));
+  for (int frame = 0; frame < 300 && Log.back().rfind("damage ", 0) != 0; ++frame)
+    Scene.UpdateFrame();
+  ASSERT_EQ(Log.back().rfind("damage enemy0 ", 0), 0u) << Log.back();
+  const TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(0);
+  EXPECT_EQ(slime.PopupText, Log.back().substr(14));
+  // The number stands over the slime, left of its middle; the slime itself has no picture here.
+  auto lit = [this, &slime] {
+    Scene.Draw();
+    int n = 0;
+    for (int y = slime.BattleY - 12; y < slime.BattleY + 16; ++y)
+      for (int x = slime.BattleX - 18; x < slime.BattleX + 30; ++x)
+        n += F.Board().ScanLine(y)[x] != 0;
+    return n;
+  };
+  EXPECT_GT(lit(), 10);
+  LcfgMonster->ItemAt(0)->PopupTimer = 0;
+  EXPECT_EQ(lit(), 0);
 }
 
 TEST_F(BattleSceneTest, AnEnemysSkillOnItselfOrOnOneAllyPlaysOverTheWholeTroop) {
