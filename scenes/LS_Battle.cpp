@@ -992,15 +992,12 @@ void TLcfBattleScene::Draw() {
   TLcfSystemGraphic& graphic = SystemGraphic();
   if (ChoosingEnemy) {
     EnemyTargetWindow.Strip.Draw();
-    // The cursor at the chosen enemy: its battle x plus half its width, at its battle y.
+    // The cursor at the chosen enemy: its battle x plus half its width, at its battle y. The
+    // target list holds the enemies present and alive and nothing else, so the cursor always
+    // stands on one of them.
     const int32_t index = EnemyTargetWindow.TroopIndexAt(EnemyTargetWindow.Cursor);
-    if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr) {
+    if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr)
       graphic.DrawDownArrow(board, enemy->BattleX + enemy->SpriteWidth() / 2, enemy->BattleY);
-    } else if (TLcfgPlayerItem* actor =
-                   MemberAt(EnemyTargetWindow.Cursor - EnemyTargetWindow.ItemCount)) {
-      // A cursor past the listed enemies stands on the party, at an actor's battle x - 24.
-      graphic.DrawDownArrow(board, actor->BattleX - 24, actor->BattleY);
-    }
   }
   // The timers stand above the battle windows, below the battlers' ground.
   if (LcfgPartyInfo->Timer1Shown && LcfgPartyInfo->Timer1InBattle)

@@ -3,13 +3,13 @@
 // animation flashing the enemy it plays on, victory with its rewards and level-up lines, defeat
 // into the game-over scene, and a troop page that runs on its turn; animations at their
 // placement, medicine by the menu's rule, repeated commands, dodged skills, the blink of a hit
-// actor, the target cursor on the party, members joining and leaving, a battle test's layout, the
+// actor, members joining and leaving, a battle test's layout, the
 // start message, the stance of an actor who chose to run, and poses that are battle animations;
 // the damage number a hit draws, an enemy's skill on itself or an ally over the whole troop, and
 // an animation over a whole side in the battlers' drawing order;
 // what the troop's events ask of the scene: the acting actor's command and target, commands
-// chosen in the scene's own windows, a forced flight that holds the map's events until the battle
-// has ended, and an actor's escape action.
+// chosen in the scene's own windows, a target cursor that goes round the enemies alone, a forced
+// flight that holds the map's events until the battle has ended, and an actor's escape action.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -818,23 +818,6 @@ TEST_F(BattleSceneTest, AnAnimationOnAWholeSideIsDrawnInTheBattlersDrawingOrder)
   EXPECT_EQ(graphics_test::IndexAt(F.Board(), hero.BattleX + 4, 145), 2);
 }
 
-TEST_F(BattleSceneTest, ACursorPastTheEnemiesStandsOnTheParty) {
-  Start();
-  Scene.EnemyTargetWindow.SetupTargets();
-  Scene.ChoosingEnemy = true;
-  const TLcfgPlayerItem& hero = Actor(1);
-  auto arrowAt = [this](int x, int y) {
-    Scene.Draw();
-    int lit = 0;
-    for (int dy = -12; dy <= 12; ++dy)
-      for (int dx = -12; dx <= 12; ++dx) lit += F.Board().ScanLine(y + dy)[x + dx] != 0;
-    return lit;
-  };
-  const int onHero = arrowAt(hero.BattleX - 24, hero.BattleY);
-  Scene.EnemyTargetWindow.Cursor = Scene.EnemyTargetWindow.ItemCount;
-  EXPECT_GT(arrowAt(hero.BattleX - 24, hero.BattleY), onHero);
-}
-
 TEST_F(BattleSceneTest, AMemberWhoJoinsKeepsTheReadySlotsAndOneWhoLeavesMovesThemUp) {
   TLcfPlayerItem& third = LcfPlayer->GetOrCreateItem(3);
   third.Name = "Hero3";
@@ -1066,6 +1049,27 @@ TEST_F(BattleChoiceTest, TheBattleBranchAsksTheSceneForTheActingActorsCommandAnd
   // Outside the two action states the target is not asked.
   Scene.CommandState = kBattlePartyCommand;
   EXPECT_FALSE(BattleBranchHolds({4, 1}));
+}
+
+TEST_F(BattleChoiceTest, TheTargetCursorGoesRoundTheEnemiesListedAndNoFurther) {
+  // The target list holds the two slimes and nothing else: past the last one the cursor comes
+  // back to the first, and above the first it goes to the last.
+  struct TCase {
+    const char* Name;
+    std::vector<int> Keys;
+    int32_t Target;
+  };
+  for (const TCase& c : {TCase{"down", {KeyCode::Down, KeyCode::Return}, 1},
+                         TCase{"down twice", {KeyCode::Down, KeyCode::Down, KeyCode::Return}, 0},
+                         TCase{"up", {KeyCode::Up, KeyCode::Return}, 1}}) {
+    SCOPED_TRACE(c.Name);
+    Start();
+    KeysInFrames(c.Keys);
+    Command(0, 0);
+    ASSERT_TRUE(Actor(1).Action.IsBasic(kBasicAttack));
+    EXPECT_EQ(Actor(1).Action.TargetKind, kTargetEnemy);
+    EXPECT_EQ(Actor(1).Action.TargetIndex, c.Target);
+  }
 }
 
 TEST_F(BattleChoiceTest, ATroopPageOnAnActorsCommandRunsForTheCommandItChose) {
