@@ -332,7 +332,10 @@ void TLcfgPlayerItem::SetMissiles() {
   };
   if (!LcfgMonster) return;
   if (Sprite.MissileMode == 1) {
-    // The centre of the present enemies; none without one.
+    // The centre of the enemies present: their positions' sum divided by how many they are.
+    // Divided by the whole troop, hidden and departed members would drag the missile toward
+    // the screen's corner and a troop with nobody in it would divide by nothing; without an
+    // enemy present no missile flies.
     int64_t sx = 0, sy = 0, n = 0;
     for (int32_t i = 0; i < TroopSize(); ++i) {
       TLcfgMonsterItem& e = *LcfgMonster->ItemAt(i);

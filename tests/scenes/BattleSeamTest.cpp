@@ -1,6 +1,6 @@
 // The battle commands of a troop page reach the program's battle scene through the interpreter's
-// battle seam: the abort, a new backdrop, the game over with its fade, and the enemies' flight,
-// which heeds whether the battle allows escape and its condition.
+// battle seam: the abort, a new backdrop, the game over with its fade, and the flight of the party
+// or of the enemies, which heeds whether the battle allows escape and its condition.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +106,54 @@ TEST_F(BattleSeam, AGameOverFadesTheBattleOutAndEndsTheGame) {
   Fight({}, 10);
   EXPECT_EQ(LcfgSystem->SceneId, lsGameOver);
   EXPECT_EQ(F.Board().Brightness, 0);
+}
+
+// The party's forced flight: whatever the chance of an escape, the party runs and the battle ends
+// in an escape; a guarded flight does nothing in a pincer attack, but it runs in a battle that was
+// to be a pincer attack and is fought as an attack from behind, its second bat hidden.
+TEST_F(BattleSeam, ThePartysForcedFlightRunsWhateverTheChanceUnlessThePincerHolds) {
+  // Bats far quicker than the party: an escape could never be tried with success.
+  LcfMonster->GetItem(1).Agility = 100;
+  constexpr int32_t kFlee = 5;
+  struct TCase {
+    const char* Name;
+    int32_t Condition;
+    bool SecondHidden, Guarded, Fled;
+  };
+  for (const TCase& c : {TCase{"a plain battle", 0, false, false, true},
+                         TCase{"a pincer attack, guarded", 4, false, true, false},
+                         TCase{"a pincer attack, unguarded", 4, false, false, true},
+                         TCase{"a pincer fought from behind, guarded", 4, true, true, true}}) {
+    SCOPED_TRACE(c.Name);
+    // The page waits for a switch, not for the first turn: under a pincer attack the bats' full
+    // gauges take the first turn before any page is looked at.
+    TLcfMonGroupItem& troop = LcfMonGroup->GetItem(1);
+    troop.Pages.Clear();
+    troop.Members.ItemAt(1)->Hidden = c.SecondHidden;
+    TLcfBattleEventPageItem& page = troop.Pages.AddNewItem();
+    page.Trigger.Flags = kBattleTrigSwitchA;
+    page.Trigger.SwitchA = kFlee;
+    TLcfEventScriptList script;
+    script.AddLine(TEventLineValue{kCmdForceBattleEnd, 0, "", {0, 0, c.Guarded ? 1 : 0}});
+    script.AddLine(TEventLineValue{kCmdSwitches, 0, "", {0, kFlee, kFlee, 1}});
+    script.AddLine(TLcfEventScriptLine{});
+    page.Script = script;
+    LcfgSystem->SetSwitch(kFlee, 1);
+    LcfgSystem->SceneId = lsBattle;
+    Results.clear();
+    TBattleRequest request;
+    request.Condition = c.Condition;
+    Fight(request, 300);
+    EXPECT_EQ(Scene.EscapeChance, 0);
+    if (c.Fled) {
+      EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
+      EXPECT_EQ(LcfgSystem->SceneId, lsField);
+    } else {
+      EXPECT_TRUE(Results.empty());
+      EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
+    }
+    Scene.Reset();
+  }
 }
 
 // The flight of the enemies: every living enemy leaves when the battle allows escape, and the
