@@ -32,9 +32,10 @@ struct TSpot {
   int X, Y;
 };
 
-// The demo's records the game takes: the hero, his short sword (the weapon of every case), the
-// fire animation (its sound "Fire" plays at its first frame), the dummy.
-constexpr int kHero = 1, kSword = 4, kFire = 2, kDummy = 5;
+// The demo's records the game takes: the hero, his short sword (the weapon of every case) and
+// leather shield, the fire animation (its sound "Fire" plays at its first frame), which the sword
+// and the hero's bare hands show, the dummy, the battle command Attack.
+constexpr int kHero = 1, kSword = 4, kShield = 6, kFire = 2, kDummy = 5, kAttack = 1;
 // The demo's weapon sheet: its rows of the bow and of the arrow.
 constexpr int kBowRow = 1, kArrowRow = 2;
 // A troop of the game's own: two dummies one above the other on the left, and a third one hidden
@@ -55,6 +56,9 @@ struct TStrikeCase {
   bool TwoWeapons;
   int Slot0, Slot1;
   bool HiddenDummy;
+  // How many times the hero repeats the command Attack (an event sets it as the battle starts);
+  // 0 for no event.
+  int Repeats;
   // The fire's sound ('*') and the dummies hit (their troop places), in the order of the log.
   const char* Strikes;
   // Where the hero stands on his way (six frames after the action starts) and while he strikes;
@@ -73,20 +77,23 @@ void PrintTo(const TStrikeCase& c, std::ostream* out) {
 // clang-format off
 const TStrikeCase kCases[] = {
     // name, movement, extra strikes, ranged, missile mode, hits all, two weapons, slot 0,
-    // slot 1, hidden dummy; strikes; on the way, striking; missiles.
-    {"steps forward", 1, 1, false, 0, false, false, kSword, 0, false,
+    // slot 1, hidden dummy, repeats; strikes; on the way, striking; missiles.
+    {"steps forward", 1, 1, false, 0, false, false, kSword, 0, false, 0,
      "*0*0", {221, 100}, {208, 100}, {}},
     {"jumps forward with the sword in the second hand alone", 2, 1, false, 0, false, true, 0,
-     kSword, false,
+     kSword, false, 0,
      "*0*0", {221, 85}, {208, 100}, {}},
     {"goes to the enemy with a sword in each hand", 3, 1, false, 0, false, true, kSword, kSword,
-     false,
+     false, 0,
      "*0*0*0*0", {163, 81}, {88, 60}, {}},
-    {"shoots at the centre of the enemies present", 0, 0, true, 1, true, false, kSword, 0, true,
+    {"strikes twice with bare hands beside a shield", 0, 0, false, 0, false, false, 0, kShield,
+     false, 2,
+     "*0*0", kHome, kHome, {}},
+    {"shoots at the centre of the enemies present", 0, 0, true, 1, true, false, kSword, 0, true, 0,
      "*01", kHome, kHome, {{{129, 106}}}},
-    {"shoots at every enemy at once", 0, 0, true, 2, true, false, kSword, 0, false,
+    {"shoots at every enemy at once", 0, 0, true, 2, true, false, kSword, 0, false, 0,
      "*01", kHome, kHome, {{{129, 76}, {129, 136}}}},
-    {"shoots at one enemy after another", 0, 0, true, 3, false, false, kSword, 0, true,
+    {"shoots at one enemy after another", 0, 0, true, 3, false, false, kSword, 0, true, 0,
      "*0*1", kHome, kHome, {{{129, 76}}, {{129, 136}}}},
 };
 // clang-format on
@@ -113,6 +120,33 @@ void WriteMarkerSheet(const std::string& file) {
   WritePngImage(sheet, out);
 }
 
+// A troop page's trigger on the party's turn; the event command that repeats an actor's battle
+// command.
+constexpr int kPartyTurn = 0x08, kRepeatedCommand = 1007;
+
+// An event script as a data file stores it: each line (a code and its parameters) as its code,
+// indent 0, an empty text, the count of parameters and the parameters, in compressed integers,
+// and the line of code 0 that ends it.
+std::vector<int32_t> ScriptBytes(const std::vector<std::vector<int32_t>>& lines) {
+  std::vector<int32_t> bytes;
+  auto put = [&bytes](int32_t value) {
+    std::vector<int32_t> groups;
+    for (auto v = static_cast<uint32_t>(value); groups.empty() || v > 0; v >>= 7)
+      groups.insert(groups.begin(), static_cast<int32_t>(v & 0x7f));
+    for (size_t i = 0; i + 1 < groups.size(); ++i) bytes.push_back(groups[i] | 0x80);
+    bytes.push_back(groups.back());
+  };
+  for (const std::vector<int32_t>& line : lines) {
+    put(line[0]);
+    put(0);
+    put(0);
+    put(static_cast<int32_t>(line.size() - 1));
+    for (size_t i = 1; i < line.size(); ++i) put(line[i]);
+  }
+  for (int i = 0; i < 4; ++i) put(0);
+  return bytes;
+}
+
 void WriteGame(const std::string& game, const TStrikeCase& c) {
   std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
   WriteMarkerSheet(game + "/BattleCharSet/Alex.png");
@@ -132,7 +166,10 @@ void WriteGame(const std::string& game, const TStrikeCase& c) {
       }
     }
     for (TJson& actor : db["LcfPlayer"])
-      if (actor["ID"] == kHero) actor["TwoWeapons"] = c.TwoWeapons ? 1 : 0;
+      if (actor["ID"] == kHero) {
+        actor["TwoWeapons"] = c.TwoWeapons ? 1 : 0;
+        actor["UnarmedAnimation"] = kFire;
+      }
     for (TJson& enemy : db["LcfMonster"])
       if (enemy["ID"] == kDummy) enemy["MaxHP"] = 9999;
     TJson hero = db["LcfSystem"]["TestParty"][0];
@@ -151,13 +188,20 @@ void WriteGame(const std::string& game, const TStrikeCase& c) {
     add(kDummyAbove, false);
     add(kDummyBelow, false);
     if (c.HiddenDummy) add(kHiddenDummy, true);
-    db["LcfMonGroup"].push_back({{"ID", kTroop},
-                                 {"Name", "Targets"},
-                                 {"Members", members},
-                                 {"AutoPlacement", 0},
-                                 {"TerrainCount", 0},
-                                 {"TerrainSet", TJson::array()},
-                                 {"RandomAppearance", 0}});
+    TJson troop = {{"ID", kTroop},         {"Name", "Targets"}, {"Members", members},
+                   {"AutoPlacement", 0},   {"TerrainCount", 0}, {"TerrainSet", TJson::array()},
+                   {"RandomAppearance", 0}};
+    if (c.Repeats > 0) {
+      // A page of the party's first turn: the hero's command Attack repeated.
+      const std::vector<int32_t> script =
+          ScriptBytes({{kRepeatedCommand, kHero, kAttack, c.Repeats}});
+      troop["Pages"] =
+          TJson::array({{{"ID", 1},
+                         {"Trigger", {{"Flags", kPartyTurn}, {"TurnA", 0}, {"TurnB", 0}}},
+                         {"ScriptSize", script.size()},
+                         {"ScriptData", script}}});
+    }
+    db["LcfMonGroup"].push_back(troop);
   });
 }
 
