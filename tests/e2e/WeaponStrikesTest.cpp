@@ -38,9 +38,9 @@ struct TSpot {
 constexpr int kHero = 1, kSword = 4, kShield = 6, kFire = 2, kDummy = 5, kAttack = 1;
 // The demo's weapon sheet: its rows of the bow and of the arrow.
 constexpr int kBowRow = 1, kArrowRow = 2;
-// A troop of the game's own: two dummies one above the other on the left, and a third one hidden
-// on the right for the cases that ask for it.
-constexpr int kTroop = 8;
+// The game's first troop, made anew: two dummies one above the other on the left, and a third one
+// hidden on the right for the cases that ask for it.
+constexpr int kTroop = 1;
 constexpr TSpot kDummyAbove{60, 60}, kDummyBelow{60, 160}, kHiddenDummy{200, 200};
 // The hero stands at his own battle place less 24 in the front row: the battle settings place
 // nobody by themselves in this game.
@@ -201,7 +201,8 @@ void WriteGame(const std::string& game, const TStrikeCase& c) {
                          {"ScriptSize", script.size()},
                          {"ScriptData", script}}});
     }
-    db["LcfMonGroup"].push_back(troop);
+    for (TJson& old : db["LcfMonGroup"])
+      if (old["ID"] == kTroop) old = troop;
   });
 }
 
