@@ -30,13 +30,21 @@ void CmdForceBattleEnd(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScri
   TBattleSceneSeam& battle = *GameSeams.Battle;
   if (!battle.EscapeAllowed()) return;
   const bool guarded = line.ParamCount() >= 3 && line.GetParam(2) != 0;
+  // The battle's condition is the one it is fought under: the command's value as the troop's
+  // set-up left it, which turns a surround or a pincer attack that the placement or the numbers
+  // cannot give into a first strike or a back attack. A guard so holds only in a battle that is
+  // fought as a surround or a pincer attack, as the actor's escape command and an enemy's flight
+  // read the condition too.
   const int32_t condition = battle.Condition();
   switch (line.GetParam(0)) {
     case 0:
       if (guarded && condition == kConditionPincer) return;
       battle.SetEndDelay(kForcedEndDelay);
       battle.SetEventsMayRun(false);
-      // Every member who can still move leaves: a forced flight does not fail as a try can.
+      // Every member who can still move leaves at once. The event forces the flight, so it is no
+      // try that the escape chance may refuse: a refused try would leave the party fighting a
+      // battle the event meant to end, and its message and wait would run battle frames, and the
+      // troop's interpreter with them, in the middle of this command.
       battle.PartyFlees();
       break;
     case 1:

@@ -172,6 +172,10 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   bool PrepareHand(int32_t hand);
   // The battle animation of the hand that strikes first (0) or of the second hand (1).
   int32_t HandAnimation(int32_t hand) const;
+  // The animation a strike of the current hand shows: the second hand's when that hand strikes
+  // and has one, else the first hand's (the second-slot weapon's when it is the only one, or the
+  // bare hands').
+  int32_t CurrentHandAnimation() const;
   // Shows an animation on the action's target (0 or less shows nothing).
   void ShowOnTarget(int32_t animationId);
   // One battle frame of the sprite: the timer, the sequence and the state transitions.

@@ -142,6 +142,10 @@ int32_t TLcfgPlayerItem::HandAnimation(int32_t hand) const {
   return TwoWeapons && first && second ? second->BattleAnimation : 0;
 }
 
+int32_t TLcfgPlayerItem::CurrentHandAnimation() const {
+  return CurrentHand == 1 && HandAnimation(1) > 0 ? HandAnimation(1) : HandAnimation(0);
+}
+
 void TLcfgPlayerItem::ShowOnTarget(int32_t animationId) {
   if (animationId <= 0) return;
   bool mirrored = Facing != 0;
@@ -328,7 +332,10 @@ void TLcfgPlayerItem::SetMissiles() {
   };
   if (!LcfgMonster) return;
   if (Sprite.MissileMode == 1) {
-    // The centre of the present enemies; none without one.
+    // The centre of the enemies present: their positions' sum divided by how many they are.
+    // Divided by the whole troop, hidden and departed members would drag the missile toward
+    // the screen's corner and a troop with nobody in it would divide by nothing; without an
+    // enemy present no missile flies.
     int64_t sx = 0, sy = 0, n = 0;
     for (int32_t i = 0; i < TroopSize(); ++i) {
       TLcfgMonsterItem& e = *LcfgMonster->ItemAt(i);
@@ -385,9 +392,7 @@ bool TLcfgPlayerItem::StrikeStep(TActorBattleScene& scene) {
       arrived = s.Timer > s.MissilePeriod - 1;
       if (!arrived) SetMissiles();
       int32_t launch = s.Arc ? s.MissilePeriod / 2 : s.MissilePeriod;
-      if (s.Timer == launch)
-        ShowOnTarget(CurrentHand == 1 && HandAnimation(1) > 0 ? HandAnimation(1)
-                                                              : HandAnimation(0));
+      if (s.Timer == launch) ShowOnTarget(CurrentHandAnimation());
     }
   }
   bool ready = PoseAnimationDone() && s.Timer > 59;
@@ -451,7 +456,7 @@ bool TLcfgPlayerItem::StrikeStep(TActorBattleScene& scene) {
     }
     s.PoseFrame = 0;
     if (s.StrikesDone >= n) return true;
-    if (!s.Ranged) ShowOnTarget(CurrentHand == 1 ? HandAnimation(1) : HandAnimation(0));
+    if (!s.Ranged) ShowOnTarget(CurrentHandAnimation());
     return false;
   }
   return false;

@@ -885,11 +885,23 @@ void TLcfBattleScene::WeaponChanged(int32_t actorId) {
 // ---- Drawing ----
 
 void TLcfBattleScene::DrawBattlers(TCirrelBoard& board) {
-  struct TOrder {
-    int32_t Index;
-    int32_t Key;
-    bool IsActor;
-  };
+  const std::vector<TOrder> order = DrawingOrder();
+  for (const TOrder& o : order) {
+    if (o.IsActor)
+      MemberAt(o.Index)->DrawBattler(board, ShakeX(), 0);
+    else
+      LcfgMonster->ItemAt(o.Index)->Draw(board, ShakeX(), 0);
+  }
+  DrawAnimations(board, order);
+  for (const TOrder& o : order) {
+    TLcfgUnitItem* unit =
+        o.IsActor ? static_cast<TLcfgUnitItem*>(MemberAt(o.Index)) : LcfgMonster->ItemAt(o.Index);
+    // The popup stands over the battler by the battler's own place; the shake moves it along.
+    unit->DrawPopup(board, ShakeX(), 0);
+  }
+}
+
+std::vector<TLcfBattleScene::TOrder> TLcfBattleScene::DrawingOrder() const {
   std::vector<TOrder> order;
   for (int32_t i = 0; i < TroopSize(); ++i)
     if (LcfgMonster->ItemAt(i)->IsShown())
@@ -899,24 +911,13 @@ void TLcfBattleScene::DrawBattlers(TCirrelBoard& board) {
   std::stable_sort(order.begin(), order.end(), [](const TOrder& a, const TOrder& b) {
     return a.Key != b.Key ? a.Key < b.Key : a.Index > b.Index;
   });
-  for (const TOrder& o : order) {
-    if (o.IsActor)
-      MemberAt(o.Index)->DrawBattler(board, ShakeX(), 0);
-    else
-      LcfgMonster->ItemAt(o.Index)->Draw(board, ShakeX(), 0);
-  }
-  DrawAnimations(board);
-  for (const TOrder& o : order) {
-    TLcfgUnitItem* unit =
-        o.IsActor ? static_cast<TLcfgUnitItem*>(MemberAt(o.Index)) : LcfgMonster->ItemAt(o.Index);
-    // The popup stands over the battler by the battler's own place; the shake moves it along.
-    unit->DrawPopup(board, ShakeX(), 0);
-  }
+  return order;
 }
 
-void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
+void TLcfBattleScene::DrawAnimations(TCirrelBoard& board, const std::vector<TOrder>& order) {
   // An animation whose position setting is the screen, or one over the whole screen, plays at
-  // the screen's place; others on each target by their top, middle or bottom placement.
+  // the screen's place; others on each target by their top, middle or bottom placement, over
+  // all of one side in the battlers' drawing order.
   auto onScreen = [](const TLcfAnimationItem& a, int32_t target) {
     return target == TLcfgMonster::kWholeScreen || a.AnimationByte9 != 0;
   };
@@ -928,12 +929,11 @@ void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
     if (onScreen(a, LcfgMonster->AnimationTarget)) {
       TroopPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large);
     } else {
-      for (int32_t i = 0; i < TroopSize(); ++i) {
-        if (LcfgMonster->AnimationTarget != TLcfgMonster::kAllEnemies &&
-            LcfgMonster->AnimationTarget != i)
+      for (const TOrder& o : order) {
+        if (o.IsActor || (LcfgMonster->AnimationTarget != TLcfgMonster::kAllEnemies &&
+                          LcfgMonster->AnimationTarget != o.Index))
           continue;
-        TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
-        if (!enemy.IsShown()) continue;
+        const TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(o.Index);
         TroopPlayer->DrawFrame(board, enemy.BattleX + ShakeX(), enemy.AnimationY(a.AnimationByte10),
                                frame, large);
       }
@@ -947,11 +947,13 @@ void TLcfBattleScene::DrawAnimations(TCirrelBoard& board) {
     if (onScreen(a, LcfgPlayer->AnimationTarget)) {
       PartyPlayer->DrawFrame(board, 160 + ShakeX(), 80, frame, large);
     } else {
-      for (int32_t i = 0; i < PartySize(); ++i) {
-        if (LcfgPlayer->AnimationTarget != -1 && LcfgPlayer->AnimationTarget != i) continue;
-        if (TLcfgPlayerItem* actor = MemberAt(i))
-          PartyPlayer->DrawFrame(board, actor->BattleX + ShakeX(),
-                                 actor->AnimationY(a.AnimationByte10), frame, large);
+      for (const TOrder& o : order) {
+        if (!o.IsActor ||
+            (LcfgPlayer->AnimationTarget != -1 && LcfgPlayer->AnimationTarget != o.Index))
+          continue;
+        const TLcfgPlayerItem& actor = *MemberAt(o.Index);
+        PartyPlayer->DrawFrame(board, actor.BattleX + ShakeX(), actor.AnimationY(a.AnimationByte10),
+                               frame, large);
       }
     }
   }
@@ -993,15 +995,12 @@ void TLcfBattleScene::Draw() {
   TLcfSystemGraphic& graphic = SystemGraphic();
   if (ChoosingEnemy) {
     EnemyTargetWindow.Strip.Draw();
-    // The cursor at the chosen enemy: its battle x plus half its width, at its battle y.
+    // The cursor at the chosen enemy: its battle x plus half its width, at its battle y. The
+    // target list holds the enemies present and alive and nothing else, so the cursor always
+    // stands on one of them.
     const int32_t index = EnemyTargetWindow.TroopIndexAt(EnemyTargetWindow.Cursor);
-    if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr) {
+    if (TLcfgMonsterItem* enemy = index >= 0 ? LcfgMonster->ItemAt(index) : nullptr)
       graphic.DrawDownArrow(board, enemy->BattleX + enemy->SpriteWidth() / 2, enemy->BattleY);
-    } else if (TLcfgPlayerItem* actor =
-                   MemberAt(EnemyTargetWindow.Cursor - EnemyTargetWindow.ItemCount)) {
-      // A cursor past the listed enemies stands on the party, at an actor's battle x - 24.
-      graphic.DrawDownArrow(board, actor->BattleX - 24, actor->BattleY);
-    }
   }
   // The timers stand above the battle windows, below the battlers' ground.
   if (LcfgPartyInfo->Timer1Shown && LcfgPartyInfo->Timer1InBattle)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/ActorBattleSprite.h"
 #include "game/LGD_BattleRules.h"
@@ -232,8 +233,17 @@ class TLcfBattleScene : public TLcfScene,
 
  private:
   void UpdateWindows();
+  // A shown enemy or a member with its drawing key (enemies by their draw order, actors by
+  // their battle y + 24) and its troop or party index.
+  struct TOrder {
+    int32_t Index;
+    int32_t Key;
+    bool IsActor;
+  };
+  // The battlers in the order they are drawn: keys ascending, equal keys higher index first.
+  std::vector<TOrder> DrawingOrder() const;
   void DrawBattlers(TCirrelBoard& board);
-  void DrawAnimations(TCirrelBoard& board);
+  void DrawAnimations(TCirrelBoard& board, const std::vector<TOrder>& order);
   // The screen's sideways shake, in pixels: the whole battle moves with it.
   int32_t ShakeX() const;
   void SetupPartyCommandWindow();

@@ -303,7 +303,12 @@ void TLcfBattleScene::PerformSkill(TLcfgUnitItem& user) {
     if (!alliesWithDeath && !::CheckActionTarget(user)) return;
     const int32_t animation = skill->BattleAnimation;
     const bool mirrored = user.GetMirror(false) != 0;
-    if (kind == kTargetActor)
+    // An enemy's skill on itself or on one ally plays over the whole troop.
+    const bool onTroop =
+        user.IsEnemy() && (skill->Scope == kScopeSelf || skill->Scope == kScopeAlly);
+    if (onTroop)
+      LcfgMonster->ShowBattleAnimation(animation, mirrored, TLcfgMonster::kAllEnemies);
+    else if (kind == kTargetActor)
       LcfgPlayer->ShowBattleAnimation(animation, mirrored, user.Action.TargetIndex);
     else if (kind == kTargetAllActors)
       LcfgPlayer->ShowBattleAnimation(animation, mirrored, -1);

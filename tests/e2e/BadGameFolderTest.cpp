@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::EditDataFile;
 using e2e::Kestrel;
 using e2e::ReadFile;
 using e2e::TDemo;
@@ -25,18 +26,6 @@ using TJson = nlohmann::ordered_json;
 
 void CopyDemo(const std::string& game) {
   fs::copy(TDemo::Get().Game(), game, fs::copy_options::recursive);
-}
-
-// A data file of the game changed through its JSON form, as gamedata dumps and builds it.
-void EditDataFile(const std::string& file, const std::function<void(TJson&)>& edit) {
-  TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
-  ASSERT_EQ(r.Status, 0) << file;
-  TJson json = TJson::parse(r.Output);
-  edit(json);
-  WriteFile(file + ".json", json.dump());
-  r = RunCommand(std::string(GAMEDATA_EXE) + " build " + file + ".json " + file + " 2>&1");
-  ASSERT_EQ(r.Status, 0) << r.Output;
-  fs::remove(file + ".json");
 }
 
 void EditStart(const std::string& game, int32_t map, int32_t x, int32_t y) {

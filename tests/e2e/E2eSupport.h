@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +83,19 @@ inline std::string RouteIn(const std::string& name, const TTempDir& dir) {
 inline TCommandResult PlayRoute(const std::string& name, const TTempDir& dir) {
   return PlayDemo("--seed 1 --input " + RouteIn(name, dir) + " --log " + (dir / "run.log") +
                   " --dump-state " + (dir / "state.json"));
+}
+
+// A data file of a game changed through its JSON form, as gamedata dumps and builds it.
+inline void EditDataFile(const std::string& file,
+                         const std::function<void(nlohmann::ordered_json&)>& edit) {
+  TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
+  ASSERT_EQ(r.Status, 0) << file;
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(r.Output);
+  edit(json);
+  WriteFile(file + ".json", json.dump());
+  r = RunCommand(std::string(GAMEDATA_EXE) + " build " + file + ".json " + file + " 2>&1");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  std::filesystem::remove(file + ".json");
 }
 
 // The lines of a play log without their frame stamps.

@@ -54,39 +54,24 @@ int FirstEncounterStep(uint32_t seed, int skipped) {
   }
 }
 
-// A JSON file through gamedata: dumped, changed, built back.
-TJson DumpJson(const std::string& file) {
-  TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
-  EXPECT_EQ(r.Status, 0) << file;
-  return TJson::parse(r.Output);
-}
-void BuildJson(const TJson& json, const std::string& file) {
-  WriteFile(file + ".json", json.dump(1));
-  TCommandResult r =
-      RunCommand(std::string(GAMEDATA_EXE) + " build " + file + ".json " + file + " 2>&1");
-  EXPECT_EQ(r.Status, 0) << r.Output;
-}
-
 TEST(EncounterDraws, TheFirstBattleComesOnTheStepTheStartsDrawsLeadTo) {
   TTempDir dir;
   const std::string game = dir / "Game";
   std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
   // The sky terrace paved with stone, the game starting on it, slimes every few steps.
-  const std::string terraceFile = game + "/Map0006.Imu";
-  TJson terrace = DumpJson(terraceFile);
-  for (TJson& tile : terrace["LowerLayer"]) tile = 5005;
-  BuildJson(terrace, terraceFile);
-  const std::string treeFile = game + "/Kestrel.lmt";
-  TJson tree = DumpJson(treeFile);
-  tree["StartPosition"]["Chunk1"] = kTerraceMap;
-  tree["StartPosition"]["Chunk2"] = kStartX;
-  tree["StartPosition"]["Chunk3"] = kStartY;
-  for (TJson& item : tree["Items"])
-    if (item["ID"] == kTerraceMap) {
-      item["EncounterSteps"] = kEncounterSteps;
-      item["Encounters"] = TJson::array({{{"ID", 1}, {"TroopID", 1}}});
-    }
-  BuildJson(tree, treeFile);
+  e2e::EditDataFile(game + "/Map0006.Imu", [](TJson& terrace) {
+    for (TJson& tile : terrace["LowerLayer"]) tile = 5005;
+  });
+  e2e::EditDataFile(game + "/Kestrel.lmt", [](TJson& tree) {
+    tree["StartPosition"]["Chunk1"] = kTerraceMap;
+    tree["StartPosition"]["Chunk2"] = kStartX;
+    tree["StartPosition"]["Chunk3"] = kStartY;
+    for (TJson& item : tree["Items"])
+      if (item["ID"] == kTerraceMap) {
+        item["EncounterSteps"] = kEncounterSteps;
+        item["Encounters"] = TJson::array({{{"ID", 1}, {"TroopID", 1}}});
+      }
+  });
   WriteFile(dir / "walk.play",
             "until scene title\npress decision until scene field\nwait 20\n"
             "press right until scene battle max 2000\nquit\n");

@@ -6,15 +6,18 @@
 // choices, an enemy's draws of a living target, repeated commands, dodged skills, the blink of a
 // hit actor, the target cursor on the party, members joining and leaving, a battle test's layout,
 // the start message, the skill's, the item's or the enemy's action's name alone on the message
-// line, the stance of an actor who chose to run, and poses that are battle animations; what the
-// troop's events ask of the scene: the acting actor's command and target, commands chosen in the
-// scene's own windows, a forced flight that holds the map's events until the battle has ended, and
-// an actor's escape action.
+// line, the stance of an actor who chose to run, and poses that are battle animations; the damage
+// number a hit draws, an enemy's skill on itself or an ally over the whole troop, and an animation
+// over a whole side in the battlers' drawing order; what the troop's events ask of the scene: the
+// acting actor's command and target, commands chosen in the scene's own windows, a target cursor
+// that goes round the enemies alone, a forced flight that holds the map's events until the battle
+// has ended, and an actor's escape action.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -540,23 +543,33 @@ int CentreRow(TCirrelBoard& board, int index, int x0, int x1) {
   return count ? sum / count : -1;
 }
 
+// A battle animation (ID 1) of one 96 x 96 cell in every one of its frames, written into the
+// folder's "Battle" pictures; `paint` gives the palette index of each pixel of the cell (0 clear).
+TLcfAnimationItem& OneCellAnimation(graphics_test::TTempGameFolder& folder, int frames,
+                                    const std::function<uint8_t(int, int)>& paint) {
+  TBitmap cells = graphics_test::CodedBitmap(480, 96);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x) cells.ScanLine(y)[x] = paint(x, y);
+  folder.WritePicture("Battle", "Cell", cells);
+  TLcfAnimationItem& animation = LcfAnimation->GetOrCreateItem(1);
+  animation.GraphicName = "Cell";
+  animation.Patterns.SetCount(frames);
+  for (int f = 0; f < frames; ++f) animation.Patterns.ItemAt(f)->Cells.AddNewItem();
+  return animation;
+}
+
 }  // namespace
 
 TEST_F(BattleSceneTest, AnAnimationStandsOnItsTargetByItsPlacementOrOnTheScreen) {
   // One 96 x 96 cell with a spot of index 5 at its middle; enemies 40 pixels high.
   constexpr int kSpot = 5;
   graphics_test::TTempGameFolder folder("battle-placement");
-  TBitmap cells = graphics_test::CodedBitmap(480, 96);
-  for (int y = 46; y < 50; ++y) std::fill_n(cells.ScanLine(y) + 46, 4, uint8_t{kSpot});
-  folder.WritePicture("Battle", "Spot", cells);
+  TLcfAnimationItem& spot = OneCellAnimation(
+      folder, 1, [](int x, int y) { return x >= 46 && x < 50 && y >= 46 && y < 50 ? kSpot : 0; });
   TBitmap blob = graphics_test::CodedBitmap(32, 40);
   for (int y = 0; y < 40; ++y) std::fill_n(blob.ScanLine(y), 32, uint8_t{9});
   folder.WritePicture("Monster", "Blob", blob);
   LcfMonster->GetItem(1).GraphicName = "Blob";
-  TLcfAnimationItem& spot = LcfAnimation->GetOrCreateItem(1);
-  spot.GraphicName = "Spot";
-  spot.Patterns.SetCount(1);
-  spot.Patterns.ItemAt(0)->Cells.AddNewItem();
   Start();
   const TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(0);
   const TLcfgPlayerItem& hero = Actor(1);
@@ -846,21 +859,104 @@ TEST_F(BattleSceneTest, AHitActorBlinksAsAHitEnemyDoes) {
   EXPECT_NE(slime.HP, 0);
 }
 
-TEST_F(BattleSceneTest, ACursorPastTheEnemiesStandsOnTheParty) {
+TEST_F(BattleSceneTest, AHitDrawsItsDamageNumberOverTheBattlerHit) {
+  // The hero's attack on the first slime, through his battle sprite's strike, as the scene runs
+  // it; the scene draws the number with the skin's font by itself.
   Start();
-  Scene.EnemyTargetWindow.SetupTargets();
-  Scene.ChoosingEnemy = true;
-  const TLcfgPlayerItem& hero = Actor(1);
-  auto arrowAt = [this](int x, int y) {
+  TLcfgPlayerItem& hero = Actor(1);
+  hero.Action.Reset();
+  hero.Action.Kind = kActBasic;
+  hero.Action.BasicAction = kBasicAttack;
+  hero.Action.TargetKind = kTargetEnemy;
+  hero.Action.TargetIndex = 0;
+  // The highest draws: no miss, no critical hit.
+  SetRandomSource([](int32_t n) { return n - 1; });
+  ASSERT_TRUE(Scene.PerformAction(hero));
+  for (int frame = 0; frame < 300 && Log.back().rfind("damage ", 0) != 0; ++frame)
+    Scene.UpdateFrame();
+  ASSERT_EQ(Log.back().rfind("damage enemy0 ", 0), 0u) << Log.back();
+  const TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(0);
+  EXPECT_EQ(slime.PopupText, Log.back().substr(14));
+  // The number stands over the slime, left of its middle; the slime itself has no picture here.
+  auto lit = [this, &slime] {
     Scene.Draw();
-    int lit = 0;
-    for (int dy = -12; dy <= 12; ++dy)
-      for (int dx = -12; dx <= 12; ++dx) lit += F.Board().ScanLine(y + dy)[x + dx] != 0;
-    return lit;
+    int n = 0;
+    for (int y = slime.BattleY - 12; y < slime.BattleY + 16; ++y)
+      for (int x = slime.BattleX - 18; x < slime.BattleX + 30; ++x)
+        n += F.Board().ScanLine(y)[x] != 0;
+    return n;
   };
-  const int onHero = arrowAt(hero.BattleX - 24, hero.BattleY);
-  Scene.EnemyTargetWindow.Cursor = Scene.EnemyTargetWindow.ItemCount;
-  EXPECT_GT(arrowAt(hero.BattleX - 24, hero.BattleY), onHero);
+  EXPECT_GT(lit(), 10);
+  LcfgMonster->ItemAt(0)->PopupTimer = 0;
+  EXPECT_EQ(lit(), 0);
+}
+
+TEST_F(BattleSceneTest, AnEnemysSkillOnItselfOrOnOneAllyPlaysOverTheWholeTroop) {
+  // A spot in the middle of the animation's cell, over a few frames.
+  constexpr int kSpot = 5;
+  graphics_test::TTempGameFolder folder("battle-troop-skill");
+  OneCellAnimation(folder, 4, [](int x, int y) {
+    return x >= 46 && x < 50 && y >= 46 && y < 50 ? kSpot : 0;
+  }).AnimationByte10 = 1;
+  TLcfSkillItem& mend = LcfSkill->GetOrCreateItem(1);
+  mend.Name = "Mend";
+  mend.AffectHP = 1;
+  mend.Power = 5;
+  mend.BattleAnimation = 1;
+  for (uint8_t scope : {kScopeSelf, kScopeAlly}) {
+    SCOPED_TRACE(static_cast<int>(scope));
+    mend.Scope = scope;
+    Start();
+    // The first slime aims at itself, or at the second.
+    TLcfgMonsterItem& slime = *LcfgMonster->ItemAt(0);
+    slime.Action.Reset();
+    slime.Action.Kind = kActSkill;
+    slime.Action.SkillID = 1;
+    slime.Action.TargetKind = kTargetEnemy;
+    slime.Action.TargetIndex = scope == kScopeSelf ? 0 : 1;
+    std::array<bool, 2> shownOn{};
+    F.Draw.OnWaitFrame = [&] {
+      for (int32_t i = 0; i < 2; ++i) {
+        const TLcfgMonsterItem& enemy = *LcfgMonster->ItemAt(i);
+        if (CentreRow(F.Board(), kSpot, enemy.BattleX - 8, enemy.BattleX + 8) >= 0)
+          shownOn[static_cast<size_t>(i)] = true;
+      }
+    };
+    ASSERT_TRUE(Scene.PerformAction(slime));
+    F.Draw.OnWaitFrame = nullptr;
+    EXPECT_TRUE(shownOn[0]);
+    EXPECT_TRUE(shownOn[1]);
+  }
+}
+
+TEST_F(BattleSceneTest, AnAnimationOnAWholeSideIsDrawnInTheBattlersDrawingOrder) {
+  // The cell's quarters in four indexes: 1 top left, 2 top right, 3 bottom left, 4 bottom right.
+  graphics_test::TTempGameFolder folder("battle-animation-order");
+  OneCellAnimation(folder, 1, [](int x, int y) {
+    return static_cast<uint8_t>(1 + (x >= 48 ? 1 : 0) + (y >= 48 ? 2 : 0));
+  }).AnimationByte10 = 1;
+  // The first slime stands lower than the second, the first hero lower than the second: each is
+  // drawn after the other one, and their cells overlap.
+  TLcfMonGroupItem& troop = LcfMonGroup->GetItem(1);
+  troop.Members.ItemAt(0)->X = 100;
+  troop.Members.ItemAt(0)->Y = 150;
+  troop.Members.ItemAt(1)->X = 148;
+  troop.Members.ItemAt(1)->Y = 100;
+  LcfPlayer->GetItem(1).BattleY = 170;
+  LcfPlayer->GetItem(2).BattleY = 120;
+  Start();
+  // Where the cells overlap, the first slime's top right quarter lies over the second's bottom
+  // left one.
+  LcfgMonster->ShowBattleAnimation(1, false, TLcfgMonster::kAllEnemies);
+  Scene.Draw();
+  EXPECT_EQ(graphics_test::IndexAt(F.Board(), 124, 125), 2);
+  // The same on the party: the first hero's top quarter over the second's bottom one.
+  LcfgMonster->ShowBattleAnimation(0, false, 0);
+  LcfgMonster->AnimationActive = false;
+  LcfgPlayer->ShowBattleAnimation(1, false, -1);
+  Scene.Draw();
+  const TLcfgPlayerItem& hero = Actor(1);
+  EXPECT_EQ(graphics_test::IndexAt(F.Board(), hero.BattleX + 4, 145), 2);
 }
 
 TEST_F(BattleSceneTest, AMemberWhoJoinsKeepsTheReadySlotsAndOneWhoLeavesMovesThemUp) {
@@ -1094,6 +1190,27 @@ TEST_F(BattleChoiceTest, TheBattleBranchAsksTheSceneForTheActingActorsCommandAnd
   // Outside the two action states the target is not asked.
   Scene.CommandState = kBattlePartyCommand;
   EXPECT_FALSE(BattleBranchHolds({4, 1}));
+}
+
+TEST_F(BattleChoiceTest, TheTargetCursorGoesRoundTheEnemiesListedAndNoFurther) {
+  // The target list holds the two slimes and nothing else: past the last one the cursor comes
+  // back to the first, and above the first it goes to the last.
+  struct TCase {
+    const char* Name;
+    std::vector<int> Keys;
+    int32_t Target;
+  };
+  for (const TCase& c : {TCase{"down", {KeyCode::Down, KeyCode::Return}, 1},
+                         TCase{"down twice", {KeyCode::Down, KeyCode::Down, KeyCode::Return}, 0},
+                         TCase{"up", {KeyCode::Up, KeyCode::Return}, 1}}) {
+    SCOPED_TRACE(c.Name);
+    Start();
+    KeysInFrames(c.Keys);
+    Command(0, 0);
+    ASSERT_TRUE(Actor(1).Action.IsBasic(kBasicAttack));
+    EXPECT_EQ(Actor(1).Action.TargetKind, kTargetEnemy);
+    EXPECT_EQ(Actor(1).Action.TargetIndex, c.Target);
+  }
 }
 
 TEST_F(BattleChoiceTest, ATroopPageOnAnActorsCommandRunsForTheCommandItChose) {

@@ -127,6 +127,61 @@ TEST_F(BattleSeam, AGameOverFadesTheBattleOutAndEndsTheGame) {
   EXPECT_EQ(F.Board().Brightness, 0);
 }
 
+// The party's forced flight: whatever the chance of an escape, the party runs and the battle ends
+// in an escape, unless the battle allows no escape; a guarded flight does nothing in a pincer
+// attack, but it runs in a battle that was to be a pincer attack and is fought as an attack from
+// behind, its second bat hidden.
+TEST_F(BattleSeam, ThePartysForcedFlightRunsWhateverTheChanceUnlessThePincerHolds) {
+  // Bats far quicker than the party: an escape could never be tried with success.
+  LcfMonster->GetItem(1).Agility = 100;
+  constexpr int32_t kFlee = 5;
+  struct TCase {
+    const char* Name;
+    int32_t Condition;
+    bool EscapeAllowed, SecondHidden, Guarded, Fled;
+  };
+  for (const TCase& c :
+       {TCase{"a plain battle", 0, true, false, false, true},
+        TCase{"a battle that allows no escape", 0, false, false, false, false},
+        TCase{"a pincer attack, guarded", 4, true, false, true, false},
+        TCase{"a pincer attack, unguarded", 4, true, false, false, true},
+        TCase{"a pincer fought from behind, guarded", 4, true, true, true, true}}) {
+    SCOPED_TRACE(c.Name);
+    // The page waits for a switch, not for the first turn: under a pincer attack the bats' full
+    // gauges take the first turn before any page is looked at.
+    TLcfMonGroupItem& troop = LcfMonGroup->GetItem(1);
+    troop.Pages.Clear();
+    troop.Members.ItemAt(1)->Hidden = c.SecondHidden;
+    TLcfBattleEventPageItem& page = troop.Pages.AddNewItem();
+    page.Trigger.Flags = kBattleTrigSwitchA;
+    page.Trigger.SwitchA = kFlee;
+    TLcfEventScriptList script;
+    script.AddLine(TEventLineValue{kCmdForceBattleEnd, 0, "", {0, 0, c.Guarded ? 1 : 0}});
+    script.AddLine(TEventLineValue{kCmdSwitches, 0, "", {0, kFlee, kFlee, 1}});
+    script.AddLine(TLcfEventScriptLine{});
+    page.Script = script;
+    LcfgSystem->SetSwitch(kFlee, 1);
+    LcfgSystem->SceneId = lsBattle;
+    Results.clear();
+    TBattleRequest request;
+    request.Condition = c.Condition;
+    request.EscapeAllowed = c.EscapeAllowed;
+    Fight(request, 300);
+    EXPECT_EQ(Scene.EscapeChance, 0);
+    if (c.Fled) {
+      EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
+      EXPECT_EQ(LcfgSystem->SceneId, lsField);
+      EXPECT_EQ(LcfgPartyInfo->EscapeCount, 1);
+    } else {
+      EXPECT_TRUE(Results.empty());
+      EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
+      EXPECT_NE(Scene.CommandState, kBattleEscaped);
+    }
+    LcfgPartyInfo->EscapeCount = 0;
+    Scene.Reset();
+  }
+}
+
 // The flight of the enemies: every living enemy leaves when the battle allows escape, and the
 // battle is won without the rewards of a defeated enemy; a guarded flight does nothing in a
 // surrounded battle, nor any flight where escape is not allowed.
@@ -156,41 +211,6 @@ TEST_F(BattleSeam, TheEnemiesFleeOnlyWhereTheBattleAllowsIt) {
       ASSERT_EQ(LcfgMonster->Count(), 2);
       for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(LcfgMonster->ItemAt(i)->Present) << i;
     }
-    Scene.Reset();
-  }
-}
-
-// The party's flight: where the battle allows escape the members run and the battle ends in an
-// escape; a guarded flight does nothing in a pincer, nor any flight where escape is not allowed.
-TEST_F(BattleSeam, ThePartyFleesOnlyWhereTheBattleAllowsIt) {
-  // Bats too slow to keep anybody from getting away.
-  LcfMonster->GetItem(1).Agility = 1;
-  struct TCase {
-    const char* Name;
-    bool EscapeAllowed;
-    int32_t Condition;
-    std::vector<int32_t> Params;
-    bool Fled;
-  };
-  const TCase cases[] = {
-      {"escape allowed", true, 0, {0, 0}, true},
-      {"no escape", false, 0, {0, 0}, false},
-      {"in a pincer, guarded", true, 4, {0, 0, 1}, false},
-      {"in a pincer, unguarded", true, 4, {0, 0}, true},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    FightAForcedEnd(c.Params, c.EscapeAllowed, c.Condition, 300);
-    if (c.Fled) {
-      EXPECT_EQ(Results, std::vector<uint8_t>{kResultEscape});
-      EXPECT_EQ(LcfgSystem->SceneId, lsField);
-      EXPECT_EQ(LcfgPartyInfo->EscapeCount, 1);
-    } else {
-      EXPECT_TRUE(Results.empty());
-      EXPECT_EQ(LcfgSystem->SceneId, lsBattle);
-      EXPECT_NE(Scene.CommandState, kBattleEscaped);
-    }
-    LcfgPartyInfo->EscapeCount = 0;
     Scene.Reset();
   }
 }
