@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -432,6 +433,10 @@ void CheckRuntimePackage() {
 }  // namespace
 
 int KestrelMain(int argc, char** argv) {
+  // A write past the file-size limit fails (EFBIG) as a full disk does, and is met as any failed
+  // write is (a save that fails, a log, a picture or a state dump that cannot be written); the
+  // signal the system would send instead ends the program in the middle of the write.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   TProgramOptions options;
   try {

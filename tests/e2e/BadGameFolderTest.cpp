@@ -341,6 +341,49 @@ TEST(BadCommandLine, ALogOrPictureThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(LineWith(r.Output, "last.png"), "") << r.Output;
 }
 
+TEST(BadCommandLine, AFileSizeLimitFailsTheWriteThatPassesIt) {
+  // Under a limit of 1 KiB on the files it writes, kestrel is not ended by the system in the
+  // middle of a write: the write fails, kestrel names the file and why, ends with status 1, and
+  // leaves no part of a file behind.
+  TTempDir dir;
+  std::string menu =
+      "until scene title\npress decision until scene field max 300\nwait 20\n"
+      "press cancel until scene menu\n";
+  // A cursor sound logged per step: well past 1 KiB.
+  for (int i = 0; i < 150; ++i) menu += "press down\n";
+  WriteFile(dir / "menu.play", menu);
+  const std::string out = dir / "out";
+  fs::create_directories(out);
+  const struct {
+    std::string Args;
+    std::string Message;
+    std::string File;
+  } kCases[] = {
+      {"--input " + (dir / "menu.play") + " --log " + out + "/run.log",
+       "cannot write the log \"" + out + "/run.log\": File too large", "run.log"},
+      {"--frames 30 --snap 20:" + out + "/end.png",
+       "Cannot write file \"" + out + "/end.png\": File too large", ""},
+      {"--frames 30 --dump-state " + out + "/state.json",
+       "Cannot write file \"" + out + "/state.json\": File too large", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Args);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const TCommandResult r = RunCommand(
+        "ulimit -f 1; exec " + std::string(KESTREL_EXE) +
+        " TestPlay HideTitle Window --headless --seed 1 --game-dir " + TDemo::Get().Game() +
+        " --package-dir " + TDemo::Get().Package() + " " + c.Args + " 2>&1");
+    EXPECT_EQ(r.Status, 1) << r.Output;
+    EXPECT_NE(LineWith(r.Output, c.Message), "") << r.Output;
+    // Only the log, written line by line, keeps what was written before the limit.
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(out))
+      left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, c.File.empty() ? std::vector<std::string>{} : std::vector{c.File});
+  }
+}
+
 TEST(BadCommandLine, PlayScriptTextIsReadAsWrittenAndQuotedShort) {
   TTempDir dir;
   // A byte-order mark before the first line is skipped: the script plays to its end.

@@ -92,6 +92,15 @@ struct TWorld {
   }
 };
 
+// The temporary files a writer leaves in a folder (a write that ended half way).
+std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with(".kestrel-"))
+      names.push_back(e.path().filename().string());
+  return names;
+}
+
 struct TCase {
   const char* What;
   std::function<void(TWorld&)> Make;
@@ -103,7 +112,8 @@ struct TCase {
   std::vector<std::string> Log;
   // Each begins no event of the log.
   std::vector<std::string> NotLog = {};
-  // On the state dumped at the end, when the run goes on to its end.
+  // On the files and the state dumped at the end (null when the run dumps none), when the run goes
+  // on to its end.
   std::function<void(const TWorld&, const TJson&)> Check = {};
 };
 
@@ -220,17 +230,23 @@ const TCase kCases[] = {
      {"se Decision", "load failed slot=1: ", "se Buzzer", "scene save->title"},
      {"load slot="}},
     // ---- Saving under faults ----
-    {"a full disk",
+    {"a file-size limit, as a full disk",
      [](TWorld& w) {
-       // Files may not grow past 1 KiB, and the signal that would end the program is ignored.
-       w.Before = "trap '' XFSZ; ulimit -f 1";
+       // Files may not grow past 1 KiB: a write past it fails, where the signal the system sends
+       // for it would end the program in the middle of the save.
+       w.Before = "ulimit -f 1";
        w.Dump = false;
      },
      kNotSaved,
      0,
-     {"kestrel: save slot 1: Cannot write file \"{game}/Save01.lsd\""},
+     {"kestrel: save slot 1: Cannot write file \"{game}/Save01.lsd\": File too large"},
      {"scene field->save", "save failed slot=1: ", "se Buzzer", "scene save->field"},
-     {"save slot="}},
+     {"save slot="},
+     [](const TWorld& w, const TJson&) {
+       // The part of the file that was written went with the failed save.
+       EXPECT_EQ(TemporaryFilesIn(w.Game()), std::vector<std::string>{});
+       EXPECT_FALSE(fs::exists(w.SlotFile(1)));
+     }},
     {"a folder in place of the slot's file",
      [](TWorld& w) { fs::create_directory(w.SlotFile(1)); },
      kNotSaved,
@@ -395,8 +411,9 @@ TEST(BadSavesAndAssets, StatusStderrAndLogOfEachCase) {
         EXPECT_EQ(std::count(events.begin(), events.end(), e), 1) << e;
       }
     }
-    if (c.Check && r.Status == 0 && w.Dump)
-      c.Check(w, TJson::parse(ReadFile(w.Dir / "state.json")));
+    // A run that may not dump its state is checked on its files alone.
+    if (c.Check && r.Status == 0)
+      c.Check(w, w.Dump ? TJson::parse(ReadFile(w.Dir / "state.json")) : TJson());
   }
 }
 
