@@ -468,12 +468,8 @@ bool TLcfgSaveData::LoadSlot(int32_t slot) {
   HeaderOnly = false;
   const std::string fileName = FindSlotFile(slot);
   if (fileName.empty()) return false;
-  try {
-    LoadFromFile(fileName);
-  } catch (const std::exception& e) {
-    if (PlayLogOpen()) PlayLog("load failed slot=" + std::to_string(slot) + ": " + e.what());
-    throw;
-  }
+  // A load that fails is reported by the caller, which also checks the file before.
+  LoadFromFile(fileName);
   if (!Dropped.Empty()) {
     // The save is taken as far as the database goes; the player learns what was left out.
     const std::string what = Dropped.Describe();

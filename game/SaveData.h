@@ -124,7 +124,8 @@ class TLcfgSaveData {
   void ReadFromBytes(const std::vector<uint8_t>& bytes);
   void LoadFromFile(const std::string& fileName);
   // Loads the slot's file (FindSlotFile). False, with nothing changed, when there is none;
-  // raises as ReadFromBytes.
+  // raises as ReadFromBytes (the caller says that the load failed). The log and stderr are told
+  // what was dropped, and the log that the slot was loaded.
   bool LoadSlot(int32_t slot);
   // Reads the header of a slot's file into LcfgSaveHeader (reset first) and nothing else; true
   // when the slot holds a game (ScanSlot).

@@ -224,6 +224,7 @@ void TLcfSaveFileScene::Load() {
 
 void TLcfSaveFileScene::LoadFailed(int slot, const std::string& why) {
   std::fprintf(stderr, "kestrel: load slot %d: %s\n", slot, why.c_str());
+  if (PlayLogOpen()) PlayLog("load failed slot=" + std::to_string(slot) + ": " + why);
   LcfgSystem->PlaySound(LcfgSystem->GetBuzzerSound());
   HelpWindow.SetText(ResourceText(kLoadFailedString));
 }

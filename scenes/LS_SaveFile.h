@@ -67,7 +67,9 @@ class TLcfSaveFileScene : public TLcfScene {
   void MoveCursor();
   void Save();
   void Load();
-  // A load that did not go through: the buzzer, the help line says so, stderr says why.
+  // A load that did not go through, whatever stopped it (a file that does not read, a damaged
+  // slot, a record the game cannot take): the buzzer, the help line says so, stderr and the play
+  // log say why.
   void LoadFailed(int slot, const std::string& why);
   TLcfSaveFileWindow& SlotWindow(int slot) { return SlotWindows[static_cast<size_t>(slot - 1)]; }
 };
