@@ -1,6 +1,7 @@
 #include "game/LGD_Map.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
@@ -475,12 +476,33 @@ void TLcfgMap::CheckCharactersInside(int32_t mapId) const {
   for (size_t i = 0; i < 4; ++i) {
     const TLcfgCharacter* c = who[i];
     if (!c || c->MapID != mapId || IsInside(c->X, c->Y)) continue;
-    Exception error(std::string(kWho[i]) + " stands at (" + std::to_string(c->X) + ", " +
-                    std::to_string(c->Y) + "), outside the map of " + std::to_string(GetWidth()) +
-                    " x " + std::to_string(GetHeight()) + " tiles");
-    error.FileName = GameFolder + MapFileName(mapId);
-    throw error;
+    throw ECharacterOutsideMap(kWho[i], mapId, c->X, c->Y, GetWidth(), GetHeight());
   }
+}
+
+namespace {
+
+std::string OutsideMapOf(int32_t width, int32_t height) {
+  return "outside the map of " + std::to_string(width) + " x " + std::to_string(height) + " tiles";
+}
+
+}  // namespace
+
+ECharacterOutsideMap::ECharacterOutsideMap(std::string who, int32_t mapId, int32_t x, int32_t y,
+                                           int32_t width, int32_t height)
+    : Exception(who + " stands at (" + std::to_string(x) + ", " + std::to_string(y) + "), " +
+                OutsideMapOf(width, height)),
+      Who(std::move(who)),
+      MapId(mapId),
+      X(x),
+      Y(y),
+      Width(width),
+      Height(height) {
+  FileName = GameFolder + MapFileName(mapId);
+}
+
+std::string ECharacterOutsideMap::Outside() const {
+  return OutsideMapOf(Width, Height);
 }
 
 void TLcfgMap::MakeEvents(int32_t mapId) {

@@ -16,6 +16,7 @@
 #include "data/TileIds.h"
 #include "game/LGD_Character.h"
 #include "game/LGD_ScriptData.h"
+#include "media/SysUtils.h"
 
 // The program's map file and map tree objects. The program creates both at start and sets these;
 // tests set them to objects of their own.
@@ -34,6 +35,19 @@ class TLcfgEventList : public TCatalog {
   TLcfgCharacter* FindItem(int32_t id) const {
     return static_cast<TLcfgCharacter*>(TCatalog::FindItem(id));
   }
+};
+
+// A character that stands outside the map it is on. The text says who stands where; FileName is
+// the map's file, which a caller that knows the file that placed the character there replaces.
+class ECharacterOutsideMap : public Exception {
+ public:
+  ECharacterOutsideMap(std::string who, int32_t mapId, int32_t x, int32_t y, int32_t width,
+                       int32_t height);
+  // "the party", "the boat", ...
+  std::string Who;
+  int32_t MapId, X, Y, Width, Height;
+  // "outside the map of W x H tiles".
+  std::string Outside() const;
 };
 
 // Which way the view moved, for what scrolls with it.
@@ -146,7 +160,7 @@ class TLcfgMap : public TCatalogBaseItem {
 
   bool IsInside(int32_t x, int32_t y) const;
   // The party and the vehicles that stand on map MapId, the map file just loaded, stand inside it;
-  // raises naming the map file otherwise.
+  // raises ECharacterOutsideMap otherwise.
   void CheckCharactersInside(int32_t mapId) const;
   int32_t WrapX(int32_t x) const;
   int32_t WrapY(int32_t y) const;

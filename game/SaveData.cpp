@@ -498,5 +498,14 @@ void TLcfgSaveData::StartNewGame() {
     NamingFile(GameFolder + TLcfMapTree::kFileName, [] { RaiseMissing(65308); });
   const TLcfMapStartPosition& start = LcfMapTree->StartPosition;
   GameSeams.Field->RequestTeleport(start.GetMapID(0), start.GetX(0), start.GetY(0), 0);
-  GameSeams.Field->PerformTeleport();
+  try {
+    GameSeams.Field->PerformTeleport();
+  } catch (const ECharacterOutsideMap& e) {
+    // The party and the vehicles on its map stand where the map tree's start positions put them:
+    // the tree is the file at fault, as for a start position outside every map.
+    EReadError error("the start position of " + e.Who + " (" + MapFileName(e.MapId) + " at " +
+                     std::to_string(e.X) + ", " + std::to_string(e.Y) + ") lies " + e.Outside());
+    error.FileName = GameFolder + TLcfMapTree::kFileName;
+    throw error;
+  }
 }

@@ -152,19 +152,25 @@ TEST(BadGameFolder, EndsWithStatusOneNamingTheFileAndWhy) {
          CropStartMap(g, 20, 15);
          EditStart(g, 1, 500, 500);
        },
-       1, "Map0001.Imu", "the party stands at (500, 500), outside the map of 20 x 15 tiles"},
+       1, "Kestrel.lmt",
+       "the start position of the party (Map0001.Imu at 500, 500) lies outside the map of 20 x 15 "
+       "tiles"},
       {"a vehicle's start outside its map",
        [](const std::string& g) {
          CopyDemo(g);
          EditDataFile(g + "/Kestrel.lmt", [](TJson& j) { j["StartPosition"]["Chunk12"] = 30; });
        },
-       1, "Map0001.Imu", "the boat stands at (30, 13), outside the map of 30 x 22 tiles"},
+       1, "Kestrel.lmt",
+       "the start position of the boat (Map0001.Imu at 30, 13) lies outside the map of 30 x 22 "
+       "tiles"},
       {"a start map one tile wide",
        [](const std::string& g) {
          CopyDemo(g);
          CropStartMap(g, 1, 22);
        },
-       1, "Map0001.Imu", "the party stands at (11, 8), outside the map of 1 x 22 tiles"},
+       1, "Kestrel.lmt",
+       "the start position of the party (Map0001.Imu at 11, 8) lies outside the map of 1 x 22 "
+       "tiles"},
       {"an event outside its map",
        [](const std::string& g) {
          CopyDemo(g);
