@@ -85,6 +85,9 @@ TProgramOptions ParseProgramOptions(std::span<const std::string> args) {
       if (i + 1 >= args.size()) throw EProgramOptions(name + " needs a value");
       value = args[++i];
     }
+    // An empty value would stand for no option at all (--game-dir "" would play the program's
+    // own folder, --log "" write no log): it is refused as a missing one is.
+    if (row->TakesValue && value.empty()) throw EProgramOptions(name + ": the value is empty");
     row->Apply(options, value);
   }
   // Without a window nothing but the frame count or the end of a play script ends a headless run.

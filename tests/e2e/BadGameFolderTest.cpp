@@ -282,6 +282,14 @@ TEST(BadCommandLine, OptionsAndPlayScriptsThatCannotBeFollowedEndWithStatusOne) 
   WriteFile(dir / "huge.play", std::string(5 << 20, '#'));
   ExpectLines({
       {"--frames", "kestrel: --frames needs a value"},
+      // An empty value, which the shell passes as a word of its own or after "=".
+      {"--game-dir ''", "kestrel: --game-dir: the value is empty"},
+      {"--game-dir=", "kestrel: --game-dir: the value is empty"},
+      {"--package-dir ''", "kestrel: --package-dir: the value is empty"},
+      {"--frames 5 --log ''", "kestrel: --log: the value is empty"},
+      {"--frames 5 --dump-state ''", "kestrel: --dump-state: the value is empty"},
+      {"--input ''", "kestrel: --input: the value is empty"},
+      {"--frames 5 --snap ''", "kestrel: --snap: the value is empty"},
       {"--bogus", "kestrel: unknown option \"--bogus\""},
       {"--headless", "--headless needs --frames N or --input FILE"},
       {"--input " + (dir / "bad.txt"), "play script line 2: unknown button \"sideways\""},
