@@ -50,6 +50,40 @@ std::string ConvertCodePage(const std::string& text, const std::string& from,
   return out;
 }
 
+std::string ConvertToUtf8(const std::string& text, const std::string& from) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return text;
+  iconv_t cd = iconv_open("UTF-8", from.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char buffer[256];
+  for (;;) {
+    char* dest = buffer;
+    size_t outLeft = sizeof buffer;
+    // With nothing left to read, the call writes what the converter still holds.
+    const size_t result = inLeft > 0 ? iconv(cd, &in, &inLeft, &dest, &outLeft)
+                                     : iconv(cd, nullptr, nullptr, &dest, &outLeft);
+    out.append(buffer, static_cast<size_t>(dest - buffer));
+    if (result != static_cast<size_t>(-1)) {
+      if (inLeft == 0 && dest == buffer) break;
+      continue;
+    }
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL: the byte begins no character (or one cut off at the end). It stands as
+    // the replacement character, and the conversion starts again at the next byte.
+    out += kReplacement;
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
 bool IsKnownCodePage(const std::string& codePage) {
   iconv_t cd = iconv_open("UTF-8", codePage.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;

@@ -18,5 +18,10 @@ bool IsLatinLetter(char ch);
 // unchanged too.
 std::string ConvertCodePage(const std::string& text, const std::string& from,
                             const std::string& to);
+// Text of a code page as UTF-8: the characters iconv converts, and U+FFFD for each byte that
+// begins no character of the code page (or a character cut off at the end), so that the result
+// is always valid UTF-8. ASCII text is given back unchanged, and so is text of a code page iconv
+// does not know.
+std::string ConvertToUtf8(const std::string& text, const std::string& from);
 // True when iconv knows the code page.
 bool IsKnownCodePage(const std::string& codePage);

@@ -162,5 +162,5 @@ bool IsGameLeadByte(unsigned char byte) {
 }
 
 std::string GameNameToFileName(const std::string& name) {
-  return ConvertCodePage(name, CodePage(), "UTF-8");
+  return ConvertToUtf8(name, CodePage());
 }

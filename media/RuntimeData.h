@@ -48,6 +48,7 @@ bool LoadGameCodePage();
 // True when the byte begins a double-byte character in the game's code page (never in a
 // single-byte code page such as CP1252, where "\xE9" is one letter).
 bool IsGameLeadByte(unsigned char byte);
-// A name from game data (bytes in the game's code page) as a file-system name (UTF-8); ASCII names
-// are unchanged.
+// A name from game data (bytes in the game's code page) as a file-system name (UTF-8), also the
+// form the play log and the terminal show; ASCII names are unchanged, and a byte that begins no
+// character of the code page becomes U+FFFD.
 std::string GameNameToFileName(const std::string& name);

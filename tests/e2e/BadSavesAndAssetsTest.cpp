@@ -371,6 +371,19 @@ const TCase kCases[] = {
      {"kestrel: {game}/Sound/Cursor: it does not exist\n"},
      // The cursor sound is loaded when the game starts: it fails then, and is not tried again.
      {"sound failed {game}/Sound/Cursor: it does not exist", "scene field->menu", "se Cursor"}},
+    {"a sound whose name holds bytes that are no character of the game's code page",
+     [](TWorld& w) {
+       // 0xFF begins no character of CP932, nor does 0x81 before a space.
+       e2e::EditDataFile(w.Game() + "/Kestrel.ldb", [](TJson& j) {
+         j["LcfSystem"]["CursorSound"]["Name"] = "Cur\u00ffs\u0081 or";
+       });
+     },
+     kWalk + "press cancel until scene menu\nwait 10\npress down\nwait 10\n",
+     0,
+     // Each byte that is no character stands as U+FFFD: the lines are UTF-8.
+     {"kestrel: {game}/Sound/Cur\uFFFDs\uFFFD or: it does not exist\n"},
+     {"sound failed {game}/Sound/Cur\uFFFDs\uFFFD or: it does not exist", "scene field->menu",
+      "se Cur\uFFFDs\uFFFD or"}},
     {"a package folder that does not exist",
      [](TWorld& w) { fs::remove_all(w.Package()); },
      kWalk,
@@ -378,6 +391,19 @@ const TCase kCases[] = {
      {"kestrel: the runtime package folder \"{package}\" does not exist\n"},
      {}},
 };
+
+// Whether the bytes are well-formed UTF-8.
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
+    i += n;
+  }
+  return true;
+}
 
 TEST(BadSavesAndAssets, StatusStderrAndLogOfEachCase) {
   for (const TCase& c : kCases) {
@@ -395,6 +421,8 @@ TEST(BadSavesAndAssets, StatusStderrAndLogOfEachCase) {
     const std::string err = ReadFile(w.Dir / "stderr.txt");
     const std::string log = ReadFile(w.Dir / "run.log");
     EXPECT_EQ(r.Status, c.Status) << err << log;
+    EXPECT_TRUE(IsUtf8(err)) << err;
+    EXPECT_TRUE(IsUtf8(log)) << log;
     for (const std::string& line : c.Stderr) {
       const std::string wanted = w.Expand(line);
       size_t count = 0;
