@@ -458,6 +458,7 @@ void TCirrelDraw::PlayMovie(const std::string& fileName, int x, int y, int width
     Clock->Sleep(std::clamp<int64_t>(int64_t(std::ceil((next - now) * 1000.0)), 1, 10));
   }
   if (PlayLogOpen())
-    PlayLog("movie " + PlayLogText(std::filesystem::path(fileName).filename().string()) +
+    // The file's own name, which is already the file system's text (not the game's).
+    PlayLog("movie " + std::filesystem::path(fileName).filename().string() +
             " pictures=" + std::to_string(shown));
 }

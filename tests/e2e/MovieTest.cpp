@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,37 @@ TEST(Movie, TheLookoutGlassPlaysTheKestrelMovie) {
   e2e::ExpectInOrder(ReadFile(dir / "run.log"),
                      {"transfer map=3 x=1 y=4", "msg open A lookout glass on a post. You",
                       "movie Kestrel.avi pictures=12", "msg open A kestrel rides the wind over"});
+}
+
+TEST(Movie, AMovieNamedInTheGamesCodePageIsFoundAndLoggedByItsFileName) {
+  TTempDir dir;
+  const std::string game = dir / "Game";
+  std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
+  // "ハヤブサ", the file system's UTF-8 for the game's Shift-JIS name.
+  const std::string name = "\u30cf\u30e4\u30d6\u30b5";
+  std::filesystem::rename(game + "/Movie/Kestrel.avi", game + "/Movie/" + name + ".avi");
+  // The lookout glass's movie command names the movie in Shift-JIS, where it named "Kestrel".
+  e2e::EditDataFile(game + "/Map0003.Imu", [](nlohmann::ordered_json& map) {
+    const std::vector<int> from = {7, 'K', 'e', 's', 't', 'r', 'e', 'l'};
+    const std::vector<int> to = {8, 0x83, 0x6E, 0x83, 0x84, 0x83, 0x75, 0x83, 0x54};
+    int replaced = 0;
+    for (auto& event : map["Events"])
+      for (auto& page : event["Pages"]) {
+        std::vector<int> script = page["ScriptData"];
+        auto at = std::search(script.begin(), script.end(), from.begin(), from.end());
+        if (at == script.end()) continue;
+        at = script.erase(at, at + static_cast<long>(from.size()));
+        script.insert(at, to.begin(), to.end());
+        page["ScriptData"] = script;
+        page["ScriptSize"] = script.size();
+        ++replaced;
+      }
+    EXPECT_EQ(replaced, 1);
+  });
+  TCommandResult r = e2e::PlayGame(
+      game, "--seed 1 --input " + e2e::RouteIn("movie.play", dir) + " --log " + (dir / "run.log"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  e2e::ExpectInOrder(ReadFile(dir / "run.log"), {"movie " + name + ".avi pictures=12"});
 }
 
 // The leftmost column holding the kestrel's body colour (as RGB565 keeps it), -1 for none.
