@@ -446,7 +446,7 @@ void TLcfgSaveData::ReadFromBytes(const std::vector<uint8_t>& bytes) {
   try {
     ResetAll();
     LoadChunks(bytes);
-    Dropped = DropIdsTheDatabaseLacks();
+    Dropped = DropWhatTheGameLacks();
     CheckCharacterSheets();
   } catch (const std::exception& e) {
     // A record that does not read: the game goes on as it was.
@@ -473,7 +473,7 @@ bool TLcfgSaveData::LoadSlot(int32_t slot) {
   if (!Dropped.Empty()) {
     // The save is taken as far as the database goes; the player learns what was left out.
     const std::string what = Dropped.Describe();
-    std::fprintf(stderr, "kestrel: load slot %d: %s: dropped what the database lacks: %s\n", slot,
+    std::fprintf(stderr, "kestrel: load slot %d: %s: dropped what the game cannot hold: %s\n", slot,
                  fileName.c_str(), what.c_str());
     if (PlayLogOpen()) PlayLog("load dropped slot=" + std::to_string(slot) + ": " + what);
   }

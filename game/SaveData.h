@@ -132,7 +132,7 @@ class TLcfgSaveData {
   bool LoadSlotHeader(int32_t slot);
   // Set while a header is scanned.
   bool HeaderOnly = false;
-  // What the last load dropped because the database lacks it.
+  // What the last load dropped because the game cannot hold it (DropWhatTheGameLacks).
   TDroppedIds Dropped;
 
   // ---- New game ----

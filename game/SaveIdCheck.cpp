@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Battle.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
+#include "game/LGD_Map.h"
 #include "game/LGD_Party.h"
 #include "game/LGD_PartyInfo.h"
 #include "game/LGD_Player.h"
+#include "game/LGD_Ship.h"
 
 namespace {
 
@@ -34,32 +37,90 @@ std::vector<std::string> Plain(const std::vector<int32_t>& ids) {
   return out;
 }
 
-std::vector<std::string> OfActors(const std::vector<std::pair<int32_t, int32_t>>& ids) {
+// "id (owner id)" for each pair.
+std::vector<std::string> Of(const char* owner,
+                            const std::vector<std::pair<int32_t, int32_t>>& ids) {
   std::vector<std::string> out;
-  for (const auto& [actor, id] : ids)
-    out.push_back(std::to_string(id) + " (actor " + std::to_string(actor) + ")");
+  for (const auto& [ownerId, id] : ids)
+    out.push_back(std::to_string(id) + " (" + owner + " " + std::to_string(ownerId) + ")");
   return out;
+}
+
+// A battle command slot holds a command of the database, or none (-1), or the end of the list
+// that removing commands leaves (0).
+bool IsBattleCommandKept(int32_t command) {
+  return command == -1 || command == 0 || LcfBattle->Commands.FindItem(command) != nullptr;
+}
+
+// The live events of ids the party's map lacks go; those that say they stand on another map are
+// made anew from the map's event.
+void DropEventsTheMapLacks(TDroppedIds& dropped) {
+  if (!LcfgMap || !LcfMap || !LcfgParty || LcfMap->ID != LcfgParty->MapID) return;
+  TLcfgEventList& events = LcfgMap->Events;
+  for (int32_t i = events.Count() - 1; i >= 0; --i) {
+    TLcfgCharacter& event = *events.ItemAt(i);
+    const int32_t id = event.ID;
+    if (!LcfMap->Events.FindItem(id)) {
+      dropped.MapEvents.insert(dropped.MapEvents.begin(), id);
+      events.RemoveItem(id);
+    } else if (event.MapID != LcfMap->ID) {
+      dropped.OtherMapEvents.insert(dropped.OtherMapEvents.begin(), {event.MapID, id});
+      event.Reset();
+    }
+  }
+}
+
+// The flags of a character's record are yes or no: any other value reads as yes.
+void ReadFlagsAsYesOrNo(TCatalogBaseItem& character, const std::string& who,
+                        std::vector<std::string>& flags) {
+  for (const TFieldDef& d : character.GetSchema().Fields()) {
+    if (d.Kind != TFieldKind::Flag || !d.Access) continue;
+    auto& flag = *static_cast<uint8_t*>(d.Access(character));
+    if (flag <= 1) continue;
+    flags.push_back(std::string(d.Name) + " " + std::to_string(flag) + " (" + who + ")");
+    flag = 1;
+  }
+}
+
+void ReadCharacterFlags(TDroppedIds& dropped) {
+  if (LcfgParty) ReadFlagsAsYesOrNo(*LcfgParty, "party", dropped.Flags);
+  const std::pair<TLcfgShip*, const char*> vehicles[] = {
+      {LcfgShip1, "boat"}, {LcfgShip2, "ship"}, {LcfgShip3, "airship"}};
+  for (const auto& [vehicle, name] : vehicles)
+    if (vehicle) ReadFlagsAsYesOrNo(*vehicle, name, dropped.Flags);
+  if (!LcfgMap) return;
+  for (int32_t i = 0; i < LcfgMap->Events.Count(); ++i) {
+    TLcfgCharacter& event = *LcfgMap->Events.ItemAt(i);
+    ReadFlagsAsYesOrNo(event, "event " + std::to_string(event.ID), dropped.Flags);
+  }
 }
 
 }  // namespace
 
 bool TDroppedIds::Empty() const {
   return Members.empty() && ActorRecords.empty() && Items.empty() && Equipment.empty() &&
-         Skills.empty();
+         Skills.empty() && BattleCommands.empty() && MapEvents.empty() && OtherMapEvents.empty() &&
+         Flags.empty();
 }
 
 std::string TDroppedIds::Describe() const {
   std::string line;
   AddList(line, "party members", Plain(Members));
   AddList(line, "actor records", Plain(ActorRecords));
-  AddList(line, "equipment", OfActors(Equipment));
-  AddList(line, "skills", OfActors(Skills));
+  AddList(line, "equipment", Of("actor", Equipment));
+  AddList(line, "skills", Of("actor", Skills));
+  AddList(line, "battle commands", Of("actor", BattleCommands));
   AddList(line, "items", Plain(Items));
+  AddList(line, "map events", Plain(MapEvents));
+  AddList(line, "events of another map", Of("map", OtherMapEvents));
+  AddList(line, "flags other than 0 and 1, read as 1:", Flags);
   return line;
 }
 
-TDroppedIds DropIdsTheDatabaseLacks() {
+TDroppedIds DropWhatTheGameLacks() {
   TDroppedIds dropped;
+  DropEventsTheMapLacks(dropped);
+  ReadCharacterFlags(dropped);
   if (!LcfPlayer || !LcfItem || !LcfSkill) return dropped;
   if (LcfgPlayer) {
     for (int32_t i = LcfgPlayer->Count() - 1; i >= 0; --i) {
@@ -83,6 +144,11 @@ TDroppedIds DropIdsTheDatabaseLacks() {
       for (uint16_t skill : actor.Skills)
         if (unknown(skill)) dropped.Skills.emplace_back(id, skill);
       if (std::erase_if(actor.Skills, unknown) > 0) changed = true;
+      for (int32_t& command : actor.BattleCommands)
+        if (LcfBattle && !IsBattleCommandKept(command)) {
+          dropped.BattleCommands.emplace_back(id, command);
+          command = -1;
+        }
       // Counts, HP and SP follow what is left.
       if (changed) actor.AfterLoad();
     }

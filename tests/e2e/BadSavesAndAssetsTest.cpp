@@ -81,6 +81,18 @@ struct TWorld {
     fs::copy_file(KESTREL_EXE, Exe);
     chmod(Exe.c_str(), 0555);
   }
+  // kestrel headless from the start folder on the play script, its log in run.log, its stderr
+  // in stderr.txt and (with Dump) its state at the end in state.json; the exit status.
+  int Play(const std::string& play) const {
+    WriteFile(Dir / "case.play", play);
+    WriteFile(Dir / "run.sh", "cd " + Start() + "\n" + Before + "\nexec " + Exe + " " + Words +
+                                  " --headless --seed 1 --game-dir " + Game() + " --package-dir " +
+                                  Package() + " --input " + (Dir / "case.play") + " --log " +
+                                  (Dir / "run.log") +
+                                  (Dump ? " --dump-state " + (Dir / "state.json") : "") + " 2>" +
+                                  (Dir / "stderr.txt") + "\n");
+    return RunCommand("bash " + (Dir / "run.sh")).Status;
+  }
   // {game}, {package}, {home} and {start} in a text, as this world's folders.
   std::string Expand(std::string text) const {
     const std::pair<const char*, std::string> names[] = {
@@ -160,6 +172,52 @@ TJson WithIdsTheDatabaseLacks() {
   return s;
 }
 
+// The save count of a data file of the demo (a map's, or the database's system record's).
+int SaveCountOf(const std::string& file, const char* record) {
+  const TCommandResult r = RunCommand(std::string(GAMEDATA_EXE) + " dump " + file);
+  EXPECT_EQ(r.Status, 0) << file;
+  const TJson json = TJson::parse(r.Output);
+  return record ? json[record]["SaveCount"].get<int>() : json["SaveCount"].get<int>();
+}
+
+// The new game as the game itself saves it: with the save counts of its map and database, so that
+// a load reads the map's live events.
+TJson SavedByTheGame() {
+  TJson s = NewGameState();
+  const e2e::TDemo& demo = e2e::TDemo::Get();
+  s["LcfgParty"]["MapSaveCount"] = SaveCountOf(demo.Game() + "/Map0001.Imu", nullptr);
+  s["LcfgParty"]["DataBaseSaveCount"] = SaveCountOf(demo.Game() + "/Kestrel.ldb", "LcfSystem");
+  return s;
+}
+
+// A damaged save of the village: copies of the first villager as events 0, 21 and 52, which the
+// map does not have, beside the party; villager 3 on map 2; flags of 35 on villager 4, the party
+// and the boat; battle commands -2 and 2147483647 in the hero's own list.
+TJson WithWhatTheGameCannotHold() {
+  TJson s = SavedByTheGame();
+  TJson& events = s["LcfgMap"]["Events"];
+  const std::pair<int, std::pair<int, int>> extra[] = {{0, {12, 9}}, {21, {10, 9}}, {52, {13, 9}}};
+  for (const auto& [id, at] : extra) {
+    for (const TJson& e : events) EXPECT_NE(e["ID"], id) << "the village has event " << id;
+    TJson copy = events[0];
+    copy["ID"] = id;
+    copy["X"] = at.first;
+    copy["Y"] = at.second;
+    events.push_back(copy);
+  }
+  std::sort(events.begin(), events.end(),
+            [](const TJson& a, const TJson& b) { return a["ID"] < b["ID"]; });
+  for (TJson& e : events) {
+    if (e["ID"] == 3) e["MapID"] = 2;
+    if (e["ID"] == 4) e["Active"] = 35;
+  }
+  s["LcfgParty"]["Active"] = 35;
+  s["LcfgShip1"]["Active"] = 35;
+  s["LcfgPlayer"][0]["BattleCommands"] = {1, -2, 2147483647, -1, -1, -1, -1};
+  s["LcfgPlayer"][0]["OwnCommands"] = 1;
+  return s;
+}
+
 TJson OnAMapThatDoesNotExist() {
   TJson s = NewGameState();
   s["LcfgParty"]["MapID"] = 99;
@@ -217,7 +275,7 @@ const TCase kCases[] = {
      [](TWorld& w) { w.WriteSave(1, WithIdsTheDatabaseLacks()); },
      kLoaded,
      0,
-     {"kestrel: load slot 1: {game}/Save01.lsd: dropped what the database lacks: party members "
+     {"kestrel: load slot 1: {game}/Save01.lsd: dropped what the game cannot hold: party members "
       "9; actor records 3; equipment 58884 (actor 1); skills 40 (actor 1); items 999\n"},
      {"load dropped slot=1: party members 9; actor records 3; equipment 58884 (actor 1); skills "
       "40 (actor 1); items 999",
@@ -229,6 +287,38 @@ const TCase kCases[] = {
        EXPECT_EQ(state["LcfgPlayer"].size(), 2u);
        EXPECT_EQ(state["LcfgPlayer"][0]["Equipment"], TJson({0, 6, 7, 0, 0}));
        EXPECT_EQ(state["LcfgPlayer"][0]["Skills"], TJson({4}));
+     }},
+    {"a save holding map events, flags and battle commands the game cannot hold",
+     [](TWorld& w) { w.WriteSave(1, WithWhatTheGameCannotHold()); },
+     kLoaded,
+     0,
+     {"kestrel: load slot 1: {game}/Save01.lsd: dropped what the game cannot hold: battle "
+      "commands -2 (actor 1), 2147483647 (actor 1); map events 0, 21, 52; events of another map "
+      "3 (map 2); flags other than 0 and 1, read as 1: Active 35 (party), Active 35 (boat), "
+      "Active 35 (event 4)\n"},
+     {"load dropped slot=1: battle commands -2 (actor 1), 2147483647 (actor 1); map events 0, 21, "
+      "52; events of another map 3 (map 2); flags other than 0 and 1, read as 1: Active 35 "
+      "(party), Active 35 (boat), Active 35 (event 4)",
+      "load slot=1", "scene save->field"},
+     {},
+     [](const TWorld&, const TJson& state) {
+       // The village's own events as the undamaged save has them, villager 3 where the map puts
+       // it.
+       const TJson& events = state["LcfgMap"]["Events"];
+       const TJson undamaged = SavedByTheGame();
+       const TJson& saved = undamaged["LcfgMap"]["Events"];
+       ASSERT_EQ(events.size(), saved.size());
+       for (size_t i = 0; i < events.size(); ++i) {
+         EXPECT_EQ(events[i]["ID"], saved[i]["ID"]);
+         EXPECT_EQ(events[i]["MapID"], 1);
+         EXPECT_EQ(events[i]["Active"], saved[i]["Active"]);
+       }
+       EXPECT_EQ(events[2]["ID"], 3);
+       EXPECT_EQ(events[2]["X"], saved[2]["X"]);
+       EXPECT_EQ(events[2]["Y"], saved[2]["Y"]);
+       EXPECT_EQ(state["LcfgParty"]["Active"], 1);
+       EXPECT_EQ(state["LcfgShip1"]["Active"], 1);
+       EXPECT_EQ(state["LcfgPlayer"][0]["BattleCommands"], TJson({1, -1, -1, -1, -1, -1, -1}));
      }},
     {"a save whose hero wears a character set the game lacks",
      [](TWorld& w) {
@@ -410,17 +500,10 @@ TEST(BadSavesAndAssets, StatusStderrAndLogOfEachCase) {
     SCOPED_TRACE(c.What);
     TWorld w;
     c.Make(w);
-    WriteFile(w.Dir / "case.play", c.Play);
-    WriteFile(w.Dir / "run.sh", "cd " + w.Start() + "\n" + w.Before + "\nexec " + w.Exe + " " +
-                                    w.Words + " --headless --seed 1 --game-dir " + w.Game() +
-                                    " --package-dir " + w.Package() + " --input " +
-                                    (w.Dir / "case.play") + " --log " + (w.Dir / "run.log") +
-                                    (w.Dump ? " --dump-state " + (w.Dir / "state.json") : "") +
-                                    " 2>" + (w.Dir / "stderr.txt") + "\n");
-    TCommandResult r = RunCommand("bash " + (w.Dir / "run.sh"));
+    const int status = w.Play(c.Play);
     const std::string err = ReadFile(w.Dir / "stderr.txt");
     const std::string log = ReadFile(w.Dir / "run.log");
-    EXPECT_EQ(r.Status, c.Status) << err << log;
+    EXPECT_EQ(status, c.Status) << err << log;
     EXPECT_TRUE(IsUtf8(err)) << err;
     EXPECT_TRUE(IsUtf8(log)) << log;
     for (const std::string& line : c.Stderr) {
@@ -452,9 +535,23 @@ TEST(BadSavesAndAssets, StatusStderrAndLogOfEachCase) {
       }
     }
     // A run that may not dump its state is checked on its files alone.
-    if (c.Check && r.Status == 0)
+    if (c.Check && status == 0)
       c.Check(w, w.Dump ? TJson::parse(ReadFile(w.Dir / "state.json")) : TJson());
   }
+}
+
+TEST(BadSavesAndAssets, ASaveHoldingWhatTheGameCannotHoldShowsTheMapItsUndamagedSaveShows) {
+  // The same frame after the continue from the undamaged save and from the damaged one: no
+  // villager the map does not have beside the party, the others as the map has them.
+  const std::string play = kLoaded + "wait 30\nsnap ../shown.png\n";
+  TWorld undamaged, damaged;
+  undamaged.WriteSave(1, SavedByTheGame());
+  damaged.WriteSave(1, WithWhatTheGameCannotHold());
+  ASSERT_EQ(undamaged.Play(play), 0) << ReadFile(undamaged.Dir / "stderr.txt");
+  ASSERT_EQ(damaged.Play(play), 0) << ReadFile(damaged.Dir / "stderr.txt");
+  const std::string wanted = ReadFile(undamaged.Dir / "shown.png");
+  ASSERT_FALSE(wanted.empty());
+  EXPECT_TRUE(ReadFile(damaged.Dir / "shown.png") == wanted);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game folder below $TMPDIR with one plain map file, the database, the live state, and a party
-// standing on map 1; the clock stands still at a fixed date.
+// A game folder below $TMPDIR with one plain map file holding event 5, the database, the live
+// state, and a party standing on map 1; the clock stands still at a fixed date.
 class SaveFileTest : public ::testing::Test {
  protected:
   SaveFileTest() {
@@ -47,6 +47,8 @@ class SaveFileTest : public ::testing::Test {
     GameFolder = Folder + "/";
     TLcfMap file(1);
     file.Resize(20, 15);
+    // A save keeps the live events of the ids its map has.
+    file.Events.GetOrCreateItem(5);
     file.SaveToFile(GameFolder + "Map0001.Imu");
     LcfMap = &Map;
     LcfgParty->MapID = 1;
