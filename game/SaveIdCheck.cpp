@@ -1,6 +1,7 @@
 #include "game/SaveIdCheck.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Battle.h"
@@ -95,12 +96,28 @@ void ReadCharacterFlags(TDroppedIds& dropped) {
   }
 }
 
+// A substitution table names for each tile the tile drawn in its place; a number past the tiles
+// would draw past the chip set, so the tile stands for itself again.
+void UndoSubstitutionsToNoTile(TDroppedIds& dropped) {
+  if (!LcfgMap) return;
+  const std::pair<std::array<uint8_t, TLcfgMap::kSubstitutions>*, const char*> tables[] = {
+      {&LcfgMap->LowerSubstitution, "lower"}, {&LcfgMap->UpperSubstitution, "upper"}};
+  for (const auto& [table, layer] : tables)
+    for (size_t i = 0; i < table->size(); ++i) {
+      uint8_t& tile = (*table)[i];
+      if (tile < TLcfgMap::kSubstitutions) continue;
+      dropped.Substitutions.push_back(std::string(layer) + " " + std::to_string(i) + " to " +
+                                      std::to_string(tile));
+      tile = static_cast<uint8_t>(i);
+    }
+}
+
 }  // namespace
 
 bool TDroppedIds::Empty() const {
   return Members.empty() && ActorRecords.empty() && Items.empty() && Equipment.empty() &&
          Skills.empty() && BattleCommands.empty() && MapEvents.empty() && OtherMapEvents.empty() &&
-         Flags.empty();
+         Flags.empty() && Substitutions.empty();
 }
 
 std::string TDroppedIds::Describe() const {
@@ -114,6 +131,7 @@ std::string TDroppedIds::Describe() const {
   AddList(line, "map events", Plain(MapEvents));
   AddList(line, "events of another map", Of("map", OtherMapEvents));
   AddList(line, "flags other than 0 and 1, read as 1:", Flags);
+  AddList(line, "tile substitutions to no tile, undone:", Substitutions);
   return line;
 }
 
@@ -121,6 +139,7 @@ TDroppedIds DropWhatTheGameLacks() {
   TDroppedIds dropped;
   DropEventsTheMapLacks(dropped);
   ReadCharacterFlags(dropped);
+  UndoSubstitutionsToNoTile(dropped);
   if (!LcfPlayer || !LcfItem || !LcfSkill) return dropped;
   if (LcfgPlayer) {
     for (int32_t i = LcfgPlayer->Count() - 1; i >= 0; --i) {

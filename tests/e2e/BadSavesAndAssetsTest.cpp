@@ -215,6 +215,8 @@ TJson WithWhatTheGameCannotHold() {
   s["LcfgShip1"]["Active"] = 35;
   s["LcfgPlayer"][0]["BattleCommands"] = {1, -2, 2147483647, -1, -1, -1, -1};
   s["LcfgPlayer"][0]["OwnCommands"] = 1;
+  s["LcfgMap"]["LowerSubstitution"][5] = 200;
+  s["LcfgMap"]["UpperSubstitution"][143] = 255;
   return s;
 }
 
@@ -295,10 +297,12 @@ const TCase kCases[] = {
      {"kestrel: load slot 1: {game}/Save01.lsd: dropped what the game cannot hold: battle "
       "commands -2 (actor 1), 2147483647 (actor 1); map events 0, 21, 52; events of another map "
       "3 (map 2); flags other than 0 and 1, read as 1: Active 35 (party), Active 35 (boat), "
-      "Active 35 (event 4)\n"},
+      "Active 35 (event 4); tile substitutions to no tile, undone: lower 5 to 200, upper 143 to "
+      "255\n"},
      {"load dropped slot=1: battle commands -2 (actor 1), 2147483647 (actor 1); map events 0, 21, "
       "52; events of another map 3 (map 2); flags other than 0 and 1, read as 1: Active 35 "
-      "(party), Active 35 (boat), Active 35 (event 4)",
+      "(party), Active 35 (boat), Active 35 (event 4); tile substitutions to no tile, undone: "
+      "lower 5 to 200, upper 143 to 255",
       "load slot=1", "scene save->field"},
      {},
      [](const TWorld&, const TJson& state) {
@@ -319,6 +323,8 @@ const TCase kCases[] = {
        EXPECT_EQ(state["LcfgParty"]["Active"], 1);
        EXPECT_EQ(state["LcfgShip1"]["Active"], 1);
        EXPECT_EQ(state["LcfgPlayer"][0]["BattleCommands"], TJson({1, -1, -1, -1, -1, -1, -1}));
+       EXPECT_EQ(state["LcfgMap"]["LowerSubstitution"], undamaged["LcfgMap"]["LowerSubstitution"]);
+       EXPECT_EQ(state["LcfgMap"]["UpperSubstitution"], undamaged["LcfgMap"]["UpperSubstitution"]);
      }},
     {"a save whose hero wears a character set the game lacks",
      [](TWorld& w) {
