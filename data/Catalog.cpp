@@ -104,6 +104,63 @@ const TFieldDef* TRecordSchema::FindByName(const std::string& name) const {
 // ---------------------------------------------------------------------------------------------
 // Records
 
+bool MayBeLeftOut(const TFieldDef& d) {
+  switch (d.Kind) {
+    case TFieldKind::Integer:
+    case TFieldKind::Flag:
+    case TFieldKind::Double:
+      return !d.AlwaysWrite;
+    case TFieldKind::String:
+      return d.OmitIfEmpty;
+    default:
+      return false;
+  }
+}
+
+bool AtSaveDefault(const TFieldDef& d, const void* data) {
+  switch (d.Kind) {
+    case TFieldKind::Integer:
+      return *static_cast<const int32_t*>(data) == d.SaveDefault;
+    case TFieldKind::Flag:
+      return *static_cast<const uint8_t*>(data) == d.SaveDefault;
+    case TFieldKind::Double:
+      return *static_cast<const double*>(data) == d.SaveDefaultD;
+    case TFieldKind::String:
+      return static_cast<const std::string*>(data)->empty();
+    default:
+      return false;
+  }
+}
+
+bool TCatalogBaseItem::MarkedLeftOut(size_t position) const {
+  if (!ChunkMarks) return false;
+  const std::vector<uint16_t>& left = ChunkMarks->LeftOut;
+  return std::find(left.begin(), left.end(), position) != left.end();
+}
+
+void TCatalogBaseItem::MarkLeftOut(size_t position) {
+  if (!ChunkMarks) ChunkMarks = std::make_unique<TChunkMarks>();
+  ChunkMarks->LeftOut.push_back(static_cast<uint16_t>(position));
+}
+
+void TCatalogBaseItem::MarkWrittenAtDefault(size_t position) {
+  if (!ChunkMarks) ChunkMarks = std::make_unique<TChunkMarks>();
+  ChunkMarks->WrittenAtDefault.push_back(static_cast<uint16_t>(position));
+}
+
+namespace {
+// Whether loads mark the chunks they find left out.
+thread_local bool markingLoads = false;
+}  // namespace
+
+TCatalogBaseItem::TMarkingLoads::TMarkingLoads() : Saved(markingLoads) {
+  markingLoads = true;
+}
+
+TCatalogBaseItem::TMarkingLoads::~TMarkingLoads() {
+  markingLoads = Saved;
+}
+
 namespace {
 
 // Raw fields are integral members or arrays of them; elements are stored little-endian, which is
@@ -163,19 +220,24 @@ void PutChunkHeader(TWriter& w, size_t start, int32_t id) {
   w.InsertAt(start, head, static_cast<size_t>(n));
 }
 
-void SaveField(int32_t id, const TCatalogVarData& v, TWriter& w) {
+// Whether a field that a save may leave out is written: by its save default, unless a mark says
+// otherwise.
+enum class TChunkRule : uint8_t { BySaveDefault, Write, LeaveOut };
+
+void SaveField(int32_t id, const TCatalogVarData& v, TWriter& w, TChunkRule rule) {
   const TFieldDef& d = *v.Def;
+  if (MayBeLeftOut(d) && (rule == TChunkRule::LeaveOut ||
+                          (rule == TChunkRule::BySaveDefault && AtSaveDefault(d, v.Data))))
+    return;
   switch (d.Kind) {
     case TFieldKind::Integer: {
       int32_t x = *static_cast<const int32_t*>(v.Data);
-      if (!d.AlwaysWrite && x == d.SaveDefault) return;
       WriteBerInteger(w, id);
       WriteBerInteger(w, x, true);
       return;
     }
     case TFieldKind::Flag: {
       uint8_t x = *static_cast<const uint8_t*>(v.Data);
-      if (!d.AlwaysWrite && x == d.SaveDefault) return;
       WriteBerInteger(w, id);
       w.WriteByte(1);
       w.WriteByte(x);
@@ -183,7 +245,6 @@ void SaveField(int32_t id, const TCatalogVarData& v, TWriter& w) {
     }
     case TFieldKind::Double: {
       double x = *static_cast<const double*>(v.Data);
-      if (!d.AlwaysWrite && x == d.SaveDefaultD) return;
       WriteBerInteger(w, id);
       w.WriteByte(8);
       w.WriteBytes(&x, 8);
@@ -203,7 +264,6 @@ void SaveField(int32_t id, const TCatalogVarData& v, TWriter& w) {
     }
     case TFieldKind::String: {
       const auto& s = *static_cast<const std::string*>(v.Data);
-      if (d.OmitIfEmpty && s.empty()) return;
       WriteBerInteger(w, id);
       WriteBerString(w, s);
       return;
@@ -351,6 +411,7 @@ const TResetPlan& TRecordSchema::MakePlan(TCatalogBaseItem& record) const {
 }
 
 void TCatalogBaseItem::ResetFields() {
+  ChunkMarks.reset();
   const TRecordSchema& schema = GetSchema();
   // A record created for a load gets its default records only in the lists its chunks leave out.
   const bool forLoad = loadingRecord == &schema;
@@ -446,12 +507,17 @@ void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
   const std::vector<uint16_t>& defaultLists = schema.DefaultLists();
   // Which of the lists a reset fills were read from a chunk.
   uint32_t listsRead = 0;
+  // For the marks: which fields were read from a chunk, by their position in the table.
+  const std::vector<TFieldDef>& fields = schema.Fields();
+  std::vector<bool> read(markingLoads ? fields.size() : 0);
   int32_t id;
   TReader payload;
   while (NextChunk(r, id, payload)) {
     TCatalogVarData v;
     GetVarData(id, v, true);
     if (v.Def) {
+      if (markingLoads && v.Def >= fields.data() && v.Def < fields.data() + fields.size())
+        read[static_cast<size_t>(v.Def - fields.data())] = true;
       LoadField(v, payload);
       if (v.Def->Kind == TFieldKind::List && v.Data == v.Def->Access(*this)) {
         for (size_t i = 0; i < defaultLists.size(); ++i)
@@ -469,6 +535,12 @@ void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
   }
   MatchCountsToBuffers();
   AfterLoad();
+  if (!markingLoads) return;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const TFieldDef& d = fields[i];
+    if (!read[i] && MayBeLeftOut(d) && !d.Derived && !AtSaveDefault(d, d.Access(*this)))
+      MarkLeftOut(i);
+  }
 }
 
 void TCatalogBaseItem::MatchCountsToBuffers() {
@@ -488,10 +560,24 @@ void TCatalogBaseItem::MatchCountsToBuffers() {
 void TCatalogBaseItem::SaveToStream(TWriter& w) {
   if (w.TrimSets) TrimSets();
   BeforeSave();
-  for (const TFieldDef& d : GetSchema().Fields()) {
+  const std::vector<TFieldDef>& fields = GetSchema().Fields();
+  const TChunkMarks* marks = w.FollowMarks ? ChunkMarks.get() : nullptr;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const TFieldDef& d = fields[i];
     TCatalogVarData v;
     GetVarData(d.Id, v, false);
-    if (v.Def) SaveField(d.Id, v, w);
+    if (!v.Def) continue;
+    TChunkRule rule = TChunkRule::BySaveDefault;
+    if (marks && !d.Derived) {
+      auto marked = [i](const std::vector<uint16_t>& positions) {
+        return std::find(positions.begin(), positions.end(), i) != positions.end();
+      };
+      if (marked(marks->LeftOut))
+        rule = TChunkRule::LeaveOut;
+      else if (marked(marks->WrittenAtDefault))
+        rule = TChunkRule::Write;
+    }
+    SaveField(d.Id, v, w, rule);
   }
   w.WriteByte(0);
 }

@@ -69,6 +69,10 @@ struct TFieldDef {
   bool Member = false;
   // Integer, Flag, Double: the save default, or always written.
   bool AlwaysWrite = false;
+  // The record sets the field from what else it holds before each save (a size from the bytes it
+  // encodes), so whether its chunk is written follows from that value alone: no mark is kept for
+  // it (see TChunkMarks).
+  bool Derived = false;
   int64_t SaveDefault = 0;
   int64_t Reset = 0;
   double SaveDefaultD = 0;
@@ -155,6 +159,21 @@ class TRecordSchema {
   mutable std::unique_ptr<TResetPlan> OwnedPlan;
 };
 
+// What the tools keep of a record's file where a field's value alone cannot say how its chunk
+// stood: a field whose save default differs from the value a load gives without its chunk (a room
+// height of save default 1 reads as 2 when its chunk is left out). The program writes such a field
+// by its save default alone, so that a value equal to it comes back as the other; the tools'
+// dump and build give a file back as it was, chunk by chunk. Positions are those of the record's
+// table.
+struct TChunkMarks {
+  // Fields whose chunk the file leaves out, although a load then gives another value than their
+  // save default: written back, their chunk is left out again.
+  std::vector<uint16_t> LeftOut;
+  // Fields that hold their save default, which a load without their chunk would not give: written
+  // back, their chunk is written although the value is the save default.
+  std::vector<uint16_t> WrittenAtDefault;
+};
+
 // The base of every record.
 class TCatalogBaseItem {
  public:
@@ -199,6 +218,25 @@ class TCatalogBaseItem {
   // Field-by-field comparison through the table (lists and sub-records deeply).
   bool SameFields(TCatalogBaseItem& other);
 
+  // The marks of the tools (see TChunkMarks); null while there are none. A reset drops them.
+  const TChunkMarks* Marks() const { return ChunkMarks.get(); }
+  bool MarkedLeftOut(size_t position) const;
+  void MarkLeftOut(size_t position);
+  void MarkWrittenAtDefault(size_t position);
+
+  // While one lives, loads mark the chunks they find left out (as the tools' dump needs); the
+  // program's own loads mark nothing.
+  class TMarkingLoads {
+   public:
+    TMarkingLoads();
+    ~TMarkingLoads();
+    TMarkingLoads(const TMarkingLoads&) = delete;
+    TMarkingLoads& operator=(const TMarkingLoads&) = delete;
+
+   private:
+    bool Saved;
+  };
+
   std::vector<uint8_t> SaveToBytes();
   void LoadFromBytes(const std::vector<uint8_t>& bytes);
 
@@ -215,7 +253,17 @@ class TCatalogBaseItem {
 
  protected:
   void ResetFields();
+
+ private:
+  std::unique_ptr<TChunkMarks> ChunkMarks;
 };
+
+// Whether a save leaves the field out when it holds its save default (integers, flags and doubles
+// not always written, strings that are omitted when empty); fields of other kinds are always
+// written.
+bool MayBeLeftOut(const TFieldDef& d);
+// Whether the field at `data` holds its save default (for a string omitted when empty: is empty).
+bool AtSaveDefault(const TFieldDef& d, const void* data);
 
 // A record with an identity in its list.
 class TCatalogItem : public TCatalogBaseItem {
@@ -575,6 +623,11 @@ TFieldDef List(int32_t id, const char* name, int32_t resetCount = 0) {
   TFieldDef d = Base<M>(id, name, TFieldKind::List);
   d.ResetCount = resetCount;
   if constexpr (F::kKeepsStoredForm) d.StoredItemSchema = &F::Item::Schema;
+  return d;
+}
+// The same field, set by the record before each save (see TFieldDef::Derived).
+inline TFieldDef Derived(TFieldDef d) {
+  d.Derived = true;
   return d;
 }
 // An owned sub-record, always written.

@@ -74,8 +74,14 @@ std::string JsonStringToBytes(const TJson& json, const std::string& what) {
 TJson RecordToJson(TCatalogBaseItem& record) {
   TJson out = TJson::object();
   if (auto* item = dynamic_cast<TCatalogItem*>(&record)) out["ID"] = item->ID;
-  for (const TFieldDef& d : record.GetSchema().Fields()) {
+  const std::vector<TFieldDef>& fields = record.GetSchema().Fields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const TFieldDef& d = fields[i];
     if (out.contains(d.Name)) continue;  // two chunk ids bound to one field
+    if (record.MarkedLeftOut(i)) {
+      out[d.Name] = nullptr;
+      continue;
+    }
     void* p = d.Access(record);
     switch (d.Kind) {
       case TFieldKind::Integer:
@@ -140,17 +146,29 @@ void RecordFromJson(TCatalogBaseItem& record, const TJson& json) {
   }
   // Fields are set in chunk order and bound as a load binds them, so that a record's hooks see
   // the fields that come before (a tile layer takes the map's size before its tiles are set).
-  for (const TFieldDef& field : schema.Fields()) {
+  const std::vector<TFieldDef>& fields = schema.Fields();
+  for (size_t position = 0; position < fields.size(); ++position) {
+    const TFieldDef& field = fields[position];
     if (schema.FindByName(field.Name) != &field) continue;  // two chunk ids bound to one field
     auto found = json.find(field.Name);
     if (found == json.end()) continue;
     const std::string& key = field.Name;
     const TJson& value = *found;
+    // null: the file holds no chunk for the field, which keeps its reset value and is left out
+    // again when written.
+    if (value.is_null()) {
+      if (!MayBeLeftOut(field)) Bad(key, "a value is expected: this field is always written");
+      if (!field.Derived) record.MarkLeftOut(position);
+      continue;
+    }
     TCatalogVarData v;
     record.GetVarData(field.Id, v, true);
     if (!v.Def) continue;
     const TFieldDef* d = v.Def;
     void* p = v.Data;
+    // A value equal to the save default, where the reset gives another, stands in the file as a
+    // chunk: it is written so again.
+    const bool resetAtDefault = MayBeLeftOut(*d) && AtSaveDefault(*d, p);
     switch (d->Kind) {
       case TFieldKind::Integer:
         *static_cast<int32_t*>(p) = static_cast<int32_t>(IntegerIn(value, {4, true}, key));
@@ -199,6 +217,8 @@ void RecordFromJson(TCatalogBaseItem& record, const TJson& json) {
       case TFieldKind::None:
         break;
     }
+    if (MayBeLeftOut(*d) && !d->Derived && !resetAtDefault && AtSaveDefault(*d, p))
+      record.MarkWrittenAtDefault(position);
   }
   record.MatchCountsToBuffers();
   record.AfterLoad();

@@ -293,10 +293,15 @@ void WriteRecordMembers(TJsonWriter& out, TCatalogBaseItem& record, bool withId)
   }
   size_t index = 0;
   for (const TFieldDef& d : record.GetSchema().Fields()) {
-    const std::string& key = keys.Keys[index++];
+    const size_t position = index++;
+    const std::string& key = keys.Keys[position];
     if (key.empty()) continue;
-    void* p = d.Access(record);
     out.QuotedKey(key);
+    if (record.MarkedLeftOut(position)) {
+      out.Value(nullptr);
+      continue;
+    }
+    void* p = d.Access(record);
     switch (d.Kind) {
       case TFieldKind::Integer:
         out.Int(*static_cast<int32_t*>(p));

@@ -7,7 +7,7 @@ const TRecordSchema& TLcfCommonEventItem::Schema() {
       chunk::Raw<&R::Trigger>(11, "Trigger", kCommonEventCallOnly),
       chunk::Flag<&R::SwitchFlag>(12, "SwitchFlag", 0, 0),
       chunk::Int<&R::SwitchID>(13, "SwitchID", 1, 1),
-      chunk::Int<&R::ScriptSize>(21, "ScriptSize", 0, 4),
+      chunk::Derived(chunk::Int<&R::ScriptSize>(21, "ScriptSize", 0, 4)),
       chunk::Buffer<&R::ScriptData, &R::ScriptSize>(22, "ScriptData"),
   };
   return s;

@@ -200,7 +200,7 @@ const TRecordSchema& TLcfEventPageItem::Schema() {
       chunk::Raw<&R::AnimationType>(36, "AnimationType", 0),
       chunk::Int<&R::MoveSpeed>(37, "MoveSpeed", 3, 3),
       chunk::Record<&R::MoveRoute>(41, "MoveRoute"),
-      chunk::Int<&R::ScriptSize>(51, "ScriptSize", 0, 4),
+      chunk::Derived(chunk::Int<&R::ScriptSize>(51, "ScriptSize", 0, 4)),
       chunk::Buffer<&R::ScriptData, &R::ScriptSize>(52, "ScriptData"),
   };
   return s;

@@ -52,7 +52,7 @@ const TRecordSchema& TLcfBattleEventPageItem::Schema() {
   using R = TLcfBattleEventPageItem;
   static const TRecordSchema s{
       chunk::Record<&R::Trigger>(2, "Trigger"),
-      chunk::Int<&R::ScriptSize>(11, "ScriptSize", 0, 4),
+      chunk::Derived(chunk::Int<&R::ScriptSize>(11, "ScriptSize", 0, 4)),
       chunk::Buffer<&R::ScriptData, &R::ScriptSize>(12, "ScriptData"),
   };
   return s;

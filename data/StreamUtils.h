@@ -72,6 +72,9 @@ class TWriter {
   // Whether records cut their per-condition and per-attribute sets as they save (as the editor
   // does), or write them as they are held (how a dumped file is built again byte for byte).
   bool TrimSets = true;
+  // Whether records write the chunks their marks name as the marks say (how a dumped file is
+  // built again as it was), or every field by its save default alone, as the program writes.
+  bool FollowMarks = false;
 
   std::vector<uint8_t>& Bytes() { return Output; }
   const std::vector<uint8_t>& Bytes() const { return Output; }

@@ -84,21 +84,18 @@ TEST(MapTool, DumpThenBuildGivesTheSameBytes) {
   EXPECT_EQ(second["Events"][1]["Pages"][1]["Condition"]["ActorID"], 4);
 }
 
-TEST(MapTool, ValuesAtTheirSaveDefaultDumpAsTheirResetValue) {
-  // Room height 1 is not written and reads back as 2: the dump shows what a load gives, and the
-  // file built from it settles there.
+TEST(MapTool, ValuesAtTheirSaveDefaultComeBackLeftOut) {
+  // Room height 1 is not written and reads back as 2: the dump shows that the file holds nothing
+  // for it, and the file built from the dump leaves it out again.
   test_support::TTempFolder folder("map-tool-defaults");
   const std::string dir = folder.Folder();
   TLcfMap map(1);
   map.RoomHeight = 1;
   map.Events.AddNewItem().Pages.GetOrCreateItem(1).Condition.ActorID = 0;
   map.SaveToFile(dir + "Map0001.Imu");
-  ASSERT_EQ(RunCommand(Gamedata() + " dump " + dir + "Map0001.Imu > " + dir + "a.json").Status, 0);
-  TJson dumped = TJson::parse(ReadWholeFile(dir + "a.json"));
-  EXPECT_EQ(dumped["RoomHeight"], 2);
-  EXPECT_EQ(dumped["Events"][0]["Pages"][0]["Condition"]["ActorID"], 1);
-  ASSERT_EQ(RunCommand(Gamedata() + " build " + dir + "a.json " + dir + "Map0002.Imu").Status, 0);
-  RoundTrip(dir, "Map0002.Imu");
+  TJson dumped = RoundTrip(dir, "Map0001.Imu");
+  EXPECT_TRUE(dumped["RoomHeight"].is_null());
+  EXPECT_TRUE(dumped["Events"][0]["Pages"][0]["Condition"]["ActorID"].is_null());
 }
 
 TEST(MapTool, MapTreeDumpThenBuildGivesTheSameBytes) {

@@ -9,6 +9,9 @@
 int RunDump(const std::vector<std::string>& args) {
   if (args.size() != 1) throw TUsageError{"one file name is expected"};
   std::vector<uint8_t> bytes = ReadWholeFile(args[0]);
+  // A chunk the file leaves out shows as null where the load gives another value than the save
+  // default: build leaves it out again.
+  TCatalogBaseItem::TMarkingLoads marking;
   TReader r(bytes);
   std::string header = ReadBerString(r);
   const TChunkFileKind* kind = FindChunkFileKind(GamedataFileKinds(), header);
@@ -47,7 +50,10 @@ int RunBuild(const std::vector<std::string>& args) {
   std::string header = JsonStringToBytes(json["header"], "header");
   const TChunkFileKind* kind = FindChunkFileKind(GamedataFileKinds(), header);
   if (!kind) throw Exception("unknown header \"" + header + "\"");
+  // Chunks are written as the dump shows them: left out where it shows null, written where a
+  // value equal to its save default would read back as another.
   TWriter w;
+  w.FollowMarks = true;
   kind->Build(json, w);
   WriteWholeFile(args[1], w.Bytes());
   return 0;
