@@ -1,7 +1,12 @@
-// The save file as JSON for the tools: "header", then one key per saved global in chunk order,
-// each record read on its own (so that nothing of a running game is needed or touched). A chunk
-// of an id no record is saved under is kept as its bytes under "Chunk<id>" when it is not empty,
-// so that a dumped file builds back byte for byte.
+// The save file as JSON for the tools: "header", then one key per chunk in the file's order, each
+// record read on its own (so that nothing of a running game is needed or touched). A chunk of an
+// id no record is saved under (which a load skips) is kept as its bytes under "Chunk<id>", so
+// that a dumped file builds back byte for byte.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
 #include "game/SaveData.h"
 
 namespace {
@@ -39,7 +44,7 @@ TJson DumpSave(TReader& r) {
       else
         d->List->LoadFromStream(payload);
       out[d->Name] = SavedRecordToJson(d->Record.get(), d->List.get());
-    } else if (!(size == 1 && *payload.Current() == 0)) {
+    } else {
       TJson bytes = TJson::array();
       for (size_t i = 0; i < size; ++i) bytes.push_back(payload.ReadByte());
       out[RawKey(id)] = bytes;
@@ -59,30 +64,59 @@ std::vector<uint8_t> RawFromJson(const TJson& json, const std::string& key) {
   return bytes;
 }
 
+// The chunk id a key of the JSON names: a saved global's, or the id of "Chunk<id>"; nothing for
+// any other key.
+std::optional<int32_t> KeyChunkId(std::vector<TDetachedRecord>& records, const std::string& key) {
+  for (const TDetachedRecord& d : records)
+    if (key == d.Name) return d.ChunkId;
+  if (key.rfind("Chunk", 0) != 0) return std::nullopt;
+  const std::string digits = key.substr(5);
+  char* end = nullptr;
+  errno = 0;
+  const long long id = std::strtoll(digits.c_str(), &end, 10);
+  // Written as the dump writes it, so that each id has one key.
+  if (digits.empty() || *end != '\0' || errno != 0 || id < INT32_MIN || id > INT32_MAX ||
+      RawKey(static_cast<int32_t>(id)) != key)
+    return std::nullopt;
+  return static_cast<int32_t>(id);
+}
+
+// The chunks in the JSON's order; a saved global it leaves out is written as an empty record
+// where its id falls among them, so that every chunk a load needs is there.
 void BuildSave(const TJson& json, TWriter& w) {
   std::vector<TDetachedRecord> records = TLcfgSaveData::CreateDetached();
+  std::vector<std::pair<int32_t, std::string>> chunks;
   for (auto it = json.begin(); it != json.end(); ++it) {
     if (it.key() == "header") continue;
-    bool known = false;
-    for (int32_t id = TLcfgSaveData::kFirstChunk; id <= TLcfgSaveData::kLastChunk; ++id)
-      known = known || it.key() == RawKey(id) ||
-              (FindDetached(records, id) && it.key() == TLcfgSaveData::ChunkName(id));
-    if (!known) throw Exception("JSON: " + it.key() + ": no such global in a save file");
+    const std::optional<int32_t> id = KeyChunkId(records, it.key());
+    if (!id) throw Exception("JSON: " + it.key() + ": no such global in a save file");
+    chunks.emplace_back(*id, it.key());
   }
   WriteBerString(w, TLcfgSaveData::kHeader);
-  for (int32_t id = TLcfgSaveData::kFirstChunk; id <= TLcfgSaveData::kLastChunk; ++id) {
-    std::vector<uint8_t> payload{0};
-    if (TDetachedRecord* d = FindDetached(records, id)) {
-      if (json.contains(d->Name))
-        SavedRecordFromJson(d->Record.get(), d->List.get(), json[d->Name]);
-      payload = PayloadOf(*d);
-    } else if (json.contains(RawKey(id))) {
-      payload = RawFromJson(json[RawKey(id)], RawKey(id));
-    }
+  auto write = [&w](int32_t id, const std::vector<uint8_t>& payload) {
     WriteBerInteger(w, id);
     WriteBerInteger(w, static_cast<int32_t>(payload.size()));
     w.WriteBytes(payload.data(), payload.size());
+  };
+  std::vector<TDetachedRecord*> missing;
+  for (TDetachedRecord& d : records)
+    if (!json.contains(d.Name)) missing.push_back(&d);
+  auto writeMissingBelow = [&](int64_t id) {
+    while (!missing.empty() && missing.front()->ChunkId < id) {
+      write(missing.front()->ChunkId, PayloadOf(*missing.front()));
+      missing.erase(missing.begin());
+    }
+  };
+  for (const auto& [id, key] : chunks) {
+    writeMissingBelow(id);
+    if (TDetachedRecord* d = FindDetached(records, id); d && key == d->Name) {
+      SavedRecordFromJson(d->Record.get(), d->List.get(), json[key]);
+      write(id, PayloadOf(*d));
+    } else {
+      write(id, RawFromJson(json[key], key));
+    }
   }
+  writeMissingBelow(INT64_MAX);
 }
 
 constexpr TChunkFileKind kSaveFileKinds[] = {

@@ -1,6 +1,6 @@
 // Save files through gamedata's dump and build: the game's own save (written by kestrel in a
-// headless play on the demo) comes back byte for byte, and a save of another writer, whatever
-// form its chunks take, changes no more after its first round.
+// headless play on the demo) comes back byte for byte, also with chunks of ids a load skips, and a
+// save of another writer, whatever form its chunks take, changes no more after its first round.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,6 +51,80 @@ TEST(SaveRoundTrip, TheGamesOwnSaveComesBackByteForByte) {
   Build(dump, dir / "save.json", dir / "Built.lsd");
   EXPECT_EQ(ReadFile(dir / "Built.lsd"), ReadFile(saved));
   EXPECT_EQ(Dump(dir / "Built.lsd"), dump);
+}
+
+// The compressed integer.
+std::string Ber(int32_t value) {
+  auto v = static_cast<uint32_t>(value);
+  std::string out(1, static_cast<char>(v & 0x7F));
+  for (v >>= 7; v != 0; v >>= 7) out.insert(out.begin(), static_cast<char>((v & 0x7F) | 0x80));
+  return out;
+}
+
+int32_t ReadBer(const std::string& bytes, size_t& pos) {
+  uint32_t v = 0;
+  unsigned char c;
+  do {
+    c = static_cast<unsigned char>(bytes.at(pos++));
+    v = (v << 7) | (c & 0x7Fu);
+  } while (c & 0x80u);
+  return static_cast<int32_t>(v);
+}
+
+// A save with chunks of ids no record is saved under, which a load skips: one before the first
+// chunk (holding an empty record's end marker), one of a two-byte id between the vehicles and the
+// actors, an empty one at the end.
+std::string WithChunksOfOtherIds(const std::string& save) {
+  size_t pos = 0;
+  const int32_t headerLength = ReadBer(save, pos);
+  pos += static_cast<size_t>(headerLength);
+  std::string out = save.substr(0, pos) + Ber(99) + Ber(1) + std::string(1, '\0');
+  while (pos < save.size()) {
+    const size_t start = pos;
+    const int32_t id = ReadBer(save, pos);
+    pos += static_cast<size_t>(ReadBer(save, pos));
+    out += save.substr(start, pos - start);
+    if (id == 107) out += Ber(300) + Ber(3) + "\x01\x02\x03";
+  }
+  return out + Ber(120) + Ber(0);
+}
+
+TEST(SaveRoundTrip, ChunksOfOtherIdsAreKeptWhereTheyStand) {
+  TTempDir dir;
+  const std::string game = dir / "Game";
+  std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
+  TCommandResult r =
+      e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
+                   e2e::TDemo::Get().Package() + " --seed 1 --input " +
+                   e2e::RouteIn("save.play", dir) + " --log " + (dir / "run.log"));
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string saved = game + "/Save01.lsd";
+  const std::string other = WithChunksOfOtherIds(ReadFile(saved));
+  WriteFile(saved, other);
+
+  const std::string dump = Dump(saved);
+  const TJson json = TJson::parse(dump);
+  std::vector<std::string> keys;
+  for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
+  ASSERT_EQ(keys.size(), 19u);
+  EXPECT_EQ(keys[1], "Chunk99");
+  EXPECT_EQ(keys[10], "Chunk300");
+  EXPECT_EQ(keys[18], "Chunk120");
+  EXPECT_EQ(json["Chunk99"], TJson::parse("[0]"));
+  EXPECT_EQ(json["Chunk300"], TJson::parse("[1, 2, 3]"));
+  EXPECT_EQ(json["Chunk120"], TJson::array());
+  Build(dump, dir / "save.json", dir / "Built.lsd");
+  EXPECT_TRUE(ReadFile(dir / "Built.lsd") == other);
+
+  // kestrel loads it through the title's continue, skipping those chunks.
+  WriteFile(dir / "load.play",
+            "until scene title\nwait 60\npress down\npress decision until scene save\nwait 30\n"
+            "press decision\nuntil scene field max 300\n");
+  r = e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
+                   e2e::TDemo::Get().Package() + " --seed 1 --input " + (dir / "load.play") +
+                   " --log " + (dir / "load.log"));
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  e2e::ExpectInOrder(ReadFile(dir / "load.log"), {"load slot=1", "scene save->field"});
 }
 
 // A save file of a few chunks, as another writer may leave it: the signature, then each chunk
