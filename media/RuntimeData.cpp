@@ -1,5 +1,7 @@
 #include "media/RuntimeData.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -40,18 +42,27 @@ int& LeadByteKind() {
   return kind;
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
+// How a candidate file of an asset lookup stands.
+enum class TCandidate {
+  Missing,
+  // A regular file: the asset.
+  File,
+  // Something stands there that is no file of data (a folder, a pipe, a device, a link loop or a
+  // link to nothing): opening it says what.
+  NoFile,
+  // A folder on the way cannot be searched or is no folder: the same for every extension.
+  BrokenPath,
+};
 
-// The first Base + "." + extension that exists, or "".
-std::string FirstExisting(const std::string& base, const std::vector<std::string>& extensions) {
-  for (const std::string& ext : extensions) {
-    std::string path = base + "." + ext;
-    if (IsFile(path)) return path;
-  }
-  return {};
+TCandidate Examine(const std::string& path) {
+  // No file name holds a NUL byte: the system would look for the name cut short at it.
+  if (path.find('\0') != std::string::npos) return TCandidate::Missing;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0)
+    return S_ISREG(st.st_mode) ? TCandidate::File : TCandidate::NoFile;
+  const int error = errno;
+  if (lstat(path.c_str(), &st) == 0) return TCandidate::NoFile;
+  return error == ENOENT ? TCandidate::Missing : TCandidate::BrokenPath;
 }
 
 }  // namespace
@@ -120,11 +131,24 @@ std::string FindAssetFile(const std::string& name, const std::string& folder,
   // is never searched, also when one of the two is not set (the tools read data files without a
   // game folder).
   const std::string relative = folder + "/" + GameNameToFileName(name);
-  std::string found;
-  if (!GameFolder.empty()) found = FirstExisting(GameFolder + relative, extensions);
+  std::vector<std::string> roots;
+  if (!GameFolder.empty()) roots.push_back(GameFolder);
   const std::string package = GetRuntimePackagePath();
-  if (found.empty() && !package.empty()) found = FirstExisting(package + relative, extensions);
-  if (!found.empty()) return found;
+  if (!package.empty()) roots.push_back(package);
+  // Where no regular file stands, the first place where something else does, so that opening it
+  // names that place and says what stands there; a broken folder on the way is named by the
+  // asset's place in it, without an extension.
+  std::string unreadable;
+  for (const std::string& root : roots) {
+    for (const std::string& ext : extensions) {
+      const std::string path = root + relative + "." + ext;
+      const TCandidate candidate = Examine(path);
+      if (candidate == TCandidate::File) return path;
+      if (!unreadable.empty() || candidate == TCandidate::Missing) continue;
+      unreadable = candidate == TCandidate::NoFile ? path : root + relative;
+    }
+  }
+  if (!unreadable.empty()) return unreadable;
   return GameFolder.empty() ? std::string() : GameFolder + relative;
 }
 

@@ -6,6 +6,7 @@
 // real save scene in SaveFileSceneTest.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -422,6 +423,90 @@ const TCase kCases[] = {
      1,
      {"{game}/CharSet/Heroes\": it does not exist"},
      {}},
+    // A file that stands where the asset is looked up but is no file of data: named with its
+    // extension, at its place, and what it is.
+    {"a folder in place of the hero sprite sheet",
+     [](TWorld& w) {
+       fs::remove(w.Game() + "/CharSet/Heroes.png");
+       fs::create_directory(w.Game() + "/CharSet/Heroes.png");
+     },
+     kWalk,
+     1,
+     {"{game}/CharSet/Heroes.png\": it is a folder"},
+     {}},
+    {"a named pipe in place of the hero sprite sheet",
+     [](TWorld& w) {
+       fs::remove(w.Game() + "/CharSet/Heroes.png");
+       mkfifo((w.Game() + "/CharSet/Heroes.png").c_str(), 0644);
+     },
+     kWalk,
+     1,
+     {"{game}/CharSet/Heroes.png\": it is a named pipe (FIFO)"},
+     {}},
+    {"a link loop in place of the hero sprite sheet",
+     [](TWorld& w) {
+       fs::remove(w.Game() + "/CharSet/Heroes.png");
+       fs::create_symlink("Heroes.png", w.Game() + "/CharSet/Heroes.png");
+     },
+     kWalk,
+     1,
+     {"{game}/CharSet/Heroes.png\": it is a symbolic link loop"},
+     {}},
+    {"a link to a device in place of the hero sprite sheet",
+     [](TWorld& w) {
+       fs::remove(w.Game() + "/CharSet/Heroes.png");
+       fs::create_symlink("/dev/zero", w.Game() + "/CharSet/Heroes.png");
+     },
+     kWalk,
+     1,
+     {"{game}/CharSet/Heroes.png\": it is a device"},
+     {}},
+    {"a folder in place of the package's system graphic",
+     [](TWorld& w) {
+       fs::remove(w.Package() + "/System/Blue.png");
+       fs::create_directory(w.Package() + "/System/Blue.png");
+     },
+     kWalk,
+     1,
+     {"{package}/System/Blue.png\": it is a folder"},
+     {}},
+    {"a package's System that is no folder",
+     [](TWorld& w) {
+       fs::remove_all(w.Package() + "/System");
+       WriteFile(w.Package() + "/System", "");
+     },
+     kWalk,
+     1,
+     {"{package}/System/Blue\": a part of its path is not a folder"},
+     {}},
+    {"a package's System folder that may not be searched",
+     [](TWorld& w) {
+       chmod((w.Package() + "/System").c_str(), 0);
+       // Root reads any folder: the program runs without that power, as a user would.
+       if (geteuid() == 0) w.Exe = "setpriv --bounding-set=-dac_override,-dac_read_search " + w.Exe;
+     },
+     kWalk,
+     1,
+     {"{package}/System/Blue\": it may not be read (permission denied)"},
+     {}},
+    {"a folder in place of the face",
+     [](TWorld& w) {
+       fs::remove(w.Game() + "/FaceSet/Faces.png");
+       fs::create_directory(w.Game() + "/FaceSet/Faces.png");
+     },
+     kWalk + "press cancel until scene menu\nwait 20\n",
+     0,
+     {"kestrel: {game}/FaceSet/Faces.png: it is a folder\n"},
+     {"picture failed {game}/FaceSet/Faces.png: it is a folder", "scene field->menu"}},
+    {"a folder in place of the package's cursor sound",
+     [](TWorld& w) {
+       fs::remove(w.Package() + "/Sound/Cursor.wav");
+       fs::create_directory(w.Package() + "/Sound/Cursor.wav");
+     },
+     kWalk + "press cancel until scene menu\nwait 10\npress down\nwait 10\n",
+     0,
+     {"kestrel: {package}/Sound/Cursor.wav: it is a folder\n"},
+     {"sound failed {package}/Sound/Cursor.wav: it is a folder", "scene field->menu"}},
     {"a missing event sprite sheet",
      [](TWorld& w) { fs::remove(w.Game() + "/CharSet/Villagers.png"); },
      kWalk,
