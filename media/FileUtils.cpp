@@ -97,10 +97,22 @@ bool IsRiffFile(const std::string& fileName) {
   }
 }
 
+std::string ShownFileName(const std::string& fileName) {
+  std::string shown;
+  for (char c : fileName) {
+    if (c == '\0')
+      shown += "\\0";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 void RaiseCannotOpen(const std::string& fileName, const std::string& why) {
-  EFOpenError error("Cannot open file \"" + fileName + "\"" +
-                    (why.empty() ? "." : ": " + why + "."));
-  error.FileName = fileName;
+  // The message is a text of its own: a NUL byte of the name would end it before the reason.
+  const std::string shown = ShownFileName(fileName);
+  EFOpenError error("Cannot open file \"" + shown + "\"" + (why.empty() ? "." : ": " + why + "."));
+  error.FileName = shown;
   error.Why = why;
   throw error;
 }
@@ -159,6 +171,9 @@ std::string TooLarge(uint64_t limit) {
 // would block for ever), and only a regular file of at most Limit bytes (a device such as
 // /dev/zero never ends). Raises EFOpenError naming the file and the reason.
 int OpenBoundedFile(const std::string& fileName, uint64_t limit, uint64_t& size) {
+  // The system would open the name cut short at the byte.
+  if (fileName.find('\0') != std::string::npos)
+    RaiseCannotOpen(fileName, "its name holds a NUL byte");
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) RaiseCannotOpen(fileName, WhyNotOpened(fileName, errno));
   struct stat st;

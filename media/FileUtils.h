@@ -25,8 +25,10 @@ std::string GetPersonalFolder();
 // True when the file begins with "RIFF"; never raises.
 bool IsRiffFile(const std::string& fileName);
 
+// A file name as messages show it: a NUL byte, which no file name can hold, as "\0".
+std::string ShownFileName(const std::string& fileName);
 // Raises EFOpenError with the one message for a file that cannot be opened or read, followed by
-// the reason when one is given.
+// the reason when one is given; the file is named as ShownFileName shows it.
 [[noreturn]] void RaiseCannotOpen(const std::string& fileName, const std::string& why = {});
 // Raises EWriteError with the one message for a file that cannot be written, followed by the
 // reason when one is given.

@@ -507,6 +507,23 @@ const TCase kCases[] = {
      0,
      {"kestrel: {package}/Sound/Cursor.wav: it is a folder\n"},
      {"sound failed {package}/Sound/Cursor.wav: it is a folder", "scene field->menu"}},
+    // A name that holds a NUL byte names no file: the line shows the byte and keeps its reason.
+    {"a face name that holds a NUL byte",
+     [](TWorld& w) {
+       const std::string db = w.Game() + "/Kestrel.ldb";
+       TCommandResult dump = RunCommand(std::string(GAMEDATA_EXE) + " dump " + db);
+       ASSERT_EQ(dump.Status, 0);
+       TJson json = TJson::parse(dump.Output);
+       for (TJson& actor : json["LcfPlayer"]) actor["FaceName"] = std::string("Faces\0x", 7);
+       WriteFile(w.Dir / "db.json", json.dump(1));
+       ASSERT_EQ(RunCommand(std::string(GAMEDATA_EXE) + " build " + (w.Dir / "db.json") + " " + db)
+                     .Status,
+                 0);
+     },
+     kWalk + "press cancel until scene menu\nwait 20\n",
+     0,
+     {"kestrel: {game}/FaceSet/Faces\\0x: its name holds a NUL byte\n"},
+     {"picture failed {game}/FaceSet/Faces\\0x: its name holds a NUL byte", "scene field->menu"}},
     {"a missing event sprite sheet",
      [](TWorld& w) { fs::remove(w.Game() + "/CharSet/Villagers.png"); },
      kWalk,
