@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "ChunkBytes.h"
 #include "RunCommand.h"
 #include "TempFolder.h"
 #include "data/CatalogJson.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using test_support::Ber;
+using test_support::ReadBer;
 using test_support::ReadText;
 using test_support::TTempFolder;
 using test_support::WriteText;
@@ -129,24 +132,6 @@ enum class TKind { DataBase, Map, Tree };
 
 // A step down a file's tables: a field of a record by its name, or a record of a list by its ID.
 using TStep = std::variant<const char*, int32_t>;
-
-// The compressed integer.
-std::string Ber(int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  std::string out(1, static_cast<char>(v & 0x7F));
-  for (v >>= 7; v != 0; v >>= 7) out.insert(out.begin(), static_cast<char>((v & 0x7F) | 0x80));
-  return out;
-}
-
-int32_t ReadBer(const std::string& bytes, size_t& pos) {
-  uint32_t v = 0;
-  unsigned char c;
-  do {
-    c = static_cast<unsigned char>(bytes.at(pos++));
-    v = (v << 7) | (c & 0x7Fu);
-  } while (c & 0x80u);
-  return static_cast<int32_t>(v);
-}
 
 // Where a record's chunks end: just after its end marker at or after pos.
 size_t RecordEnd(const std::string& bytes, size_t pos) {

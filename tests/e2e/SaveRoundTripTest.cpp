@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ChunkBytes.h"
 #include "E2eSupport.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 using e2e::ReadFile;
 using e2e::TTempDir;
 using e2e::WriteFile;
+using test_support::Ber;
+using test_support::ReadBer;
 using TJson = nlohmann::ordered_json;
 
 // `gamedata dump FILE`, which must succeed.
@@ -33,42 +36,30 @@ void Build(const std::string& dump, const std::string& json, const std::string& 
   EXPECT_EQ(r.Status, 0) << r.Output;
 }
 
-TEST(SaveRoundTrip, TheGamesOwnSaveComesBackByteForByte) {
-  TTempDir dir;
+// The game's own save in slot 1 of a copy of the demo in dir/Game: the guard's script writes the
+// game while it runs, so the save holds the live events of the village, the vehicles, the running
+// script and its frames. The save's path.
+std::string GuardsSave(const TTempDir& dir) {
   const std::string game = dir / "Game";
   std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
-  // The guard's script writes the game into slot 1 while it runs: the save holds the live
-  // events of the village, the vehicles, the running script and its frames.
   TCommandResult r =
       e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
                    e2e::TDemo::Get().Package() + " --seed 1 --input " +
                    e2e::RouteIn("save.play", dir) + " --log " + (dir / "run.log"));
-  ASSERT_EQ(r.Status, 0) << r.Output;
-  ASSERT_NE(ReadFile(dir / "run.log").find("save slot=1"), std::string::npos);
-  const std::string saved = game + "/Save01.lsd";
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(ReadFile(dir / "run.log").find("save slot=1"), std::string::npos);
+  return game + "/Save01.lsd";
+}
+
+TEST(SaveRoundTrip, TheGamesOwnSaveComesBackByteForByte) {
+  TTempDir dir;
+  const std::string saved = GuardsSave(dir);
+  ASSERT_FALSE(HasFailure());
 
   const std::string dump = Dump(saved);
   Build(dump, dir / "save.json", dir / "Built.lsd");
   EXPECT_EQ(ReadFile(dir / "Built.lsd"), ReadFile(saved));
   EXPECT_EQ(Dump(dir / "Built.lsd"), dump);
-}
-
-// The compressed integer.
-std::string Ber(int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  std::string out(1, static_cast<char>(v & 0x7F));
-  for (v >>= 7; v != 0; v >>= 7) out.insert(out.begin(), static_cast<char>((v & 0x7F) | 0x80));
-  return out;
-}
-
-int32_t ReadBer(const std::string& bytes, size_t& pos) {
-  uint32_t v = 0;
-  unsigned char c;
-  do {
-    c = static_cast<unsigned char>(bytes.at(pos++));
-    v = (v << 7) | (c & 0x7Fu);
-  } while (c & 0x80u);
-  return static_cast<int32_t>(v);
 }
 
 // A save with chunks of ids no record is saved under, which a load skips: one before the first
@@ -92,13 +83,8 @@ std::string WithChunksOfOtherIds(const std::string& save) {
 TEST(SaveRoundTrip, ChunksOfOtherIdsAreKeptWhereTheyStand) {
   TTempDir dir;
   const std::string game = dir / "Game";
-  std::filesystem::copy(e2e::TDemo::Get().Game(), game, std::filesystem::copy_options::recursive);
-  TCommandResult r =
-      e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
-                   e2e::TDemo::Get().Package() + " --seed 1 --input " +
-                   e2e::RouteIn("save.play", dir) + " --log " + (dir / "run.log"));
-  ASSERT_EQ(r.Status, 0) << r.Output;
-  const std::string saved = game + "/Save01.lsd";
+  const std::string saved = GuardsSave(dir);
+  ASSERT_FALSE(HasFailure());
   const std::string other = WithChunksOfOtherIds(ReadFile(saved));
   WriteFile(saved, other);
 
@@ -120,7 +106,8 @@ TEST(SaveRoundTrip, ChunksOfOtherIdsAreKeptWhereTheyStand) {
   WriteFile(dir / "load.play",
             "until scene title\nwait 60\npress down\npress decision until scene save\nwait 30\n"
             "press decision\nuntil scene field max 300\n");
-  r = e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
+  TCommandResult r =
+      e2e::Kestrel("TestPlay HideTitle Window --headless --game-dir " + game + " --package-dir " +
                    e2e::TDemo::Get().Package() + " --seed 1 --input " + (dir / "load.play") +
                    " --log " + (dir / "load.log"));
   EXPECT_EQ(r.Status, 0) << r.Output;
