@@ -11,8 +11,10 @@
 
 namespace {
 
-std::vector<uint8_t> PayloadOf(const TDetachedRecord& d) {
+// The chunk's payload, written as `out` writes (following the marks of a dump or not).
+std::vector<uint8_t> PayloadOf(const TDetachedRecord& d, const TWriter& out) {
   TWriter w;
+  w.FollowMarks = out.FollowMarks;
   if (d.Record)
     d.Record->SaveToStream(w);
   else
@@ -103,7 +105,7 @@ void BuildSave(const TJson& json, TWriter& w) {
     if (!json.contains(d.Name)) missing.push_back(&d);
   auto writeMissingBelow = [&](int64_t id) {
     while (!missing.empty() && missing.front()->ChunkId < id) {
-      write(missing.front()->ChunkId, PayloadOf(*missing.front()));
+      write(missing.front()->ChunkId, PayloadOf(*missing.front(), w));
       missing.erase(missing.begin());
     }
   };
@@ -111,7 +113,7 @@ void BuildSave(const TJson& json, TWriter& w) {
     writeMissingBelow(id);
     if (TDetachedRecord* d = FindDetached(records, id); d && key == d->Name) {
       SavedRecordFromJson(d->Record.get(), d->List.get(), json[key]);
-      write(id, PayloadOf(*d));
+      write(id, PayloadOf(*d, w));
     } else {
       write(id, RawFromJson(json[key], key));
     }

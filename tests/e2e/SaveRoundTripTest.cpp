@@ -114,6 +114,52 @@ TEST(SaveRoundTrip, ChunksOfOtherIdsAreKeptWhereTheyStand) {
   e2e::ExpectInOrder(ReadFile(dir / "load.log"), {"load slot=1", "scene save->field"});
 }
 
+// The save with the boat's record (chunk 105) written without its kind (chunk 101 of the
+// record), which a load then takes from the vehicle the chunk is for.
+std::string WithoutTheBoatsKind(const std::string& save) {
+  size_t pos = 0;
+  pos += static_cast<size_t>(ReadBer(save, pos));
+  std::string out = save.substr(0, pos);
+  while (pos < save.size()) {
+    const size_t start = pos;
+    const int32_t id = ReadBer(save, pos);
+    const auto length = static_cast<size_t>(ReadBer(save, pos));
+    if (id != 105) {
+      pos += length;
+      out += save.substr(start, pos - start);
+      continue;
+    }
+    const std::string record = save.substr(pos, length);
+    pos += length;
+    std::string kept;
+    for (size_t at = 0; at < record.size();) {
+      const size_t chunk = at;
+      const int32_t field = ReadBer(record, at);
+      if (field == 0) {
+        kept += record.substr(chunk);
+        break;
+      }
+      at += static_cast<size_t>(ReadBer(record, at));
+      if (field != 101) kept += record.substr(chunk, at - chunk);
+    }
+    out += Ber(id) + Ber(static_cast<int32_t>(kept.size())) + kept;
+  }
+  return out;
+}
+
+TEST(SaveRoundTrip, AFieldLeftOutIsLeftOutAgain) {
+  TTempDir dir;
+  const std::string saved = GuardsSave(dir);
+  ASSERT_FALSE(HasFailure());
+  const std::string other = WithoutTheBoatsKind(ReadFile(saved));
+  ASSERT_LT(other.size(), ReadFile(saved).size());
+  WriteFile(saved, other);
+  const std::string dump = Dump(saved);
+  EXPECT_TRUE(TJson::parse(dump)["LcfgShip1"]["Kind"].is_null());
+  Build(dump, dir / "save.json", dir / "Built.lsd");
+  EXPECT_TRUE(ReadFile(dir / "Built.lsd") == other);
+}
+
 // A save file of a few chunks, as another writer may leave it: the signature, then each chunk
 // id with its payload.
 class TSaveBytes {
