@@ -509,14 +509,15 @@ void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
   uint32_t listsRead = 0;
   // For the marks: which fields were read from a chunk, by their position in the table.
   const std::vector<TFieldDef>& fields = schema.Fields();
-  std::vector<bool> read(markingLoads ? fields.size() : 0);
+  const bool marking = markingLoads;
+  std::vector<bool> read(marking ? fields.size() : 0);
   int32_t id;
   TReader payload;
   while (NextChunk(r, id, payload)) {
     TCatalogVarData v;
     GetVarData(id, v, true);
     if (v.Def) {
-      if (markingLoads && v.Def >= fields.data() && v.Def < fields.data() + fields.size())
+      if (marking && v.Def >= fields.data() && v.Def < fields.data() + fields.size())
         read[static_cast<size_t>(v.Def - fields.data())] = true;
       LoadField(v, payload);
       if (v.Def->Kind == TFieldKind::List && v.Data == v.Def->Access(*this)) {
@@ -535,7 +536,7 @@ void TCatalogBaseItem::LoadFromStreamAfterReset(TReader& r) {
   }
   MatchCountsToBuffers();
   AfterLoad();
-  if (!markingLoads) return;
+  if (!marking) return;
   for (size_t i = 0; i < fields.size(); ++i) {
     const TFieldDef& d = fields[i];
     if (!read[i] && MayBeLeftOut(d) && !d.Derived && !AtSaveDefault(d, d.Access(*this)))
