@@ -218,8 +218,7 @@ class TCatalogBaseItem {
   // Field-by-field comparison through the table (lists and sub-records deeply).
   bool SameFields(TCatalogBaseItem& other);
 
-  // The marks of the tools (see TChunkMarks); null while there are none. A reset drops them.
-  const TChunkMarks* Marks() const { return ChunkMarks.get(); }
+  // The marks of the tools (see TChunkMarks), by position in the table. A reset drops them.
   bool MarkedLeftOut(size_t position) const;
   void MarkLeftOut(size_t position);
   void MarkWrittenAtDefault(size_t position);
