@@ -11,6 +11,10 @@
 #   REM file NAME TEXT    a line the file NAME must hold after the run (all of them, in order;
 #                         line ends CR LF or LF)
 #   REM absent NAME       the file NAME must not exist after the run
+#   REM made NAME         the file NAME must exist after the run (what it holds is not compared)
+#   REM status N          the exit status ravelin-run must end with (without it: 0)
+#   REM stderr LINE       a line ravelin-run must print on stderr (in order; all of its own lines,
+#                         those that begin with "ravelin-run:", and nothing else of that kind)
 #   REM no-window         run without --robot under a platform that cannot show windows: the script
 #                         must run to its end without creating an application object
 #   REM x11               run with an X display of its own (Xvfb, no window manager); without
@@ -89,17 +93,24 @@ fi
 status=0
 if grep -q '^REM no-window' "$case"; then
   QT_QPA_PLATFORM=no-such-platform "$work/ravelin-run" "$meta/script.rvs" "$@" > "$meta/out" \
-    || status=$?
+    2> "$meta/err" || status=$?
 else
   QT_LOGGING_RULES='*=false' "$work/ravelin-run" --robot "$meta/robot" "$meta/script.rvs" "$@" \
-    > "$meta/out" || status=$?
+    > "$meta/out" 2> "$meta/err" || status=$?
 fi
-if [ "$status" -ne 0 ]; then
+expected_status=$(sed -n 's/^REM status //p' "$case")
+if [ "$status" -ne "${expected_status:-0}" ]; then
   echo "ravelin-run ended with status $status" >&2
+  cat "$meta/err" >&2
   cat "$meta/out"
   exit 1
 fi
 failed=0
+sed -n 's/^REM stderr //p' "$case" > "$meta/expected-err"
+if ! diff -u "$meta/expected-err" <(grep '^ravelin-run:' "$meta/err" || true); then
+  echo "the lines on stderr differ from the REM stderr lines of $case" >&2
+  failed=1
+fi
 if ! diff -u "$meta/expected" "$meta/out"; then
   echo "the boxes differ from the REM expect lines of $case" >&2
   failed=1
@@ -120,4 +131,11 @@ while read -r name; do
     failed=1
   fi
 done < <(sed -n 's/^REM absent //p' "$case")
+while read -r name; do
+  if [ ! -f "$work/$name" ]; then
+    echo "the run did not make the file $name" >&2
+    failed=1
+  fi
+done < <(sed -n 's/^REM made //p' "$case")
+[ "$failed" -eq 0 ] || cat "$meta/err" >&2
 exit $failed
