@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +280,26 @@ bool TPellDialog::FormKeyUp(int key) {
   return true;
 }
 
+QWidget* TPellDialog::FocusedPart(QWidget* focus) const {
+  for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+    if (ElementOfWidget(w)) return w;
+  return focus;
+}
+
+void TPellDialog::FocusMoved(QObject* object) {
+  auto* now = qobject_cast<QWidget*>(object);
+  // The window itself holds the focus when no control does (the focused one hidden): nothing has
+  // taken it yet.
+  if (!now || now == this || now->window() != this) return;
+  QWidget* before = LastFocus;
+  LastFocus = now;
+  if (!before) return;
+  QWidget* left = FocusedPart(before);
+  if (left == FocusedPart(now)) return;
+  const QVariant exit = left->property("ravelinExitEvent");
+  if (exit.isValid()) ControlClickEvent(left, QStringToAnsi(exit.toString()));
+}
+
 bool TPellDialog::CloseQuery() {
   if (Engine.PendingEvent.empty()) PostDialogEvent("CLOSE");
   TDialogList* list = ExistingDialogList();
@@ -339,6 +360,11 @@ void TPellDialog::keyPressEvent(QKeyEvent* event) {
 
 void TPellDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The window (made again when the border changes) tells every move of its focus, also one the
+  // script makes while another window is the active one.
+  if (QWindow* window = windowHandle())
+    connect(window, &QWindow::focusObjectChanged, this, &TPellDialog::FocusMoved,
+            Qt::UniqueConnection);
   if (!SavedPositionName.empty()) LoadDialogPos(*this);
   if (TDialogList* list = ExistingDialogList(); list && list->AcceptDroppedFiles)
     AcceptDrops = true;

@@ -114,6 +114,12 @@ class TPellDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The dialog's focus moved (by the user, or by the script also while the window is not the
+  // active one): an element with EXIT that the focus left for another control of this dialog
+  // posts its EXIT. The window losing or gaining activation moves no focus.
+  void FocusMoved(QObject* now);
+  // The element (or the widget of the dialog) that a focused widget belongs to.
+  QWidget* FocusedPart(QWidget* focus) const;
   bool CloseQuery();
   // Frees a closing secondary dialog: position saved, left the list, deleted later.
   void Release();
@@ -122,6 +128,7 @@ class TPellDialog : public QDialog {
   QPointer<QMenuBar> MenuBarWidget;
   QPointer<QMenu> PopupMenu;
   QPointer<TPellHandle> Handle;
+  QPointer<QWidget> LastFocus;  // the dialog's focus widget as FocusMoved last saw it
   bool Released = false;
 };
 

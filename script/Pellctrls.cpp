@@ -66,13 +66,6 @@ void TPellButton::SetDefault(bool on) {
   setDefault(on);
 }
 
-// ---- TPellCombo
-
-void TPellCombo::focusOutEvent(QFocusEvent* event) {
-  QComboBox::focusOutEvent(event);
-  if (event->reason() != Qt::PopupFocusReason) Q_EMIT Exited();
-}
-
 // ---- TPellList
 
 namespace {
@@ -216,9 +209,6 @@ void TPellEdit::resizeEvent(QResizeEvent*) {
 }
 
 bool TPellEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditorWidget && event->type() == QEvent::FocusOut &&
-      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-    Q_EMIT Exited();
   // A one-line edit takes no Tab unless it asks for it.
   if (watched == EditorWidget && event->type() == QEvent::KeyPress && Tabs && !Multi &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {

@@ -84,12 +84,6 @@ class TPellCombo : public QComboBox {
  public:
   using QComboBox::QComboBox;
   bool SortedItems = false;
-
- protected:
-  void focusOutEvent(QFocusEvent* event) override;
-
- Q_SIGNALS:
-  void Exited();
 };
 
 // LIST: lines with tab stops every TabWidth quarters of the font's average character width. Its
@@ -128,9 +122,6 @@ class TPellEdit : public QWidget {
   // The editor that shows the text (a QLineEdit, or a QPlainTextEdit with WantReturns).
   QWidget* Editor() const { return EditorWidget; }
   void SetTextColor(const QColor& color, const QColor& background);
-
- Q_SIGNALS:
-  void Exited();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
