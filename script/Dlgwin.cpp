@@ -280,6 +280,19 @@ bool TPellDialog::FormKeyUp(int key) {
   return true;
 }
 
+TPellButton* TPellDialog::ActiveDefault() const {
+  auto canTakeFocus = [](const TPellButton* button) {
+    return button->isVisible() && button->isEnabled() && button->focusPolicy() != Qt::NoFocus;
+  };
+  if (auto* focused = qobject_cast<TPellButton*>(focusWidget()))
+    return canTakeFocus(focused) ? focused : nullptr;
+  for (const auto& e : Elements)
+    if (auto* button = qobject_cast<TPellButton*>(e->Widget.data());
+        button && button->Default() && canTakeFocus(button))
+      return button;
+  return nullptr;
+}
+
 QWidget* TPellDialog::FocusedPart(QWidget* focus) const {
   for (QWidget* w = focus; w && w != this; w = w->parentWidget())
     if (ElementOfWidget(w)) return w;
@@ -350,9 +363,23 @@ void TPellDialog::Release() {
 }
 
 void TPellDialog::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   // Esc is the script's to report (CANCELBUTTON), never a silent close.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+  if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
     event->accept();
+    return;
+  }
+  // Enter clicks the active default button and nothing else: with no such button it does nothing
+  // (a modal dialog stays open).
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    TPellButton* button = modifiers == Qt::NoModifier ? ActiveDefault() : nullptr;
+    if (button) {
+      event->accept();
+      button->click();
+    } else {
+      event->ignore();
+    }
     return;
   }
   QDialog::keyPressEvent(event);

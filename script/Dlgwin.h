@@ -15,6 +15,7 @@
 #include "script/ScriptEngine.h"
 
 class QMenuBar;
+class TPellButton;
 
 struct TDialogElement;
 
@@ -55,6 +56,9 @@ class TPellDialog : public QDialog {
   void ButtonClickEvent(const std::string& elementName);
   // F1, Esc and Del released while the dialog has the keyboard: true when an event was posted.
   bool FormKeyUp(int key);
+  // The button that Enter clicks: the focused button, or, while the focus is on no button, the
+  // first button with DEFAULT; only one that can take the focus. Null when there is none.
+  TPellButton* ActiveDefault() const;
 
   // The close request: CLOSE is posted, and the window closes only while may-close is set (or
   // the run is stopping). A secondary dialog that closes leaves the list and is freed; a modal

@@ -59,10 +59,12 @@ void TPellBitmap::paintEvent(QPaintEvent*) {
 // ---- TPellButton
 
 TPellButton::TPellButton(QWidget* parent) : QPushButton(parent) {
-  setAutoDefault(true);
+  // The dialog decides what Enter clicks; Qt's own rule would make the first button the default.
+  setAutoDefault(false);
 }
 
 void TPellButton::SetDefault(bool on) {
+  DefaultOn = on;
   setDefault(on);
 }
 

@@ -60,12 +60,18 @@ class TPellBitmap : public QWidget {
   bool StretchOn = false;
 };
 
-// BUTTON: a push button; the dialog turns its click into the element's BUTTON event.
+// BUTTON: a push button; the dialog turns its click into the element's BUTTON event. Enter in its
+// dialog clicks it while it is the active default (see TPellDialog::ActiveDefault): a button is
+// never made the default by taking the focus alone.
 class TPellButton : public QPushButton {
   Q_OBJECT
  public:
   explicit TPellButton(QWidget* parent);
   void SetDefault(bool on);
+  bool Default() const { return DefaultOn; }
+
+ private:
+  bool DefaultOn = false;
 };
 
 // CHECK: as on the platform of the scripts, a click anywhere on the element ticks it, not only on
