@@ -11,8 +11,13 @@
 #   REM file NAME TEXT    a line the file NAME must hold after the run (all of them, in order;
 #                         line ends CR LF or LF)
 #   REM absent NAME       the file NAME must not exist after the run
-#   REM no-window         run without --robot under a platform that cannot show windows: the script
-#                         must run to its end without creating an application object
+#   REM no-window [NAME=VALUE...]
+#                         run without --robot under a platform that cannot show windows: the script
+#                         must run to its end without creating an application object; with
+#                         assignments, the run gets them in place of that platform (with no X
+#                         display, Wayland display or Qt platform of the test's own)
+#   REM stderr LINE       a line the run must print on standard error (in order; all of them,
+#                         nothing else); without such lines standard error is not compared
 #   REM x11               run with an X display of its own (Xvfb, no window manager); without
 #                         it a case runs with no X display at all
 #   REM xcb               as x11, and Qt's windows go to that display too (its X11 platform, where
@@ -88,12 +93,17 @@ fi
 
 status=0
 if grep -q '^REM no-window' "$case"; then
-  QT_QPA_PLATFORM=no-such-platform "$work/ravelin-run" "$meta/script.rvs" "$@" > "$meta/out" \
-    || status=$?
+  read -r -a assignments < <(sed -n 's/^REM no-window *//p' "$case" | head -n 1)
+  if [ ${#assignments[@]} -eq 0 ]; then
+    assignments=(QT_QPA_PLATFORM=no-such-platform)
+  fi
+  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "${assignments[@]}" \
+    "$work/ravelin-run" "$meta/script.rvs" "$@" > "$meta/out" 2> "$meta/err" || status=$?
 else
   QT_LOGGING_RULES='*=false' "$work/ravelin-run" --robot "$meta/robot" "$meta/script.rvs" "$@" \
-    > "$meta/out" || status=$?
+    > "$meta/out" 2> "$meta/err" || status=$?
 fi
+cat "$meta/err" >&2
 if [ "$status" -ne 0 ]; then
   echo "ravelin-run ended with status $status" >&2
   cat "$meta/out"
@@ -102,6 +112,11 @@ fi
 failed=0
 if ! diff -u "$meta/expected" "$meta/out"; then
   echo "the boxes differ from the REM expect lines of $case" >&2
+  failed=1
+fi
+if grep -q '^REM stderr ' "$case" &&
+  ! diff -u <(sed -n 's/^REM stderr //p' "$case") "$meta/err"; then
+  echo "standard error differs from the REM stderr lines of $case" >&2
   failed=1
 fi
 for name in "${!expected_files[@]}"; do
