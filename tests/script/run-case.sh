@@ -17,7 +17,10 @@
 #                         assignments, the run gets them in place of that platform (with no X
 #                         display, Wayland display or Qt platform of the test's own)
 #   REM stderr LINE       a line the run must print on standard error (in order; all of them,
-#                         nothing else); without such lines standard error is not compared
+#                         nothing else; a CR inside a line shown as \n); without such lines
+#                         standard error is not compared
+#   REM blank-lines N     N empty lines added to the end of the compiled script
+#   REM memory-limit KB   the run's data (its heap) held to KB kilobytes (ulimit -d)
 #   REM x11               run with an X display of its own (Xvfb, no window manager); without
 #                         it a case runs with no X display at all
 #   REM xcb               as x11, and Qt's windows go to that display too (its X11 platform, where
@@ -46,6 +49,11 @@ sed 's/^REM .*/REM/' "$case" > "$meta/script.rav"
 flags=()
 [ "$format" = legacy ] && flags=(--legacy)
 "$compiler" "$meta/script.rav" -o "$meta/script.rvs" "${flags[@]}"
+blank_lines=$(sed -n 's/^REM blank-lines //p' "$case")
+if [ -n "$blank_lines" ]; then
+  head -c "$blank_lines" /dev/zero | tr '\0' '\n' >> "$meta/script.rvs"
+fi
+memory_limit=$(sed -n 's/^REM memory-limit //p' "$case")
 
 sed -n 's/^REM expect //p' "$case" > "$meta/expected"
 # "$work" in a robot step is the case's temporary folder.
@@ -97,11 +105,17 @@ if grep -q '^REM no-window' "$case"; then
   if [ ${#assignments[@]} -eq 0 ]; then
     assignments=(QT_QPA_PLATFORM=no-such-platform)
   fi
-  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "${assignments[@]}" \
-    "$work/ravelin-run" "$meta/script.rvs" "$@" > "$meta/out" 2> "$meta/err" || status=$?
+  (
+    [ -z "$memory_limit" ] || ulimit -d "$memory_limit"
+    exec env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "${assignments[@]}" \
+      "$work/ravelin-run" "$meta/script.rvs" "$@"
+  ) > "$meta/out" 2> "$meta/err" || status=$?
 else
-  QT_LOGGING_RULES='*=false' "$work/ravelin-run" --robot "$meta/robot" "$meta/script.rvs" "$@" \
-    > "$meta/out" 2> "$meta/err" || status=$?
+  (
+    [ -z "$memory_limit" ] || ulimit -d "$memory_limit"
+    QT_LOGGING_RULES='*=false' exec "$work/ravelin-run" --robot "$meta/robot" \
+      "$meta/script.rvs" "$@"
+  ) > "$meta/out" 2> "$meta/err" || status=$?
 fi
 cat "$meta/err" >&2
 if [ "$status" -ne 0 ]; then
@@ -115,7 +129,7 @@ if ! diff -u "$meta/expected" "$meta/out"; then
   failed=1
 fi
 if grep -q '^REM stderr ' "$case" &&
-  ! diff -u <(sed -n 's/^REM stderr //p' "$case") "$meta/err"; then
+  ! diff -u <(sed -n 's/^REM stderr //p' "$case") <(sed 's/\r/\\n/g' "$meta/err"); then
   echo "standard error differs from the REM stderr lines of $case" >&2
   failed=1
 fi
