@@ -11,22 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "script/Interpreter.h"
+#include "ScriptLineRun.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptLists.h"
 #include "script/ScriptRun.h"
 #include "script/ScriptUtils.h"
 
 namespace {
-
-// Runs the line once as the interpreter would; false on a run-time error.
-bool RunLine(const std::string& line) {
-  Engine.ErrorCode = 0;
-  Engine.Line = line;
-  Engine.Pos = 0;
-  ExecuteLine();
-  return Engine.ErrorCode == 0;
-}
 
 std::vector<std::string> Lines(int64_t count) {
   std::vector<std::string> lines;
