@@ -23,6 +23,7 @@
 #include "script/ScriptColors.h"
 #include "script/ScriptRegistry.h"
 #include "script/ScriptUtils.h"
+#include "script/aniicon.h"
 
 namespace {
 
@@ -671,6 +672,7 @@ bool TDialogList::AssignElement(const std::string& name, const std::string& valu
 }
 
 void TDialogList::ResetCursor() {
+  CustomCursorSelected = false;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -17,6 +17,7 @@
 class QMenuBar;
 class TPellButton;
 
+class TAniCursor;
 struct TDialogElement;
 
 // A named style (DIALOG ADD STYLE).
@@ -181,8 +182,12 @@ class TDialogList : public TScriptDialogs {
   bool DefaultButton = false;
   // The window class name for the next dialog (CREATE ... CLASS).
   std::string WindowClassName;
-  // The cursor DIALOG CURSOR,CUSTOM loaded as cursor -22, when one is loaded.
+  // The cursor DIALOG CURSOR,CUSTOM loaded as cursor -22, when one is loaded (the current frame
+  // of an animated one, which then plays in CustomAnimation); whether it is the application's
+  // cursor, which DIALOG CURSOR with another word ends.
   std::optional<QCursor> CustomCursor;
+  std::unique_ptr<TAniCursor> CustomAnimation;
+  bool CustomCursorSelected = false;
 
  private:
   std::vector<QPointer<TPellDialog>> Dialogs;
