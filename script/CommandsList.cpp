@@ -115,18 +115,15 @@ void ListFolder(TListRef& list) {
   const std::string pattern = RequiredParameter();
   const TFileListOptions options = ParseFileListOptions(NextParameter());
   if (Engine.ErrorCode != 0) return;
-  std::vector<std::string> items = list.Items();
+  std::vector<std::string> found;
   ListFiles(pattern, options,
-            [&](const TFoundFile& f) { items.push_back(FormatFileListEntry(f, options)); });
-  list.SetItems(std::move(items));
+            [&](const TFoundFile& f) { found.push_back(FormatFileListEntry(f, options)); });
+  list.AddAll(found);
   list.SetIndex(0);
 }
 
 void AddDroppedFiles(TListRef& list) {
-  std::vector<std::string> items = list.Items();
-  if (DialogExists())
-    for (std::string& f : Engine.Dialogs->TakeDroppedFiles()) items.push_back(std::move(f));
-  list.SetItems(std::move(items));
+  if (DialogExists()) list.AddAll(Engine.Dialogs->TakeDroppedFiles());
   list.SetIndex(0);
 }
 
@@ -139,16 +136,10 @@ void PutItem(TListRef& list) {
   const std::string text = NextParameter();
   if (Engine.ErrorCode != 0) return;
   const int index = list.Index();
-  if (list.Item(index)) {
-    if (list.Sorted()) {
-      list.Delete(index);
-      list.Add(text);
-    } else {
-      list.Put(index, text);
-    }
-  } else {
+  if (list.Item(index))
+    list.Put(index, text);
+  else
     list.Add(text);
-  }
 }
 
 void AddItem(TListRef& list) {
@@ -230,9 +221,7 @@ void AppendList(TListRef& list) {
     ScriptError(4);
     return;
   }
-  std::vector<std::string> items = list.Items();
-  for (const std::string& item : source->Items()) items.push_back(item);
-  list.SetItems(std::move(items));
+  list.AddAll(source->Items());
 }
 
 enum : unsigned {

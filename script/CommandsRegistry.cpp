@@ -179,9 +179,9 @@ void ListRegistryNames(TListRef& list, bool values) {
     Engine.OkFlag = false;
     return;
   }
-  std::vector<std::string> items = list.Items();
+  std::vector<std::string> items;
   // Names that do not fit the registry buffer (with their NUL) are not listed.
   for (const std::string& n : *names)
     if (n.size() < static_cast<size_t>(Engine.Settings.RegistryBuffer)) items.push_back(n);
-  list.SetItems(std::move(items));
+  list.AddAll(items);
 }

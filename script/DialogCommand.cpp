@@ -23,6 +23,7 @@
 #include "script/ScriptColors.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUtils.h"
+#include "script/aniicon.h"
 
 namespace {
 
@@ -404,7 +405,7 @@ void SubShowModal(TPellDialog* dialog) {
   if (guard) guard->Modal = false;
 }
 
-// A cursor file (.CUR): the picture, with the hot spot of its first entry.
+// A cursor file (.CUR, or an .ICO picture): the picture, with the hot spot of its first entry.
 bool LoadCursorFile(const std::string& name, QCursor& cursor) {
   QFile file(AnsiToQString(ExpandScriptFileName(name)));
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -438,19 +439,33 @@ void SubCursor(TPellDialog*) {
     const std::string file = RequiredParameter();
     if (Engine.ErrorCode != 0) return;
     // Installed as cursor -22 for the elements too; a file that does not load leaves -22 the
-    // standard cursor and selects the default one.
+    // standard cursor and selects the default one. An animated cursor plays its frames, on the
+    // elements and, while no other cursor is selected, as the application's cursor.
     TDialogList& list = DialogList();
+    list.CustomAnimation.reset();
+    auto animation = std::make_unique<TAniCursor>();
     QCursor loaded;
-    if (LoadCursorFile(file, loaded)) {
-      list.CustomCursor = loaded;
-      SetApplicationCursor(loaded);
-    } else {
+    if (animation->Load(AnsiToQString(ExpandScriptFileName(file)))) {
+      loaded = animation->Cursor();
+      animation->OnFrame = [&list](const QCursor& frame) {
+        list.CustomCursor = frame;
+        if (list.CustomCursorSelected) SetApplicationCursor(frame);
+        RefreshCustomCursors();
+      };
+      list.CustomAnimation = std::move(animation);
+    } else if (!LoadCursorFile(file, loaded)) {
       list.CustomCursor.reset();
       list.ResetCursor();
+      RefreshCustomCursors();
+      return;
     }
+    list.CustomCursor = loaded;
+    list.CustomCursorSelected = true;
+    SetApplicationCursor(loaded);
     RefreshCustomCursors();
     return;
   }
+  DialogList().CustomCursorSelected = false;
   if (cursor == 0) {
     DialogList().ResetCursor();
     return;

@@ -270,8 +270,8 @@ bool GetCalendar(const TDialogElement& e, std::string& text) {
 
 bool GetList(const TDialogElement& e, std::string& text) {
   const int index = e.ItemIndex();
-  const std::vector<std::string> items = e.Items();
-  text = index >= 0 && index < static_cast<int>(items.size()) ? items[index] : std::string();
+  text =
+      index >= 0 && static_cast<size_t>(index) < e.ItemCount() ? e.ItemText(index) : std::string();
   return true;
 }
 
@@ -315,15 +315,10 @@ bool ClearCalendar(TDialogElement& e, bool) {
 }
 
 bool ClearList(TDialogElement& e, bool selectedOnly) {
-  auto* list = As<QListWidget>(e);
-  const QSignalBlocker quiet(list);
-  if (!selectedOnly) {
-    list->clear();
-  } else if (list->currentRow() >= 0) {
-    delete list->takeItem(list->currentRow());
-    // No line is selected afterwards.
-    list->setCurrentRow(-1);
-  }
+  if (!selectedOnly)
+    e.SetItems({});
+  else if (e.ItemIndex() >= 0)
+    e.RemoveItem(e.ItemIndex());  // no line is selected afterwards
   return true;
 }
 
@@ -391,11 +386,21 @@ TDialogElement* Named(const TPellDialog& dialog, const std::string& name) {
 
 std::vector<std::string> TDialogElement::Items() const {
   std::vector<std::string> items;
-  if (auto* list = As<QListWidget>(*this))
-    for (int i = 0; i < list->count(); ++i) items.push_back(QStringToAnsi(list->item(i)->text()));
-  if (auto* combo = As<QComboBox>(*this))
-    for (int i = 0; i < combo->count(); ++i) items.push_back(QStringToAnsi(combo->itemText(i)));
+  items.reserve(ItemCount());
+  for (size_t i = 0; i < ItemCount(); ++i) items.push_back(ItemText(static_cast<int>(i)));
   return items;
+}
+
+size_t TDialogElement::ItemCount() const {
+  if (auto* list = As<QListWidget>(*this)) return static_cast<size_t>(list->count());
+  if (auto* combo = As<QComboBox>(*this)) return static_cast<size_t>(combo->count());
+  return 0;
+}
+
+std::string TDialogElement::ItemText(int index) const {
+  if (auto* list = As<QListWidget>(*this)) return QStringToAnsi(list->item(index)->text());
+  if (auto* combo = As<QComboBox>(*this)) return QStringToAnsi(combo->itemText(index));
+  return {};
 }
 
 void TDialogElement::SetItems(const std::vector<std::string>& items) {
@@ -409,7 +414,11 @@ void TDialogElement::SetItems(const std::vector<std::string>& items) {
 
 void TDialogElement::SetItemsInOrder(const std::vector<std::string>& items) {
   QStringList texts;
-  for (const std::string& item : items) texts << Q(item);
+  HeldBytes = 0;
+  for (const std::string& item : items) {
+    texts << Q(item);
+    HeldBytes += ListItemBytes(item);
+  }
   if (auto* list = As<QListWidget>(*this)) {
     const QSignalBlocker quiet(list);
     list->clear();
@@ -420,11 +429,79 @@ void TDialogElement::SetItemsInOrder(const std::vector<std::string>& items) {
     const QString text = combo->currentText();
     combo->clear();
     combo->addItems(texts);
-    if (combo->isEditable()) {
-      combo->setCurrentIndex(-1);
-      combo->setEditText(text);
-    }
+    // A combo box selects its first item by itself when it gets items; here none is selected
+    // until the user or the script picks one (an editable one keeps its text).
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable()) combo->setEditText(text);
   }
+}
+
+namespace {
+
+// Where the selected item of a list is after one item was inserted at (Inserted 1) or removed
+// from (Inserted -1) Index: the same item, none when it was the one removed.
+int SelectionAfter(int selected, int index, int inserted) {
+  if (selected < 0) return -1;
+  if (inserted > 0) return index <= selected ? selected + 1 : selected;
+  if (index == selected) return -1;
+  return index < selected ? selected - 1 : selected;
+}
+
+// Runs one change of a combo box's items and then puts back its selection as a list box keeps
+// it (Qt's combo box selects another item when the selected one goes, and its first when it gets
+// items) and an editable one's text.
+template <typename TChange>
+void ChangeComboItems(QComboBox* combo, int selected, TChange change) {
+  const QSignalBlocker quiet(combo);
+  const QString text = combo->currentText();
+  change();
+  if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
+  if (combo->isEditable() && combo->currentText() != text) combo->setEditText(text);
+}
+
+}  // namespace
+
+void TDialogElement::InsertItem(int index, const std::string& text) {
+  HeldBytes += ListItemBytes(text);
+  if (auto* list = As<QListWidget>(*this)) {
+    const QSignalBlocker quiet(list);
+    const int selected = SelectionAfter(list->currentRow(), index, 1);
+    list->insertItem(index, Q(text));
+    if (list->currentRow() != selected) list->setCurrentRow(selected);
+  }
+  if (auto* combo = As<QComboBox>(*this)) {
+    ChangeComboItems(combo, SelectionAfter(combo->currentIndex(), index, 1),
+                     [&] { combo->insertItem(index, Q(text)); });
+  }
+}
+
+void TDialogElement::ReplaceItem(int index, const std::string& text) {
+  HeldBytes = HeldBytes - std::min(HeldBytes, ListItemBytes(ItemText(index))) + ListItemBytes(text);
+  if (auto* list = As<QListWidget>(*this)) {
+    const QSignalBlocker quiet(list);
+    list->item(index)->setText(Q(text));
+  }
+  if (auto* combo = As<QComboBox>(*this)) {
+    ChangeComboItems(combo, combo->currentIndex(), [&] { combo->setItemText(index, Q(text)); });
+  }
+}
+
+void TDialogElement::RemoveItem(int index) {
+  HeldBytes -= std::min(HeldBytes, ListItemBytes(ItemText(index)));
+  if (auto* list = As<QListWidget>(*this)) {
+    const QSignalBlocker quiet(list);
+    const int selected = SelectionAfter(list->currentRow(), index, -1);
+    delete list->takeItem(index);
+    if (list->currentRow() != selected) list->setCurrentRow(selected);
+  }
+  if (auto* combo = As<QComboBox>(*this)) {
+    ChangeComboItems(combo, SelectionAfter(combo->currentIndex(), index, -1),
+                     [&] { combo->removeItem(index); });
+  }
+}
+
+size_t TDialogElement::ItemBytes() const {
+  return HeldBytes;
 }
 
 int TDialogElement::ItemIndex() const {

@@ -166,13 +166,10 @@ void ReportDesignClick(TNewElement& n, TDesignClick how) {
   if (how == TDesignClick::Click || how == TDesignClick::Both) ConnectDesignClick(n);
 }
 
+// The dialog posts it when its focus moves from the element to another control (see
+// TPellDialog::FocusMoved).
 void ConnectExit(TNewElement& n) {
-  QWidget* w = n.Element.Widget;
-  const std::string event = UpperCase(n.Element.Name) + "EXIT";
-  auto post = [w, event] { PostClick(w, event); };
-  if (auto* edit = qobject_cast<TPellEdit*>(w)) QObject::connect(edit, &TPellEdit::Exited, w, post);
-  if (auto* combo = qobject_cast<TPellCombo*>(w))
-    QObject::connect(combo, &TPellCombo::Exited, w, post);
+  n.Element.Widget->setProperty("ravelinExitEvent", Q(UpperCase(n.Element.Name) + "EXIT"));
 }
 
 void ApplyStyle(QWidget* w, const TNamedStyle& style, unsigned parts) {

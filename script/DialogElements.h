@@ -53,13 +53,20 @@ struct TDialogElement : TListElement {
 
   // LIST and COMBO as the LIST command and the list functions see them.
   std::vector<std::string> Items() const override;
+  size_t ItemCount() const override;
+  std::string ItemText(int index) const override;
   void SetItems(const std::vector<std::string>& items) override;
+  void InsertItem(int index, const std::string& text) override;
+  void ReplaceItem(int index, const std::string& text) override;
+  void RemoveItem(int index) override;
   int ItemIndex() const override;
   void SetItemIndex(int index) override;
   bool Sorted() const override;
+  size_t ItemBytes() const override;
 
  private:
   void SetItemsInOrder(const std::vector<std::string>& items);
+  size_t HeldBytes = 0;  // what the items hold, kept by every change of them
 };
 
 // The options of one DIALOG ADD: the parameters after the kind word, taken one at a time.

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "script/ScriptColors.h"
 #include "script/ScriptRegistry.h"
 #include "script/ScriptUtils.h"
+#include "script/aniicon.h"
 
 namespace {
 
@@ -279,6 +281,39 @@ bool TPellDialog::FormKeyUp(int key) {
   return true;
 }
 
+TPellButton* TPellDialog::ActiveDefault() const {
+  auto canTakeFocus = [](const TPellButton* button) {
+    return button->isVisible() && button->isEnabled() && button->focusPolicy() != Qt::NoFocus;
+  };
+  if (auto* focused = qobject_cast<TPellButton*>(focusWidget()))
+    return canTakeFocus(focused) ? focused : nullptr;
+  for (const auto& e : Elements)
+    if (auto* button = qobject_cast<TPellButton*>(e->Widget.data());
+        button && button->Default() && canTakeFocus(button))
+      return button;
+  return nullptr;
+}
+
+QWidget* TPellDialog::FocusedPart(QWidget* focus) const {
+  for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+    if (ElementOfWidget(w)) return w;
+  return focus;
+}
+
+void TPellDialog::FocusMoved(QObject* object) {
+  auto* now = qobject_cast<QWidget*>(object);
+  // The window itself holds the focus when no control does (the focused one hidden): nothing has
+  // taken it yet.
+  if (!now || now == this || now->window() != this) return;
+  QWidget* before = LastFocus;
+  LastFocus = now;
+  if (!before) return;
+  QWidget* left = FocusedPart(before);
+  if (left == FocusedPart(now)) return;
+  const QVariant exit = left->property("ravelinExitEvent");
+  if (exit.isValid()) ControlClickEvent(left, QStringToAnsi(exit.toString()));
+}
+
 bool TPellDialog::CloseQuery() {
   if (Engine.PendingEvent.empty()) PostDialogEvent("CLOSE");
   TDialogList* list = ExistingDialogList();
@@ -329,9 +364,23 @@ void TPellDialog::Release() {
 }
 
 void TPellDialog::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   // Esc is the script's to report (CANCELBUTTON), never a silent close.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+  if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
     event->accept();
+    return;
+  }
+  // Enter clicks the active default button and nothing else: with no such button it does nothing
+  // (a modal dialog stays open).
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    TPellButton* button = modifiers == Qt::NoModifier ? ActiveDefault() : nullptr;
+    if (button) {
+      event->accept();
+      button->click();
+    } else {
+      event->ignore();
+    }
     return;
   }
   QDialog::keyPressEvent(event);
@@ -339,6 +388,11 @@ void TPellDialog::keyPressEvent(QKeyEvent* event) {
 
 void TPellDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The window (made again when the border changes) tells every move of its focus, also one the
+  // script makes while another window is the active one.
+  if (QWindow* window = windowHandle())
+    connect(window, &QWindow::focusObjectChanged, this, &TPellDialog::FocusMoved,
+            Qt::UniqueConnection);
   if (!SavedPositionName.empty()) LoadDialogPos(*this);
   if (TDialogList* list = ExistingDialogList(); list && list->AcceptDroppedFiles)
     AcceptDrops = true;
@@ -618,6 +672,7 @@ bool TDialogList::AssignElement(const std::string& name, const std::string& valu
 }
 
 void TDialogList::ResetCursor() {
+  CustomCursorSelected = false;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -15,7 +15,9 @@
 #include "script/ScriptEngine.h"
 
 class QMenuBar;
+class TPellButton;
 
+class TAniCursor;
 struct TDialogElement;
 
 // A named style (DIALOG ADD STYLE).
@@ -55,6 +57,9 @@ class TPellDialog : public QDialog {
   void ButtonClickEvent(const std::string& elementName);
   // F1, Esc and Del released while the dialog has the keyboard: true when an event was posted.
   bool FormKeyUp(int key);
+  // The button that Enter clicks: the focused button, or, while the focus is on no button, the
+  // first button with DEFAULT; only one that can take the focus. Null when there is none.
+  TPellButton* ActiveDefault() const;
 
   // The close request: CLOSE is posted, and the window closes only while may-close is set (or
   // the run is stopping). A secondary dialog that closes leaves the list and is freed; a modal
@@ -114,6 +119,12 @@ class TPellDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The dialog's focus moved (by the user, or by the script also while the window is not the
+  // active one): an element with EXIT that the focus left for another control of this dialog
+  // posts its EXIT. The window losing or gaining activation moves no focus.
+  void FocusMoved(QObject* now);
+  // The element (or the widget of the dialog) that a focused widget belongs to.
+  QWidget* FocusedPart(QWidget* focus) const;
   bool CloseQuery();
   // Frees a closing secondary dialog: position saved, left the list, deleted later.
   void Release();
@@ -122,6 +133,7 @@ class TPellDialog : public QDialog {
   QPointer<QMenuBar> MenuBarWidget;
   QPointer<QMenu> PopupMenu;
   QPointer<TPellHandle> Handle;
+  QPointer<QWidget> LastFocus;  // the dialog's focus widget as FocusMoved last saw it
   bool Released = false;
 };
 
@@ -170,8 +182,12 @@ class TDialogList : public TScriptDialogs {
   bool DefaultButton = false;
   // The window class name for the next dialog (CREATE ... CLASS).
   std::string WindowClassName;
-  // The cursor DIALOG CURSOR,CUSTOM loaded as cursor -22, when one is loaded.
+  // The cursor DIALOG CURSOR,CUSTOM loaded as cursor -22, when one is loaded (the current frame
+  // of an animated one, which then plays in CustomAnimation); whether it is the application's
+  // cursor, which DIALOG CURSOR with another word ends.
   std::optional<QCursor> CustomCursor;
+  std::unique_ptr<TAniCursor> CustomAnimation;
+  bool CustomCursorSelected = false;
 
  private:
   std::vector<QPointer<TPellDialog>> Dialogs;

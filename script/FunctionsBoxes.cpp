@@ -16,6 +16,7 @@
 #include "script/ScriptColors.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptForms.h"
+#include "script/ScriptLists.h"
 #include "script/ScriptUtils.h"
 
 namespace {
@@ -127,14 +128,15 @@ std::string FnColordlg() {
   if (dialog.exec() != QDialog::Accepted) return {};
   Engine.OkFlag = true;
   if (custom && list) {
-    list->Items.clear();
-    list->Index = 0;
+    std::vector<std::string> colors;
     for (int i = 0; i < QColorDialog::customCount() && i < 16; ++i) {
       const QColor c = QColorDialog::customColor(i);
       if (!given[static_cast<size_t>(i)] && c == QColor(Qt::white)) continue;
-      list->Items.push_back(
-          Hex(static_cast<uint32_t>(c.red() << 16 | c.green() << 8 | c.blue()), 6));
+      colors.push_back(Hex(static_cast<uint32_t>(c.red() << 16 | c.green() << 8 | c.blue()), 6));
     }
+    TListRef refilled(list);
+    refilled.SetItems(std::move(colors));
+    refilled.SetIndex(0);
   }
   return ColorResult(ColorValue(dialog.currentColor()));
 }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -59,18 +60,13 @@ void TPellBitmap::paintEvent(QPaintEvent*) {
 // ---- TPellButton
 
 TPellButton::TPellButton(QWidget* parent) : QPushButton(parent) {
-  setAutoDefault(true);
+  // The dialog decides what Enter clicks; Qt's own rule would make the first button the default.
+  setAutoDefault(false);
 }
 
 void TPellButton::SetDefault(bool on) {
+  DefaultOn = on;
   setDefault(on);
-}
-
-// ---- TPellCombo
-
-void TPellCombo::focusOutEvent(QFocusEvent* event) {
-  QComboBox::focusOutEvent(event);
-  if (event->reason() != Qt::PopupFocusReason) Q_EMIT Exited();
 }
 
 // ---- TPellList
@@ -115,15 +111,216 @@ class TTabStopDelegate : public QStyledItemDelegate {
 
 TPellList::TPellList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new TTabStopDelegate(this));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Removed lines are gone from the model only after rowsAboutToBeRemoved.
+  connect(model(), &QAbstractItemModel::rowsRemoved, this,
+          [this](const QModelIndex&, int first, int) { LinesMoved(first); });
 }
 
 qreal TPellList::TabStopDistance() const {
   return kTabWidth * fontMetrics().averageCharWidth() / 4.0;
 }
 
+int TPellList::LineHeight() const {
+  if (CachedLineHeight == 0) {
+    // The height the style gives a line of text.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = QStringLiteral("Xg");
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    CachedLineHeight = std::max(
+        1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+  }
+  return CachedLineHeight;
+}
+
+int TPellList::LineAtY(int y) const {
+  if (count() == 0) return -1;
+  return std::clamp((y + verticalOffset()) / LineHeight(), 0, count() - 1);
+}
+
+QRect TPellList::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != model() || index.row() >= count()) return {};
+  return QRect(0, index.row() * LineHeight() - verticalOffset(), viewport()->width(), LineHeight());
+}
+
+QModelIndex TPellList::indexAt(const QPoint& point) const {
+  const int y = point.y() + verticalOffset();
+  if (point.x() < 0 || point.x() >= viewport()->width() || y < 0) return {};
+  const int row = y / LineHeight();
+  return row < count() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+}
+
+void TPellList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || index.row() >= count()) return;
+  const int line = LineHeight(), top = index.row() * line, height = viewport()->height();
+  const int offset = verticalOffset();
+  // The view scrolls by whole lines: the line at its top is shown whole.
+  auto down = [line](int y) { return std::max(0, y) / line * line; };
+  auto up = [line](int y) { return (std::max(0, y) + line - 1) / line * line; };
+  int to = offset;
+  switch (hint) {
+    case PositionAtTop:
+      to = top;
+      break;
+    case PositionAtBottom:
+      to = up(top + line - height);
+      break;
+    case PositionAtCenter:
+      to = down(top + line / 2 - height / 2);
+      break;
+    case EnsureVisible:
+      if (top < offset)
+        to = top;
+      else if (top + line > offset + height)
+        to = up(top + line - height);
+      break;
+  }
+  verticalScrollBar()->setValue(to);
+}
+
+void TPellList::doItemsLayout() {
+  // Nothing to place: only the scroll range follows the number of lines.
+  QAbstractItemView::doItemsLayout();
+}
+
 void TPellList::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   viewport()->update();
+}
+
+void TPellList::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    CachedLineHeight = 0;
+    updateGeometries();
+  }
+  QListWidget::changeEvent(event);
+}
+
+void TPellList::paintEvent(QPaintEvent* event) {
+  if (count() == 0) return;
+  QPainter painter(viewport());
+  const QRect area = event->rect();
+  const int first = LineAtY(area.top()), last = LineAtY(area.bottom());
+  const QModelIndex current = currentIndex();
+  const bool active = isActiveWindow();
+  for (int row = first; row <= last; ++row) {
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+    if (index == current && hasFocus()) option.state |= QStyle::State_HasFocus;
+    if (!(model()->flags(index) & Qt::ItemIsEnabled)) option.state &= ~QStyle::State_Enabled;
+    if (active) option.state |= QStyle::State_Active;
+    itemDelegateForIndex(index)->paint(&painter, option, index);
+  }
+}
+
+void TPellList::resizeEvent(QResizeEvent* event) {
+  QAbstractItemView::resizeEvent(event);
+}
+
+void TPellList::scrollContentsBy(int dx, int dy) {
+  QAbstractItemView::scrollContentsBy(dx, dy);
+}
+
+void TPellList::updateGeometries() {
+  const int height = viewport()->height();
+  verticalScrollBar()->setSingleStep(LineHeight());
+  verticalScrollBar()->setPageStep(std::max(1, height / LineHeight()) * LineHeight());
+  verticalScrollBar()->setRange(0, std::max(0, count() * LineHeight() - height));
+  QAbstractItemView::updateGeometries();
+}
+
+int TPellList::horizontalOffset() const {
+  return 0;
+}
+
+int TPellList::verticalOffset() const {
+  return verticalScrollBar()->value();
+}
+
+bool TPellList::isIndexHidden(const QModelIndex&) const {
+  return false;
+}
+
+QModelIndex TPellList::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+  if (count() == 0) return {};
+  const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+  const int page = std::max(1, viewport()->height() / LineHeight());
+  int row = current;
+  switch (action) {
+    case MoveUp:
+    case MoveLeft:
+    case MovePrevious:
+      row = current < 0 ? 0 : current - 1;
+      break;
+    case MoveDown:
+    case MoveRight:
+    case MoveNext:
+      row = current + 1;
+      break;
+    case MovePageUp:
+      row = current - page;
+      break;
+    case MovePageDown:
+      row = current < 0 ? page - 1 : current + page;
+      break;
+    case MoveHome:
+      row = 0;
+      break;
+    case MoveEnd:
+      row = count() - 1;
+      break;
+  }
+  return model()->index(std::clamp(row, 0, count() - 1), 0, rootIndex());
+}
+
+void TPellList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  const QRect area = rect.normalized();
+  if (count() == 0 || area.bottom() + verticalOffset() < 0 ||
+      area.top() + verticalOffset() >= count() * LineHeight()) {
+    selectionModel()->select(QItemSelection(), command);
+    return;
+  }
+  const QModelIndex from = model()->index(LineAtY(area.top()), 0, rootIndex());
+  const QModelIndex to = model()->index(LineAtY(area.bottom()), 0, rootIndex());
+  selectionModel()->select(QItemSelection(from, to), command);
+}
+
+QRegion TPellList::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  for (const QItemSelectionRange& range : selection) {
+    if (!range.isValid()) continue;
+    const QRect top = visualRect(range.topLeft()), bottom = visualRect(range.bottomRight());
+    region += top.united(bottom);
+  }
+  return region;
+}
+
+void TPellList::rowsInserted(const QModelIndex& parent, int start, int end) {
+  // The base view's own handling, without the list view's: that one measures and places every
+  // line again.
+  QAbstractItemView::rowsInserted(parent, start, end);
+  LinesMoved(start);
+}
+
+void TPellList::LinesMoved(int first) {
+  updateGeometries();
+  // Only the lines on the screen are painted again, and only when they moved.
+  if (first * LineHeight() - verticalOffset() < viewport()->height()) viewport()->update();
+}
+
+void TPellList::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void TPellList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                            const QList<int>& roles) {
+  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 // ---- TPellEdit
@@ -216,9 +413,6 @@ void TPellEdit::resizeEvent(QResizeEvent*) {
 }
 
 bool TPellEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == EditorWidget && event->type() == QEvent::FocusOut &&
-      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-    Q_EMIT Exited();
   // A one-line edit takes no Tab unless it asks for it.
   if (watched == EditorWidget && event->type() == QEvent::KeyPress && Tabs && !Multi &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {

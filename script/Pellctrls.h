@@ -60,12 +60,18 @@ class TPellBitmap : public QWidget {
   bool StretchOn = false;
 };
 
-// BUTTON: a push button; the dialog turns its click into the element's BUTTON event.
+// BUTTON: a push button; the dialog turns its click into the element's BUTTON event. Enter in its
+// dialog clicks it while it is the active default (see TPellDialog::ActiveDefault): a button is
+// never made the default by taking the focus alone.
 class TPellButton : public QPushButton {
   Q_OBJECT
  public:
   explicit TPellButton(QWidget* parent);
   void SetDefault(bool on);
+  bool Default() const { return DefaultOn; }
+
+ private:
+  bool DefaultOn = false;
 };
 
 // CHECK: as on the platform of the scripts, a click anywhere on the element ticks it, not only on
@@ -84,17 +90,17 @@ class TPellCombo : public QComboBox {
  public:
   using QComboBox::QComboBox;
   bool SortedItems = false;
-
- protected:
-  void focusOutEvent(QFocusEvent* event) override;
-
- Q_SIGNALS:
-  void Exited();
 };
 
 // LIST: lines with tab stops every TabWidth quarters of the font's average character width. Its
 // selection changes only by the user or the script; SORTED keeps its lines in the order of the
 // script's own sorted lists.
+//
+// As in a list box, every line is one line of the font high and as wide as the box (a longer
+// line is cut at its edge, and there is no horizontal scroll bar): a line's place follows from
+// its number alone. The view places, paints and finds its lines from that, where Qt's list view
+// measures and places every line again after each change; so adding, changing or removing a
+// line costs the same in a list of a hundred lines and of a hundred thousand.
 class TPellList : public QListWidget {
   Q_OBJECT
  public:
@@ -102,11 +108,40 @@ class TPellList : public QListWidget {
   static constexpr int kTabWidth = 16;
   // The distance between two tab stops in pixels.
   qreal TabStopDistance() const;
+  // The height of every line in pixels.
+  int LineHeight() const;
   bool SortedItems = false;
+
+  QRect visualRect(const QModelIndex& index) const override;
+  QModelIndex indexAt(const QPoint& point) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  void doItemsLayout() override;
 
  protected:
   // Getting the focus leaves the current line alone (Qt's list would make the first one current).
   void focusInEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void updateGeometries() override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex& index) const override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles = QList<int>()) override;
+
+ private:
+  // The line at that height of the view (its top at 0), clamped to the lines; -1 without any.
+  int LineAtY(int y) const;
+  // After lines were inserted or removed from line First on.
+  void LinesMoved(int first);
+  mutable int CachedLineHeight = 0;
 };
 
 // EDIT: one line, or several with MULTI. The inner editor is made again whenever a flag that
@@ -128,9 +163,6 @@ class TPellEdit : public QWidget {
   // The editor that shows the text (a QLineEdit, or a QPlainTextEdit with WantReturns).
   QWidget* Editor() const { return EditorWidget; }
   void SetTextColor(const QColor& color, const QColor& background);
-
- Q_SIGNALS:
-  void Exited();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -28,10 +28,11 @@ bool WindowsPossible();
 
 // The application object of the calling thread: the host's when it has one, else one created
 // now (kept for the rest of the process). Null when windows cannot be shown: the host has a
-// non-GUI application object, or no display is configured. A GUI application object must exist
-// before any widget, and the first one made stays: so EnsureEventLoop too makes a GUI one where
-// a display is configured, and a script that starts a timer before its first dialog still gets
-// windows.
+// non-GUI application object, no display is configured, or the one configured cannot be reached
+// (tried once, before the application object is made; stderr then says why, once). A GUI
+// application object must exist before any widget, and the first one made stays: so
+// EnsureEventLoop too makes a GUI one where a display is configured, and a script that starts a
+// timer before its first dialog still gets windows.
 QApplication* EnsureApplication();
 
 // An application object that runs timers: EnsureApplication's, or, where windows cannot be

@@ -5,8 +5,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "script/DisplayProbe.h"
 #include "script/PellBtn.h"
 #include "script/ScriptColors.h"
 #include "script/ScriptEngine.h"
@@ -80,9 +83,25 @@ QApplication* EnsureApplication() {
     return app;
   }
   if (!DisplayConfigured()) return nullptr;
-  static int argc = 1;
+  // Qt ends the process when its platform cannot start, so the display is tried first, once:
+  // where it cannot be reached the run goes on as where no display is configured.
+  static const TDisplayProbe probe = ProbeDisplay();
+  if (probe.Platform.empty()) {
+    static bool told = false;
+    if (!told)
+      std::fprintf(stderr,
+                   "Tavish: no window can be shown: %s; message boxes go to standard error, "
+                   "answered with their first button\n",
+                   probe.Why.c_str());
+    told = true;
+    return nullptr;
+  }
+  // Started on the platform that was reached (the one Qt would choose itself first).
   static char name[] = "Tavish";
-  static char* argv[] = {name, nullptr};
+  static char platformWord[] = "-platform";
+  static std::string platform = probe.Platform;
+  static char* argv[] = {name, platformWord, platform.data(), nullptr};
+  static int argc = 3;
   // Never destroyed: the library is not unloaded (it is linked with -z nodelete), and a host
   // that calls again finds the same application object.
   auto* app = new QApplication(argc, argv);

@@ -48,11 +48,20 @@ struct TScriptRandom {
   }
 };
 
+// The memory one item of a list holds as the lists' limit counts it: its text and its own
+// overhead, so that a loop adding empty items is held too.
+inline size_t ListItemBytes(const std::string& item) {
+  return item.size() + sizeof(std::string);
+}
+
 // A script string list (LIST CREATE ... LIST CLOSE) with its current-item index.
 struct TScriptList {
   std::vector<std::string> Items;
   int Index = 0;
   bool Sorted = false;
+  // What Items hold (ListItemBytes of each); TListRef, which makes every change of the items
+  // but their order, keeps it.
+  size_t Bytes = 0;
 };
 
 // A script timer (TIMER START ...). Times are date-time values in days.
@@ -96,11 +105,23 @@ class TListElement {
  public:
   virtual ~TListElement() = default;
   virtual std::vector<std::string> Items() const = 0;
+  virtual size_t ItemCount() const = 0;
+  // The item at Index, which lies in 0..ItemCount()-1.
+  virtual std::string ItemText(int index) const = 0;
+  // Replaces every item; none is selected afterwards (an editable combo box keeps its text).
   virtual void SetItems(const std::vector<std::string>& items) = 0;
+  // One item inserted at Index (0..count), replaced or removed, as a list box does it: the
+  // selected item stays selected, moved down by one by an insertion before it (a removed one
+  // leaves none selected), and nothing else of the list is touched.
+  virtual void InsertItem(int index, const std::string& text) = 0;
+  virtual void ReplaceItem(int index, const std::string& text) = 0;
+  virtual void RemoveItem(int index) = 0;
   virtual int ItemIndex() const = 0;  // -1 when no item is selected
   virtual void SetItemIndex(int index) = 0;
   // A sorted element keeps its items in order; ADD puts a new one in its place.
   virtual bool Sorted() const { return false; }
+  // What the items hold (ListItemBytes of each).
+  virtual size_t ItemBytes() const = 0;
 };
 
 // The dialogs of a run. The DIALOG command creates the implementation on its first CREATE and

@@ -18,17 +18,12 @@ std::vector<std::string> TListRef::Items() const {
 }
 
 size_t TListRef::Count() const {
-  return Script ? Script->Items.size() : Element->Items().size();
+  return Script ? Script->Items.size() : Element->ItemCount();
 }
 
 std::optional<std::string> TListRef::Item(int index) const {
-  if (Script) {
-    if (index < 0 || static_cast<size_t>(index) >= Script->Items.size()) return std::nullopt;
-    return Script->Items[static_cast<size_t>(index)];
-  }
-  const std::vector<std::string> items = Element->Items();
-  if (index < 0 || static_cast<size_t>(index) >= items.size()) return std::nullopt;
-  return items[static_cast<size_t>(index)];
+  if (index < 0 || static_cast<size_t>(index) >= Count()) return std::nullopt;
+  return Script ? Script->Items[static_cast<size_t>(index)] : Element->ItemText(index);
 }
 
 int TListRef::Index() const {
@@ -46,73 +41,114 @@ bool TListRef::Sorted() const {
   return Script ? Script->Sorted : Element->Sorted();
 }
 
-namespace {
-
-// The memory a list's items hold, each item counted with its own overhead so that a loop adding
-// empty items is held too.
-size_t ItemBytes(const std::vector<std::string>& items) {
-  size_t total = 0;
-  for (const std::string& item : items) total += item.size() + sizeof(std::string);
-  return total;
+bool TListRef::Fits(size_t added, size_t removed) const {
+  size_t total = Element ? Element->ItemBytes() : 0;
+  for (const auto& list : Engine.Lists)
+    if (list) total += list->Bytes;
+  if (total - std::min(total, removed) + added > kMaxListBytes) {
+    ScriptError(14);
+    return false;
+  }
+  return true;
 }
 
-}  // namespace
+size_t TListRef::SortedPlace(const std::string& text) const {
+  if (Script)
+    return static_cast<size_t>(
+        std::upper_bound(Script->Items.begin(), Script->Items.end(), text, Before) -
+        Script->Items.begin());
+  const std::string key = AnsiUpperCase(text);
+  size_t low = 0, high = Element->ItemCount();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (key < AnsiUpperCase(Element->ItemText(static_cast<int>(middle))))
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
+
+void TListRef::InsertAt(size_t at, const std::string& text) {
+  if (Script) {
+    Script->Items.insert(Script->Items.begin() + static_cast<long>(at), text);
+    Script->Bytes += ListItemBytes(text);
+  } else {
+    Element->InsertItem(static_cast<int>(at), text);
+  }
+}
+
+void TListRef::RemoveAt(int index) {
+  if (Script) {
+    const auto at = Script->Items.begin() + index;
+    Script->Bytes -= std::min(Script->Bytes, ListItemBytes(*at));
+    Script->Items.erase(at);
+  } else {
+    Element->RemoveItem(index);
+  }
+}
 
 void TListRef::SetItems(std::vector<std::string> items) {
-  // All lists together are held to a limit, as the variables are: past it, error 14 and the list
-  // left as it was.
-  size_t total = ItemBytes(items);
-  for (const auto& other : Engine.Lists)
-    if (other && other.get() != Script && total <= kMaxListBytes) total += ItemBytes(other->Items);
-  if (total > kMaxListBytes) {
-    ScriptError(14);
-    return;
-  }
+  size_t added = 0;
+  for (const std::string& item : items) added += ListItemBytes(item);
+  if (!Fits(added, Script ? Script->Bytes : Element->ItemBytes())) return;
   if (Sorted()) SortItems(items);
-  if (Script)
+  if (Script) {
     Script->Items = std::move(items);
-  else
+    Script->Bytes = added;
+  } else {
     Element->SetItems(items);
+  }
 }
 
 void TListRef::Add(const std::string& text) {
-  std::vector<std::string> items = Items();
-  if (Sorted())
-    items.insert(std::upper_bound(items.begin(), items.end(), text, Before), text);
-  else
-    items.push_back(text);
-  SetItems(std::move(items));
+  if (Fits(ListItemBytes(text), 0)) InsertAt(Sorted() ? SortedPlace(text) : Count(), text);
+}
+
+void TListRef::AddAll(const std::vector<std::string>& items) {
+  size_t added = 0;
+  for (const std::string& item : items) added += ListItemBytes(item);
+  if (!Fits(added, 0)) return;
+  for (const std::string& item : items) InsertAt(Sorted() ? SortedPlace(item) : Count(), item);
 }
 
 void TListRef::Insert(int index, const std::string& text) {
-  if (Sorted()) {
-    Add(text);
-    return;
-  }
-  std::vector<std::string> items = Items();
-  items.insert(items.begin() + std::clamp<long>(index, 0, static_cast<long>(items.size())), text);
-  SetItems(std::move(items));
+  if (!Fits(ListItemBytes(text), 0)) return;
+  InsertAt(Sorted() ? SortedPlace(text)
+                    : static_cast<size_t>(std::clamp<long>(index, 0, static_cast<long>(Count()))),
+           text);
 }
 
 void TListRef::Put(int index, const std::string& text) {
-  std::vector<std::string> items = Items();
-  if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
-  items[static_cast<size_t>(index)] = text;
-  SetItems(std::move(items));
+  const std::optional<std::string> old = Item(index);
+  if (!old || !Fits(ListItemBytes(text), ListItemBytes(*old))) return;
+  if (!Sorted()) {
+    if (Script) {
+      Script->Bytes += ListItemBytes(text) - ListItemBytes(*old);
+      Script->Items[static_cast<size_t>(index)] = text;
+    } else {
+      Element->ReplaceItem(index, text);
+    }
+    return;
+  }
+  // In a sorted list the new text goes to its place; an element's selected item stays selected.
+  const bool selected = Element && Element->ItemIndex() == index;
+  RemoveAt(index);
+  const size_t at = SortedPlace(text);
+  InsertAt(at, text);
+  if (selected) Element->SetItemIndex(static_cast<int>(at));
 }
 
 void TListRef::Delete(int index) {
-  std::vector<std::string> items = Items();
-  if (index < 0 || static_cast<size_t>(index) >= items.size()) return;
-  items.erase(items.begin() + index);
+  if (!Item(index)) return;
   if (Script) {
-    Script->Items = std::move(items);
-  } else {
-    // The element's selection stays on the same place.
-    const int selected = Element->ItemIndex();
-    Element->SetItems(items);
-    Element->SetItemIndex(std::min(selected, static_cast<int>(items.size()) - 1));
+    RemoveAt(index);
+    return;
   }
+  // The element's selection stays on the same place.
+  const int selected = Element->ItemIndex();
+  RemoveAt(index);
+  Element->SetItemIndex(std::min(selected, static_cast<int>(Element->ItemCount()) - 1));
 }
 
 int ScriptListNumber(const std::string& text) {

@@ -24,16 +24,34 @@ class TListRef {
   void SetIndex(int index);
   bool Sorted() const;
 
+  // Every change below but SetItems keeps an element's selected item selected (moved down by
+  // one by an insertion before it), and none copies the list: one item costs the same in a
+  // list of a hundred items and of a hundred thousand. All lists together are held to a limit,
+  // as the variables are: a change past it is error 14 and leaves the list as it was.
+
   // Replaces every item; a sorted list sorts them.
   void SetItems(std::vector<std::string> items);
   // Adds an item: at its place in a sorted list, else at the end.
   void Add(const std::string& text);
+  // Adds the items one after the other as Add does.
+  void AddAll(const std::vector<std::string>& items);
   // Inserts at Index (0..count); a sorted list puts the item at its place instead.
   void Insert(int index, const std::string& text);
+  // Replaces the item at Index; a sorted list moves it to its place (an element's selection
+  // goes with it).
   void Put(int index, const std::string& text);
   void Delete(int index);
 
  private:
+  // True when the lists together stay within their limit after this list gains Added bytes and
+  // loses Removed ones; error 14 otherwise.
+  bool Fits(size_t added, size_t removed) const;
+  // Where a sorted list puts the text: after the items equal to it but for case.
+  size_t SortedPlace(const std::string& text) const;
+  // One item inserted at At or removed at Index, nothing checked.
+  void InsertAt(size_t at, const std::string& text);
+  void RemoveAt(int index);
+
   TScriptList* Script = nullptr;
   TListElement* Element = nullptr;
 };

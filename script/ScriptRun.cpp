@@ -31,19 +31,34 @@ std::string HostBaseName() {
   return slash == std::string::npos ? Engine.HostFileName : Engine.HostFileName.substr(slash + 1);
 }
 
+// The error box of a run that ended with an error.
+void ShowErrorBox() {
+  ScriptMessageBox(Engine.ApplicationTitle, RunTimeErrorText(Engine.ErrorCode, Engine.CurrentLine),
+                   48);
+}
+
+// A fault (memory running out) before the interpreter loop runs a line is error 14, as a fault
+// inside a command is: the run ends with its error box instead of ending unseen.
+void FaultBeforeTheLoop() {
+  Engine.ErrorCode = 14;
+  Engine.CurrentLine = 0;
+}
+
 // Runs the decoded lines from start to end: reset, loop, error box, release.
 void RunLines(const char* params) {
   struct TEndGuard {
     ~TEndGuard() { EndScript(); }
   } guard;
-  SetScriptThread();
-  ReadHostFileName();
-  StartScript(params ? params : "", 2);
-  BuildLabelIndex();
-  InterpretScript();
-  if (Engine.ErrorCode > 0)
-    ScriptMessageBox(Engine.ApplicationTitle,
-                     RunTimeErrorText(Engine.ErrorCode, Engine.CurrentLine), 48);
+  try {
+    SetScriptThread();
+    ReadHostFileName();
+    StartScript(params ? params : "", 2);
+    BuildLabelIndex();
+  } catch (...) {
+    FaultBeforeTheLoop();
+  }
+  if (Engine.ErrorCode == 0) InterpretScript();
+  if (Engine.ErrorCode > 0) ShowErrorBox();
 }
 
 }  // namespace
@@ -65,9 +80,16 @@ extern "C" void RunScript(const char* params, const char* script) {
 void RunCompiledScript(const char* params, const char* script) {
   if (!script || !*script) return;
   Engine.ApplicationTitle = "Ravelin";
-  std::vector<std::string> lines = SplitScriptText(script);
-  DecodeScript(lines);
-  Engine.Lines = std::move(lines);
+  try {
+    std::vector<std::string> lines = SplitScriptText(script);
+    DecodeScript(lines);
+    Engine.Lines = std::move(lines);
+  } catch (...) {
+    Engine.Lines.clear();
+    FaultBeforeTheLoop();
+    ShowErrorBox();
+    return;
+  }
   RunLines(params);
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cstring>
@@ -114,6 +115,7 @@ void TAniIconFile::LoadFromBytes(const QByteArray& bytes) {
 void TAniIconFile::Clear() {
   Stored.clear();
   for (QImage& icon : Icons) icon = QImage();
+  HotSpots.fill(QPoint());
   Current = Ticks = 0;
   IsLoaded = false;
 }
@@ -121,6 +123,10 @@ void TAniIconFile::Clear() {
 const QImage& TAniIconFile::Frame(int index) const {
   static const QImage kNone;
   return index >= 0 && index < kMaxFrames ? Icons[static_cast<size_t>(index)] : kNone;
+}
+
+QPoint TAniIconFile::HotSpot(int index) const {
+  return index >= 0 && index < kMaxFrames ? HotSpots[static_cast<size_t>(index)] : QPoint();
 }
 
 int TAniIconFile::FrameCount() const {
@@ -170,13 +176,19 @@ void TAniIconFile::Parse() {
   if (!Has(chunk, "LIST")) return;
   in.Skip(4);  // the list type
   for (QImage& icon : Icons) icon = QImage();
+  HotSpots.fill(QPoint());
   for (uint32_t i = 0; i < frames; ++i) {
     const TChunk frame = ReadChunk(in);
     if (frame.Size < 766) break;
     const qsizetype frameEnd = in.Position() + static_cast<qsizetype>(frame.Size);
-    in.Skip(6);  // the icon directory's header
+    const QByteArray directory = in.Take(6);  // the icon directory's header
     const QByteArray entry = in.Take(16);
     if (entry.size() < 16) break;
+    auto u16 = [](const QByteArray& bytes, int at) {
+      return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+    };
+    // A cursor's directory (type 2) keeps the hot spot where an icon's keeps planes and depth.
+    HotSpots[i] = u16(directory, 2) == 2 ? QPoint(u16(entry, 4), u16(entry, 6)) : QPoint();
     uint32_t offset = 0;
     for (int b = 0; b < 4; ++b)
       offset |= uint32_t(static_cast<unsigned char>(entry[12 + b])) << (8 * b);
@@ -208,6 +220,30 @@ int TAniIconFile::SetFrame(int frame) {
   Current = frame;
   Ticks = 0;
   return Current;
+}
+
+// ---- TAniCursor
+
+TAniCursor::TAniCursor() {
+  Timer.setInterval(20);
+  QObject::connect(&Timer, &QTimer::timeout, [this] {
+    if (File.Advance() && OnFrame) OnFrame(Cursor());
+  });
+}
+
+bool TAniCursor::Load(const QString& name) {
+  if (!File.LoadFromFile(name) || File.FrameCount() == 0) return false;
+  for (int i = 0; i < TAniIconFile::kMaxFrames; ++i) {
+    const QImage& frame = File.Frame(i);
+    if (frame.isNull()) continue;
+    const QPoint hot = File.HotSpot(i);
+    Frames[static_cast<size_t>(i)] =
+        QCursor(QPixmap::fromImage(frame), std::min(hot.x(), frame.width() - 1),
+                std::min(hot.y(), frame.height() - 1));
+  }
+  File.SetFrame(0);
+  Timer.start();
+  return true;
 }
 
 // ---- TAniIcon

@@ -3,7 +3,9 @@
 // every table and chunk is read by its size within the reader's limits, and the rest of a chunk
 // is skipped.
 #include <QByteArray>
+#include <QCursor>
 #include <QImage>
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +34,8 @@ class TAniIconFile {
   bool Loaded() const { return IsLoaded; }
   const THeader& Header() const { return Anih; }
   const QImage& Frame(int index) const;
+  // The hot spot of a frame that is a cursor image (its icon directory says so); else 0, 0.
+  QPoint HotSpot(int index) const;
   int FrameCount() const;  // frames with an icon
   int CurrentFrame() const { return Current; }
   uint32_t Rate(int frame) const;
@@ -47,9 +51,27 @@ class TAniIconFile {
   QByteArray Stored;
   THeader Anih;
   std::array<QImage, kMaxFrames> Icons;
+  std::array<QPoint, kMaxFrames> HotSpots{};
   std::array<uint32_t, kTableEntries> Rates{}, Steps{};
   int Current = 0, Ticks = 0;
   bool IsLoaded = false;
+};
+
+// An animated cursor file played as a mouse cursor (DIALOG CURSOR,CUSTOM): each frame a cursor
+// with its hot spot, advanced by a 20 ms timer as ANIICON advances its frames.
+class TAniCursor {
+ public:
+  TAniCursor();
+  // Loads the file (an ".ANI" name) and starts playing; false when it holds no frame.
+  bool Load(const QString& name);
+  const QCursor& Cursor() const { return Frames[static_cast<size_t>(File.CurrentFrame())]; }
+  // Called with the cursor of each new frame.
+  std::function<void(const QCursor&)> OnFrame;
+
+ private:
+  TAniIconFile File;
+  std::array<QCursor, TAniIconFile::kMaxFrames> Frames;
+  QTimer Timer;
 };
 
 // ANIICON's control: draws the current frame, animated by a 20 ms timer.

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "script/Interpreter.h"
+#include "ScriptLineRun.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptRun.h"
 #include "script/Variables.h"
@@ -44,15 +44,6 @@ void StartRun() {
   Engine.MessageBoxHandler = [](const std::string&, const std::string&, int) { return 1; };
   StartScript("host", 2);
   AssignVariable("%A", kValue);
-}
-
-// Runs the line once as the interpreter would; false on a run-time error.
-bool RunLine(const std::string& line) {
-  Engine.ErrorCode = 0;
-  Engine.Line = line;
-  Engine.Pos = 0;
-  ExecuteLine();
-  return Engine.ErrorCode == 0;
 }
 
 void BM_FunctionLine(benchmark::State& state) {

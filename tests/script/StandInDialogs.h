@@ -14,13 +14,31 @@
 class TStandInList : public TListElement {
  public:
   std::vector<std::string> Items() const override { return Lines; }
+  size_t ItemCount() const override { return Lines.size(); }
+  std::string ItemText(int index) const override { return Lines[static_cast<size_t>(index)]; }
   void SetItems(const std::vector<std::string>& items) override {
     Lines = items;
     Selected = -1;
   }
+  void InsertItem(int index, const std::string& text) override {
+    Lines.insert(Lines.begin() + index, text);
+    if (Selected >= index) ++Selected;
+  }
+  void ReplaceItem(int index, const std::string& text) override {
+    Lines[static_cast<size_t>(index)] = text;
+  }
+  void RemoveItem(int index) override {
+    Lines.erase(Lines.begin() + index);
+    Selected = Selected == index ? -1 : Selected > index ? Selected - 1 : Selected;
+  }
   int ItemIndex() const override { return Selected; }
   void SetItemIndex(int index) override {
     Selected = index >= 0 && static_cast<size_t>(index) < Lines.size() ? index : -1;
+  }
+  size_t ItemBytes() const override {
+    size_t bytes = 0;
+    for (const std::string& line : Lines) bytes += ListItemBytes(line);
+    return bytes;
   }
   std::vector<std::string> Lines;
   int Selected = -1;

@@ -11,8 +11,19 @@
 #   REM file NAME TEXT    a line the file NAME must hold after the run (all of them, in order;
 #                         line ends CR LF or LF)
 #   REM absent NAME       the file NAME must not exist after the run
-#   REM no-window         run without --robot under a platform that cannot show windows: the script
-#                         must run to its end without creating an application object
+#   REM made NAME         the file NAME must exist after the run (what it holds is not compared)
+#   REM status N          the exit status ravelin-run must end with (without it: 0)
+#   REM no-window [NAME=VALUE...]
+#                         run without --robot under a platform that cannot show windows: the script
+#                         must run to its end without creating an application object; with
+#                         assignments, the run gets them in place of that platform (with no X
+#                         display, Wayland display or Qt platform of the test's own)
+#   REM stderr LINE       a line the run must print on standard error (in order; all of them,
+#                         nothing else; a CR inside a line shown as \n); without such lines
+#                         standard error may hold no line of ravelin-run's own (those that
+#                         begin with "ravelin-run:", such as a robot step that failed)
+#   REM blank-lines N     N empty lines added to the end of the compiled script
+#   REM memory-limit KB   the run's data (its heap) held to KB kilobytes (ulimit -d)
 #   REM x11               run with an X display of its own (Xvfb, no window manager); without
 #                         it a case runs with no X display at all
 #   REM xcb               as x11, and Qt's windows go to that display too (its X11 platform, where
@@ -41,6 +52,11 @@ sed 's/^REM .*/REM/' "$case" > "$meta/script.rav"
 flags=()
 [ "$format" = legacy ] && flags=(--legacy)
 "$compiler" "$meta/script.rav" -o "$meta/script.rvs" "${flags[@]}"
+blank_lines=$(sed -n 's/^REM blank-lines //p' "$case")
+if [ -n "$blank_lines" ]; then
+  head -c "$blank_lines" /dev/zero | tr '\0' '\n' >> "$meta/script.rvs"
+fi
+memory_limit=$(sed -n 's/^REM memory-limit //p' "$case")
 
 sed -n 's/^REM expect //p' "$case" > "$meta/expected"
 # "$work" in a robot step is the case's temporary folder.
@@ -88,13 +104,25 @@ fi
 
 status=0
 if grep -q '^REM no-window' "$case"; then
-  QT_QPA_PLATFORM=no-such-platform "$work/ravelin-run" "$meta/script.rvs" "$@" > "$meta/out" \
-    || status=$?
+  read -r -a assignments < <(sed -n 's/^REM no-window *//p' "$case" | head -n 1)
+  if [ ${#assignments[@]} -eq 0 ]; then
+    assignments=(QT_QPA_PLATFORM=no-such-platform)
+  fi
+  (
+    [ -z "$memory_limit" ] || ulimit -d "$memory_limit"
+    exec env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "${assignments[@]}" \
+      "$work/ravelin-run" "$meta/script.rvs" "$@"
+  ) > "$meta/out" 2> "$meta/err" || status=$?
 else
-  QT_LOGGING_RULES='*=false' "$work/ravelin-run" --robot "$meta/robot" "$meta/script.rvs" "$@" \
-    > "$meta/out" || status=$?
+  (
+    [ -z "$memory_limit" ] || ulimit -d "$memory_limit"
+    QT_LOGGING_RULES='*=false' exec "$work/ravelin-run" --robot "$meta/robot" \
+      "$meta/script.rvs" "$@"
+  ) > "$meta/out" 2> "$meta/err" || status=$?
 fi
-if [ "$status" -ne 0 ]; then
+cat "$meta/err" >&2
+expected_status=$(sed -n 's/^REM status //p' "$case")
+if [ "$status" -ne "${expected_status:-0}" ]; then
   echo "ravelin-run ended with status $status" >&2
   cat "$meta/out"
   exit 1
@@ -102,6 +130,15 @@ fi
 failed=0
 if ! diff -u "$meta/expected" "$meta/out"; then
   echo "the boxes differ from the REM expect lines of $case" >&2
+  failed=1
+fi
+if grep -q '^REM stderr ' "$case"; then
+  if ! diff -u <(sed -n 's/^REM stderr //p' "$case") <(sed 's/\r/\\n/g' "$meta/err"); then
+    echo "standard error differs from the REM stderr lines of $case" >&2
+    failed=1
+  fi
+elif grep '^ravelin-run:' "$meta/err" >&2; then
+  echo "ravelin-run said the lines above on standard error, and $case expects none" >&2
   failed=1
 fi
 for name in "${!expected_files[@]}"; do
@@ -120,4 +157,10 @@ while read -r name; do
     failed=1
   fi
 done < <(sed -n 's/^REM absent //p' "$case")
+while read -r name; do
+  if [ ! -f "$work/$name" ]; then
+    echo "the run did not make the file $name" >&2
+    failed=1
+  fi
+done < <(sed -n 's/^REM made //p' "$case")
 exit $failed

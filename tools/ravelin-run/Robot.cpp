@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
-#include <QAbstractSlider>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,8 +16,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -91,12 +96,6 @@ QAction* FindMenuItem(const QString& name) {
   return nullptr;
 }
 
-// The widget that takes the keys of an element (an element may hand its focus to a child).
-QWidget* KeyTarget(QWidget* w) {
-  while (w->focusProxy()) w = w->focusProxy();
-  return w;
-}
-
 // The element of that name: in the script's current dialog first, then in any window.
 QWidget* FindElement(const QString& name) {
   std::vector<QWidget*> windows = ScriptWindows();
@@ -147,51 +146,119 @@ bool ClickMenuItem(QAction* action) {
   return false;
 }
 
-// Chooses item Index of a list, tab strip or radio group with a click on it; a combo box's item
-// is chosen as its list would choose it.
-bool SelectItem(QWidget* w, int index) {
+// The window of a tray icon element (an element that holds a tray icon and never shows itself):
+// the small window Qt makes for the icon and docks in the tray, found by its class, its tool tip
+// and its place on the screen. Null while the icon is not in the tray.
+QWidget* TrayWindow(QWidget* element) {
+  auto* tray = element->findChild<QSystemTrayIcon*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!tray || !tray->isVisible()) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QSystemTrayIconSys") && w->isVisible() && w->toolTip() == tray->toolTip() &&
+        QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) == tray->geometry())
+      return w;
+  return nullptr;
+}
+
+// What the mouse reaches of an element: the element itself, or a tray icon's window.
+QWidget* MouseTarget(QWidget* element) {
+  if (element->findChild<QSystemTrayIcon*>(QString(), Qt::FindDirectChildrenOnly))
+    return TrayWindow(element);
+  return element;
+}
+
+// The item an element shows as chosen: a list's current line, a tab strip's tab, a combo box's
+// item, a radio group's checked button; -2 for an element that has no items.
+int ChosenItem(QWidget* w) {
+  if (auto* list = qobject_cast<QListWidget*>(w)) return list->currentRow();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentIndex();
+  if (auto* tabs = w->findChild<QTabBar*>()) return tabs->currentIndex();
+  const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>();
+  if (buttons.isEmpty()) return -2;
+  for (qsizetype i = 0; i < buttons.size(); ++i)
+    if (buttons[i]->isChecked()) return static_cast<int>(i);
+  return -1;
+}
+
+int ItemCount(QWidget* w) {
+  if (auto* list = qobject_cast<QListWidget*>(w)) return list->count();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->count();
+  if (auto* tabs = w->findChild<QTabBar*>()) return tabs->count();
+  return static_cast<int>(w->findChildren<QRadioButton*>().size());
+}
+
+// A combo box's list opened with a click on its arrow, and the item clicked in it; nothing more
+// where the list does not open (a disabled combo box).
+void ChooseInComboList(QComboBox* combo, int index) {
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  option.subControls = QStyle::SC_All;
+  const QRect arrow =
+      combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+  WindowInput::Click(combo, arrow.isValid() ? Centre(arrow) : QPoint(combo->width() - 5, 5));
+  QAbstractItemView* view = combo->view();
+  if (!view || !view->isVisible()) return;
+  const QModelIndex item =
+      combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+  view->scrollTo(item);
+  WindowInput::Click(view->viewport(), Centre(view->visualRect(item)));
+}
+
+// Chooses item Index of a list, tab strip, combo box or radio group with the mouse, as a user
+// would: a click on the line, on the tab, on the radio button, or in the combo box's opened list.
+void SelectItem(QWidget* w, int index) {
   if (auto* list = qobject_cast<QListWidget*>(w)) {
     QListWidgetItem* item = list->item(index);
-    if (!item) return false;
     list->scrollToItem(item);
     WindowInput::Click(list->viewport(), Centre(list->visualItemRect(item)));
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    if (index < 0 || index >= combo->count()) return false;
-    combo->setCurrentIndex(index);
-    Q_EMIT combo->activated(index);
+    ChooseInComboList(combo, index);
   } else if (auto* tabs = w->findChild<QTabBar*>()) {
-    if (index < 0 || index >= tabs->count()) return false;
     WindowInput::Click(tabs, Centre(tabs->tabRect(index)));
   } else {
-    const QList<QRadioButton*> buttons = w->findChildren<QRadioButton*>();
-    if (index < 0 || index >= buttons.size()) return false;
-    WindowInput::Click(buttons[index]);
+    WindowInput::Click(w->findChildren<QRadioButton*>()[index]);
   }
-  return true;
 }
 
-void SetWidget(QWidget* widget, const QString& value) {
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    edit->setText(value);
-  } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
-    text->setPlainText(value);
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
-    plain->setPlainText(value);
-  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    if (combo->isEditable())
-      combo->setEditText(value);
-    else
-      combo->setCurrentText(value);
-  } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
-    spin->setValue(value.toInt());
-  } else if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
-    slider->setValue(value.toInt());
-  } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
-             button && button->isCheckable()) {
-    button->setChecked(!value.isEmpty() && value != QLatin1String("0"));
-  } else {
-    widget->setProperty("text", value);
+// The widget that takes the text typed into an element: a line or text editor, a spin box's
+// editor, an editable combo box's; null for an element that takes no typed text.
+QWidget* TypingTarget(QWidget* element) {
+  QWidget* w = element;
+  while (w->focusProxy()) w = w->focusProxy();
+  if (auto* combo = qobject_cast<QComboBox*>(w))
+    return combo->isEditable() ? combo->lineEdit() : nullptr;
+  if (qobject_cast<QAbstractSpinBox*>(w)) return w->findChild<QLineEdit*>();
+  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+      qobject_cast<QTextEdit*>(w))
+    return w;
+  return nullptr;
+}
+
+bool ReadOnly(QWidget* editor) {
+  for (QWidget* w = editor; w; w = w->parentWidget()) {
+    if (auto* line = qobject_cast<QLineEdit*>(w); line && line->isReadOnly()) return true;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w); plain && plain->isReadOnly()) return true;
+    if (auto* text = qobject_cast<QTextEdit*>(w); text && text->isReadOnly()) return true;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w); spin && spin->isReadOnly()) return true;
+    if (w->isWindow()) break;
   }
+  return false;
+}
+
+// The button of a dialog's button box that accepts it (OK, Open, Print, Yes) or rejects it
+// (Cancel, No); null when it has no button box.
+QAbstractButton* DialogButton(QDialog* dialog, bool accept) {
+  for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+    if (!box->isVisible()) continue;
+    for (QAbstractButton* button : box->buttons()) {
+      const QDialogButtonBox::ButtonRole role = box->buttonRole(button);
+      const bool wanted =
+          accept ? role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole
+                 : role == QDialogButtonBox::RejectRole || role == QDialogButtonBox::NoRole;
+      if (wanted && button->isVisible()) return button;
+    }
+  }
+  return nullptr;
 }
 
 // A message box of the script is up: it is answered before anything else is done.
@@ -232,9 +299,26 @@ bool ReadRobotFile(const std::string& path, std::vector<TRobotStep>& steps, std:
         error = path + ":" + std::to_string(number) + ": unknown button " + rest.toStdString();
         return false;
       }
-    } else if (word == QLatin1String("click") && !rest.isEmpty()) {
-      step.Action = TRobotStep::Click;
+    } else if ((word == QLatin1String("click") || word == QLatin1String("dblclick")) &&
+               !rest.isEmpty()) {
+      step.Action = word == QLatin1String("click") ? TRobotStep::Click : TRobotStep::DoubleClick;
       step.Name = rest;
+    } else if (word == QLatin1String("rclick") && !rest.isEmpty()) {
+      step.Action = TRobotStep::RightClick;
+      const QStringList parts = rest.split(u' ', Qt::SkipEmptyParts);
+      bool valid = parts.size() == 1 || parts.size() == 3;
+      step.At = parts.size() == 3;
+      if (step.At) {
+        bool y = false;
+        step.X = parts[1].toInt(&valid);
+        step.Y = parts[2].toInt(&y);
+        valid = valid && y;
+      }
+      if (!valid) {
+        error = path + ":" + std::to_string(number) + ": not a robot step: " + raw;
+        return false;
+      }
+      step.Name = parts[0];
     } else if (word == QLatin1String("set") && !rest.isEmpty()) {
       step.Action = TRobotStep::Set;
       step.Name = rest.section(u' ', 0, 0);
@@ -346,8 +430,15 @@ void TRobot::AnswerBox(QMessageBox* box) {
     HasFailed = true;
     if (!box->buttons().isEmpty()) chosen = box->buttons().front();
   }
-  // Pressed once the box runs its own loop.
-  if (chosen) QTimer::singleShot(0, chosen, [chosen] { WindowInput::Click(chosen); });
+  // Pressed once the box runs its own loop; a button still held from the last click goes up
+  // first, as the user's does before they reach for the box.
+  if (chosen) {
+    QPointer<QAbstractButton> button(chosen);
+    QTimer::singleShot(0, chosen, [this, button] {
+      ReleaseHeldButton();
+      if (button) WindowInput::Click(button);
+    });
+  }
 }
 
 void TRobot::StepDone() {
@@ -356,11 +447,36 @@ void TRobot::StepDone() {
   WaitingSince = -1;
 }
 
+void TRobot::Fail(const QString& why) {
+  std::fprintf(stderr, "ravelin-run: robot step on line %d: %s\n", Steps[Next].LineNumber,
+               why.toUtf8().constData());
+  HasFailed = true;
+}
+
+void TRobot::ReleaseHeldButton() {
+  if (Held.Button == Qt::NoButton) return;
+  const Qt::MouseButton button = Held.Button;
+  Held.Button = Qt::NoButton;
+  if (Held.Window)
+    WindowInput::Release(Held.Window, Held.At, button);
+  else
+    WindowInput::Lift(button);
+}
+
 void TRobot::Act() {
-  if (Acting || Next >= Steps.size()) return;
+  if (Acting || MessageBoxShown()) return;
+  // The robot's turn: while the script waits, the application processing its messages once (a
+  // pass of WAIT, a turn of a modal loop). It does one thing per turn: the release that ends the
+  // last click, or the next step.
+  const bool waits = ScriptWaits();
+  if (Held.Button != Qt::NoButton) {
+    if (waits) ReleaseHeldButton();
+    return;
+  }
+  if (Next >= Steps.size()) return;
   const TRobotStep& step = Steps[Next];
-  // A box step is used by the box it answers; nothing is done while a box is up.
-  if (step.Action == TRobotStep::Box || MessageBoxShown()) return;
+  // A box step is used by the box it answers.
+  if (step.Action == TRobotStep::Box) return;
   const qint64 now = Now();
   if (step.Action == TRobotStep::Wait) {
     if (now - LastStepAt >= step.Ms) StepDone();
@@ -368,7 +484,7 @@ void TRobot::Act() {
   }
   // A step on a dialog is done while the script waits, never between two of its commands: where
   // it lands in the script is then the same on every run.
-  if (!ScriptWaits()) return;
+  if (!waits) return;
   Acting = true;
   const bool done = DialogStep(step);
   Acting = false;
@@ -387,14 +503,18 @@ void TRobot::Act() {
 bool TRobot::DialogStep(const TRobotStep& step) {
   switch (step.Action) {
     case TRobotStep::Dialog: {
-      // A modal dialog of the runtime's own (print, file, colour...): accepted or rejected as the
-      // user would with its OK or Cancel button.
+      // A modal dialog of the runtime's own (print, file, colour...): its OK or Cancel button
+      // clicked, or, where it has none, Enter or Esc pressed in it.
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!dialog) return false;
-      if (step.Name == QLatin1String("accept"))
-        dialog->accept();
-      else
-        dialog->reject();
+      const bool accept = step.Name == QLatin1String("accept");
+      if (QAbstractButton* button = DialogButton(dialog, accept)) {
+        // A button that cannot be pressed yet (nothing chosen) is waited for.
+        if (!button->isEnabled()) return false;
+        WindowInput::Click(button);
+      } else {
+        WindowInput::NamedKey(dialog, accept ? QStringLiteral("Return") : QStringLiteral("Escape"));
+      }
       return true;
     }
     case TRobotStep::Close: {
@@ -425,36 +545,80 @@ bool TRobot::DialogStep(const TRobotStep& step) {
     QAction* item = FindMenuItem(step.Name);
     return item && ClickMenuItem(item);
   }
-  if (!element) return false;
-  if (step.Action == TRobotStep::Set) {
-    SetWidget(element, step.Text);
+  return element && ElementStep(step, element);
+}
+
+bool TRobot::ElementStep(const TRobotStep& step, QWidget* element) {
+  if (step.Action == TRobotStep::Key) {
+    // The key goes to the element's window, where whatever holds the focus takes it.
+    QWidget* window = element->window();
+    if (!window->isVisible()) return false;
+    if (!WindowInput::NamedKey(window, step.Text)) Fail(QStringLiteral("no key ") + step.Text);
     return true;
   }
-  // What the mouse and the keys reach must be on the screen.
-  if (!element->isVisible()) return false;
+  // What the mouse reaches must be on the screen.
+  QWidget* target = MouseTarget(element);
+  if (!target || !target->isVisible()) return false;
   switch (step.Action) {
     case TRobotStep::Click:
-      WindowInput::Click(element);
+    case TRobotStep::RightClick:
+    case TRobotStep::DoubleClick: {
+      const QPoint at = step.At ? QPoint(step.X, step.Y) : Centre(target->rect());
+      const Qt::MouseButton button =
+          step.Action == TRobotStep::RightClick ? Qt::RightButton : Qt::LeftButton;
+      Held = {target->window(), target->mapTo(target->window(), at), button};
+      if (step.Action == TRobotStep::DoubleClick)
+        WindowInput::DoublePress(target, at);
+      else
+        WindowInput::Press(target, at, button);
       break;
-    case TRobotStep::Select:
-      if (!SelectItem(element, step.Text.toInt())) {
-        std::fprintf(stderr, "ravelin-run: %s has no item %s\n", step.Name.toUtf8().constData(),
-                     step.Text.toUtf8().constData());
-        HasFailed = true;
+    }
+    case TRobotStep::Set: {
+      // Typed: the editor focused by a click, its text selected and cleared, then the keys.
+      QWidget* editor = TypingTarget(element);
+      if (!editor) {
+        Fail(step.Name + QStringLiteral(" takes no typed text"));
+      } else if (!editor->isEnabled()) {
+        Fail(step.Name + QStringLiteral(" is disabled"));
+      } else if (ReadOnly(editor)) {
+        Fail(step.Name + QStringLiteral(" is read-only"));
+      } else if (editor->isVisible()) {
+        WindowInput::Click(editor);
+        if (editor->window()->focusWidget() != editor) {
+          Fail(step.Name + QStringLiteral(" did not take the focus"));
+          break;
+        }
+        WindowInput::NamedKey(editor, QStringLiteral("Ctrl+A"));
+        WindowInput::NamedKey(editor, QStringLiteral("Backspace"));
+        WindowInput::Type(editor, step.Text);
+      } else {
+        return false;
       }
       break;
-    case TRobotStep::Check:
-      if (auto* button = qobject_cast<QAbstractButton*>(element);
-          button && button->isChecked() != (step.Text.toLower() == QLatin1String("on")))
-        WindowInput::Click(button);
-      break;
-    case TRobotStep::Key: {
-      QWidget* target = KeyTarget(element);
-      target->setFocus();
-      if (!WindowInput::NamedKey(target, step.Text)) {
-        std::fprintf(stderr, "ravelin-run: no key %s\n", step.Text.toUtf8().constData());
-        HasFailed = true;
+    }
+    case TRobotStep::Select: {
+      const int index = step.Text.toInt();
+      if (index < 0 || index >= ItemCount(element)) {
+        Fail(step.Name + QStringLiteral(" has no item ") + step.Text);
+        break;
       }
+      SelectItem(element, index);
+      if (ChosenItem(element) != index)
+        Fail(element->isEnabled() ? step.Name + QStringLiteral(" did not take item ") + step.Text
+                                  : step.Name + QStringLiteral(" is disabled"));
+      break;
+    }
+    case TRobotStep::Check: {
+      auto* button = qobject_cast<QAbstractButton*>(element);
+      const bool on = step.Text.toLower() == QLatin1String("on");
+      if (!button) {
+        Fail(step.Name + QStringLiteral(" cannot be ticked"));
+        break;
+      }
+      if (button->isChecked() != on) WindowInput::Click(button);
+      if (button->isChecked() != on)
+        Fail(button->isEnabled() ? step.Name + QStringLiteral(" did not change")
+                                 : step.Name + QStringLiteral(" is disabled"));
       break;
     }
     case TRobotStep::Drag:

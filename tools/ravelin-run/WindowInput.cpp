@@ -19,7 +19,7 @@ namespace WindowInput {
 
 namespace {
 
-// Time stamps of the mouse events: the same on every run, and far enough apart between clicks
+// Time stamps of the mouse events: the same on every run, and far enough apart between presses
 // that two clicks never count as a double click.
 constexpr int kDoubleClickGap = 1000;
 int Clock = 0;
@@ -47,6 +47,7 @@ void Move(QWidget* widget, QPoint at, Qt::MouseButtons held) {
 }
 
 void Press(QWidget* widget, QPoint at, Qt::MouseButton button) {
+  Clock += kDoubleClickGap;
   Move(widget, at, Held);
   Mouse(widget, at, QEvent::MouseButtonPress, button);
 }
@@ -56,28 +57,40 @@ void Release(QWidget* widget, QPoint at, Qt::MouseButton button) {
   Mouse(widget, at, QEvent::MouseButtonRelease, button);
 }
 
+void Lift(Qt::MouseButton button) {
+  Held &= ~button;
+}
+
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button) {
   QPointer<QWidget> guard(widget);
   Press(widget, at, button);
-  // The press may have taken the widget away (a dialog closed by it); the release still comes,
-  // where the mouse is.
+  // The press may have taken the widget away (a dialog closed by it); the button still goes up.
   if (guard)
     Release(widget, at, button);
   else
-    Held &= ~button;
-  Clock += kDoubleClickGap;
+    Lift(button);
 }
 
 void Click(QWidget* widget, Qt::MouseButton button) {
   Click(widget, QPoint(widget->width() / 2, widget->height() / 2), button);
 }
 
+void DoublePress(QWidget* widget, QPoint at) {
+  QPointer<QWidget> guard(widget);
+  Click(widget, at);
+  if (!guard) return;
+  // The second press follows at once, where the first one was.
+  Move(widget, at, Held);
+  Mouse(widget, at, QEvent::MouseButtonPress, Qt::LeftButton);
+}
+
 void DoubleClick(QWidget* widget, QPoint at) {
-  Press(widget, at);
-  Release(widget, at);
-  Press(widget, at);
-  Release(widget, at);
-  Clock += kDoubleClickGap;
+  QPointer<QWidget> guard(widget);
+  DoublePress(widget, at);
+  if (guard)
+    Release(widget, at);
+  else
+    Lift(Qt::LeftButton);
 }
 
 void Drag(QWidget* widget, QPoint start, QPoint end) {
@@ -86,8 +99,10 @@ void Drag(QWidget* widget, QPoint start, QPoint end) {
   constexpr int kSteps = 4;
   for (int i = 1; i <= kSteps && guard; ++i)
     Move(widget, start + (end - start) * i / kSteps, Qt::LeftButton);
-  if (guard) Release(widget, end);
-  Clock += kDoubleClickGap;
+  if (guard)
+    Release(widget, end);
+  else
+    Lift(Qt::LeftButton);
 }
 
 void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -120,6 +135,24 @@ bool NamedKey(QWidget* widget, const QString& name) {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) text.clear();
   Key(widget, key, modifiers, text);
   return true;
+}
+
+void Type(QWidget* widget, const QString& text) {
+  QPointer<QWidget> guard(widget);
+  for (qsizetype i = 0; i < text.size() && guard; ++i) {
+    // A character outside the basic plane is one key of two code units.
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString typed = text.mid(i, length);
+    i += length - 1;
+    const QChar c = typed[0];
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // Latin-1 keys are named by their capital letter; what lies beyond types through a key that
+    // has no name of its own.
+    int key = Qt::Key_unknown;
+    if (length == 1 && c.unicode() < 0x100) key = c.toUpper().unicode();
+    if (c.isUpper() && c.unicode() < 0x80) modifiers = Qt::ShiftModifier;
+    Key(widget, key, modifiers, typed);
+  }
 }
 
 }  // namespace WindowInput

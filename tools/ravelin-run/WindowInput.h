@@ -14,14 +14,20 @@ namespace WindowInput {
 
 // The mouse moves to At (in Widget's coordinates) with Held buttons down.
 void Move(QWidget* widget, QPoint at, Qt::MouseButtons held = Qt::NoButton);
-// Button pressed, or released, at At; the mouse is there first.
+// Button pressed, or released, at At; the mouse is there first. A press comes long enough after
+// the last one that two presses never make a double click unless DoublePress says so.
 void Press(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 void Release(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
-// Move, press and release at At. Two clicks never make a double click unless DoubleClick says so.
+// The button goes up where no window of the program is (the window it went down in is gone).
+void Lift(Qt::MouseButton button);
+// Move, press and release at At.
 void Click(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 // A click at the widget's centre.
 void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
-// Two clicks in quick succession at At: the second press is a double click.
+// A left click at At and a second press in quick succession, which is a double click; Release
+// ends it.
+void DoublePress(QWidget* widget, QPoint at);
+// DoublePress and its release.
 void DoubleClick(QWidget* widget, QPoint at);
 // A drag with the left button from Start to End (Widget's coordinates) in a few moves.
 void Drag(QWidget* widget, QPoint start, QPoint end);
@@ -33,5 +39,7 @@ void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 // A key named as a key sequence names it ("Return", "Escape", "Space", "F1", "A", "Ctrl+O");
 // false for a name that is no key.
 bool NamedKey(QWidget* widget, const QString& name);
+// Text typed in Widget's window, one key for each character (a capital letter with Shift).
+void Type(QWidget* widget, const QString& text);
 
 }  // namespace WindowInput
