@@ -177,7 +177,11 @@ TPellDialog::TPellDialog(QWidget* owner) : QDialog(owner) {
   ApplyBorder();
 }
 
-TPellDialog::~TPellDialog() = default;
+TPellDialog::~TPellDialog() {
+  // The widget's own destructor clears its focus, which the window reports as a focus move; by
+  // then this dialog is no more than a widget, so it must hear nothing of it.
+  if (QWindow* window = windowHandle()) disconnect(window, nullptr, this, nullptr);
+}
 
 int TPellDialog::ClientWidth() const {
   return SurfaceWidget->width();
