@@ -122,8 +122,6 @@ class TPellList : public QListWidget {
   void focusInEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void scrollContentsBy(int dx, int dy) override;
   void updateGeometries() override;
   int horizontalOffset() const override;
   int verticalOffset() const override;
@@ -132,6 +130,9 @@ class TPellList : public QListWidget {
   void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
   QRegion visualRegionForSelection(const QItemSelection& selection) const override;
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  // These go to the base view past Qt's list view, whose own handling lays every line out again.
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles = QList<int>()) override;
@@ -319,6 +320,7 @@ class TPellTab : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // These go to the base view past Qt's list view, whose own handling lays every line out again.
   void resizeEvent(QResizeEvent* event) override;
 
  private:

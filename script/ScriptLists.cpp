@@ -53,15 +53,12 @@ bool TListRef::Fits(size_t added, size_t removed) const {
 }
 
 size_t TListRef::SortedPlace(const std::string& text) const {
-  if (Script)
-    return static_cast<size_t>(
-        std::upper_bound(Script->Items.begin(), Script->Items.end(), text, Before) -
-        Script->Items.begin());
-  const std::string key = AnsiUpperCase(text);
-  size_t low = 0, high = Element->ItemCount();
+  // The first item that sorts after the text, found item by item so that an element's lines are
+  // not copied.
+  size_t low = 0, high = Count();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    if (key < AnsiUpperCase(Element->ItemText(static_cast<int>(middle))))
+    if (Before(text, *Item(static_cast<int>(middle))))
       high = middle;
     else
       low = middle + 1;
